@@ -1,0 +1,20 @@
+#pragma once
+// The image file: the render surface as an uncompressed 32-bit BMP.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace sinevane {
+
+class RenderSurface;
+
+constexpr std::size_t BmpHeaderSize = 14 + 40;
+
+// File header, information header and the pixel rows, bottom row first.
+std::vector<std::byte> EncodeBitmapFile(const RenderSurface& surface);
+
+// Throws FileError; an existing file is left intact when saving fails.
+void SaveBitmapFile(const RenderSurface& surface, const std::string& path);
+
+} // namespace sinevane

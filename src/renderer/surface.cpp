@@ -1,0 +1,94 @@
+// Render surface, depth buffer and the grid.
+#include "renderer.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "numeric.h"
+
+namespace sinevane {
+
+RenderSurface::RenderSurface()
+    : words_(std::size_t(SurfaceSize) * SurfaceSize, 0)
+    , FigureRow0(words_.data() + std::size_t(SurfaceSize - 1) * SurfaceSize)
+    , FigureStride(SurfaceSize)
+{
+}
+
+void RenderSurface::Fill(uint32_t word)
+{
+    std::fill(words_.begin(), words_.end(), word);
+}
+
+Renderer::Renderer()
+    : DepthBuffer(std::size_t(SurfaceSize) * SurfaceSize, 0)
+{
+}
+
+void Renderer::ClearFigure()
+{
+    FigureBitmap.Fill(White);
+    std::fill(DepthBuffer.begin(), DepthBuffer.end(), DepthFloor);
+}
+
+namespace {
+
+// Blue deepens toward the viewer: red and green are 128 - z/2, taken modulo 256.
+uint32_t GridColour(int16_t z)
+{
+    const uint32_t g = uint8_t(128 - z / 2);
+    return g << 16 | g << 8 | 0xFF;
+}
+
+// Surface position of a figure-space point.
+int Column(int x, int z) { return x - z + SurfaceSize / 2; }
+int Row(int y, int z) { return y + z + SurfaceSize / 2; }
+
+} // namespace
+
+void Renderer::GridLineX(int16_t x1, int16_t x2, int16_t y, int16_t z)
+{
+    const int n = std::abs(x2 - x1);
+    const int s = IntSign(int16_t(x2 - x1));
+    const uint32_t colour = GridColour(z);
+    const int r = Row(y, z);
+    int c = Column(x1, z);
+    for (int k = 0; k <= n; ++k, c += s) Plot(c, r, z, colour);
+}
+
+void Renderer::GridLineY(int16_t x, int16_t y1, int16_t y2, int16_t z)
+{
+    const int n = std::abs(y2 - y1);
+    const int s = IntSign(int16_t(y2 - y1));
+    const uint32_t colour = GridColour(z);
+    const int c = Column(x, z);
+    int r = Row(y1, z);
+    for (int k = 0; k <= n; ++k, r += s) Plot(c, r, z, colour);
+}
+
+// The depth axis colours the pixels it wins but leaves their depth cells alone,
+// so the curve always covers it.
+void Renderer::GridLineZ(int16_t x, int16_t y, int16_t z1, int16_t z2)
+{
+    const int n = std::abs(z2 - z1);
+    const int s = IntSign(int16_t(z2 - z1));
+    int c = Column(x, z1);
+    int r = Row(y, z1);
+    for (int k = 0; k <= n; ++k, c -= s, r += s) {
+        const auto zk = int16_t(z1 + k * s);
+        if (Nearer(c, r, zk)) FigureBitmap.Pixel(c, r) = GridColour(zk);
+    }
+}
+
+void Renderer::DrawGrid()
+{
+    for (int i = -1; i <= 1; ++i) {
+        const auto v = int16_t(250 * i);
+        GridLineX(-250, 250, v, 0);
+        GridLineY(v, -250, 250, 0);
+        GridLineY(0, -250, 250, int16_t(v / 2));
+        GridLineZ(0, v, -125, 125);
+    }
+}
+
+} // namespace sinevane

@@ -1,0 +1,81 @@
+// sinevane-render: draws one figure without the window and writes the image.
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+
+#include <cctype>
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <span>
+
+#include "file_io.h"
+#include "image_file.h"
+#include "render_options.h"
+#include "renderer.h"
+
+namespace {
+
+using namespace sinevane;
+
+bool EndsWithPng(const std::string& path)
+{
+    if (path.size() < 4) return false;
+    std::string ext = path.substr(path.size() - 4);
+    for (char& ch : ext) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+    return ext == ".png";
+}
+
+void SavePng(const RenderSurface& surface, const std::string& path)
+{
+    QImage image(SurfaceSize, SurfaceSize, QImage::Format_RGB32);
+    for (int row = 0; row < SurfaceSize; ++row) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(row));
+        for (int column = 0; column < SurfaceSize; ++column) {
+            line[column] = 0xFF000000u | surface.Pixel(column, row);
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) throw FileError("Cannot encode \"" + path + "\" as PNG");
+    WriteFileAtomically(path, std::as_bytes(std::span(bytes.constData(), std::size_t(bytes.size()))));
+}
+
+void Render(const RenderOptions& o, Renderer& renderer)
+{
+    renderer.SetAngles(o.a, o.b, o.c, o.d);
+    renderer.SetSmooth(o.smooth);
+    renderer.SetGrid(o.grid);
+    renderer.SetSteps(o.steps);
+    renderer.SelectPen(o.pen, o.color);
+    renderer.DrawFigure(o.figure);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    RenderOptions options;
+    try {
+        options = ParseRenderOptions(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const UsageError& e) {
+        std::cerr << "sinevane-render: " << e.what() << "\n" << RenderUsage;
+        return 2;
+    }
+    if (options.help) {
+        std::cout << RenderUsage;
+        return 0;
+    }
+
+    try {
+        auto renderer = std::make_unique<Renderer>();
+        Render(options, *renderer);
+        if (EndsWithPng(options.output)) SavePng(renderer->FigureBitmap, options.output);
+        else SaveBitmapFile(renderer->FigureBitmap, options.output);
+    } catch (const std::exception& e) {
+        std::cerr << "sinevane-render: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
