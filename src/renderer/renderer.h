@@ -77,6 +77,8 @@ public:
     void SetGrid(uint8_t on) { GridFlag = on; }
     void SetSteps(uint16_t steps) { Steps = steps; }
     void DrawFigure(uint8_t figureType);
+    // The stamps of smooth mode from the previous sample to this one.
+    void ConnectSamples(int16_t c0, int16_t r0, int16_t d0, int16_t c, int16_t r, int16_t d);
 
     RenderSurface FigureBitmap;
     std::vector<int16_t> DepthBuffer; // column-major: DepthIndex()
@@ -109,7 +111,6 @@ private:
     }
 
     uint32_t ShadedColour(int column, int row) const;
-    void Connect(int16_t c0, int16_t r0, int16_t d0, int16_t c, int16_t r, int16_t d);
     void CheckAngles(uint8_t figureType) const;
 };
 

@@ -93,7 +93,7 @@ void Renderer::DrawFigure(uint8_t figureType)
         if (i == 0 || !SmoothFlag) {
             StampPen(column, row, depth);
         } else {
-            Connect(c0, r0, d0, column, row, depth);
+            ConnectSamples(c0, r0, d0, column, row, depth);
         }
         c0 = column;
         r0 = row;
@@ -103,7 +103,7 @@ void Renderer::DrawFigure(uint8_t figureType)
 
 // A line of stamps one pixel apart along the leading axis, from just after the
 // previous sample up to and including this one.
-void Renderer::Connect(int16_t c0, int16_t r0, int16_t d0, int16_t c, int16_t r, int16_t d)
+void Renderer::ConnectSamples(int16_t c0, int16_t r0, int16_t d0, int16_t c, int16_t r, int16_t d)
 {
     const auto dC = float(c - c0), dR = float(r - r0), dD = float(d - d0);
     const int moveCode = (std::fabs(dC) >= 0.5f ? 1 : 0) | (std::fabs(dR) >= 0.5f ? 2 : 0);

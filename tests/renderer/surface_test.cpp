@@ -1,0 +1,135 @@
+#include <algorithm>
+
+#include "renderer_fixture.h"
+
+namespace sinevane::test {
+namespace {
+
+using SurfaceTest = RendererTest;
+
+TEST_F(SurfaceTest, AddressRuleKeepsRowZeroOnTopAndRowsBottomUpInMemory)
+{
+    R.FigureBitmap.Pixel(3, 0) = 0x123456;
+    R.FigureBitmap.Pixel(5, 799) = 0xABCDEF;
+    const auto& words = R.FigureBitmap.Words();
+    EXPECT_EQ(words[799 * 800 + 3], 0x123456u); // top row lies highest in memory
+    EXPECT_EQ(words[5], 0xABCDEFu);
+    EXPECT_EQ(R.FigureBitmap.FigureStride, 800);
+}
+
+TEST_F(SurfaceTest, ClearFigureWhitensEveryPixelAndFloorsEveryDepthAfterAFigure)
+{
+    R.SetGrid(1);
+    R.SetSteps(50);
+    R.SetAngles(3, 5, 7, 0);
+    R.SelectPen(1, 0xFF0000);
+    R.DrawFigure(1);
+    ASSERT_GT(ChangedPixels(), 0);
+
+    R.ClearFigure();
+    EXPECT_EQ(ChangedPixels(), 0);
+    EXPECT_EQ(R.FigureBitmap.Pixel(0, 0), White);
+    EXPECT_EQ(R.FigureBitmap.Pixel(799, 799), White);
+    EXPECT_TRUE(std::all_of(R.DepthBuffer.begin(), R.DepthBuffer.end(), [](int16_t d) { return d == -400; }));
+}
+
+TEST_F(SurfaceTest, GridChangesItsPixelsOnlyInsideItsBox)
+{
+    R.ClearFigure();
+    R.DrawGrid();
+    EXPECT_EQ(ChangedPixels(), 4739);
+    for (int c = 0; c < 800; ++c) {
+        for (int r = 0; r < 800; ++r) {
+            if (c < 150 || c > 650 || r < 25 || r > 775) {
+                ASSERT_EQ(R.FigureBitmap.Pixel(c, r), White) << c << "," << r;
+            }
+        }
+    }
+}
+
+TEST_F(SurfaceTest, GridNamedPixels)
+{
+    R.ClearFigure();
+    R.DrawGrid();
+    struct Case {
+        int column, row;
+        Rgb colour;
+        int depth;
+    } cases[] = {
+        {400, 400, {128, 128, 255}, 0},   // the axes cross; the depth axis leaves it alone
+        {275, 400, {66, 66, 255}, 125},   // the near line z = 125 wins over the x axis
+        {525, 150, {128, 128, 255}, 0},   // the far line z = -125 loses against y = -250
+        {150, 150, {128, 128, 255}, 0},
+        {525, 25, {190, 190, 255}, -125}, // top of the far line
+        {275, 775, {66, 66, 255}, 125},   // bottom of the near line
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PixelRgb(c.column, c.row), c.colour) << c.column << "," << c.row;
+        EXPECT_EQ(Depth(c.column, c.row), c.depth) << c.column << "," << c.row;
+    }
+}
+
+TEST_F(SurfaceTest, DepthAxisLinesColourWithoutWritingDepth)
+{
+    R.ClearFigure();
+    R.DrawGrid();
+    int colouredAtFloor = 0;
+    for (int c = 0; c < 800; ++c) {
+        for (int r = 0; r < 800; ++r) {
+            colouredAtFloor += R.FigureBitmap.Pixel(c, r) != White && Depth(c, r) == -400;
+        }
+    }
+    EXPECT_EQ(colouredAtFloor, 744);
+    // Along the axis through the origin the colour follows the depth.
+    EXPECT_EQ(PixelRgb(525, 275), (Rgb{190, 190, 255}));
+    EXPECT_EQ(PixelRgb(276, 524), (Rgb{66, 66, 255})); // z = 124
+    EXPECT_EQ(Depth(276, 524), -400);
+
+    // A filled pen cell at depth 0 covers such a pixel.
+    UseDotPen(0x00AA00);
+    R.StampPen(276, 524, 0);
+    EXPECT_EQ(PixelRgb(276, 524), (Rgb{0, 0xAA, 0}));
+}
+
+TEST_F(SurfaceTest, GridColourFollowsDepth)
+{
+    struct Case {
+        int z;
+        Rgb colour;
+    } cases[] = {
+        {-125, {190, 190, 255}}, {-1, {128, 128, 255}}, {0, {128, 128, 255}},
+        {1, {128, 128, 255}},    {2, {127, 127, 255}},  {125, {66, 66, 255}},
+    };
+    for (const Case& c : cases) {
+        R.ClearFigure();
+        R.GridLineX(0, 0, 0, int16_t(c.z));
+        EXPECT_EQ(PixelRgb(400 - c.z, 400 + c.z), c.colour) << "z = " << c.z;
+        EXPECT_EQ(Depth(400 - c.z, 400 + c.z), c.z);
+    }
+}
+
+TEST_F(SurfaceTest, SinglePointLineWritesOnePixel)
+{
+    R.ClearFigure();
+    R.GridLineX(5, 5, 0, 0);
+    EXPECT_EQ(ChangedPixels(), 1);
+    EXPECT_EQ(PixelRgb(405, 400), (Rgb{128, 128, 255}));
+    EXPECT_EQ(Depth(405, 400), 0);
+}
+
+TEST_F(SurfaceTest, LinesRunEitherWayAndTieKeepsWhatIsThere)
+{
+    R.ClearFigure();
+    R.GridLineY(0, 10, -10, 0); // upward
+    EXPECT_EQ(ChangedPixels(), 21);
+    EXPECT_EQ(Depth(400, 390), 0);
+    EXPECT_EQ(Depth(400, 410), 0);
+
+    // Equal depth does not overwrite: mark a pixel and draw over it at the same depth.
+    R.FigureBitmap.Pixel(400, 400) = 0x010203;
+    R.GridLineX(-3, 3, 0, 0);
+    EXPECT_EQ(R.FigureBitmap.Pixel(400, 400), 0x010203u);
+}
+
+} // namespace
+} // namespace sinevane::test
