@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "file_io.h"
+#include "image_file.h"
+#include "renderer.h"
+
+namespace sinevane {
+namespace {
+
+namespace fs = std::filesystem;
+
+uint32_t Le32(const std::vector<std::byte>& b, std::size_t at)
+{
+    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
+}
+
+uint16_t Le16(const std::vector<std::byte>& b, std::size_t at) { return uint16_t(uint32_t(b[at]) | uint32_t(b[at + 1]) << 8); }
+
+std::vector<std::byte> ReadAll(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::vector<char> chars((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::byte> out(chars.size());
+    std::memcpy(out.data(), chars.data(), chars.size());
+    return out;
+}
+
+class TempDir : public ::testing::Test {
+protected:
+    fs::path dir = fs::temp_directory_path() / ("sinevane-image-" + std::to_string(::getpid()) + "-" +
+                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    void SetUp() override { fs::create_directories(dir); }
+    void TearDown() override { fs::remove_all(dir); }
+};
+
+TEST(BitmapFileTest, HeadersDescribeAn800Square32BitBottomUpImage)
+{
+    auto surface = std::make_unique<RenderSurface>();
+    const auto bytes = EncodeBitmapFile(*surface);
+    ASSERT_EQ(bytes.size(), 54u + 800 * 800 * 4);
+    EXPECT_EQ(char(bytes[0]), 'B');
+    EXPECT_EQ(char(bytes[1]), 'M');
+    const struct {
+        std::size_t offset;
+        uint32_t value;
+    } fields32[] = {{2, 2560054}, {6, 0},        {10, 54}, {14, 40}, {18, 800}, {22, 800},
+                    {30, 0},      {34, 2560000}, {38, 0},  {42, 0},  {46, 0},   {50, 0}};
+    for (const auto& f : fields32) EXPECT_EQ(Le32(bytes, f.offset), f.value) << "offset " << f.offset;
+    EXPECT_EQ(Le16(bytes, 26), 1);  // planes
+    EXPECT_EQ(Le16(bytes, 28), 32); // bits per pixel
+}
+
+TEST(BitmapFileTest, PixelsAreBlueGreenRedZeroWithTheBottomRowFirst)
+{
+    auto surface = std::make_unique<RenderSurface>();
+    surface->Fill(White);
+    surface->Pixel(0, 799) = 0x00112233; // bottom-left: first pixel of the file
+    surface->Pixel(799, 0) = 0x00445566; // top-right: last pixel of the file
+    surface->Pixel(1, 0) = 0x00ABCDEF;
+    const auto bytes = EncodeBitmapFile(*surface);
+    EXPECT_EQ(Le32(bytes, 54), 0x00112233u);
+    EXPECT_EQ(uint8_t(bytes[54]), 0x33); // blue byte first
+    EXPECT_EQ(Le32(bytes, bytes.size() - 4), 0x00445566u);
+    EXPECT_EQ(Le32(bytes, 54 + (799 * 800 + 1) * 4), 0x00ABCDEFu);
+    EXPECT_EQ(Le32(bytes, 54 + 4), White);
+}
+
+TEST_F(TempDir, SavedFileHoldsTheEncodedBytes)
+{
+    auto surface = std::make_unique<RenderSurface>();
+    surface->Fill(0x00102030);
+    const fs::path file = dir / "figure.bmp";
+    SaveBitmapFile(*surface, file.string());
+    EXPECT_EQ(ReadAll(file), EncodeBitmapFile(*surface));
+    // No temporary file is left behind.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+// A file-size limit makes the write fail part way, also for a user whom
+// permissions do not stop.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit limited = saved_;
+        limited.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limited);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*previous_)(int) = nullptr;
+};
+
+TEST_F(TempDir, FailedSaveKeepsTheOldFileAndNamesTheFile)
+{
+    const fs::path file = dir / "old.bmp";
+    std::ofstream(file) << "old content";
+
+    auto surface = std::make_unique<RenderSurface>();
+    try {
+        FileSizeLimit limit(4096);
+        SaveBitmapFile(*surface, file.string());
+        ADD_FAILURE() << "no error";
+    } catch (const FileError& e) {
+        EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+    }
+    std::vector<std::byte> expected(11);
+    std::memcpy(expected.data(), "old content", 11);
+    EXPECT_EQ(ReadAll(file), expected);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "temporary file left";
+}
+
+TEST_F(TempDir, SaveIntoAMissingFolderFailsWithTheReason)
+{
+    auto surface = std::make_unique<RenderSurface>();
+    const fs::path file = dir / "no-such-folder" / "x.bmp";
+    try {
+        SaveBitmapFile(*surface, file.string());
+        ADD_FAILURE() << "no error";
+    } catch (const FileError& e) {
+        EXPECT_NE(std::string(e.what()).find("No such file or directory"), std::string::npos) << e.what();
+    }
+}
+
+TEST_F(TempDir, SaveOverAnExistingFileKeepsItsPermissions)
+{
+    const fs::path file = dir / "shared.bmp";
+    std::ofstream(file) << "x";
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    auto surface = std::make_unique<RenderSurface>();
+    SaveBitmapFile(*surface, file.string());
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(fs::file_size(file), 2560054u);
+}
+
+} // namespace
+} // namespace sinevane
