@@ -1,0 +1,128 @@
+#include "settings.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "numeric.h"
+
+namespace sinevane {
+
+// Rounding a double to float relies on IEEE arithmetic: it rounds to nearest
+// and overflows to infinity instead of being undefined.
+static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<double>::is_iec559);
+
+namespace {
+
+constexpr int ShownDecimals = 4;
+
+// Every float is a whole multiple of 2^-149, so this many decimals write its
+// value exactly, and rounding the digits is exact, ties included.
+constexpr int ExactDecimals = 149;
+
+// Adds one unit in the last place of a string of decimal digits.
+void Increment(std::string& digits)
+{
+    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
+        if (*it != '9') {
+            ++*it;
+            return;
+        }
+        *it = '0';
+    }
+    digits.insert(digits.begin(), '1');
+}
+
+} // namespace
+
+// Values from a settings file can be NaN or infinite; they get a word instead
+// of digits rather than making the box or the caller fail.
+std::string FormatValue(float value)
+{
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+
+    // 39 digits for the largest float, the point and the exact decimals.
+    char buffer[64 + ExactDecimals];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(double(value)),
+                                      std::chars_format::fixed, ExactDecimals);
+    const std::string exact(buffer, result.ptr);
+    const std::size_t point = exact.find('.');
+
+    // Whole digits and four decimals, rounded half away from zero on the magnitude.
+    std::string digits = exact.substr(0, point) + exact.substr(point + 1, ShownDecimals);
+    if (exact[point + 1 + ShownDecimals] >= '5') Increment(digits);
+
+    const std::size_t whole = digits.size() - ShownDecimals;
+    std::string decimals = digits.substr(whole);
+    while (decimals.size() > 1 && decimals.back() == '0') decimals.pop_back();
+
+    // A value that rounds to zero, negative zero included, shows no sign.
+    const bool zero = digits.find_first_not_of('0') == std::string::npos;
+    return (value < 0 && !zero ? "-" : "") + digits.substr(0, whole) + "." + decimals;
+}
+
+std::optional<std::string> ValueText(const DrawingSettings& settings, uint8_t index)
+{
+    if (index == StepSizeValue) return FormatValue(settings.StepSize);
+    if (index == StepCountValue) return std::to_string(settings.StepCount);
+    if (index > StepCountValue) return std::nullopt;
+
+    // Padding to three decimals lines up the points in the right-aligned boxes.
+    std::string text = FormatValue(settings.Coefficients[index - 1]);
+    const std::size_t point = text.find('.');
+    if (point != std::string::npos) {
+        for (std::size_t n = text.size() - point - 1; n < 3; ++n) text += ' ';
+    }
+    return text;
+}
+
+void StepValue(DrawingSettings& settings)
+{
+    const uint8_t index = settings.HeldValue;
+    if (index == StepSizeValue) {
+        if (settings.StepUp) {
+            if (settings.StepIndex < MaxStepIndex) ++settings.StepIndex;
+        } else {
+            if (settings.StepIndex > MinStepIndex) --settings.StepIndex;
+        }
+        // Only a hand-made state can be outside the table; keep StepSize an entry of it.
+        settings.StepIndex = std::clamp(settings.StepIndex, MinStepIndex, MaxStepIndex);
+        settings.StepSize = StepSizes[settings.StepIndex];
+    } else if (index <= 4) {
+        float& coefficient = settings.Coefficients[index - 1];
+        const double v = coefficient;
+        const double s = settings.StepSize;
+        // The value is first moved onto the nearest multiple of the step, halves
+        // away from zero, so rounding errors do not add up over many steps.
+        // std::trunc keeps the multiple a double: a NaN or huge value from a
+        // settings file would make a conversion to an integer undefined. NaN
+        // stays NaN and infinities stay infinite; the bound tests are then
+        // simply false or leave them where they are.
+        const double n = std::trunc(v / s + 0.5 * double(FloatSign(coefficient)));
+        double f = n * s;
+        if (settings.StepUp) {
+            if (f < CoefficientBound) f += s;
+        } else {
+            if (f > -CoefficientBound) f -= s;
+        }
+        coefficient = float(f);
+    } else if (index == StepCountValue) {
+        if (settings.StepUp) {
+            if (settings.StepCount < MaxStepCount) settings.StepCount += StepCountStep;
+        } else {
+            if (settings.StepCount > MinStepCount) settings.StepCount -= StepCountStep;
+        }
+    }
+}
+
+void ResetValues(DrawingSettings& settings)
+{
+    settings.Busy = false;
+    settings.StepIndex = StartStepIndex;
+    settings.StepSize = StepSizes[StartStepIndex];
+    settings.Coefficients = {0.0f, 0.0f, 0.0f, 0.0f};
+}
+
+} // namespace sinevane

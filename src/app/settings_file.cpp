@@ -1,0 +1,104 @@
+#include "settings_file.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "file_io.h"
+
+namespace sinevane {
+
+namespace {
+
+constexpr uint32_t LowByte = 0xFF;
+constexpr uint32_t Low16 = 0xFFFF;
+
+} // namespace
+
+SettingsRecord MakeSettingsRecord(const DrawingSettings& settings)
+{
+    SettingsRecord record;
+    for (std::size_t i = 0; i < SettingsSignature.size(); ++i) {
+        record.Cells[i] = static_cast<unsigned char>(SettingsSignature[i]);
+    }
+    record.Cells[FigureTypeCell] = settings.FigureType;
+    record.Cells[PenShapeCell] = settings.PenShape;
+    record.Cells[PenColorCell] = settings.PenColor;
+    record.Cells[SmoothCell] = settings.Smooth ? 1 : 0;
+    record.Cells[GridCell] = settings.Grid ? 1 : 0;
+    record.Cells[StepCountCell] = settings.StepCount;
+    record.Cells[StepIndexCell] = settings.StepIndex;
+    for (std::size_t k = 0; k < settings.Coefficients.size(); ++k) {
+        record.Cells[CoefficientCell + k] = std::bit_cast<uint32_t>(settings.Coefficients[k]);
+    }
+    return record;
+}
+
+std::array<std::byte, SettingsRecordSize> ToBytes(const SettingsRecord& record)
+{
+    std::array<std::byte, SettingsRecordSize> bytes{};
+    for (std::size_t i = 0; i < SettingsCellCount; ++i) {
+        for (std::size_t b = 0; b < 4; ++b) {
+            bytes[4 * i + b] = std::byte((record.Cells[i] >> (8 * b)) & LowByte);
+        }
+    }
+    return bytes;
+}
+
+SettingsRecord FromBytes(std::span<const std::byte, SettingsRecordSize> bytes)
+{
+    SettingsRecord record;
+    for (std::size_t i = 0; i < SettingsCellCount; ++i) {
+        uint32_t cell = 0;
+        for (std::size_t b = 0; b < 4; ++b) {
+            cell |= uint32_t(std::to_integer<uint8_t>(bytes[4 * i + b])) << (8 * b);
+        }
+        record.Cells[i] = cell;
+    }
+    return record;
+}
+
+bool HasSignature(const SettingsRecord& record)
+{
+    for (std::size_t i = 0; i < SettingsSignature.size(); ++i) {
+        if ((record.Cells[i] & LowByte) != static_cast<unsigned char>(SettingsSignature[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ApplySettingsRecord(const SettingsRecord& record, DrawingSettings& settings)
+{
+    if (!HasSignature(record)) return false;
+
+    settings.FigureType = uint8_t(record.Cells[FigureTypeCell] & LowByte);
+    settings.PenShape = uint8_t(record.Cells[PenShapeCell] & LowByte);
+    settings.PenColor = record.Cells[PenColorCell];
+    settings.Smooth = record.Cells[SmoothCell] == 1;
+    settings.Grid = record.Cells[GridCell] == 1;
+    settings.StepCount = uint16_t(record.Cells[StepCountCell] & Low16);
+    // Clamped rather than refused: the rest of the file is still good, and the
+    // step size must stay an entry of StepSizes, which has none outside 1..13.
+    settings.StepIndex =
+        std::clamp(uint8_t(record.Cells[StepIndexCell] & LowByte), MinStepIndex, MaxStepIndex);
+    settings.StepSize = StepSizes[settings.StepIndex];
+    // Bit patterns as they are: NaN payloads and negative zero survive.
+    for (std::size_t k = 0; k < settings.Coefficients.size(); ++k) {
+        settings.Coefficients[k] = std::bit_cast<float>(record.Cells[CoefficientCell + k]);
+    }
+    return true;
+}
+
+void SaveSettingsFile(const std::string& path, const DrawingSettings& settings)
+{
+    const auto bytes = ToBytes(MakeSettingsRecord(settings));
+    WriteFileAtomically(path, bytes);
+}
+
+SettingsRecord LoadSettingsFile(const std::string& path)
+{
+    const std::vector<std::byte> bytes = ReadFileStart(path, SettingsRecordSize);
+    return FromBytes(std::span<const std::byte, SettingsRecordSize>(bytes.data(), SettingsRecordSize));
+}
+
+} // namespace sinevane
