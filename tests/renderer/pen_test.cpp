@@ -1,3 +1,5 @@
+#include <vector>
+
 #include "renderer_fixture.h"
 
 namespace sinevane::test {
@@ -122,6 +124,39 @@ TEST_F(PenTest, FreshPenCacheIgnoresShapeZeroInBlack)
     EXPECT_EQ(R.PenColors[PenIndex(15, 15)], 0u);
     R.SelectPen(2, 0);
     EXPECT_EQ(R.PenHeights[PenIndex(0, 30)], 10);
+}
+
+TEST_F(PenTest, OverlappingStampsFollowThePerCellRule)
+{
+    // A plain model of the rule, cell by cell, against many overlapping stamps of
+    // every shape at the depths and places the tracer uses.
+    std::vector<uint32_t> pixels(800 * 800, White);
+    std::vector<int16_t> depths(800 * 800, DepthFloor);
+    R.ClearFigure();
+    uint32_t seed = 12345;
+    auto next = [&seed](int range) {
+        seed = seed * 1664525u + 1013904223u;
+        return int(seed >> 8) % range;
+    };
+    for (int n = 0; n < 400; ++n) {
+        R.SelectPen(uint8_t(1 + n % 4), uint32_t(next(0x1000000)));
+        const auto x = int16_t(300 + next(40)), y = int16_t(300 + next(40)), z = int16_t(next(251) - 125);
+        R.StampPen(x, y, z);
+        for (int r = 0; r < PenSize; ++r) {
+            for (int c = 0; c < PenSize; ++c) {
+                const auto e = int16_t(z + R.PenHeights[PenIndex(c, r)]);
+                const int i = DepthIndex(x + c, y + r);
+                if (e > depths[i]) {
+                    depths[i] = e;
+                    pixels[i] = R.PenColors[PenIndex(c, r)];
+                }
+            }
+        }
+    }
+    ASSERT_TRUE(depths == R.DepthBuffer);
+    for (int c = 0; c < 800; ++c) {
+        for (int r = 0; r < 800; ++r) ASSERT_EQ(R.FigureBitmap.Pixel(c, r), pixels[DepthIndex(c, r)]) << c << "," << r;
+    }
 }
 
 TEST(SwapRBTest, ExchangesRedAndBlueBothWays)
