@@ -11,6 +11,8 @@ namespace sinevane {
 const char* const RenderUsage =
     "usage: sinevane-render [OPTIONS] -o OUTPUT\n"
     "  -o, --output FILE      image to write: .bmp (the program's BMP format) or .png\n"
+    "  --settings FILE        start from a settings file (.q3d); options on the line override it\n"
+    "  --save-settings FILE   write the effective settings as a settings file (besides or instead of -o)\n"
     "  --figure N             figure type, 0..255 (1..3 are the figures; others draw one pen at the origin)\n"
     "  --a X, --b X, --c X, --d X   coefficients in degrees per sample (rounded to single precision)\n"
     "  --steps N              0..65535: the index of the last sample\n"
@@ -92,17 +94,19 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args)
             if (i + 1 >= args.size()) throw UsageError(option + " needs a value");
             return args[++i];
         };
-        auto flag = [&](bool& target, bool on) {
+        auto flag = [&](auto& target, bool on) {
             if (attached) throw UsageError(option + " takes no value");
             target = on;
         };
 
         if (option == "-o" || option == "--output") o.output = value();
+        else if (option == "--settings") o.settingsFile = value();
+        else if (option == "--save-settings") o.saveSettings = value();
         else if (option == "--figure") o.figure = uint8_t(ParseWhole(option, value(), 255));
-        else if (option == "--a") o.a = ParseCoefficient(option, value());
-        else if (option == "--b") o.b = ParseCoefficient(option, value());
-        else if (option == "--c") o.c = ParseCoefficient(option, value());
-        else if (option == "--d") o.d = ParseCoefficient(option, value());
+        else if (option == "--a") o.coefficients[0] = ParseCoefficient(option, value());
+        else if (option == "--b") o.coefficients[1] = ParseCoefficient(option, value());
+        else if (option == "--c") o.coefficients[2] = ParseCoefficient(option, value());
+        else if (option == "--d") o.coefficients[3] = ParseCoefficient(option, value());
         else if (option == "--steps") o.steps = uint16_t(ParseWhole(option, value(), 65535));
         else if (option == "--pen") o.pen = ParsePen(value());
         else if (option == "--color") o.color = ParseColour(value());
@@ -114,11 +118,27 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args)
         else throw UsageError("unknown option \"" + args[i] + "\"");
     }
     if (o.help) return o;
-    if (o.output.empty()) throw UsageError("no output file: give -o FILE");
-    if (!HasImageExtension(o.output)) {
+    if (o.output.empty() && o.saveSettings.empty()) {
+        throw UsageError("nothing to write: give -o FILE or --save-settings FILE");
+    }
+    if (!o.output.empty() && !HasImageExtension(o.output)) {
         throw UsageError("the output file must end in .bmp or .png: \"" + o.output + "\"");
     }
     return o;
+}
+
+DrawingSettings ApplyOptions(DrawingSettings base, const RenderOptions& options)
+{
+    base.FigureType = options.figure.value_or(base.FigureType);
+    for (std::size_t i = 0; i < 4; ++i) {
+        base.Coefficients[i] = options.coefficients[i].value_or(base.Coefficients[i]);
+    }
+    base.StepCount = options.steps.value_or(base.StepCount);
+    base.PenShape = options.pen.value_or(base.PenShape);
+    base.PenColor = options.color.value_or(base.PenColor);
+    base.Smooth = options.smooth.value_or(base.Smooth);
+    base.Grid = options.grid.value_or(base.Grid);
+    return base;
 }
 
 } // namespace sinevane

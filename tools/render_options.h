@@ -1,23 +1,30 @@
 #pragma once
 // The command line of sinevane-render.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "settings.h"
+
 namespace sinevane {
 
+// What the line says; values it does not give come from the settings file or
+// from the start-up settings.
 struct RenderOptions {
-    std::string output;
-    uint8_t figure = 1;
-    float a = 0, b = 0, c = 0, d = 0;
-    uint16_t steps = 400;
-    uint8_t pen = 1;
-    uint32_t color = 0xFFFFFF;
-    bool smooth = false;
-    bool grid = false;
+    std::string output;       // image to write; may be empty with saveSettings
+    std::string settingsFile; // start from this settings file
+    std::string saveSettings; // write the effective settings here
+    std::optional<uint8_t> figure;
+    std::array<std::optional<float>, 4> coefficients; // a, b, c, d
+    std::optional<uint16_t> steps;
+    std::optional<uint8_t> pen;
+    std::optional<uint32_t> color;
+    std::optional<bool> smooth;
+    std::optional<bool> grid;
     bool help = false;
 };
 
@@ -30,5 +37,8 @@ public:
 extern const char* const RenderUsage;
 
 RenderOptions ParseRenderOptions(const std::vector<std::string>& args);
+
+// The settings given on the line laid over `base`.
+DrawingSettings ApplyOptions(DrawingSettings base, const RenderOptions& options);
 
 } // namespace sinevane

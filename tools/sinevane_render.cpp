@@ -11,8 +11,10 @@
 
 #include "file_io.h"
 #include "image_file.h"
+#include "render_figure.h"
 #include "render_options.h"
 #include "renderer.h"
+#include "settings_file.h"
 
 namespace {
 
@@ -42,14 +44,14 @@ void SavePng(const RenderSurface& surface, const std::string& path)
     WriteFileAtomically(path, std::as_bytes(std::span(bytes.constData(), std::size_t(bytes.size()))));
 }
 
-void Render(const RenderOptions& o, Renderer& renderer)
+DrawingSettings EffectiveSettings(const RenderOptions& options)
 {
-    renderer.SetAngles(o.a, o.b, o.c, o.d);
-    renderer.SetSmooth(o.smooth);
-    renderer.SetGrid(o.grid);
-    renderer.SetSteps(o.steps);
-    renderer.SelectPen(o.pen, o.color);
-    renderer.DrawFigure(o.figure);
+    DrawingSettings base;
+    if (!options.settingsFile.empty() &&
+        !ApplySettingsRecord(LoadSettingsFile(options.settingsFile), base)) {
+        throw FileError("\"" + options.settingsFile + "\" is not a sinevane settings file");
+    }
+    return ApplyOptions(base, options);
 }
 
 } // namespace
@@ -69,10 +71,14 @@ int main(int argc, char** argv)
     }
 
     try {
-        auto renderer = std::make_unique<Renderer>();
-        Render(options, *renderer);
-        if (EndsWithPng(options.output)) SavePng(renderer->FigureBitmap, options.output);
-        else SaveBitmapFile(renderer->FigureBitmap, options.output);
+        const DrawingSettings settings = EffectiveSettings(options);
+        if (!options.output.empty()) {
+            auto renderer = std::make_unique<Renderer>();
+            RenderFigure(*renderer, settings);
+            if (EndsWithPng(options.output)) SavePng(renderer->FigureBitmap, options.output);
+            else SaveBitmapFile(renderer->FigureBitmap, options.output);
+        }
+        if (!options.saveSettings.empty()) SaveSettingsFile(options.saveSettings, settings);
     } catch (const std::exception& e) {
         std::cerr << "sinevane-render: " << e.what() << "\n";
         return 1;

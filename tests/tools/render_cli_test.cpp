@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "render_options.h"
+#include "settings_file.h"
 
 namespace sinevane {
 namespace {
@@ -21,38 +22,50 @@ TEST(RenderOptionsTest, DefaultsAreTheStartUpSettings)
 {
     const RenderOptions o = ParseRenderOptions({"-o", "x.bmp"});
     EXPECT_EQ(o.output, "x.bmp");
-    EXPECT_EQ(o.figure, 1);
-    EXPECT_EQ(o.a, 0.0f);
-    EXPECT_EQ(o.d, 0.0f);
-    EXPECT_EQ(o.steps, 400);
-    EXPECT_EQ(o.pen, 1);
-    EXPECT_EQ(o.color, 0xFFFFFFu);
-    EXPECT_FALSE(o.smooth);
-    EXPECT_FALSE(o.grid);
+    const DrawingSettings s = ApplyOptions(DrawingSettings{}, o);
+    EXPECT_EQ(s.FigureType, 1);
+    EXPECT_EQ(s.Coefficients, (std::array<float, 4>{0, 0, 0, 0}));
+    EXPECT_EQ(s.StepCount, 400);
+    EXPECT_EQ(s.PenShape, 1);
+    EXPECT_EQ(s.PenColor, 0xFFFFFFu);
+    EXPECT_FALSE(s.Smooth);
+    EXPECT_FALSE(s.Grid);
 }
 
-TEST(RenderOptionsTest, EveryOptionIsRead)
+TEST(RenderOptionsTest, EveryOptionIsReadAndOverridesTheBase)
 {
     const RenderOptions o = ParseRenderOptions({"--figure", "3", "--a", "0.1", "--b=-2.5", "--c", "1e3", "--d", "7",
                                                 "--steps", "65535", "--pen", "ring", "--color", "0xff8040",
                                                 "--smooth", "--grid", "--no-grid", "--output", "x.PNG"});
-    EXPECT_EQ(o.figure, 3);
-    EXPECT_EQ(o.a, 0.1f); // rounded to single precision
-    EXPECT_EQ(o.b, -2.5f);
-    EXPECT_EQ(o.c, 1000.0f);
-    EXPECT_EQ(o.d, 7.0f);
-    EXPECT_EQ(o.steps, 65535);
-    EXPECT_EQ(o.pen, 4);
-    EXPECT_EQ(o.color, 0xFF8040u);
-    EXPECT_TRUE(o.smooth);
-    EXPECT_FALSE(o.grid); // the last word wins
+    DrawingSettings base;
+    base.Grid = true;
+    base.StepIndex = 3;
+    const DrawingSettings s = ApplyOptions(base, o);
+    EXPECT_EQ(s.FigureType, 3);
+    EXPECT_EQ(s.Coefficients, (std::array<float, 4>{0.1f, -2.5f, 1000.0f, 7.0f})); // single precision
+    EXPECT_EQ(s.StepCount, 65535);
+    EXPECT_EQ(s.PenShape, 4);
+    EXPECT_EQ(s.PenColor, 0xFF8040u);
+    EXPECT_TRUE(s.Smooth);
+    EXPECT_FALSE(s.Grid); // the last word wins over the base
+    EXPECT_EQ(s.StepIndex, 3); // not an option: kept from the base
     EXPECT_EQ(o.output, "x.PNG");
 
     const struct {
         const char* name;
         uint8_t shape;
     } pens[] = {{"ball", 1}, {"cube", 2}, {"frame", 3}, {"ring", 4}, {"0", 0}, {"255", 255}};
-    for (const auto& p : pens) EXPECT_EQ(ParseRenderOptions({"--pen", p.name, "-o", "x.bmp"}).pen, p.shape) << p.name;
+    for (const auto& p : pens) {
+        EXPECT_EQ(ApplyOptions({}, ParseRenderOptions({"--pen", p.name, "-o", "x.bmp"})).PenShape, p.shape) << p.name;
+    }
+}
+
+TEST(RenderOptionsTest, SettingsFilesNeedNoImage)
+{
+    const RenderOptions o = ParseRenderOptions({"--settings", "in.q3d", "--save-settings", "out.q3d"});
+    EXPECT_EQ(o.settingsFile, "in.q3d");
+    EXPECT_EQ(o.saveSettings, "out.q3d");
+    EXPECT_TRUE(o.output.empty());
 }
 
 TEST(RenderOptionsTest, BadArgumentsAreUsageErrors)
@@ -126,6 +139,38 @@ TEST_F(RenderToolTest, BadArgumentsExitWithTwoAndTheUsage)
     EXPECT_EQ(r.code, 2);
     EXPECT_THAT(r.err, HasSubstr("--steps"));
     EXPECT_THAT(r.err, HasSubstr("usage: sinevane-render"));
+    EXPECT_FALSE(fs::exists(dir / "x.bmp"));
+}
+
+TEST_F(RenderToolTest, SettingsFileIsReadOverriddenAndWritten)
+{
+    const fs::path in = dir / "in.q3d", out = dir / "out.q3d";
+    DrawingSettings s;
+    s.FigureType = 2;
+    s.Coefficients = {3, 5, 7, 11};
+    s.PenShape = 3;
+    s.Smooth = true;
+    SaveSettingsFile(in.string(), s);
+
+    ASSERT_EQ(RunTool("--settings " + in.string() + " --b 6 --no-smooth --save-settings " + out.string()).code, 0);
+    s.Coefficients[1] = 6;
+    s.Smooth = false;
+    EXPECT_EQ(LoadSettingsFile(out.string()), MakeSettingsRecord(s));
+
+    // The image from the file equals the image from the same options on the line.
+    EXPECT_EQ(RunTool("--settings " + out.string() + " -o " + (dir / "a.bmp").string()).code, 0);
+    EXPECT_EQ(RunTool("--figure 2 --a 3 --b 6 --c 7 --d 11 --pen frame -o " + (dir / "b.bmp").string()).code, 0);
+    std::ifstream a(dir / "a.bmp", std::ios::binary), b(dir / "b.bmp", std::ios::binary);
+    EXPECT_TRUE(std::equal(std::istreambuf_iterator<char>(a), {}, std::istreambuf_iterator<char>(b), {}));
+}
+
+TEST_F(RenderToolTest, WrongSignatureIsAnError)
+{
+    const fs::path in = dir / "bad.q3d";
+    std::ofstream(in, std::ios::binary) << std::string(64, 'S');
+    const ToolRun r = RunTool("--settings " + in.string() + " -o " + (dir / "x.bmp").string());
+    EXPECT_EQ(r.code, 1);
+    EXPECT_THAT(r.err, HasSubstr("not a sinevane settings file"));
     EXPECT_FALSE(fs::exists(dir / "x.bmp"));
 }
 
