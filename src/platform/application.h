@@ -1,0 +1,31 @@
+#pragma once
+// What the program asks of the application as a whole: handling waiting
+// events once, the default error handler, and opening a web address. The
+// error handler and the address opener are replaceable so that tests can
+// watch them instead of a person.
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+namespace sinevane {
+
+// Handles the events that are waiting, once, and returns.
+void ProcessWaitingEvents();
+
+// Shows an error's text (a message box unless replaced); the program goes on.
+void HandleError(const QString& text);
+// An empty function restores the message box.
+void SetErrorHandler(std::function<void(const QString&)> handler);
+
+// Runs an event handler's body; a std::exception leaving it goes to
+// HandleError instead of unwinding into the event loop.
+void RunHandler(const std::function<void()>& body);
+
+// Asks the desktop to open a web address; the result is not examined.
+void OpenUrl(const QString& address);
+// An empty function restores the desktop's opener.
+void SetUrlOpener(std::function<void(const QUrl&)> opener);
+
+} // namespace sinevane

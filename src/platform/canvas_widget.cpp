@@ -1,0 +1,168 @@
+#include "canvas_widget.h"
+
+#include "application.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace sinevane {
+
+CanvasWidget::CanvasWidget(QWidget* parent)
+    : QWidget(parent)
+{
+    setMouseTracking(true);
+    // Every pixel comes from the image, so Qt need not clear behind it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    canvas_.OnChange = [this](const QRect& r) { CanvasChanged(r); };
+}
+
+sinevane::Canvas& CanvasWidget::Canvas()
+{
+    SyncImageSize();
+    return canvas_;
+}
+
+void CanvasWidget::SyncImageSize()
+{
+    if (canvas_.Size() == size())
+        return;
+    canvas_.Resize(size(), Color());
+    drawn_ = QRegion();
+    needsPaint_ = true;
+}
+
+void CanvasWidget::CanvasChanged(const QRect& r)
+{
+    // Drawing while hidden is shown by the paint that comes with showing.
+    if (!isVisible())
+        return;
+    drawn_ += r;
+    if (!painting_)
+        update(r);
+}
+
+QColor CanvasWidget::Color() const
+{
+    if (colorSet_)
+        return color_;
+    const QWidget* from = parentWidget() ? parentWidget() : this;
+    return from->palette().color(QPalette::Window);
+}
+
+void CanvasWidget::SetColor(const QColor& c)
+{
+    color_ = c;
+    colorSet_ = true;
+    Invalidate();
+}
+
+void CanvasWidget::Invalidate()
+{
+    needsPaint_ = true;
+    update();
+}
+
+void CanvasWidget::Paint()
+{
+    if (OnPaint)
+        OnPaint();
+}
+
+void CanvasWidget::MouseDown(Qt::MouseButton button, QPoint pos)
+{
+    if (OnMouseDown)
+        OnMouseDown(button, pos);
+}
+
+void CanvasWidget::MouseUp(Qt::MouseButton button, QPoint pos)
+{
+    if (OnMouseUp)
+        OnMouseUp(button, pos);
+}
+
+void CanvasWidget::MouseMove(QPoint pos)
+{
+    if (OnMouseMove)
+        OnMouseMove(pos);
+}
+
+void CanvasWidget::MouseEnter()
+{
+    if (OnMouseEnter)
+        OnMouseEnter();
+}
+
+void CanvasWidget::MouseLeave()
+{
+    if (OnMouseLeave)
+        OnMouseLeave();
+}
+
+void CanvasWidget::paintEvent(QPaintEvent* event)
+{
+    SyncImageSize();
+    const QRegion asked = event->region();
+    const bool onlyOwnDrawing = !needsPaint_ && !drawn_.isEmpty() && (asked - drawn_).isEmpty();
+    if (!onlyOwnDrawing) {
+        // Start from the bare background, as a system erases a window
+        // before asking it to paint.
+        needsPaint_ = false;
+        canvas_.Resize(size(), Color());
+        drawn_ = QRegion();
+        painting_ = true;
+        RunHandler([this] { Paint(); });
+        painting_ = false;
+    }
+
+    QPainter painter(this);
+    painter.drawImage(QRect(QPoint(0, 0), canvas_.Size()), canvas_.Image());
+
+    // Drawing outside the asked region still has to reach the screen.
+    const QRegion rest = drawn_ - asked;
+    drawn_ = rest;
+    if (!rest.isEmpty())
+        update(rest);
+}
+
+void CanvasWidget::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    SyncImageSize();
+    Invalidate();
+}
+
+void CanvasWidget::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    Invalidate();
+}
+
+void CanvasWidget::mousePressEvent(QMouseEvent* event)
+{
+    RunHandler([&] { MouseDown(event->button(), event->position().toPoint()); });
+}
+
+void CanvasWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    RunHandler([&] { MouseUp(event->button(), event->position().toPoint()); });
+}
+
+void CanvasWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    RunHandler([&] { MouseMove(event->position().toPoint()); });
+}
+
+void CanvasWidget::enterEvent(QEnterEvent* event)
+{
+    QWidget::enterEvent(event);
+    RunHandler([this] { MouseEnter(); });
+}
+
+void CanvasWidget::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    RunHandler([this] { MouseLeave(); });
+}
+
+} // namespace sinevane

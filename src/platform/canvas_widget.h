@@ -1,0 +1,74 @@
+#pragma once
+// A widget whose pixels live in a retained image: code may draw on it at any
+// time, and the drawing shows at once. A paint notification asks the owner to
+// redraw the whole image whenever the system needs it redrawn (first show,
+// size change, uncovering, Invalidate), but not merely to show fresh drawing.
+
+#include "canvas.h"
+
+#include <QColor>
+#include <QPoint>
+#include <QRegion>
+#include <QWidget>
+
+#include <functional>
+
+namespace sinevane {
+
+class CanvasWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit CanvasWidget(QWidget* parent = nullptr);
+
+    // The drawing surface, the size of the widget (also before it is shown).
+    sinevane::Canvas& Canvas();
+
+    // The background: the parent's window colour unless set here.
+    QColor Color() const;
+    void SetColor(const QColor& c);
+
+    // Marks the whole widget for a repaint with a paint notification.
+    void Invalidate();
+
+    void SetDesigning(bool on) { designing_ = on; }
+    bool Designing() const { return designing_; }
+
+    std::function<void()> OnPaint;
+    std::function<void(Qt::MouseButton, QPoint)> OnMouseDown;
+    std::function<void(Qt::MouseButton, QPoint)> OnMouseUp;
+    std::function<void(QPoint)> OnMouseMove;
+    std::function<void()> OnMouseEnter;
+    std::function<void()> OnMouseLeave;
+
+protected:
+    // The notifications; each default calls its slot if one is set.
+    virtual void Paint();
+    virtual void MouseDown(Qt::MouseButton button, QPoint pos);
+    virtual void MouseUp(Qt::MouseButton button, QPoint pos);
+    virtual void MouseMove(QPoint pos);
+    virtual void MouseEnter();
+    virtual void MouseLeave();
+
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    void SyncImageSize();
+    void CanvasChanged(const QRect& r);
+
+    sinevane::Canvas canvas_;
+    QColor color_;
+    bool colorSet_ = false;
+    bool designing_ = false;
+    bool needsPaint_ = true;  // the next paint event must notify
+    bool painting_ = false;   // inside the notification: the blit follows anyway
+    QRegion drawn_;           // changed by the canvas since the last paint event
+};
+
+} // namespace sinevane

@@ -1,0 +1,73 @@
+#include "file_dialog.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+
+#include <utility>
+
+namespace sinevane {
+
+namespace {
+
+FileChooser& ChooserSlot()
+{
+    static FileChooser chooser = ChooseFileWithQt;
+    return chooser;
+}
+
+} // namespace
+
+std::optional<QString> ChooseFileWithQt(const FileRequest& request)
+{
+    QFileDialog dialog(request.parent, request.title);
+    // Qt's own dialog has no read-only check box to hide.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setSizeGripEnabled(true);
+    dialog.setNameFilter(request.description + QStringLiteral(" (") + request.pattern + QStringLiteral(")"));
+    dialog.setDefaultSuffix(request.defaultSuffix);
+    if (request.save) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    }
+    if (!request.startFile.isEmpty()) {
+        const QFileInfo start(request.startFile);
+        dialog.setDirectory(start.absolutePath());
+        dialog.selectFile(start.fileName());
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return chosen.first();
+}
+
+void SetFileChooser(FileChooser chooser)
+{
+    ChooserSlot() = chooser ? std::move(chooser) : ChooseFileWithQt;
+}
+
+FileDialog::FileDialog(QWidget* parent, QString title, QString description, QString pattern,
+                       QString defaultSuffix, bool save)
+{
+    request_.parent = parent;
+    request_.title = std::move(title);
+    request_.description = std::move(description);
+    request_.pattern = std::move(pattern);
+    request_.defaultSuffix = std::move(defaultSuffix);
+    request_.save = save;
+}
+
+std::optional<QString> FileDialog::Execute()
+{
+    request_.startFile = lastFile_;
+    std::optional<QString> chosen = ChooserSlot()(request_);
+    if (chosen)
+        lastFile_ = *chosen;
+    return chosen;
+}
+
+} // namespace sinevane

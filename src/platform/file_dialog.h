@@ -1,0 +1,46 @@
+#pragma once
+// Open and save dialogs for one kind of file. Each dialog remembers the file
+// last chosen in it and starts from there next time. The chooser that asks
+// the user can be replaced, so tests get a path without a person.
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace sinevane {
+
+struct FileRequest {
+    QWidget* parent = nullptr;
+    QString title;
+    QString description;   // e.g. "sinevane"
+    QString pattern;       // e.g. "*.q3d"
+    QString defaultSuffix; // added when the user types a name without one
+    bool save = false;     // a save dialog asks before overwriting
+    QString startFile;     // the file last chosen in this dialog, or empty
+};
+
+using FileChooser = std::function<std::optional<QString>(const FileRequest&)>;
+
+// The Qt dialog: non-native, resizable, starting from request.startFile.
+std::optional<QString> ChooseFileWithQt(const FileRequest& request);
+
+// An empty function restores ChooseFileWithQt.
+void SetFileChooser(FileChooser chooser);
+
+class FileDialog {
+public:
+    FileDialog(QWidget* parent, QString title, QString description, QString pattern,
+               QString defaultSuffix, bool save);
+
+    // The chosen path, or nothing when the user cancels.
+    std::optional<QString> Execute();
+    QString LastFile() const { return lastFile_; }
+
+private:
+    FileRequest request_;
+    QString lastFile_;
+};
+
+} // namespace sinevane

@@ -1,0 +1,37 @@
+#pragma once
+// Shows a picture at its own size. The colour of the picture's bottom-left
+// pixel is not drawn, so the parent shows through there.
+
+#include <QImage>
+#include <QPoint>
+#include <QWidget>
+
+#include <functional>
+
+namespace sinevane {
+
+class PictureWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit PictureWidget(QWidget* parent = nullptr);
+
+    void SetPicture(const QImage& picture);
+    const QImage& Picture() const { return picture_; }
+
+    // A left press and release both inside the widget.
+    std::function<void()> OnClick;
+    std::function<void(QPoint)> OnMouseMove;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    QImage picture_;
+    QImage shown_; // the picture with its transparent colour cleared
+    bool pressed_ = false;
+};
+
+} // namespace sinevane

@@ -1,0 +1,84 @@
+#include "picture_widget.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include <vector>
+
+namespace sinevane {
+namespace {
+
+class PictureWidgetTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QPalette pal = window.palette();
+        pal.setColor(QPalette::Window, Background);
+        window.setPalette(pal);
+        window.setAutoFillBackground(true);
+        window.resize(100, 80);
+
+        // 5 x 4: magenta is the bottom-left colour and so the see-through one.
+        picture = QImage(5, 4, QImage::Format_RGB32);
+        picture.fill(QColor(Qt::red));
+        picture.setPixel(0, 3, Key.rgb());
+        picture.setPixel(4, 0, Key.rgb());
+        picture.setPixel(2, 1, QColor(Qt::blue).rgb());
+
+        shown = new PictureWidget(&window);
+        shown->move(10, 20);
+        shown->SetPicture(picture);
+    }
+
+    void Show()
+    {
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    const QColor Background{0, 128, 0};
+    const QColor Key{255, 0, 255};
+    QWidget window;
+    QImage picture;
+    PictureWidget* shown = nullptr;
+};
+
+TEST_F(PictureWidgetTest, SizesItselfAndLetsTheKeyColourThrough)
+{
+    EXPECT_EQ(shown->size(), QSize(5, 4));
+    const QImage shot = window.grab().toImage();
+    auto at = [&](int x, int y) { return QColor(shot.pixel(10 + x, 20 + y)); };
+    EXPECT_EQ(at(0, 3), Background);
+    EXPECT_EQ(at(4, 0), Background);
+    EXPECT_EQ(at(0, 0), QColor(Qt::red));
+    EXPECT_EQ(at(2, 1), QColor(Qt::blue));
+    EXPECT_EQ(at(4, 3), QColor(Qt::red));
+    EXPECT_EQ(shown->cursor().shape(), Qt::PointingHandCursor);
+}
+
+TEST_F(PictureWidgetTest, ClickNeedsLeftPressAndReleaseInside)
+{
+    int clicks = 0;
+    std::vector<QPoint> moves;
+    shown->OnClick = [&] { ++clicks; };
+    shown->OnMouseMove = [&](QPoint p) { moves.push_back(p); };
+    Show();
+
+    QTest::mouseMove(shown, QPoint(2, 2));
+    QTest::mouseClick(shown, Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(clicks, 1);
+
+    QTest::mouseClick(shown, Qt::RightButton, {}, QPoint(2, 2));
+    EXPECT_EQ(clicks, 1);
+
+    QTest::mousePress(shown, Qt::LeftButton, {}, QPoint(1, 1));
+    QTest::mouseRelease(shown, Qt::LeftButton, {}, QPoint(40, 40)); // outside
+    EXPECT_EQ(clicks, 1);
+
+    ASSERT_FALSE(moves.empty());
+    EXPECT_EQ(moves.front(), QPoint(2, 2));
+}
+
+} // namespace
+} // namespace sinevane
