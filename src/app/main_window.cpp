@@ -1,0 +1,548 @@
+#include "main_window.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QMouseEvent>
+#include <QUrl>
+
+#include "addresses.h"
+#include "application.h"
+#include "artwork.h"
+#include "help_location.h"
+#include "file_io.h"
+#include "image_file.h"
+#include "render_figure.h"
+#include "renderer.h"
+#include "surface_image.h"
+#include "system_colors.h"
+
+namespace sinevane {
+
+namespace {
+
+const char* const TagProperty = "tag";
+
+int Tag(const QObject* component) { return component->property(TagProperty).toInt(); }
+
+QFont Arial(int pixels, bool bold = false)
+{
+    QFont font("Arial");
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+QFont CourierNewBold()
+{
+    QFont font("Courier New");
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPixelSize(16);
+    font.setBold(true);
+    return font;
+}
+
+void SetTextColor(QWidget* w, const QColor& c)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, c);
+    p.setColor(QPalette::ButtonText, c);
+    p.setColor(QPalette::Text, c);
+    w->setPalette(p);
+}
+
+QLabel* MakeLabel(QWidget* parent, int left, int top, const QString& text, const QFont& font)
+{
+    auto* label = new QLabel(text, parent);
+    label->setFont(font);
+    label->move(left, top);
+    label->adjustSize(); // labels size themselves to their text
+    return label;
+}
+
+QFrame* MakePanel(QWidget* parent, int left, int top)
+{
+    auto* panel = new QFrame(parent);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel->setLineWidth(1);
+    panel->setGeometry(left, top, 169, 105);
+    return panel;
+}
+
+QPushButton* MakeSpeedButton(QWidget* parent, QRect geometry, const QString& text, const QFont& font,
+                             const QColor& colour)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setGeometry(geometry);
+    button->setFont(font);
+    button->setFocusPolicy(Qt::NoFocus);
+    SetTextColor(button, colour);
+    return button;
+}
+
+PictureWidget* MakeImage(QWidget* parent, int left, int top, const QImage& picture, const QString& hint, int tag)
+{
+    auto* image = new PictureWidget(parent);
+    image->SetPicture(picture);
+    image->move(left, top);
+    image->setToolTip(hint);
+    image->setCursor(Qt::PointingHandCursor);
+    image->setProperty(TagProperty, tag);
+    return image;
+}
+
+QString HelpAddress()
+{
+    const std::string page = HelpPagePath(QCoreApplication::applicationDirPath().toStdString());
+    return page.empty() ? QString() : QUrl::fromLocalFile(QString::fromStdString(page)).toString();
+}
+
+} // namespace
+
+void FigureRadioButton::mousePressEvent(QMouseEvent* event)
+{
+    if (OnMouseDown) OnMouseDown(event->button());
+    QRadioButton::mousePressEvent(event);
+}
+
+TForm1::TForm1(Renderer& renderer, QWidget* parent)
+    : CanvasWidget(parent)
+    , OpenDialog1(this, "Open settings", "sinevane", "*.q3d", "q3d", false)
+    , SaveDialog1(this, "Save settings", "sinevane", "*.q3d", "q3d", true)
+    , SaveDialog2(this, "Save image", "bitmap", "*.bmp", "bmp", true)
+    , renderer_(renderer)
+{
+    setWindowTitle("3D Sinevane figures");
+    setFixedSize(1007, 883);
+    SetColor(colors::ButtonFace);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, colors::ButtonFace);
+    p.setColor(QPalette::Button, colors::ButtonFace);
+    p.setColor(QPalette::WindowText, colors::WindowText);
+    setPalette(p);
+    setFont(Arial(16));
+
+    CreateComponents();
+    ConnectHandlers();
+    RunHandler([this] { FormCreate(); });
+}
+
+void TForm1::CreateComponents()
+{
+    PaintBox1 = new CanvasWidget(this);
+    PaintBox1->setGeometry(8, 72, 800, 800);
+
+    const QFont normal = Arial(16);
+    const QFont bold = Arial(16, true);
+
+    Panel2 = MakePanel(this, 824, 72);
+    radiobutton1 = new FigureRadioButton("select", Panel2);
+    radiobutton1->setGeometry(8, 8, 81, 17);
+    Label1 = MakeLabel(Panel2, 8, 32, "x = cos(at)", normal);
+    Label2 = MakeLabel(Panel2, 8, 56, "y = sin(bt)", normal);
+    Label3 = MakeLabel(Panel2, 8, 80, "z = sin(ct) ", normal);
+
+    Panel1 = MakePanel(this, 824, 184);
+    RadioButton2 = new FigureRadioButton("select", Panel1);
+    RadioButton2->setGeometry(8, 8, 81, 17);
+    Label9 = MakeLabel(Panel1, 8, 32, "x = (cos(at)+cos(bt))/2", normal);
+    Label10 = MakeLabel(Panel1, 8, 56, "y = (sin(at)+sin(ct))/2", normal);
+    Label11 = MakeLabel(Panel1, 8, 80, "z = sin(dt)", normal);
+
+    Panel3 = MakePanel(this, 824, 296);
+    RadioButton3 = new FigureRadioButton("select", Panel3);
+    RadioButton3->setGeometry(8, 8, 73, 17);
+    Label15 = MakeLabel(Panel3, 8, 32, "x= sin(at)*(1+cos(bt))/2", normal);
+    Label16 = MakeLabel(Panel3, 8, 56, "y= sin(at)*(1+sin(ct))/2", normal);
+    Label17 = MakeLabel(Panel3, 8, 80, "z= sin(dt)", normal);
+
+    int tag = 1;
+    for (FigureRadioButton* radio : RadioButtons()) {
+        radio->setProperty(TagProperty, tag++);
+        radio->setAutoExclusive(false); // alone in its panel; the window keeps the three apart
+        radio->setFocusPolicy(Qt::NoFocus);
+    }
+    radiobutton1->setChecked(true);
+
+    Label12 = MakeLabel(this, 824, 416, "color", normal);
+    Label4 = MakeLabel(this, 960, 416, "+/- ", bold);
+
+    VornArrayBtn1 = new TVornArrayBtn(this);
+    VornArrayBtn1->move(832, 440);
+    VornArrayBtn1->SetRows(7);
+    VornArrayBtn1->SetColumns(1);
+    VornArrayBtn1->SetBtnWidth(22);
+    VornArrayBtn1->SetBtnHeight(22);
+    VornArrayBtn1->SetBtnSpacing(1);
+    VornArrayBtn1->SetBorder(0);
+    VornArrayBtn1->SetBtnShape(bs3D);
+    VornArrayBtn1->SetBtnEdge(2);
+    VornArrayBtn1->SetHint("color selection");
+
+    Label5 = MakeLabel(this, 880, 480, "a", bold);
+    Label6 = MakeLabel(this, 880, 512, "b", bold);
+    Label7 = MakeLabel(this, 880, 544, "c", bold);
+    Label8 = MakeLabel(this, 880, 576, "d", bold);
+    Label13 = MakeLabel(this, 848, 616, "steps", normal);
+
+    const int valueTops[] = {440, 480, 512, 544, 576, 616};
+    for (int i = 0; i < 6; ++i) {
+        auto* box = new ValueBox(this);
+        box->setGeometry(896, valueTops[i], 94, 25);
+        box->setFont(CourierNewBold());
+        box->SetColor(colors::InactiveCaption);
+        box->SetTextColor(i == 2 || i == 4 || i == 5 ? colors::WindowText : colors::Black);
+        box->setCursor(Qt::PointingHandCursor);
+        box->setProperty(TagProperty, i);
+        (i == 0 ? StaticText1 : i == 1 ? StaticText2 : i == 2 ? StaticText3 : i == 3 ? StaticText4
+         : i == 4 ? StaticText5 : StaticText6) = box;
+    }
+
+    SpeedButton1 = MakeSpeedButton(this, {960, 648, 23, 22}, "X", Arial(27, true), colors::Red);
+    Label14 = MakeLabel(this, 832, 664, "pen", normal);
+
+    const int previewLefts[] = {832, 872, 912, 952};
+    for (int i = 0; i < 4; ++i) {
+        auto* preview = new CanvasWidget(this);
+        preview->setGeometry(previewLefts[i], 688, 31, 31);
+        preview->setCursor(Qt::PointingHandCursor);
+        preview->setProperty(TagProperty, i + 1);
+        (i == 0 ? PaintBox2 : i == 1 ? PaintBox3 : i == 2 ? PaintBox4 : PaintBox5) = preview;
+    }
+
+    smoothbox = new QCheckBox("smooth", this);
+    smoothbox->setGeometry(832, 736, 81, 17);
+    gridbox = new QCheckBox("grid", this);
+    gridbox->setGeometry(832, 760, 65, 17);
+    for (QCheckBox* box : {smoothbox, gridbox}) box->setFocusPolicy(Qt::NoFocus);
+
+    paintBtn = MakeSpeedButton(this, {824, 792, 57, 22}, "paint", bold, colors::Green);
+    clearBtn = MakeSpeedButton(this, {928, 792, 57, 22}, "clear", bold, colors::Red);
+
+    msglabel = new QLabel(this);
+    msglabel->setGeometry(824, 848, 169, 18); // fixed: the text never resizes it
+    msglabel->setFont(bold);
+    SetTextColor(msglabel, colors::Black);
+
+    openBtn = MakeImage(this, 8, 8, OpenFolderPicture(), "open settings", 1);
+    saveBtn = MakeImage(this, 72, 8, SaveSettingsPicture(), "save settings", 2);
+    saveImageBtn = MakeImage(this, 136, 8, SaveImagePicture(), "save image", 3);
+    helpBtn = MakeImage(this, 200, 8, HelpPicture(), "help", 4);
+    vorndataBtn = MakeImage(this, 856, 8, LogoPicture(), "visit website", 0);
+    Label18 = MakeLabel(this, 960, 48, "v1.1", Arial(12));
+
+    Timer1 = new QTimer(this);
+
+    // Controls take the mouse moves over them: only the bare background is the window's.
+    for (QWidget* child : findChildren<QWidget*>()) child->setAttribute(Qt::WA_NoMousePropagation);
+}
+
+void TForm1::ConnectHandlers()
+{
+    OnMouseMove = [this](QPoint) { RunHandler([this] { FormMouseMove(); }); };
+    PaintBox1->OnPaint = [this] { RunHandler([this] { PaintBox1Paint(); }); };
+
+    for (ValueBox* box : ValueBoxes()) {
+        box->OnMouseDown = [this, box](Qt::MouseButton b, QPoint) {
+            RunHandler([this, box, b] { StaticText1MouseDown(box, b); });
+        };
+        box->OnMouseUp = [this](Qt::MouseButton, QPoint) { RunHandler([this] { StaticText1MouseUp(); }); };
+    }
+    connect(Timer1, &QTimer::timeout, this, [this] { RunHandler([this] { Timer1Timer(); }); });
+    connect(SpeedButton1, &QPushButton::clicked, this, [this] { RunHandler([this] { SpeedButton1Click(); }); });
+
+    for (FigureRadioButton* radio : RadioButtons()) {
+        radio->OnMouseDown = [this, radio](Qt::MouseButton) {
+            RunHandler([this, radio] { radiobutton1MouseDown(radio); });
+        };
+    }
+    for (CanvasWidget* preview : PenPreviews()) {
+        preview->OnPaint = [this, preview] { RunHandler([this, preview] { PaintBox2Paint(preview); }); };
+        preview->OnMouseDown = [this, preview](Qt::MouseButton, QPoint) {
+            RunHandler([this, preview] { PaintBox2MouseDown(preview); });
+        };
+    }
+
+    VornArrayBtn1->onBtnPaint = [this](TVornArrayBtn*, uint8_t n, TBtnStatus) {
+        RunHandler([this, n] { VornArrayBtn1BtnPaint(n); });
+    };
+    VornArrayBtn1->onBtnChange = [this](TVornArrayBtn*, uint8_t n, TBtnStatus, Qt::MouseButton) {
+        RunHandler([this, n] { VornArrayBtn1BtnChange(n); });
+    };
+
+    // A check box's handler runs whenever its state changes, also from code.
+    connect(smoothbox, &QCheckBox::toggled, this, [this] { RunHandler([this] { smoothboxClick(); }); });
+    connect(gridbox, &QCheckBox::toggled, this, [this] { RunHandler([this] { gridboxClick(); }); });
+    connect(paintBtn, &QPushButton::clicked, this, [this] { RunHandler([this] { paintBtnClick(); }); });
+    connect(clearBtn, &QPushButton::clicked, this, [this] { RunHandler([this] { clearBtnClick(); }); });
+
+    const std::pair<PictureWidget*, void (TForm1::*)()> clicks[] = {
+        {openBtn, &TForm1::openBtnClick},         {saveBtn, &TForm1::saveBtnClick},
+        {saveImageBtn, &TForm1::saveImageBtnClick}, {helpBtn, &TForm1::helpBtnClick},
+        {vorndataBtn, &TForm1::vorndataBtnClick},
+    };
+    for (const auto& [image, handler] : clicks) {
+        image->OnClick = [this, handler = handler] { RunHandler([this, handler] { (this->*handler)(); }); };
+    }
+    for (PictureWidget* image : {openBtn, saveBtn, saveImageBtn, helpBtn}) {
+        image->OnMouseMove = [this, image](QPoint) { RunHandler([this, image] { openBtnMouseMove(image); }); };
+    }
+}
+
+// ---- Start-up and painting of the window ----
+
+void TForm1::FormCreate()
+{
+    // Value texts use "." whatever the locale: the formatter never consults it.
+    Settings.StepSize = StepSizes[Settings.StepIndex];
+    for (uint8_t i = 0; i <= StepCountValue; ++i) ShowValue(i);
+    Settings.PenColor = Palette[0];
+    VornArrayBtn1->PressBtn(0);
+    VornArrayBtn1->SetShowHint(true);
+    renderer_.ClearFigure();
+}
+
+// The system erases the background before the window's own paint handler.
+void TForm1::Paint()
+{
+    Canvas().SetBrushColor(Color());
+    Canvas().FillRect(0, 0, width(), height());
+    FormPaint();
+}
+
+void TForm1::FormPaint()
+{
+    DrawFrame(PaintBox1, colors::Black, colors::Gray);
+    ShowPenFrames();
+    for (uint8_t n = 1; n <= 4; ++n) {
+        HoverTool = n;
+        UnhighlightTool();
+    }
+}
+
+void TForm1::FormMouseMove() { UnhighlightTool(); }
+
+void TForm1::PaintBox1Paint() { PaintBox1->Canvas().DrawImage(0, 0, SurfaceImage(renderer_.FigureBitmap)); }
+
+// Two nested rings just outside the control; each line covers its start and
+// stops one pixel short of its end.
+void TForm1::DrawFrame(QWidget* control, const QColor& c1, const QColor& c2)
+{
+    const QRect g(control->mapTo(this, QPoint(0, 0)), control->size());
+    auto& canvas = Canvas();
+    canvas.SetPenWidth(1);
+    for (int i = 0; i <= 1; ++i) {
+        const int left = g.left() - 2 + i, top = g.top() - 2 + i;
+        const int right = g.left() + g.width() + 1 - i, bottom = g.top() + g.height() + 1 - i;
+        canvas.SetPenColor(c1);
+        canvas.MoveTo(right, top);
+        canvas.LineTo(left, top);
+        canvas.LineTo(left, bottom);
+        canvas.SetPenColor(c2);
+        canvas.LineTo(right, bottom);
+        canvas.LineTo(right, top);
+    }
+}
+
+void TForm1::ShowPenFrames()
+{
+    for (CanvasWidget* preview : PenPreviews()) {
+        if (Tag(preview) == Settings.PenShape) DrawFrame(preview, colors::Black, colors::Blue);
+        else DrawFrame(preview, colors::Silver, colors::Silver);
+    }
+}
+
+PictureWidget* TForm1::ToolImage(uint8_t n) const
+{
+    switch (n) {
+    case 1: return openBtn;
+    case 2: return saveBtn;
+    case 3: return saveImageBtn;
+    case 4: return helpBtn;
+    default: return nullptr;
+    }
+}
+
+void TForm1::UnhighlightTool()
+{
+    if (HoverTool == 0) return;
+    DrawFrame(ToolImage(HoverTool), colors::Silver, colors::Silver);
+    HoverTool = 0;
+}
+
+void TForm1::HighlightTool(uint8_t n)
+{
+    if (HoverTool != 0) UnhighlightTool();
+    HoverTool = n;
+    DrawFrame(ToolImage(n), colors::Black, colors::Blue);
+}
+
+void TForm1::openBtnMouseMove(PictureWidget* image)
+{
+    const auto tag = uint8_t(Tag(image));
+    if (HoverTool != tag) HighlightTool(tag);
+}
+
+// ---- Values ----
+
+void TForm1::ShowValue(uint8_t index)
+{
+    if (const auto text = ValueText(Settings, index)) ValueBoxes()[index]->SetText(QString::fromStdString(*text));
+}
+
+void TForm1::StepValue()
+{
+    sinevane::StepValue(Settings);
+    ShowValue(Settings.HeldValue);
+}
+
+void TForm1::StaticText1MouseDown(ValueBox* box, Qt::MouseButton button)
+{
+    if (Settings.Busy) return;
+    Settings.HeldValue = uint8_t(Tag(box));
+    Settings.StepUp = button == Qt::LeftButton;
+    StepValue();
+    PaintFigure();
+    Timer1->setInterval(500);
+    Timer1->start();
+}
+
+void TForm1::StaticText1MouseUp() { Settings.HeldValue = 0; }
+
+// The held box repeats, quicker at every tick down to 300 ms. The step-size
+// box shares value index 0 with "nothing held", so it steps once per press.
+void TForm1::Timer1Timer()
+{
+    if (Settings.Busy) return;
+    if (Settings.HeldValue == 0) {
+        Timer1->stop();
+        return;
+    }
+    StepValue();
+    if (Timer1->interval() > 300) Timer1->setInterval(Timer1->interval() - 50); // restarts the count
+    PaintFigure();
+}
+
+void TForm1::SpeedButton1Click()
+{
+    ResetValues(Settings);
+    for (uint8_t i = 0; i <= 4; ++i) ShowValue(i);
+}
+
+// ---- The paint command ----
+
+void TForm1::PaintFigure()
+{
+    msglabel->setText("busy...");
+    ProcessWaitingEvents(); // shows the status line before the work starts
+    Settings.Busy = true;
+    RenderFigure(renderer_, Settings); // an error leaves Busy set until "clear" or "X"
+    Settings.Busy = false;
+    PaintBox1Paint();
+    msglabel->setText("done");
+}
+
+void TForm1::paintBtnClick()
+{
+    if (!Settings.Busy) PaintFigure();
+}
+
+void TForm1::clearBtnClick()
+{
+    Settings.Busy = false;
+    renderer_.ClearFigure();
+    PaintBox1->Invalidate();
+}
+
+void TForm1::smoothboxClick() { Settings.Smooth = smoothbox->isChecked(); }
+
+void TForm1::gridboxClick() { Settings.Grid = gridbox->isChecked(); }
+
+void TForm1::radiobutton1MouseDown(FigureRadioButton* radio)
+{
+    Settings.FigureType = uint8_t(Tag(radio));
+    for (FigureRadioButton* other : RadioButtons()) {
+        if (Tag(other) != Settings.FigureType) other->setChecked(false);
+    }
+}
+
+// ---- Pen and palette ----
+
+void TForm1::PaintBox2Paint(CanvasWidget* preview)
+{
+    renderer_.SelectPen(uint8_t(Tag(preview)), Settings.PenColor);
+    preview->Canvas().DrawImage(0, 0, PenImage(renderer_));
+}
+
+void TForm1::PaintBox2MouseDown(CanvasWidget* preview)
+{
+    Settings.PenShape = uint8_t(Tag(preview));
+    ShowPenFrames();
+}
+
+void TForm1::VornArrayBtn1BtnPaint(uint8_t BtnNr)
+{
+    const TRect r = VornArrayBtn1->BtnRect(BtnNr);
+    auto& canvas = VornArrayBtn1->Canvas();
+    canvas.SetBrushColor(FromColorRef(SwapRB(Palette[BtnNr])));
+    canvas.FillRect(r.Left + 2, r.Top + 2, r.Right - 2, r.Bottom - 2);
+}
+
+void TForm1::VornArrayBtn1BtnChange(uint8_t BtnNr)
+{
+    Settings.PaletteIndex = BtnNr;
+    Settings.PenColor = Palette[BtnNr];
+    for (CanvasWidget* preview : PenPreviews()) preview->Invalidate();
+}
+
+// ---- Files and links ----
+
+void TForm1::saveBtnClick()
+{
+    UnhighlightTool();
+    RecordBuffer = MakeSettingsRecord(Settings);
+    const auto path = SaveDialog1.Execute();
+    if (!path) return;
+    const auto bytes = ToBytes(RecordBuffer);
+    WriteFileAtomically(path->toStdString(), bytes);
+}
+
+void TForm1::openBtnClick()
+{
+    UnhighlightTool();
+    const auto path = OpenDialog1.Execute();
+    if (!path) return;
+    RecordBuffer = LoadSettingsFile(path->toStdString());
+    ApplySettingsRecord();
+}
+
+void TForm1::ApplySettingsRecord()
+{
+    if (!sinevane::ApplySettingsRecord(RecordBuffer, Settings)) return; // not ours: ignored silently
+    for (uint8_t i = 0; i <= StepCountValue; ++i) ShowValue(i);
+    // The palette keeps its button, also when the loaded colour is none of its own.
+    smoothbox->setChecked(Settings.Smooth);
+    gridbox->setChecked(Settings.Grid);
+    for (FigureRadioButton* radio : RadioButtons()) radio->setChecked(Tag(radio) == Settings.FigureType);
+    for (CanvasWidget* preview : PenPreviews()) preview->Invalidate();
+    ShowPenFrames();
+    PaintFigure();
+}
+
+void TForm1::saveImageBtnClick()
+{
+    UnhighlightTool();
+    const auto path = SaveDialog2.Execute();
+    if (!path) return;
+    SaveBitmapFile(renderer_.FigureBitmap, path->toStdString());
+}
+
+void TForm1::helpBtnClick()
+{
+    UnhighlightTool();
+    OpenUrl(HelpAddress());
+}
+
+void TForm1::vorndataBtnClick() { OpenUrl(HomePageAddress); }
+
+} // namespace sinevane

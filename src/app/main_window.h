@@ -1,0 +1,121 @@
+#pragma once
+// TForm1: the program's only window. It owns the drawing settings, steps them
+// with the mouse, hands them to the renderer and shows the figure.
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "canvas_widget.h"
+#include "file_dialog.h"
+#include "picture_widget.h"
+#include "settings.h"
+#include "settings_file.h"
+#include "value_box.h"
+#include "vorn_array_btn.h"
+
+namespace sinevane {
+
+class Renderer;
+
+// A radio button that reports every mouse press with its button. It checks
+// itself only on a left click and never unchecks itself: each sits alone in
+// its panel, and the window unchecks the others.
+class FigureRadioButton : public QRadioButton {
+    Q_OBJECT
+public:
+    using QRadioButton::QRadioButton;
+    std::function<void(Qt::MouseButton)> OnMouseDown;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void nextCheckState() override { setChecked(true); }
+};
+
+class TForm1 : public CanvasWidget {
+    Q_OBJECT
+public:
+    explicit TForm1(Renderer& renderer, QWidget* parent = nullptr);
+
+    // Operations of the window.
+    void PaintFigure();
+    void DrawFrame(QWidget* control, const QColor& c1, const QColor& c2);
+    void ShowPenFrames();
+    PictureWidget* ToolImage(uint8_t n) const;
+    void HighlightTool(uint8_t n);
+    void UnhighlightTool();
+    void ShowValue(uint8_t index);
+    void StepValue();
+    void ApplySettingsRecord();
+
+    // Handlers.
+    void FormCreate();
+    void FormPaint();
+    void FormMouseMove();
+    void PaintBox1Paint();
+    void StaticText1MouseDown(ValueBox* box, Qt::MouseButton button);
+    void StaticText1MouseUp();
+    void Timer1Timer();
+    void SpeedButton1Click();
+    void radiobutton1MouseDown(FigureRadioButton* radio);
+    void PaintBox2Paint(CanvasWidget* preview);
+    void PaintBox2MouseDown(CanvasWidget* preview);
+    void VornArrayBtn1BtnPaint(uint8_t BtnNr);
+    void VornArrayBtn1BtnChange(uint8_t BtnNr);
+    void clearBtnClick();
+    void paintBtnClick();
+    void smoothboxClick();
+    void gridboxClick();
+    void openBtnClick();
+    void saveBtnClick();
+    void saveImageBtnClick();
+    void helpBtnClick();
+    void vorndataBtnClick();
+    void openBtnMouseMove(PictureWidget* image);
+
+    DrawingSettings Settings;
+    uint8_t HoverTool = 0;
+    SettingsRecord RecordBuffer; // the record a save writes or a load read
+
+    // Components, named as in the layout.
+    CanvasWidget* PaintBox1;
+    QFrame *Panel1, *Panel2, *Panel3;
+    FigureRadioButton *radiobutton1, *RadioButton2, *RadioButton3;
+    QLabel *Label1, *Label2, *Label3, *Label4, *Label5, *Label6, *Label7, *Label8, *Label9, *Label10, *Label11,
+        *Label12, *Label13, *Label14, *Label15, *Label16, *Label17, *Label18;
+    TVornArrayBtn* VornArrayBtn1;
+    ValueBox *StaticText1, *StaticText2, *StaticText3, *StaticText4, *StaticText5, *StaticText6;
+    QPushButton* SpeedButton1;
+    CanvasWidget *PaintBox2, *PaintBox3, *PaintBox4, *PaintBox5;
+    QCheckBox *smoothbox, *gridbox;
+    QPushButton *paintBtn, *clearBtn;
+    QLabel* msglabel;
+    PictureWidget *openBtn, *saveBtn, *saveImageBtn, *helpBtn, *vorndataBtn;
+    QTimer* Timer1;
+    FileDialog OpenDialog1, SaveDialog1, SaveDialog2;
+
+    std::array<ValueBox*, 6> ValueBoxes() const
+    {
+        return {StaticText1, StaticText2, StaticText3, StaticText4, StaticText5, StaticText6};
+    }
+    std::array<CanvasWidget*, 4> PenPreviews() const { return {PaintBox2, PaintBox3, PaintBox4, PaintBox5}; }
+    std::array<FigureRadioButton*, 3> RadioButtons() const { return {radiobutton1, RadioButton2, RadioButton3}; }
+
+protected:
+    void Paint() override;
+
+private:
+    void CreateComponents();
+    void ConnectHandlers();
+
+    Renderer& renderer_;
+};
+
+} // namespace sinevane
