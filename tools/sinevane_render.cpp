@@ -15,6 +15,7 @@
 #include "render_options.h"
 #include "renderer.h"
 #include "settings_file.h"
+#include "surface_image.h"
 
 namespace {
 
@@ -30,13 +31,7 @@ bool EndsWithPng(const std::string& path)
 
 void SavePng(const RenderSurface& surface, const std::string& path)
 {
-    QImage image(SurfaceSize, SurfaceSize, QImage::Format_RGB32);
-    for (int row = 0; row < SurfaceSize; ++row) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(row));
-        for (int column = 0; column < SurfaceSize; ++column) {
-            line[column] = 0xFF000000u | surface.Pixel(column, row);
-        }
-    }
+    const QImage image = SurfaceImage(surface);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
