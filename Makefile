@@ -6,6 +6,8 @@ FUZZ_BUILD ?= build-fuzz
 JOBS ?= 2
 FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=
+FUZZ_FLAGS ?= -fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=all -fno-omit-frame-pointer
+FUZZ_DIR = $(FUZZ_BUILD)/fuzz
 
 .PHONY: all setup configure build run test bench render fuzz screenshot install clean
 
@@ -33,6 +35,21 @@ bench: build
 
 render: build
 	$(BUILD)/tools/sinevane-render $(ARGS)
+
+# Builds everything the fuzzers reach with the sanitizers and coverage
+# instrumentation, writes the seed corpus and fuzzes the settings file; a crash
+# or a sanitizer report fails.
+$(FUZZ_BUILD)/CMakeCache.txt: | setup
+	cmake -S . -B $(FUZZ_BUILD) -DSINEVANE_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_CXX_FLAGS="$(FUZZ_FLAGS)"
+
+fuzz: setup $(FUZZ_BUILD)/CMakeCache.txt
+	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target settings-fuzzer settings-fuzz-seeds
+	rm -rf $(FUZZ_DIR)/seeds && mkdir -p $(FUZZ_DIR)/seeds $(FUZZ_DIR)/corpus
+	$(FUZZ_DIR)/settings-fuzz-seeds $(FUZZ_DIR)/seeds
+	UBSAN_OPTIONS=print_stacktrace=1 $(FUZZ_DIR)/settings-fuzzer \
+	  -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$(FUZZ_DIR)/ \
+	  $(FUZZ_DIR)/corpus $(FUZZ_DIR)/seeds
 
 clean:
 	rm -rf $(BUILD) $(FUZZ_BUILD)
