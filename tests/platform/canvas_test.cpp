@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <ostream>
 #include <queue>
 #include <set>
 #include <utility>
@@ -76,6 +78,11 @@ TEST(Canvas, EmptyOrInvertedFillDrawsNothing)
 struct LineCase {
     QPoint from, to;
 };
+
+void PrintTo(const LineCase& c, std::ostream* os)
+{
+    *os << "(" << c.from.x() << "," << c.from.y() << ")->(" << c.to.x() << "," << c.to.y() << ")";
+}
 
 class CanvasLine : public ::testing::TestWithParam<LineCase> {};
 
@@ -228,6 +235,11 @@ TEST(Canvas, NothingOutsideTheImageIsReported)
 struct RoundCase {
     int width, height, corner, pen;
 };
+
+void PrintTo(const RoundCase& c, std::ostream* os)
+{
+    *os << c.width << "x" << c.height << " corner " << c.corner << " pen " << c.pen;
+}
 
 class CanvasRoundRect : public ::testing::TestWithParam<RoundCase> {};
 

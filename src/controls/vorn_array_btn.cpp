@@ -1,0 +1,304 @@
+#include "vorn_array_btn.h"
+
+#include <algorithm>
+
+namespace sinevane {
+
+namespace {
+
+constexpr uint8_t KindInUse = 0x10;
+constexpr int MaxBtns = 48;
+
+} // namespace
+
+TVornArrayBtn::TVornArrayBtn(QWidget* owner)
+    : CanvasWidget(owner)
+{
+    // Fields are set directly, not through the setters, which would draw.
+    ResetBtns();
+    FitSize();
+}
+
+// ---- geometry -------------------------------------------------------------
+
+TRect TVornArrayBtn::BtnRect(uint8_t BtnNr) const
+{
+    const int col = BtnNr % Columns_;
+    const int row = BtnNr / Columns_;
+    TRect r;
+    r.Left = Border_ + col * (BtnWidth_ + BtnSpacing_);
+    r.Right = r.Left + BtnWidth_;
+    r.Top = Border_ + row * (BtnHeight_ + BtnSpacing_);
+    r.Bottom = r.Top + BtnHeight_;
+    return r;
+}
+
+void TVornArrayBtn::FitSize()
+{
+    if (Rows_ == 0)
+        Rows_ = 1;
+    if (Columns_ == 0)
+        Columns_ = 1;
+    resize((BtnWidth_ + BtnSpacing_) * Columns_ + 2 * Border_ - BtnSpacing_,
+           (BtnHeight_ + BtnSpacing_) * Rows_ + 2 * Border_ - BtnSpacing_);
+}
+
+uint8_t TVornArrayBtn::BtnAt(QPoint pos) const
+{
+    // Signed arithmetic with truncating division: left of or above the grid
+    // the remainders are negative and never pass the edge test.
+    const int32_t x = pos.x() - Border_;
+    const int32_t y = pos.y() - Border_;
+    const int32_t cw = BtnWidth_ + BtnSpacing_;
+    const int32_t ch = BtnHeight_ + BtnSpacing_;
+    const int32_t mx = x % cw;
+    const int32_t my = y % ch;
+    const bool on = x < Columns_ * cw && y < Rows_ * ch
+                    && BtnEdge_ < mx && mx < cw - BtnEdge_ - BtnSpacing_
+                    && BtnEdge_ < my && my < ch - BtnEdge_ - BtnSpacing_;
+    if (!on)
+        return NoBtn;
+    const auto n = uint8_t(Columns_ * (y / ch) + x / cw);
+    return BtnStatus(n) == stHidden ? NoBtn : n;
+}
+
+// ---- button states --------------------------------------------------------
+
+void TVornArrayBtn::ResetBtns()
+{
+    const int inUse = BtnCount();
+    for (int i = 0; i < BtnSlots; ++i)
+        BtnState_[std::size_t(i)] = i < inUse ? uint8_t((stFlat << 6) | KindInUse) : uint8_t(0);
+}
+
+void TVornArrayBtn::SetBtnStatus(uint8_t BtnNr, TBtnStatus s)
+{
+    BtnState_[BtnNr] = uint8_t((BtnState_[BtnNr] & 0x3F) | (s << 6));
+}
+
+void TVornArrayBtn::ReleaseBtnGroup(uint8_t BtnNr)
+{
+    const uint8_t g = Group(BtnNr);
+    for (int i = 0; i < BtnCount(); ++i) {
+        const auto n = uint8_t(i);
+        if (n != BtnNr && Group(n) == g && BtnStatus(n) == stDown) {
+            SetBtnStatus(n, stFlat);
+            DrawBtn(n, stFlat);
+        }
+    }
+}
+
+void TVornArrayBtn::PressBtn(uint8_t BtnNr)
+{
+    if (BtnStatus(BtnNr) != stFlat)
+        return;
+    SetBtnStatus(BtnNr, stDown);
+    DrawBtn(BtnNr, stDown);
+    ReleaseBtnGroup(BtnNr);
+}
+
+// ---- drawing --------------------------------------------------------------
+
+void TVornArrayBtn::DrawBtn(uint8_t BtnNr, TBtnStatus s)
+{
+    sinevane::Canvas& canvas = Canvas();
+    const TRect r = BtnRect(BtnNr);
+    canvas.SetPenWidth(1);
+    if (s == stHidden) {
+        canvas.SetBrushColor(Color());
+        canvas.FillRect(r.Left, r.Top, r.Right, r.Bottom);
+        return;
+    }
+
+    uint32_t face = Colors_[0], tl = Colors_[2], br = Colors_[2];
+    if (s == stDown) {
+        face = Colors_[1];
+        tl = Colors_[4];
+        br = Colors_[3];
+    } else if (s == stHI) {
+        tl = Colors_[3];
+        br = Colors_[4];
+    }
+    canvas.SetBrushColor(FromColorRef(face));
+
+    if (BtnShape_ == bs3D) {
+        canvas.FillRect(r.Left, r.Top, r.Right, r.Bottom);
+        for (int i = 0; i < BtnEdge_; ++i) {
+            canvas.SetPenColor(FromColorRef(tl));
+            canvas.MoveTo(r.Right - 1 - i, r.Top + i);
+            canvas.LineTo(r.Left + i, r.Top + i);
+            canvas.LineTo(r.Left + i, r.Bottom - 1 - i);
+            canvas.SetPenColor(FromColorRef(br));
+            canvas.LineTo(r.Right - 1 - i, r.Bottom - 1 - i);
+            canvas.LineTo(r.Right - 1 - i, r.Top + i);
+        }
+    } else {
+        const int corner = std::clamp(BtnHeight_ / 2, 10, 40);
+        canvas.SetPenWidth(BtnEdge_);
+        canvas.SetPenColor(FromColorRef(tl));
+        canvas.RoundRect(r.Left + 1, r.Top + 1, r.Right, r.Bottom, corner, corner);
+    }
+
+    if (onBtnPaint && !Designing())
+        onBtnPaint(this, BtnNr, s);
+}
+
+void TVornArrayBtn::DrawAllBtns()
+{
+    for (int i = 0; i < BtnCount(); ++i)
+        DrawBtn(uint8_t(i), BtnStatus(uint8_t(i)));
+}
+
+void TVornArrayBtn::Paint()
+{
+    HoverBtn_ = NoBtn;
+    sinevane::Canvas& canvas = Canvas();
+    const int w = width(), h = height();
+    canvas.SetBrushColor(Color());
+    canvas.FillRect(0, 0, w, h);
+
+    // One pixel whatever the border's size.
+    if (Border_ > 0) {
+        const uint32_t tl = BtnShape_ == bs3D ? Colors_[3] : Colors_[2];
+        canvas.SetPenWidth(1);
+        canvas.SetPenColor(FromColorRef(tl));
+        canvas.MoveTo(w - 1, 0);
+        canvas.LineTo(0, 0);
+        canvas.LineTo(0, h - 1);
+        canvas.SetPenColor(FromColorRef(Colors_[2]));
+        canvas.LineTo(w - 1, h - 1);
+        canvas.LineTo(w - 1, 0);
+    }
+
+    for (int i = 0; i < BtnCount(); ++i) {
+        const auto n = uint8_t(i);
+        if (BtnStatus(n) != stHidden)
+            DrawBtn(n, BtnStatus(n));
+    }
+}
+
+// ---- properties -----------------------------------------------------------
+
+void TVornArrayBtn::SetBorder(uint8_t v)
+{
+    Border_ = v;
+    FitSize();
+}
+
+void TVornArrayBtn::SetBtnHeight(uint8_t v)
+{
+    BtnHeight_ = std::max<uint8_t>(v, 10);
+    FitSize();
+}
+
+void TVornArrayBtn::SetBtnSpacing(uint8_t v)
+{
+    BtnSpacing_ = v;
+    FitSize();
+}
+
+void TVornArrayBtn::SetBtnShape(TBtnShape v)
+{
+    BtnShape_ = v;
+    Invalidate();
+}
+
+void TVornArrayBtn::SetBtnWidth(uint8_t v)
+{
+    BtnWidth_ = std::max<uint8_t>(v, 10);
+    FitSize();
+}
+
+void TVornArrayBtn::SetBtnEdge(uint8_t v)
+{
+    BtnEdge_ = std::clamp<uint8_t>(v, 1, 2);
+    DrawAllBtns();
+}
+
+void TVornArrayBtn::SetRows(uint8_t v)
+{
+    v = std::clamp<uint8_t>(v, 1, MaxBtns);
+    if (v * Columns_ > MaxBtns)
+        Columns_ = 1;
+    Rows_ = v;
+    ResetBtns();
+    FitSize();
+}
+
+void TVornArrayBtn::SetColumns(uint8_t v)
+{
+    v = std::clamp<uint8_t>(v, 1, MaxBtns);
+    if (v * Rows_ > MaxBtns)
+        Rows_ = 1;
+    Columns_ = v;
+    ResetBtns();
+    FitSize();
+}
+
+void TVornArrayBtn::SetHint(const QString& text)
+{
+    Hint_ = text;
+    ShowTooltip();
+}
+
+void TVornArrayBtn::SetShowHint(bool on)
+{
+    ShowHint_ = on;
+    ShowTooltip();
+}
+
+void TVornArrayBtn::ShowTooltip()
+{
+    setToolTip(ShowHint_ ? Hint_ : QString());
+}
+
+// ---- mouse ----------------------------------------------------------------
+
+void TVornArrayBtn::MouseMove(QPoint pos)
+{
+    const uint8_t n = BtnAt(pos);
+    if (n == HoverBtn_)
+        return;
+    setCursor(n == NoBtn ? Qt::ArrowCursor : Qt::PointingHandCursor);
+    if (HoverBtn_ != NoBtn && BtnStatus(HoverBtn_) != stDown)
+        DrawBtn(HoverBtn_, stFlat);
+    if (n != NoBtn && BtnStatus(n) != stDown)
+        DrawBtn(n, stHI);
+    HoverBtn_ = n;
+}
+
+void TVornArrayBtn::MouseDown(Qt::MouseButton button, QPoint)
+{
+    // Acts on the button the last move found, not on the press position.
+    const uint8_t h = HoverBtn_;
+    if (h == NoBtn || BtnStatus(h) != stFlat)
+        return;
+    SetBtnStatus(h, stDown);
+    DrawBtn(h, stDown);
+    ReleaseBtnGroup(h);
+    if (onBtnChange && !Designing())
+        onBtnChange(this, h, stDown, button);
+}
+
+void TVornArrayBtn::MouseUp(Qt::MouseButton, QPoint)
+{
+}
+
+void TVornArrayBtn::MouseEnter()
+{
+    if (OnEnter && !Designing())
+        OnEnter(this);
+}
+
+void TVornArrayBtn::MouseLeave()
+{
+    if (HoverBtn_ != NoBtn) {
+        if (BtnStatus(HoverBtn_) != stDown)
+            DrawBtn(HoverBtn_, stFlat);
+        HoverBtn_ = NoBtn;
+    }
+    if (OnLeave && !Designing())
+        OnLeave(this);
+}
+
+} // namespace sinevane

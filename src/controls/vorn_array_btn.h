@@ -1,0 +1,121 @@
+#pragma once
+// TVornArrayBtn: a grid of up to 48 small buttons drawn by the control
+// itself. A press lowers a raised button and raises the other down buttons
+// of its group; the button under the pointer is highlighted. After drawing a
+// button the control fires onBtnPaint so that its owner can paint over it.
+
+#include "canvas_widget.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+namespace sinevane {
+
+enum TBtnShape : uint8_t { bsFlat = 0, bs3D = 1 };
+
+// stHI is only drawn, never stored.
+enum TBtnStatus : uint8_t { stHidden = 0, stFlat = 1, stDown = 2, stHI = 3 };
+
+// Right and bottom are exclusive.
+struct TRect {
+    int Left, Top, Right, Bottom;
+    bool operator==(const TRect&) const = default;
+};
+
+constexpr uint8_t NoBtn = 48;
+constexpr int BtnSlots = 49;
+
+// Shared by every instance (colour values 0x00BBGGRR): raised face, down
+// face, raised edge and frame, light edge, dark edge.
+inline constexpr std::array<uint32_t, 5> BtnColors = {0xC0C0C0, 0xF0F0F0, 0x808080, 0xFFFFFF, 0x202020};
+
+class TVornArrayBtn;
+
+using TBtnChangeProc =
+    std::function<void(TVornArrayBtn* sender, uint8_t BtnNr, TBtnStatus status, Qt::MouseButton button)>;
+using TBtnPaintProc = std::function<void(TVornArrayBtn* sender, uint8_t BtnNr, TBtnStatus status)>;
+
+class TVornArrayBtn : public CanvasWidget {
+    Q_OBJECT
+public:
+    using TNotifyEvent = std::function<void(TVornArrayBtn* sender)>;
+
+    explicit TVornArrayBtn(QWidget* owner = nullptr);
+
+    // Press from code: no onBtnChange (the drawing still fires onBtnPaint).
+    void PressBtn(uint8_t BtnNr);
+    // Also for a slot not in use: where its row and column would be.
+    TRect BtnRect(uint8_t BtnNr) const;
+    // Draws at once; fires onBtnPaint unless s is stHidden.
+    void DrawBtn(uint8_t BtnNr, TBtnStatus s);
+    void DrawAllBtns();
+
+    uint8_t Border() const { return Border_; }
+    void SetBorder(uint8_t v);
+    uint8_t BtnHeight() const { return BtnHeight_; }
+    void SetBtnHeight(uint8_t v);
+    uint8_t BtnSpacing() const { return BtnSpacing_; }
+    void SetBtnSpacing(uint8_t v);
+    TBtnShape BtnShape() const { return BtnShape_; }
+    void SetBtnShape(TBtnShape v);
+    uint8_t BtnWidth() const { return BtnWidth_; }
+    void SetBtnWidth(uint8_t v);
+    uint8_t BtnEdge() const { return BtnEdge_; }
+    void SetBtnEdge(uint8_t v);
+    uint8_t Columns() const { return Columns_; }
+    void SetColumns(uint8_t v);
+    uint8_t Rows() const { return Rows_; }
+    void SetRows(uint8_t v);
+
+    uint8_t HoverBtn() const { return HoverBtn_; }
+    TBtnStatus BtnStatus(uint8_t BtnNr) const { return TBtnStatus(BtnState_[BtnNr] >> 6); }
+    const std::array<uint8_t, BtnSlots>& BtnState() const { return BtnState_; }
+
+    // The tooltip shows Hint only while ShowHint is on.
+    QString Hint() const { return Hint_; }
+    void SetHint(const QString& text);
+    bool ShowHint() const { return ShowHint_; }
+    void SetShowHint(bool on);
+
+    TBtnChangeProc onBtnChange;
+    TBtnPaintProc onBtnPaint;
+    TNotifyEvent OnEnter;
+    TNotifyEvent OnLeave;
+
+protected:
+    void Paint() override;
+    void MouseDown(Qt::MouseButton button, QPoint pos) override;
+    void MouseUp(Qt::MouseButton button, QPoint pos) override;
+    void MouseMove(QPoint pos) override;
+    void MouseEnter() override;
+    void MouseLeave() override;
+
+private:
+    void ResetBtns();
+    void FitSize();
+    void ReleaseBtnGroup(uint8_t BtnNr);
+    void SetBtnStatus(uint8_t BtnNr, TBtnStatus s);
+    uint8_t BtnAt(QPoint pos) const;
+    uint8_t Group(uint8_t BtnNr) const { return BtnState_[BtnNr] & 0x0F; }
+    int BtnCount() const { return Rows_ * Columns_; }
+    void ShowTooltip();
+
+    uint8_t HoverBtn_ = NoBtn;
+    uint8_t Rows_ = 2;
+    uint8_t Columns_ = 2;
+    uint8_t BtnWidth_ = 40;
+    uint8_t BtnHeight_ = 30;
+    uint8_t BtnEdge_ = 1;
+    uint8_t BtnSpacing_ = 5;
+    uint8_t Border_ = 10;
+    TBtnShape BtnShape_ = bs3D;
+    const std::array<uint32_t, 5>& Colors_ = BtnColors;
+    std::array<uint8_t, BtnSlots> BtnState_{};
+    QString Hint_;
+    bool ShowHint_ = false;
+};
+
+} // namespace sinevane
