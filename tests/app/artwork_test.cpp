@@ -1,0 +1,306 @@
+#include "artwork.h"
+#include "help_location.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <ostream>
+#include <sstream>
+#include <string>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace sinevane;
+
+namespace {
+
+// Text layout needs a running application; set up once for the whole binary.
+class GuiEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "artwork_test";
+        static char* argv[] = {name, nullptr};
+        if (QCoreApplication::instance() == nullptr) app_ = new QGuiApplication(argc, argv);
+    }
+
+private:
+    QGuiApplication* app_ = nullptr;
+};
+
+[[maybe_unused]] auto* const gui = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+
+// The fringe check below looks for a magenta cast, which assumes this key.
+static_assert(PictureKeyColour == 0xFFFF00FF);
+
+bool IsKey(const QImage& image, int x, int y)
+{
+    return (image.pixel(x, y) | 0xFF000000u) == PictureKeyColour;
+}
+
+struct PictureCase {
+    const char* name;
+    std::function<QImage()> make;
+    int width;
+    int height;
+    QImage::Format format;
+    double minCovered; // share of pixels that are not key
+    double maxCovered;
+};
+
+void PrintTo(const PictureCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const PictureCase Pictures[] = {
+    {"OpenFolder", OpenFolderPicture, 50, 46, QImage::Format_RGB32, 0.4, 0.9},
+    {"SaveSettings", SaveSettingsPicture, 49, 40, QImage::Format_RGB32, 0.3, 0.9},
+    {"SaveImage", SaveImagePicture, 50, 50, QImage::Format_RGB32, 0.2, 0.9},
+    {"Help", HelpPicture, 65, 40, QImage::Format_RGB32, 0.4, 0.95},
+    {"Logo", LogoPicture, 125, 30, QImage::Format_Indexed8, 0.5, 1.0},
+};
+
+class PictureTest : public ::testing::TestWithParam<PictureCase> {};
+
+TEST_P(PictureTest, HasItsSizeAndFormat)
+{
+    const QImage image = GetParam().make();
+    EXPECT_EQ(image.width(), GetParam().width);
+    EXPECT_EQ(image.height(), GetParam().height);
+    EXPECT_EQ(image.format(), GetParam().format);
+    if (image.format() == QImage::Format_Indexed8) {
+        EXPECT_LE(image.colorCount(), 256);
+    }
+}
+
+TEST_P(PictureTest, BottomLeftPixelIsTheKey)
+{
+    const QImage image = GetParam().make();
+    ASSERT_FALSE(image.isNull());
+    EXPECT_TRUE(IsKey(image, 0, image.height() - 1));
+}
+
+TEST_P(PictureTest, CoversAReasonableShare)
+{
+    const QImage image = GetParam().make();
+    int covered = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) covered += IsKey(image, x, y) ? 0 : 1;
+    }
+    const double share = double(covered) / (image.width() * image.height());
+    EXPECT_GE(share, GetParam().minCovered);
+    EXPECT_LE(share, GetParam().maxCovered);
+}
+
+// An outer edge smoothed against the key would leave pixels tinted towards
+// magenta (red and blue above green) around the picture on the grey window.
+TEST_P(PictureTest, OuterEdgeHasNoKeyFringe)
+{
+    const QImage image = GetParam().make();
+    int edgePixels = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (IsKey(image, x, y)) continue;
+            bool edge = false;
+            for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                const int nx = x + dx, ny = y + dy;
+                if (nx >= 0 && ny >= 0 && nx < image.width() && ny < image.height() && IsKey(image, nx, ny)) {
+                    edge = true;
+                }
+            }
+            if (!edge) continue;
+            ++edgePixels;
+            const QRgb c = image.pixel(x, y);
+            EXPECT_LT(std::min(qRed(c), qBlue(c)) - qGreen(c), 32)
+                << "pixel " << x << "," << y << " is #" << std::hex << (c & 0xFFFFFF);
+        }
+    }
+    EXPECT_GT(edgePixels, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Artwork, PictureTest, ::testing::ValuesIn(Pictures),
+                         [](const ::testing::TestParamInfo<PictureCase>& param) { return std::string(param.param.name); });
+
+TEST(PictureContent, CurveIsGrey)
+{
+    const QImage image = SaveImagePicture();
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (IsKey(image, x, y)) continue;
+            const QRgb c = image.pixel(x, y);
+            // Edge pixels take a little of the window's warm grey.
+            ASSERT_LE(std::max({qRed(c), qGreen(c), qBlue(c)}) - std::min({qRed(c), qGreen(c), qBlue(c)}), 12)
+                << "pixel " << x << "," << y;
+        }
+    }
+}
+
+TEST(PictureContent, HelpHasARedQuestionMarkBesideThePage)
+{
+    const QImage image = HelpPicture();
+    int red = 0, redOnLeft = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            if (qRed(c) > 150 && qGreen(c) < 100 && qBlue(c) < 100) {
+                ++red;
+                if (x < 30) ++redOnLeft;
+            }
+        }
+    }
+    EXPECT_GT(red, 100);
+    EXPECT_EQ(redOnLeft, 0);
+}
+
+TEST(TransparentPicture, KeyBecomesTransparentAndTheRestOpaque)
+{
+    QImage picture(3, 2, QImage::Format_RGB32);
+    picture.fill(qRgb(10, 20, 30));
+    picture.setPixel(0, 1, qRgb(1, 2, 3)); // bottom-left: the key, whatever it is
+    picture.setPixel(2, 0, qRgb(1, 2, 3));
+    picture.setPixel(1, 0, PictureKeyColour); // not this picture's key
+
+    const QImage shown = TransparentPicture(picture);
+    ASSERT_EQ(shown.format(), QImage::Format_ARGB32);
+    EXPECT_EQ(qAlpha(shown.pixel(0, 1)), 0);
+    EXPECT_EQ(qAlpha(shown.pixel(2, 0)), 0);
+    EXPECT_EQ(shown.pixel(1, 0), PictureKeyColour);
+    EXPECT_EQ(shown.pixel(0, 0), qRgb(10, 20, 30));
+    EXPECT_EQ(shown.pixel(2, 1), qRgb(10, 20, 30));
+}
+
+TEST(TransparentPicture, WorksOnThePalettedLogo)
+{
+    const QImage logo = LogoPicture();
+    const QImage shown = TransparentPicture(logo);
+    for (int y = 0; y < logo.height(); ++y) {
+        for (int x = 0; x < logo.width(); ++x) {
+            ASSERT_EQ(qAlpha(shown.pixel(x, y)), IsKey(logo, x, y) ? 0 : 255) << x << "," << y;
+        }
+    }
+}
+
+// A scratch tree: the program's folder is <root>/a/b, so the installed and the
+// build-tree page can both be laid out below <root>.
+class HelpLocationTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root_ = fs::temp_directory_path() /
+                ("sinevane_help_" + std::to_string(::getpid()) + "_" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root_);
+        fs::create_directories(exeDir_());
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    fs::path exeDir_() const { return root_ / "a" / "b"; }
+
+    fs::path Place(const char* relative) const
+    {
+        const fs::path page = (exeDir_() / relative).lexically_normal();
+        fs::create_directories(page.parent_path());
+        std::ofstream(page) << "<html></html>";
+        return fs::canonical(page);
+    }
+
+    fs::path root_;
+};
+
+TEST_F(HelpLocationTest, PrefersTheInstalledPageThenTheBuildTree)
+{
+    struct Case {
+        bool installed, buildTree;
+        const char* expect; // "installed", "build" or ""
+    } cases[] = {
+        {true, false, "installed"},
+        {false, true, "build"},
+        {true, true, "installed"},
+        {false, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("installed ") + (c.installed ? "yes" : "no") + ", build tree " +
+                     (c.buildTree ? "yes" : "no"));
+        fs::remove_all(root_);
+        fs::create_directories(exeDir_());
+        const fs::path installed = c.installed ? Place(InstalledHelpPage) : fs::path();
+        const fs::path build = c.buildTree ? Place(BuildTreeHelpPage) : fs::path();
+        const std::string expected = std::string(c.expect) == "installed" ? installed.string()
+                                     : std::string(c.expect) == "build"   ? build.string()
+                                                                          : std::string();
+        EXPECT_EQ(HelpPagePath(exeDir_().string()), expected);
+    }
+}
+
+TEST_F(HelpLocationTest, AFolderInPlaceOfThePageIsNoPage)
+{
+    fs::create_directories((exeDir_() / InstalledHelpPage).lexically_normal());
+    EXPECT_EQ(HelpPagePath(exeDir_().string()), "");
+}
+
+TEST_F(HelpLocationTest, NoFolderGivesNoPage)
+{
+    EXPECT_EQ(HelpPagePath(""), "");
+    EXPECT_EQ(HelpPagePath((root_ / "missing").string()), "");
+}
+
+// The build copies the page next to the program's folder; this binary lives in
+// <build>/tests/app, the program in <build>/src/app.
+fs::path BuildTreePage()
+{
+    const fs::path programDir = fs::path(QCoreApplication::applicationDirPath().toStdString()) / ".." / ".." / "src" / "app";
+    return HelpPagePath(programDir.string());
+}
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(HelpPage, IsCopiedIntoTheBuildTree)
+{
+    const fs::path page = BuildTreePage();
+    ASSERT_FALSE(page.empty());
+    EXPECT_EQ(page.filename(), "index.html");
+    const std::string html = ReadAll(page);
+    EXPECT_NE(html.find("3D Sinevane figures"), std::string::npos);
+    EXPECT_NE(html.find("sinevane-render"), std::string::npos);
+}
+
+// Shipped with the program and opened from the disc: everything it refers to
+// must come with it.
+TEST(HelpPage, RefersOnlyToFilesThatComeWithIt)
+{
+    const fs::path page = BuildTreePage();
+    ASSERT_FALSE(page.empty());
+    const QString html = QString::fromStdString(ReadAll(page));
+    const QRegularExpression reference(R"((?:href|src)\s*=\s*"([^"]*)\")");
+    int local = 0;
+    for (auto it = reference.globalMatch(html); it.hasNext();) {
+        const std::string target = it.next().captured(1).toStdString();
+        if (target.empty() || target[0] == '#' || target.rfind("https://", 0) == 0 || target.rfind("mailto:", 0) == 0) {
+            continue;
+        }
+        ++local;
+        EXPECT_EQ(target.find("://"), std::string::npos) << target;
+        const std::string file = target.substr(0, target.find('#'));
+        EXPECT_TRUE(fs::is_regular_file(page.parent_path() / file)) << target;
+    }
+    EXPECT_GT(local, 0) << "no style sheet linked";
+    EXPECT_EQ(html.count("<script"), 0);
+}
+
+} // namespace
