@@ -10,6 +10,7 @@ FUZZ_FLAGS ?= -fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=
 FUZZ_DIR = $(FUZZ_BUILD)/fuzz
 
 .PHONY: all setup configure build run test bench render fuzz screenshot install clean
+PREFIX ?= /usr/local
 
 all: build
 
@@ -50,6 +51,12 @@ fuzz: setup $(FUZZ_BUILD)/CMakeCache.txt
 	UBSAN_OPTIONS=print_stacktrace=1 $(FUZZ_DIR)/settings-fuzzer \
 	  -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$(FUZZ_DIR)/ \
 	  $(FUZZ_DIR)/corpus $(FUZZ_DIR)/seeds
+
+screenshot: build
+	./scripts/screenshot.sh $(BUILD)
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
 	rm -rf $(BUILD) $(FUZZ_BUILD)

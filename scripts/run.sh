@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Until the window exists: render a sample figure and say where it is.
+# Starts the program, or says plainly why it cannot.
 set -euo pipefail
 build=${1:-build}
-out="$build/sample.png"
-"$build/tools/sinevane-render" --figure 1 --a 3 --b 5 --c 7 --steps 400 --pen ball --color FF0000 --smooth --grid -o "$out"
-echo "Rendered a sample figure: $out"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "No display: the program needs a desktop session to open its window."
+  echo "Run 'make screenshot' to see it under a virtual display (Xvfb); it writes $build/screenshot.png."
+  exit 1
+fi
+exec "$build/src/app/sinevane"
