@@ -1,6 +1,5 @@
 #include "canvas.h"
 
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
