@@ -25,11 +25,14 @@ const char* const TagProperty = "tag";
 
 int Tag(const QObject* component) { return component->property(TagProperty).toInt(); }
 
+// Full hinting keeps the glyph advances, and so the sizes of the labels, close
+// to those of the classic desktop the layout was made on.
 QFont Arial(int pixels, bool bold = false)
 {
     QFont font("Arial");
     font.setPixelSize(pixels);
     font.setBold(bold);
+    font.setHintingPreference(QFont::PreferFullHinting);
     return font;
 }
 
@@ -39,6 +42,7 @@ QFont CourierNewBold()
     font.setStyleHint(QFont::TypeWriter);
     font.setPixelSize(16);
     font.setBold(true);
+    font.setHintingPreference(QFont::PreferFullHinting);
     return font;
 }
 
@@ -55,8 +59,9 @@ QLabel* MakeLabel(QWidget* parent, int left, int top, const QString& text, const
 {
     auto* label = new QLabel(text, parent);
     label->setFont(font);
-    label->move(left, top);
-    label->adjustSize(); // labels size themselves to their text
+    // Labels size themselves to their text.
+    const QFontMetrics metrics(font);
+    label->setGeometry(left, top, metrics.horizontalAdvance(text), metrics.height() + 1);
     return label;
 }
 
@@ -239,14 +244,15 @@ void TForm1::CreateComponents()
 
 void TForm1::ConnectHandlers()
 {
-    OnMouseMove = [this](QPoint) { RunHandler([this] { FormMouseMove(); }); };
-    PaintBox1->OnPaint = [this] { RunHandler([this] { PaintBox1Paint(); }); };
+    // The widgets of the platform layer already hand errors from their
+    // notifications to the error handler; Qt's own signals go through RunHandler.
+    OnPaint = [this] { FormPaint(); };
+    OnMouseMove = [this](QPoint) { FormMouseMove(); };
+    PaintBox1->OnPaint = [this] { PaintBox1Paint(); };
 
     for (ValueBox* box : ValueBoxes()) {
-        box->OnMouseDown = [this, box](Qt::MouseButton b, QPoint) {
-            RunHandler([this, box, b] { StaticText1MouseDown(box, b); });
-        };
-        box->OnMouseUp = [this](Qt::MouseButton, QPoint) { RunHandler([this] { StaticText1MouseUp(); }); };
+        box->OnMouseDown = [this, box](Qt::MouseButton b, QPoint) { StaticText1MouseDown(box, b); };
+        box->OnMouseUp = [this](Qt::MouseButton, QPoint) { StaticText1MouseUp(); };
     }
     connect(Timer1, &QTimer::timeout, this, [this] { RunHandler([this] { Timer1Timer(); }); });
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { RunHandler([this] { SpeedButton1Click(); }); });
@@ -257,17 +263,13 @@ void TForm1::ConnectHandlers()
         };
     }
     for (CanvasWidget* preview : PenPreviews()) {
-        preview->OnPaint = [this, preview] { RunHandler([this, preview] { PaintBox2Paint(preview); }); };
-        preview->OnMouseDown = [this, preview](Qt::MouseButton, QPoint) {
-            RunHandler([this, preview] { PaintBox2MouseDown(preview); });
-        };
+        preview->OnPaint = [this, preview] { PaintBox2Paint(preview); };
+        preview->OnMouseDown = [this, preview](Qt::MouseButton, QPoint) { PaintBox2MouseDown(preview); };
     }
 
-    VornArrayBtn1->onBtnPaint = [this](TVornArrayBtn*, uint8_t n, TBtnStatus) {
-        RunHandler([this, n] { VornArrayBtn1BtnPaint(n); });
-    };
+    VornArrayBtn1->onBtnPaint = [this](TVornArrayBtn*, uint8_t n, TBtnStatus) { VornArrayBtn1BtnPaint(n); };
     VornArrayBtn1->onBtnChange = [this](TVornArrayBtn*, uint8_t n, TBtnStatus, Qt::MouseButton) {
-        RunHandler([this, n] { VornArrayBtn1BtnChange(n); });
+        VornArrayBtn1BtnChange(n);
     };
 
     // A check box's handler runs whenever its state changes, also from code.
@@ -282,10 +284,10 @@ void TForm1::ConnectHandlers()
         {vorndataBtn, &TForm1::vorndataBtnClick},
     };
     for (const auto& [image, handler] : clicks) {
-        image->OnClick = [this, handler = handler] { RunHandler([this, handler] { (this->*handler)(); }); };
+        image->OnClick = [this, handler = handler] { (this->*handler)(); };
     }
     for (PictureWidget* image : {openBtn, saveBtn, saveImageBtn, helpBtn}) {
-        image->OnMouseMove = [this, image](QPoint) { RunHandler([this, image] { openBtnMouseMove(image); }); };
+        image->OnMouseMove = [this, image](QPoint) { openBtnMouseMove(image); };
     }
 }
 
@@ -300,14 +302,6 @@ void TForm1::FormCreate()
     VornArrayBtn1->PressBtn(0);
     VornArrayBtn1->SetShowHint(true);
     renderer_.ClearFigure();
-}
-
-// The system erases the background before the window's own paint handler.
-void TForm1::Paint()
-{
-    Canvas().SetBrushColor(Color());
-    Canvas().FillRect(0, 0, width(), height());
-    FormPaint();
 }
 
 void TForm1::FormPaint()

@@ -108,9 +108,6 @@ public:
     std::array<CanvasWidget*, 4> PenPreviews() const { return {PaintBox2, PaintBox3, PaintBox4, PaintBox5}; }
     std::array<FigureRadioButton*, 3> RadioButtons() const { return {radiobutton1, RadioButton2, RadioButton3}; }
 
-protected:
-    void Paint() override;
-
 private:
     void CreateComponents();
     void ConnectHandlers();
