@@ -140,32 +140,31 @@ void TForm1::CreateComponents()
     const QFont normal = Arial(16);
     const QFont bold = Arial(16, true);
 
-    Panel2 = MakePanel(this, 824, 72);
-    radiobutton1 = new FigureRadioButton("select", Panel2);
-    radiobutton1->setGeometry(8, 8, 81, 17);
-    Label1 = MakeLabel(Panel2, 8, 32, "x = cos(at)", normal);
-    Label2 = MakeLabel(Panel2, 8, 56, "y = sin(bt)", normal);
-    Label3 = MakeLabel(Panel2, 8, 80, "z = sin(ct) ", normal);
-
-    Panel1 = MakePanel(this, 824, 184);
-    RadioButton2 = new FigureRadioButton("select", Panel1);
-    RadioButton2->setGeometry(8, 8, 81, 17);
-    Label9 = MakeLabel(Panel1, 8, 32, "x = (cos(at)+cos(bt))/2", normal);
-    Label10 = MakeLabel(Panel1, 8, 56, "y = (sin(at)+sin(ct))/2", normal);
-    Label11 = MakeLabel(Panel1, 8, 80, "z = sin(dt)", normal);
-
-    Panel3 = MakePanel(this, 824, 296);
-    RadioButton3 = new FigureRadioButton("select", Panel3);
-    RadioButton3->setGeometry(8, 8, 73, 17);
-    Label15 = MakeLabel(Panel3, 8, 32, "x= sin(at)*(1+cos(bt))/2", normal);
-    Label16 = MakeLabel(Panel3, 8, 56, "y= sin(at)*(1+sin(ct))/2", normal);
-    Label17 = MakeLabel(Panel3, 8, 80, "z= sin(dt)", normal);
-
+    // One raised panel per figure: its selector and its three equations.
+    struct FigurePanel {
+        QFrame*& panel;
+        int top;
+        FigureRadioButton*& radio;
+        int radioWidth;
+        std::array<QLabel**, 3> labels;
+        std::array<const char*, 3> equations;
+    };
+    const FigurePanel figures[] = {
+        {Panel2, 72, radiobutton1, 81, {&Label1, &Label2, &Label3}, {"x = cos(at)", "y = sin(bt)", "z = sin(ct) "}},
+        {Panel1, 184, RadioButton2, 81, {&Label9, &Label10, &Label11},
+         {"x = (cos(at)+cos(bt))/2", "y = (sin(at)+sin(ct))/2", "z = sin(dt)"}},
+        {Panel3, 296, RadioButton3, 73, {&Label15, &Label16, &Label17},
+         {"x= sin(at)*(1+cos(bt))/2", "y= sin(at)*(1+sin(ct))/2", "z= sin(dt)"}},
+    };
     int tag = 1;
-    for (FigureRadioButton* radio : RadioButtons()) {
-        radio->setProperty(TagProperty, tag++);
-        radio->setAutoExclusive(false); // alone in its panel; the window keeps the three apart
-        radio->setFocusPolicy(Qt::NoFocus);
+    for (const FigurePanel& f : figures) {
+        f.panel = MakePanel(this, 824, f.top);
+        f.radio = new FigureRadioButton("select", f.panel);
+        f.radio->setGeometry(8, 8, f.radioWidth, 17);
+        f.radio->setProperty(TagProperty, tag++);
+        f.radio->setAutoExclusive(false); // alone in its panel; the window keeps the three apart
+        f.radio->setFocusPolicy(Qt::NoFocus);
+        for (int i = 0; i < 3; ++i) *f.labels[i] = MakeLabel(f.panel, 8, 32 + 24 * i, f.equations[i], normal);
     }
     radiobutton1->setChecked(true);
 
