@@ -1,0 +1,1300 @@
+// The main window driven through its real widgets with real mouse events.
+// Every test gets a fresh renderer and window; the error box, the browser and
+// the file dialogs are replaced so that the tests can watch them. The window's
+// timer never ticks by itself here: a test calls Timer1Timer for each tick.
+#include "main_window.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <array>
+#include <bit>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "addresses.h"
+#include "application.h"
+#include "file_dialog.h"
+#include "image_file.h"
+#include "render_figure.h"
+#include "renderer.h"
+#include "surface_image.h"
+#include "system_colors.h"
+
+// Readable failure messages for the Qt values compared below.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QPoint& p, std::ostream* os) { *os << "(" << p.x() << ", " << p.y() << ")"; }
+
+namespace sinevane {
+namespace {
+
+using ::testing::EndsWith;
+using ::testing::IsEmpty;
+using ::testing::Not;
+
+// Swallows the timer's own ticks, so no test depends on the clock.
+class NoRealTicks : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::Timer; }
+};
+
+using Cells = std::array<uint32_t, 16>;
+
+QByteArray RecordBytes(const Cells& cells)
+{
+    QByteArray bytes;
+    for (const uint32_t cell : cells) {
+        for (int b = 0; b < 4; ++b) bytes.append(char((cell >> (8 * b)) & 0xFF));
+    }
+    return bytes;
+}
+
+Cells CellsOf(const QByteArray& bytes)
+{
+    Cells cells{};
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        for (int b = 0; b < 4; ++b) cells[i] |= uint32_t(uint8_t(bytes[int(4 * i) + b])) << (8 * b);
+    }
+    return cells;
+}
+
+// The record of the start-up settings, as the file layout describes it.
+Cells StartUpCells()
+{
+    return {'s', 'i', 'n', 'e', 'v', 1, 1, 0x00FFFFFF, 0, 0, 400, 10, 0, 0, 0, 0};
+}
+
+// Parameterised cases are named by their `name` field.
+template <typename Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& param)
+{
+    return param.param.name;
+}
+
+std::string Hex(const QColor& c) { return c.name().toStdString(); }
+
+std::string Str(const QRect& r)
+{
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x"
+           + std::to_string(r.height());
+}
+
+// Pixels whose colour differs; the alpha byte is not compared.
+int DifferentPixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size()) return -1;
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) n += (a.pixel(x, y) & 0xFFFFFF) != (b.pixel(x, y) & 0xFFFFFF);
+    }
+    return n;
+}
+
+QImage Filled(QSize size, QRgb colour)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+// What a renderer of its own draws for these settings.
+std::vector<uint32_t> ReferenceSurface(const DrawingSettings& settings)
+{
+    auto reference = std::make_unique<Renderer>();
+    RenderFigure(*reference, settings);
+    return reference->FigureBitmap.Words();
+}
+
+QImage ReferencePen(uint8_t shape, uint32_t colour)
+{
+    auto reference = std::make_unique<Renderer>();
+    reference->SelectPen(shape, colour);
+    return PenImage(*reference);
+}
+
+// The stored part of the settings, bit for bit.
+void ExpectSameStoredSettings(const DrawingSettings& actual, const DrawingSettings& expected)
+{
+    EXPECT_EQ(actual.FigureType, expected.FigureType);
+    EXPECT_EQ(actual.PenShape, expected.PenShape);
+    EXPECT_EQ(actual.PenColor, expected.PenColor);
+    EXPECT_EQ(actual.Smooth, expected.Smooth);
+    EXPECT_EQ(actual.Grid, expected.Grid);
+    EXPECT_EQ(actual.StepCount, expected.StepCount);
+    EXPECT_EQ(actual.StepIndex, expected.StepIndex);
+    EXPECT_EQ(actual.StepSize, expected.StepSize);
+    for (std::size_t k = 0; k < 4; ++k) {
+        EXPECT_EQ(std::bit_cast<uint32_t>(actual.Coefficients[k]), std::bit_cast<uint32_t>(expected.Coefficients[k]))
+            << "coefficient " << k;
+    }
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetErrorHandler([this](const QString& text) { errors.push_back(text); });
+        SetUrlOpener([this](const QUrl& url) { urls.push_back(url); });
+        SetFileChooser([this](const FileRequest& request) {
+            requests.push_back(request);
+            return nextChoice;
+        });
+        ASSERT_TRUE(dir.isValid());
+        renderer = std::make_unique<Renderer>();
+        form = std::make_unique<TForm1>(*renderer);
+        form->Timer1->installEventFilter(&noRealTicks);
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        QTest::mouseMove(form.get(), Neutral);
+        Settle();
+    }
+
+    void TearDown() override
+    {
+        form.reset();
+        SetFileChooser({});
+        SetUrlOpener({});
+        SetErrorHandler({});
+    }
+
+    // Lets posted paints through, including those a paint posts.
+    static void Settle()
+    {
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    }
+
+    QString Path(const char* name) const { return dir.filePath(name); }
+
+    void WriteFile(const QString& path, const QByteArray& bytes)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+
+    QByteArray ReadFile(const QString& path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        return file.readAll();
+    }
+
+    // Loads a file through the open-settings image and the dialog seam.
+    void Load(const QString& path)
+    {
+        nextChoice = path;
+        QTest::mouseClick(form->openBtn, Qt::LeftButton);
+    }
+
+    void Save(const QString& path)
+    {
+        nextChoice = path;
+        QTest::mouseClick(form->saveBtn, Qt::LeftButton);
+    }
+
+    void Press(QWidget* w, Qt::MouseButton button = Qt::LeftButton) { QTest::mousePress(w, button); }
+    void Release(QWidget* w, Qt::MouseButton button = Qt::LeftButton) { QTest::mouseRelease(w, button); }
+    void Click(QWidget* w, Qt::MouseButton button = Qt::LeftButton) { QTest::mouseClick(w, button); }
+    // On the indicator, which takes the click whatever the text's width.
+    void ClickRadio(QWidget* w, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mouseClick(w, button, {}, QPoint(8, 8));
+    }
+
+    // The palette acts on the button the pointer is over, so move there first.
+    void ClickPalette(uint8_t n)
+    {
+        const QPoint centre(11, n * 23 + 11);
+        QTest::mouseMove(form->VornArrayBtn1, centre);
+        QTest::mouseClick(form->VornArrayBtn1, Qt::LeftButton, {}, centre);
+    }
+
+    void Tick() { form->Timer1Timer(); }
+
+    QColor WindowPixel(int x, int y) { return form->Canvas().Pixel(x, y); }
+
+    std::vector<std::string> Texts() const
+    {
+        std::vector<std::string> texts;
+        for (const ValueBox* box : form->ValueBoxes()) texts.push_back(box->Text().toStdString());
+        return texts;
+    }
+
+    // Both rings of the frame around a control on the window's surface: the
+    // top edge with both top corners and the left edge in c1, the bottom edge
+    // with both bottom corners and the right edge in c2.
+    void ExpectFrame(QWidget* control, const QColor& c1, const QColor& c2, const std::string& what)
+    {
+        const QRect g(control->mapTo(form.get(), QPoint(0, 0)), control->size());
+        for (int i = 0; i <= 1; ++i) {
+            const int left = g.x() - 2 + i, top = g.y() - 2 + i;
+            const int right = g.x() + g.width() + 1 - i, bottom = g.y() + g.height() + 1 - i;
+            const int midX = (left + right) / 2, midY = (top + bottom) / 2;
+            const struct {
+                int x, y;
+                const QColor& c;
+            } points[] = {
+                {left, top, c1},      {midX, top, c1},     {right, top, c1},        {left, midY, c1},
+                {left, bottom - 1, c1}, {left, bottom, c2}, {midX, bottom, c2},     {right, bottom, c2},
+                {right, midY, c2},    {right, top + 1, c2},
+            };
+            for (const auto& p : points) {
+                EXPECT_EQ(Hex(WindowPixel(p.x, p.y)), Hex(p.c))
+                    << what << ", ring " << i << ", pixel " << p.x << "," << p.y;
+            }
+        }
+    }
+
+    void ExpectPenFrames(uint8_t shape)
+    {
+        for (CanvasWidget* preview : form->PenPreviews()) {
+            const int tag = preview->property("tag").toInt();
+            const std::string what = "pen preview " + std::to_string(tag);
+            if (tag == shape) ExpectFrame(preview, colors::Black, colors::Blue, what);
+            else ExpectFrame(preview, colors::Silver, colors::Silver, what);
+        }
+    }
+
+    void ExpectToolFrames(uint8_t hovered)
+    {
+        for (uint8_t n = 1; n <= 4; ++n) {
+            const std::string what = "toolbar image " + std::to_string(n);
+            if (n == hovered) ExpectFrame(form->ToolImage(n), colors::Black, colors::Blue, what);
+            else ExpectFrame(form->ToolImage(n), colors::Silver, colors::Silver, what);
+        }
+    }
+
+    // The drawing area holds exactly the render surface.
+    void ExpectDrawingAreaShowsSurface()
+    {
+        EXPECT_EQ(DifferentPixels(form->PaintBox1->Canvas().Image(), SurfaceImage(renderer->FigureBitmap)), 0);
+    }
+
+    static constexpr QPoint Neutral{1000, 878};   // bare background, used by nothing else
+    static constexpr QPoint BareSpot{600, 30};    // bare background above the drawing area
+
+    QTemporaryDir dir;
+    NoRealTicks noRealTicks;
+    std::unique_ptr<Renderer> renderer;
+    std::unique_ptr<TForm1> form;
+    std::vector<QString> errors;
+    std::vector<QUrl> urls;
+    std::vector<FileRequest> requests;
+    std::optional<QString> nextChoice;
+};
+
+// ---- Start-up ----
+
+TEST_F(MainWindowTest, StartsWithTheDefaultSettingsAndTexts)
+{
+    EXPECT_EQ(form->Settings, DrawingSettings{});
+    EXPECT_EQ(form->Settings.StepSize, 1.0f);
+    EXPECT_EQ(form->Settings.PenColor, 0x00FFFFFFu);
+    EXPECT_THAT(Texts(), ::testing::ElementsAre("1.0", "0.0  ", "0.0  ", "0.0  ", "0.0  ", "400"));
+    EXPECT_TRUE(form->radiobutton1->isChecked());
+    EXPECT_FALSE(form->RadioButton2->isChecked());
+    EXPECT_FALSE(form->RadioButton3->isChecked());
+    EXPECT_FALSE(form->smoothbox->isChecked());
+    EXPECT_FALSE(form->gridbox->isChecked());
+    EXPECT_EQ(form->VornArrayBtn1->BtnStatus(0), stDown);
+    for (uint8_t n = 1; n < 7; ++n) {
+        EXPECT_EQ(form->VornArrayBtn1->BtnStatus(n), stFlat) << "palette button " << int(n);
+    }
+    EXPECT_EQ(form->msglabel->text(), "");
+    EXPECT_FALSE(form->Timer1->isActive());
+    EXPECT_EQ(form->HoverTool, 0);
+    EXPECT_EQ(renderer->StampsMade, 0u) << "the figure is not painted at start-up";
+    EXPECT_THAT(errors, IsEmpty());
+
+    // The drawing area shows the white surface.
+    for (const uint32_t word : renderer->FigureBitmap.Words()) ASSERT_EQ(word, White);
+    EXPECT_EQ(DifferentPixels(form->PaintBox1->Canvas().Image(), Filled({800, 800}, 0xFFFFFF)), 0);
+    EXPECT_EQ(DifferentPixels(form->PaintBox1->grab().toImage(), Filled({800, 800}, 0xFFFFFF)), 0);
+}
+
+TEST_F(MainWindowTest, WindowHasItsCaptionAndFixedClientSize)
+{
+    EXPECT_EQ(form->windowTitle(), "3D Sinevane figures");
+    EXPECT_EQ(form->size(), QSize(1007, 883));
+    EXPECT_EQ(form->minimumSize(), QSize(1007, 883)) << "not resizable";
+    EXPECT_EQ(form->maximumSize(), QSize(1007, 883)) << "not resizable";
+}
+
+TEST_F(MainWindowTest, ComponentsSitWhereTheLayoutPutsThem)
+{
+    const struct {
+        const char* name;
+        QWidget* widget;
+        QWidget* parent;
+        QRect geometry;
+    } cases[] = {
+        {"PaintBox1", form->PaintBox1, form.get(), {8, 72, 800, 800}},
+        {"Panel2", form->Panel2, form.get(), {824, 72, 169, 105}},
+        {"Panel1", form->Panel1, form.get(), {824, 184, 169, 105}},
+        {"Panel3", form->Panel3, form.get(), {824, 296, 169, 105}},
+        {"radiobutton1", form->radiobutton1, form->Panel2, {8, 8, 81, 17}},
+        {"RadioButton2", form->RadioButton2, form->Panel1, {8, 8, 81, 17}},
+        {"RadioButton3", form->RadioButton3, form->Panel3, {8, 8, 73, 17}},
+        {"VornArrayBtn1", form->VornArrayBtn1, form.get(), {832, 440, 22, 160}},
+        {"StaticText1", form->StaticText1, form.get(), {896, 440, 94, 25}},
+        {"StaticText2", form->StaticText2, form.get(), {896, 480, 94, 25}},
+        {"StaticText3", form->StaticText3, form.get(), {896, 512, 94, 25}},
+        {"StaticText4", form->StaticText4, form.get(), {896, 544, 94, 25}},
+        {"StaticText5", form->StaticText5, form.get(), {896, 576, 94, 25}},
+        {"StaticText6", form->StaticText6, form.get(), {896, 616, 94, 25}},
+        {"SpeedButton1", form->SpeedButton1, form.get(), {960, 648, 23, 22}},
+        {"PaintBox2", form->PaintBox2, form.get(), {832, 688, 31, 31}},
+        {"PaintBox3", form->PaintBox3, form.get(), {872, 688, 31, 31}},
+        {"PaintBox4", form->PaintBox4, form.get(), {912, 688, 31, 31}},
+        {"PaintBox5", form->PaintBox5, form.get(), {952, 688, 31, 31}},
+        {"smoothbox", form->smoothbox, form.get(), {832, 736, 81, 17}},
+        {"gridbox", form->gridbox, form.get(), {832, 760, 65, 17}},
+        {"paintBtn", form->paintBtn, form.get(), {824, 792, 57, 22}},
+        {"clearBtn", form->clearBtn, form.get(), {928, 792, 57, 22}},
+        {"msglabel", form->msglabel, form.get(), {824, 848, 169, 18}},
+        {"openBtn", form->openBtn, form.get(), {8, 8, 50, 46}},
+        {"saveBtn", form->saveBtn, form.get(), {72, 8, 49, 40}},
+        {"saveImageBtn", form->saveImageBtn, form.get(), {136, 8, 50, 50}},
+        {"helpBtn", form->helpBtn, form.get(), {200, 8, 65, 40}},
+        {"vorndataBtn", form->vorndataBtn, form.get(), {856, 8, 125, 30}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Str(c.widget->geometry()), Str(c.geometry)) << c.name;
+        EXPECT_EQ(c.widget->parentWidget(), c.parent) << c.name;
+        EXPECT_TRUE(c.widget->isVisible()) << c.name;
+    }
+
+    // Labels size themselves to their text, so only their places are fixed.
+    const struct {
+        QLabel* label;
+        QWidget* parent;
+        QPoint place;
+        const char* text;
+    } labels[] = {
+        {form->Label1, form->Panel2, {8, 32}, "x = cos(at)"},
+        {form->Label2, form->Panel2, {8, 56}, "y = sin(bt)"},
+        {form->Label3, form->Panel2, {8, 80}, "z = sin(ct) "},
+        {form->Label9, form->Panel1, {8, 32}, "x = (cos(at)+cos(bt))/2"},
+        {form->Label10, form->Panel1, {8, 56}, "y = (sin(at)+sin(ct))/2"},
+        {form->Label11, form->Panel1, {8, 80}, "z = sin(dt)"},
+        {form->Label15, form->Panel3, {8, 32}, "x= sin(at)*(1+cos(bt))/2"},
+        {form->Label16, form->Panel3, {8, 56}, "y= sin(at)*(1+sin(ct))/2"},
+        {form->Label17, form->Panel3, {8, 80}, "z= sin(dt)"},
+        {form->Label12, form.get(), {824, 416}, "color"},
+        {form->Label4, form.get(), {960, 416}, "+/- "},
+        {form->Label5, form.get(), {880, 480}, "a"},
+        {form->Label6, form.get(), {880, 512}, "b"},
+        {form->Label7, form.get(), {880, 544}, "c"},
+        {form->Label8, form.get(), {880, 576}, "d"},
+        {form->Label13, form.get(), {848, 616}, "steps"},
+        {form->Label14, form.get(), {832, 664}, "pen"},
+        {form->Label18, form.get(), {960, 48}, "v1.1"},
+    };
+    for (const auto& l : labels) {
+        EXPECT_EQ(l.label->text(), l.text);
+        EXPECT_EQ(l.label->pos(), l.place) << l.text;
+        EXPECT_EQ(l.label->parentWidget(), l.parent) << l.text;
+    }
+}
+
+TEST_F(MainWindowTest, ButtonsImagesAndPaletteCarryTheirCaptionsAndHints)
+{
+    EXPECT_EQ(form->radiobutton1->text(), "select");
+    EXPECT_EQ(form->RadioButton2->text(), "select");
+    EXPECT_EQ(form->RadioButton3->text(), "select");
+    EXPECT_EQ(form->smoothbox->text(), "smooth");
+    EXPECT_EQ(form->gridbox->text(), "grid");
+    EXPECT_EQ(form->paintBtn->text(), "paint");
+    EXPECT_EQ(form->clearBtn->text(), "clear");
+    EXPECT_EQ(form->SpeedButton1->text(), "X");
+
+    EXPECT_EQ(form->VornArrayBtn1->toolTip(), "color selection") << "hints switched on at start-up";
+    EXPECT_EQ(form->openBtn->toolTip(), "open settings");
+    EXPECT_EQ(form->saveBtn->toolTip(), "save settings");
+    EXPECT_EQ(form->saveImageBtn->toolTip(), "save image");
+    EXPECT_EQ(form->helpBtn->toolTip(), "help");
+    EXPECT_EQ(form->vorndataBtn->toolTip(), "visit website");
+
+    for (QWidget* w : std::initializer_list<QWidget*>{form->PaintBox2, form->PaintBox5, form->StaticText1,
+                                                      form->StaticText6, form->openBtn, form->vorndataBtn}) {
+        EXPECT_EQ(w->cursor().shape(), Qt::PointingHandCursor) << w->metaObject()->className();
+    }
+    EXPECT_EQ(form->StaticText1->Color(), colors::InactiveCaption);
+}
+
+TEST_F(MainWindowTest, ControlsUseTheirFontsAndTextColours)
+{
+    const struct {
+        const char* name;
+        QWidget* widget;
+        const char* family;
+        int pixels;
+        bool bold;
+    } fonts[] = {
+        {"window", form.get(), "Arial", 16, false},
+        {"Label1", form->Label1, "Arial", 16, false},
+        {"Label4", form->Label4, "Arial", 16, true},
+        {"Label5", form->Label5, "Arial", 16, true},
+        {"Label18", form->Label18, "Arial", 12, false},
+        {"StaticText1", form->StaticText1, "Courier New", 16, true},
+        {"StaticText6", form->StaticText6, "Courier New", 16, true},
+        {"SpeedButton1", form->SpeedButton1, "Arial", 27, true},
+        {"paintBtn", form->paintBtn, "Arial", 16, true},
+        {"clearBtn", form->clearBtn, "Arial", 16, true},
+        {"msglabel", form->msglabel, "Arial", 16, true},
+        {"smoothbox", form->smoothbox, "Arial", 16, false},
+    };
+    for (const auto& f : fonts) {
+        EXPECT_EQ(f.widget->font().family(), f.family) << f.name;
+        EXPECT_EQ(f.widget->font().pixelSize(), f.pixels) << f.name;
+        EXPECT_EQ(f.widget->font().bold(), f.bold) << f.name;
+    }
+
+    EXPECT_EQ(Hex(form->SpeedButton1->palette().color(QPalette::ButtonText)), Hex(colors::Red));
+    EXPECT_EQ(Hex(form->clearBtn->palette().color(QPalette::ButtonText)), Hex(colors::Red));
+    EXPECT_EQ(Hex(form->paintBtn->palette().color(QPalette::ButtonText)), Hex(colors::Green));
+    EXPECT_EQ(Hex(form->msglabel->palette().color(QPalette::WindowText)), Hex(colors::Black));
+    EXPECT_EQ(Hex(form->StaticText2->TextColor()), Hex(colors::Black));
+    EXPECT_EQ(Hex(form->StaticText3->TextColor()), Hex(colors::WindowText));
+}
+
+TEST_F(MainWindowTest, PaletteSwatchesShowThePaletteColours)
+{
+    const Canvas& canvas = form->VornArrayBtn1->Canvas();
+    for (uint8_t n = 0; n < 7; ++n) {
+        const int top = n * 23;
+        const QColor colour(QRgb(Palette[n]));
+        // An 18 x 18 swatch inside the 2-pixel edge of the 22 x 22 button.
+        for (const QPoint p : {QPoint(2, top + 2), QPoint(19, top + 2), QPoint(2, top + 19), QPoint(19, top + 19),
+                               QPoint(11, top + 11)}) {
+            EXPECT_EQ(Hex(canvas.Pixel(p.x(), p.y())), Hex(colour)) << "button " << int(n) << " at " << p.y();
+        }
+        // The light bottom-right edge of a down button may be white itself.
+        for (const QPoint p : {QPoint(1, top + 11), QPoint(11, top + 1)}) {
+            EXPECT_NE(Hex(canvas.Pixel(p.x(), p.y())), Hex(colour))
+                << "button " << int(n) << ": the edge at " << p.x() << "," << p.y() << " is not painted over";
+        }
+    }
+}
+
+TEST_F(MainWindowTest, FramesAroundTheDrawingAreaFollowTheLineEndRules)
+{
+    const QColor& black = colors::Black;
+    const QColor& gray = colors::Gray;
+    const QColor& face = colors::ButtonFace;
+    const struct {
+        int x, y;
+        const QColor& c;
+    } pixels[] = {
+        // Outer ring, two pixels outside the 800 x 800 area at (8, 72).
+        {6, 70, black},   {400, 70, black},  {809, 70, black}, // top edge with both top corners
+        {6, 400, black},  {6, 872, black},                      // left edge down to the bottom corner
+        {6, 873, gray},   {400, 873, gray},  {809, 873, gray}, // bottom edge with both bottom corners
+        {809, 400, gray}, {809, 71, gray},                      // right edge up to the top corner
+        // Inner ring, one pixel outside.
+        {7, 71, black},   {400, 71, black},  {808, 71, black}, {7, 400, black}, {7, 871, black},
+        {7, 872, gray},   {400, 872, gray},  {808, 872, gray}, {808, 400, gray}, {808, 72, gray},
+        // Just beyond the frame: the window's background.
+        {5, 70, face},    {810, 70, face},   {6, 69, face},    {6, 874, face},   {810, 873, face},
+    };
+    for (const auto& p : pixels) EXPECT_EQ(Hex(WindowPixel(p.x, p.y)), Hex(p.c)) << p.x << "," << p.y;
+}
+
+TEST_F(MainWindowTest, StartUpFramesThePenOfShapeOneAndNoToolbarImage)
+{
+    ExpectPenFrames(1);
+    ExpectToolFrames(0);
+    ExpectFrame(form->PaintBox1, colors::Black, colors::Gray, "drawing area");
+}
+
+// ---- Value boxes and the timer ----
+
+TEST_F(MainWindowTest, SingleLeftClickOnAStepsOnceAndTheFirstTickAfterTheReleaseStopsTheTimer)
+{
+    Press(form->StaticText2);
+    EXPECT_EQ(form->Settings.Coefficients[0], 1.0f);
+    EXPECT_EQ(form->StaticText2->Text(), "1.0  ");
+    EXPECT_EQ(form->Settings.HeldValue, 1);
+    EXPECT_EQ(renderer->StampsMade, 401u) << "one figure of 400 samples";
+    EXPECT_EQ(form->msglabel->text(), "done");
+    EXPECT_TRUE(form->Timer1->isActive());
+    EXPECT_EQ(form->Timer1->interval(), 500);
+    EXPECT_EQ(renderer->FigureBitmap.Words(), ReferenceSurface(form->Settings));
+    ExpectDrawingAreaShowsSurface();
+
+    Release(form->StaticText2);
+    EXPECT_EQ(form->Settings.HeldValue, 0);
+    EXPECT_TRUE(form->Timer1->isActive()) << "the release does not touch the timer";
+
+    Tick();
+    EXPECT_FALSE(form->Timer1->isActive());
+    EXPECT_EQ(form->Settings.Coefficients[0], 1.0f);
+    EXPECT_EQ(renderer->StampsMade, 401u) << "no second paint";
+    EXPECT_THAT(errors, IsEmpty());
+}
+
+TEST_F(MainWindowTest, HoldingTheStepsBoxWithTheRightButtonQuickensAndStopsAt100)
+{
+    Press(form->StaticText6, Qt::RightButton);
+    EXPECT_EQ(form->Settings.StepCount, 350);
+    EXPECT_EQ(form->StaticText6->Text(), "350");
+    EXPECT_EQ(renderer->StampsMade, 351u);
+    EXPECT_EQ(form->Timer1->interval(), 500);
+
+    const struct {
+        int interval;
+        uint16_t count;
+    } ticks[] = {{450, 300}, {400, 250}, {350, 200}, {300, 150}, {300, 100}, {300, 100}, {300, 100}};
+    for (const auto& t : ticks) {
+        const uint64_t before = renderer->StampsMade;
+        Tick();
+        EXPECT_TRUE(form->Timer1->isActive());
+        EXPECT_EQ(form->Timer1->interval(), t.interval);
+        EXPECT_EQ(form->Settings.StepCount, t.count);
+        EXPECT_EQ(form->StaticText6->Text(), QString::number(t.count));
+        EXPECT_EQ(renderer->StampsMade - before, t.count + 1u) << "repainted with the new count";
+        EXPECT_EQ(form->msglabel->text(), "done");
+    }
+
+    Release(form->StaticText6, Qt::RightButton);
+    const uint64_t before = renderer->StampsMade;
+    Tick();
+    EXPECT_FALSE(form->Timer1->isActive());
+    EXPECT_EQ(renderer->StampsMade, before);
+    EXPECT_EQ(form->Settings.StepCount, 100);
+}
+
+struct BoxCase {
+    int box; // value index, also the box's tag
+    Qt::MouseButton button;
+    const char* textAfterPress;
+    const char* textAfterTick; // while still held; nullptr: the tick only stops the timer
+};
+
+void PrintTo(const BoxCase& c, std::ostream* os)
+{
+    const char* button = c.button == Qt::LeftButton ? "left" : c.button == Qt::RightButton ? "right" : "middle";
+    *os << "box " << c.box << ", " << button;
+}
+
+class ValueBoxPress : public MainWindowTest, public ::testing::WithParamInterface<BoxCase> {};
+
+// A press steps each box once and paints once; the first tick steps again
+// while a value is held, except for the step-size box, whose index 0 is also
+// "nothing held".
+TEST_P(ValueBoxPress, StepsAtThePressAndOnTicksWhileHeld)
+{
+    const BoxCase& c = GetParam();
+    ValueBox* box = form->ValueBoxes()[std::size_t(c.box)];
+    const auto textsBefore = Texts();
+
+    Press(box, c.button);
+    EXPECT_EQ(box->Text(), c.textAfterPress);
+    for (int i = 0; i < 6; ++i) {
+        if (i != c.box) {
+            EXPECT_EQ(Texts()[std::size_t(i)], textsBefore[std::size_t(i)]) << "box " << i;
+        }
+    }
+    EXPECT_EQ(form->Settings.HeldValue, c.box);
+    EXPECT_EQ(form->Settings.StepUp, c.button == Qt::LeftButton);
+    EXPECT_EQ(renderer->StampsMade, form->Settings.StepCount + 1u) << "painted once";
+    EXPECT_TRUE(form->Timer1->isActive());
+
+    const uint64_t before = renderer->StampsMade;
+    Tick();
+    if (c.textAfterTick) {
+        EXPECT_EQ(box->Text(), c.textAfterTick);
+        EXPECT_TRUE(form->Timer1->isActive());
+        EXPECT_EQ(renderer->StampsMade - before, form->Settings.StepCount + 1u) << "painted again";
+    } else {
+        EXPECT_EQ(box->Text(), c.textAfterPress) << "stepped once however long it is held";
+        EXPECT_FALSE(form->Timer1->isActive());
+        EXPECT_EQ(renderer->StampsMade, before);
+    }
+    Release(box, c.button);
+    EXPECT_EQ(form->Settings.HeldValue, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllBoxes, ValueBoxPress,
+                         ::testing::Values(BoxCase{0, Qt::LeftButton, "2.0", nullptr},
+                                           BoxCase{0, Qt::RightButton, "0.5", nullptr},
+                                           BoxCase{0, Qt::MiddleButton, "0.5", nullptr},
+                                           BoxCase{1, Qt::LeftButton, "1.0  ", "2.0  "},
+                                           BoxCase{2, Qt::RightButton, "-1.0  ", "-2.0  "},
+                                           BoxCase{3, Qt::LeftButton, "1.0  ", "2.0  "},
+                                           BoxCase{4, Qt::MiddleButton, "-1.0  ", "-2.0  "},
+                                           BoxCase{5, Qt::LeftButton, "450", "500"}));
+
+TEST_F(MainWindowTest, StepSizeChangesTheStepOfTheCoefficients)
+{
+    Click(form->StaticText1, Qt::RightButton); // 1 -> 0.5
+    Tick();
+    Click(form->StaticText5);                  // d: 0 -> 0.5
+    Click(form->StaticText5);                  // 0.5 -> 1
+    Tick();
+    EXPECT_EQ(form->StaticText1->Text(), "0.5");
+    EXPECT_EQ(form->StaticText5->Text(), "1.0  ");
+    EXPECT_EQ(form->Settings.Coefficients[3], 1.0f);
+}
+
+// ---- The paint command ----
+
+TEST_F(MainWindowTest, PaintCommandShowsBusyAndLetsWaitingEventsThroughBeforeItIsBusy)
+{
+    struct Seen {
+        QString status;
+        bool busy = true;
+        uint64_t stamps = 1;
+        bool ran = false;
+    } seen;
+    QMetaObject::invokeMethod(
+        form.get(),
+        [&] {
+            seen = {form->msglabel->text(), form->Settings.Busy, renderer->StampsMade, true};
+        },
+        Qt::QueuedConnection);
+
+    Click(form->paintBtn);
+    ASSERT_TRUE(seen.ran) << "waiting events are handled inside the paint command";
+    EXPECT_EQ(seen.status, "busy...");
+    EXPECT_FALSE(seen.busy) << "Busy is set after the waiting events";
+    EXPECT_EQ(seen.stamps, 0u) << "before the renderer starts";
+    EXPECT_EQ(form->msglabel->text(), "done");
+    EXPECT_FALSE(form->Settings.Busy);
+    EXPECT_EQ(renderer->StampsMade, 401u);
+}
+
+TEST_F(MainWindowTest, DrawingAreaShowsExactlyTheRenderSurfaceAfterAPaint)
+{
+    form->Settings.Coefficients = {3.0f, 5.0f, 7.0f, 2.0f};
+    form->Settings.FigureType = 2;
+    Click(form->gridbox);
+    Click(form->paintBtn);
+    ASSERT_EQ(renderer->FigureBitmap.Words(), ReferenceSurface(form->Settings));
+
+    // Copied at once, before any paint event.
+    ExpectDrawingAreaShowsSurface();
+    Settle();
+    EXPECT_EQ(DifferentPixels(form->PaintBox1->grab().toImage(), SurfaceImage(renderer->FigureBitmap)), 0);
+    // Not white: the comparison can fail.
+    EXPECT_GT(DifferentPixels(SurfaceImage(renderer->FigureBitmap), Filled({800, 800}, 0xFFFFFF)), 1000);
+}
+
+TEST_F(MainWindowTest, ClearWhitensTheAreaAndKeepsTheStatusLine)
+{
+    form->Settings.Coefficients = {3.0f, 5.0f, 7.0f, 0.0f};
+    Click(form->paintBtn);
+    ASSERT_EQ(form->msglabel->text(), "done");
+    Click(form->clearBtn);
+    EXPECT_EQ(form->msglabel->text(), "done");
+    for (const uint32_t word : renderer->FigureBitmap.Words()) ASSERT_EQ(word, White);
+    Settle();
+    EXPECT_EQ(DifferentPixels(form->PaintBox1->Canvas().Image(), Filled({800, 800}, 0xFFFFFF)), 0);
+}
+
+TEST_F(MainWindowTest, SmoothAndGridFollowTheirCheckBoxes)
+{
+    Click(form->smoothbox);
+    EXPECT_TRUE(form->Settings.Smooth);
+    EXPECT_FALSE(form->Settings.Grid);
+    Click(form->gridbox);
+    EXPECT_TRUE(form->Settings.Grid);
+    Click(form->smoothbox);
+    EXPECT_FALSE(form->Settings.Smooth);
+    EXPECT_TRUE(form->Settings.Grid);
+    EXPECT_EQ(renderer->StampsMade, 0u) << "a switch does not repaint";
+}
+
+// ---- Busy ----
+
+struct Recovery {
+    const char* name;
+    QPushButton* TForm1::*button;
+};
+
+void PrintTo(const Recovery& c, std::ostream* os) { *os << c.name; }
+
+class BusyRules : public MainWindowTest, public ::testing::WithParamInterface<Recovery> {};
+
+TEST_P(BusyRules, NothingStepsOrPaintsUntilClearOrX)
+{
+    Press(form->StaticText2); // a = 1, held, timer running
+    ASSERT_TRUE(form->Timer1->isActive());
+    form->Settings.Busy = true; // as a failed render leaves it
+
+    const DrawingSettings held = form->Settings;
+    const uint64_t stamps = renderer->StampsMade;
+    Tick();
+    EXPECT_EQ(form->Settings, held) << "a tick does not step";
+    EXPECT_TRUE(form->Timer1->isActive()) << "the timer stays enabled";
+    Release(form->StaticText2);
+
+    const DrawingSettings busy = form->Settings;
+    const auto texts = Texts();
+    for (ValueBox* box : form->ValueBoxes()) {
+        for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton}) {
+            Press(box, b);
+            Release(box, b);
+        }
+    }
+    Click(form->paintBtn);
+    Tick();
+    EXPECT_EQ(form->Settings, busy);
+    EXPECT_EQ(Texts(), texts);
+    EXPECT_EQ(renderer->StampsMade, stamps);
+    EXPECT_TRUE(form->Timer1->isActive());
+    EXPECT_EQ(form->msglabel->text(), "done");
+
+    Click(form.get()->*GetParam().button);
+    EXPECT_FALSE(form->Settings.Busy);
+    Tick();
+    EXPECT_FALSE(form->Timer1->isActive()) << "nothing held: the tick stops the timer";
+
+    const float a = form->Settings.Coefficients[0];
+    Click(form->StaticText2);
+    EXPECT_EQ(form->Settings.Coefficients[0], a + 1.0f) << "steps again";
+    EXPECT_EQ(renderer->StampsMade, stamps + 401u) << "paints again";
+    Click(form->paintBtn);
+    EXPECT_EQ(renderer->StampsMade, stamps + 802u);
+    EXPECT_THAT(errors, IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Recoveries, BusyRules,
+                         ::testing::Values(Recovery{"clear", &TForm1::clearBtn}, Recovery{"X", &TForm1::SpeedButton1}),
+                         CaseName<Recovery>);
+
+TEST_F(MainWindowTest, ResetSetsStepAndCoefficientsBackOnly)
+{
+    Click(form->StaticText1);                   // step 2
+    Click(form->StaticText3, Qt::RightButton);  // b = -2
+    Click(form->StaticText6);                   // 450
+    Click(form->PaintBox3);
+    const uint64_t stamps = renderer->StampsMade;
+    Click(form->SpeedButton1);
+    EXPECT_THAT(Texts(), ::testing::ElementsAre("1.0", "0.0  ", "0.0  ", "0.0  ", "0.0  ", "450"));
+    EXPECT_EQ(form->Settings.StepIndex, 10);
+    EXPECT_EQ(form->Settings.StepSize, 1.0f);
+    EXPECT_EQ(form->Settings.StepCount, 450);
+    EXPECT_EQ(form->Settings.PenShape, 2);
+    EXPECT_EQ(renderer->StampsMade, stamps) << "not repainted";
+}
+
+TEST_F(MainWindowTest, NotANumberFromAFileIsReportedAndLeavesTheWindowBusyUntilX)
+{
+    Cells cells = StartUpCells();
+    cells[12] = 0x7FC00000; // a quiet NaN in coefficient a
+    WriteFile(Path("nan.q3d"), RecordBytes(cells));
+    Load(Path("nan.q3d"));
+
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_THAT(errors[0].toStdString(), Not(IsEmpty()));
+    EXPECT_TRUE(form->Settings.Busy);
+    EXPECT_EQ(form->msglabel->text(), "busy...");
+
+    Press(form->StaticText3);
+    Release(form->StaticText3);
+    Click(form->paintBtn);
+    EXPECT_EQ(form->Settings.Coefficients[1], 0.0f);
+    EXPECT_FALSE(form->Timer1->isActive());
+    EXPECT_EQ(errors.size(), 1u) << "nothing tried to paint again";
+    EXPECT_EQ(form->msglabel->text(), "busy...");
+
+    Click(form->SpeedButton1);
+    Click(form->paintBtn);
+    EXPECT_EQ(form->msglabel->text(), "done");
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_EQ(renderer->FigureBitmap.Words(), ReferenceSurface(form->Settings));
+}
+
+// ---- Pen, palette and figure type ----
+
+TEST_F(MainWindowTest, PenPreviewPressSelectsThePenAndMovesTheFrameWithoutRepainting)
+{
+    form->Settings.Coefficients = {3.0f, 5.0f, 7.0f, 0.0f};
+    Click(form->paintBtn);
+    const auto painted = renderer->FigureBitmap.Words();
+    const uint64_t stamps = renderer->StampsMade;
+
+    Click(form->PaintBox4);
+    EXPECT_EQ(form->Settings.PenShape, 3);
+    ExpectPenFrames(3);
+    EXPECT_EQ(renderer->StampsMade, stamps);
+    EXPECT_EQ(renderer->FigureBitmap.Words(), painted);
+    Settle();
+    ExpectDrawingAreaShowsSurface();
+
+    Click(form->paintBtn);
+    EXPECT_EQ(renderer->LastPenShape, 3);
+    const auto withNewPen = renderer->FigureBitmap.Words();
+    EXPECT_EQ(withNewPen, ReferenceSurface(form->Settings));
+    EXPECT_NE(withNewPen, painted);
+
+    Click(form->PaintBox2, Qt::RightButton); // any button
+    EXPECT_EQ(form->Settings.PenShape, 1);
+    ExpectPenFrames(1);
+}
+
+TEST_F(MainWindowTest, PenPreviewsShowTheirPensInThePenColour)
+{
+    for (CanvasWidget* preview : form->PenPreviews()) {
+        const auto shape = uint8_t(preview->property("tag").toInt());
+        EXPECT_EQ(DifferentPixels(preview->Canvas().Image(), ReferencePen(shape, Palette[0])), 0)
+            << "preview " << int(shape);
+    }
+}
+
+TEST_F(MainWindowTest, PaletteButtonSetsThePenColourAndRepaintsThePreviews)
+{
+    for (const uint8_t n : {3, 5, 0}) {
+        ClickPalette(n);
+        EXPECT_EQ(form->Settings.PaletteIndex, n);
+        EXPECT_EQ(form->Settings.PenColor, Palette[n]);
+        for (uint8_t k = 0; k < 7; ++k) {
+            EXPECT_EQ(form->VornArrayBtn1->BtnStatus(k), k == n ? stDown : stFlat) << int(n) << "/" << int(k);
+        }
+        Settle();
+        for (CanvasWidget* preview : form->PenPreviews()) {
+            const auto shape = uint8_t(preview->property("tag").toInt());
+            EXPECT_EQ(DifferentPixels(preview->Canvas().Image(), ReferencePen(shape, Palette[n])), 0)
+                << "colour " << int(n) << ", preview " << int(shape);
+        }
+    }
+    EXPECT_EQ(renderer->StampsMade, 0u) << "the figure is not repainted";
+}
+
+TEST_F(MainWindowTest, PressingTheButtonThatIsDownChangesNothing)
+{
+    ClickPalette(2);
+    // A colour of none of the buttons, as a settings file can bring.
+    form->Settings.PenColor = 0x00123456;
+    ClickPalette(2);
+    EXPECT_EQ(form->Settings.PenColor, 0x00123456u);
+    EXPECT_EQ(form->Settings.PaletteIndex, 2);
+    EXPECT_EQ(form->VornArrayBtn1->BtnStatus(2), stDown);
+}
+
+TEST_F(MainWindowTest, RadioButtonsSelectTheFigureTypeWithAnyButton)
+{
+    const struct {
+        FigureRadioButton* radio;
+        Qt::MouseButton button;
+        uint8_t figure;
+        std::array<bool, 3> checked;
+    } steps[] = {
+        // The platform checks a radio button only on a left click.
+        {form->RadioButton3, Qt::RightButton, 3, {false, false, false}},
+        {form->RadioButton2, Qt::LeftButton, 2, {false, true, false}},
+        {form->radiobutton1, Qt::MiddleButton, 1, {false, false, false}},
+        {form->RadioButton3, Qt::LeftButton, 3, {false, false, true}},
+        {form->RadioButton3, Qt::LeftButton, 3, {false, false, true}},
+        {form->radiobutton1, Qt::LeftButton, 1, {true, false, false}},
+    };
+    int i = 0;
+    for (const auto& s : steps) {
+        ClickRadio(s.radio, s.button);
+        EXPECT_EQ(form->Settings.FigureType, s.figure) << "step " << i;
+        const auto radios = form->RadioButtons();
+        for (std::size_t k = 0; k < 3; ++k) {
+            EXPECT_EQ(radios[k]->isChecked(), s.checked[k]) << "step " << i << " radio " << k;
+        }
+        ++i;
+    }
+    EXPECT_EQ(renderer->StampsMade, 0u) << "not repainted";
+}
+
+// ---- Toolbar and frames ----
+
+TEST_F(MainWindowTest, HoverFrameFollowsTheMouseOverTheToolbar)
+{
+    QTest::mouseMove(form->openBtn, QPoint(10, 10));
+    EXPECT_EQ(form->HoverTool, 1);
+    ExpectToolFrames(1);
+
+    QTest::mouseMove(form->saveBtn, QPoint(10, 10));
+    EXPECT_EQ(form->HoverTool, 2);
+    ExpectToolFrames(2);
+
+    // Controls that take the mouse moves neither set nor remove the frame.
+    const struct {
+        const char* name;
+        QWidget* widget;
+    } others[] = {
+        {"label", form->Label12},          {"panel", form->Panel2},       {"label on a panel", form->Label1},
+        {"value box", form->StaticText1},  {"drawing area", form->PaintBox1}, {"palette", form->VornArrayBtn1},
+        {"pen preview", form->PaintBox3},  {"logo", form->vorndataBtn},   {"check box", form->gridbox},
+    };
+    for (const auto& o : others) {
+        QTest::mouseMove(o.widget, QPoint(1, 1));
+        EXPECT_EQ(form->HoverTool, 2) << o.name;
+    }
+    ExpectToolFrames(2);
+
+    QTest::mouseMove(form.get(), BareSpot);
+    EXPECT_EQ(form->HoverTool, 0);
+    ExpectToolFrames(0);
+
+    QTest::mouseMove(form->helpBtn, QPoint(5, 5));
+    QTest::mouseMove(form->helpBtn, QPoint(6, 6)); // already framed: stays
+    EXPECT_EQ(form->HoverTool, 4);
+    ExpectToolFrames(4);
+}
+
+struct Uncover {
+    const char* name;
+    void (*act)(TForm1&);
+};
+
+void PrintTo(const Uncover& c, std::ostream* os) { *os << c.name; }
+
+class WindowRepaint : public MainWindowTest, public ::testing::WithParamInterface<Uncover> {};
+
+TEST_P(WindowRepaint, RestoresFramesDropsTheHoverFrameAndShowsTheLastFigure)
+{
+    form->Settings.Coefficients = {3.0f, 5.0f, 7.0f, 0.0f};
+    Click(form->paintBtn);
+    const auto painted = renderer->FigureBitmap.Words();
+    Click(form->PaintBox5);
+    QTest::mouseMove(form->saveImageBtn, QPoint(10, 10));
+    ASSERT_EQ(form->HoverTool, 3);
+    // Scribble over the frames, as another window would.
+    form->Canvas().SetBrushColor(Qt::red);
+    form->Canvas().FillRect(0, 0, 300, 100);
+    form->Canvas().FillRect(820, 680, 1000, 730);
+    Settle();
+
+    GetParam().act(*form);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    Settle();
+
+    EXPECT_EQ(form->HoverTool, 0);
+    ExpectToolFrames(0);
+    ExpectPenFrames(4);
+    ExpectFrame(form->PaintBox1, colors::Black, colors::Gray, "drawing area");
+    EXPECT_EQ(Hex(WindowPixel(280, 30)), Hex(colors::ButtonFace));
+    ExpectDrawingAreaShowsSurface();
+    EXPECT_EQ(renderer->FigureBitmap.Words(), painted) << "the last figure, not a new one";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, WindowRepaint,
+                         ::testing::Values(Uncover{"update", [](TForm1& f) { f.update(); }},
+                                           Uncover{"repaint", [](TForm1& f) { f.repaint(); }},
+                                           Uncover{"hideAndShow",
+                                                   [](TForm1& f) {
+                                                       f.hide();
+                                                       QCoreApplication::processEvents();
+                                                       f.show();
+                                                   }}),
+                         CaseName<Uncover>);
+
+// ---- Files and links ----
+
+TEST_F(MainWindowTest, SavedSettingsFileHoldsTheRecordOfTheStartUpSettings)
+{
+    Save(Path("start.q3d"));
+    const QByteArray bytes = ReadFile(Path("start.q3d"));
+    ASSERT_EQ(bytes.size(), 64);
+    EXPECT_EQ(CellsOf(bytes), StartUpCells());
+    EXPECT_EQ(form->Settings, DrawingSettings{}) << "saving changes nothing";
+    EXPECT_EQ(renderer->StampsMade, 0u) << "saving does not repaint";
+    EXPECT_THAT(errors, IsEmpty());
+}
+
+TEST_F(MainWindowTest, SettingsSurviveSaveAndLoadAndTheFigureIsRepaintedAtOnce)
+{
+    ClickRadio(form->RadioButton2);
+    Click(form->PaintBox5);
+    ClickPalette(5);
+    Click(form->smoothbox);
+    Click(form->gridbox);
+    Click(form->StaticText1, Qt::RightButton); // 0.5
+    Click(form->StaticText1, Qt::RightButton); // 0.2
+    Click(form->StaticText2);                  // a = 0.2
+    Click(form->StaticText3, Qt::RightButton); // b = -0.2
+    Click(form->StaticText5);                  // d = 0.2
+    Click(form->StaticText5);                  // d = 0.4
+    Click(form->StaticText6, Qt::RightButton); // 350
+    form->Settings.Coefficients[2] = 12.345f;  // a value stepping cannot reach
+    form->ShowValue(3);
+
+    const DrawingSettings saved = form->Settings;
+    const auto savedTexts = Texts();
+    Save(Path("round.q3d"));
+    const Cells cells = CellsOf(ReadFile(Path("round.q3d")));
+    EXPECT_EQ(cells[5], 2u);
+    EXPECT_EQ(cells[6], 4u);
+    EXPECT_EQ(cells[7], Palette[5]);
+    EXPECT_EQ(cells[8], 1u);
+    EXPECT_EQ(cells[9], 1u);
+    EXPECT_EQ(cells[10], 350u);
+    EXPECT_EQ(cells[11], 8u);
+    EXPECT_EQ(cells[14], std::bit_cast<uint32_t>(12.345f));
+
+    // Change everything the file stores, and the palette.
+    Click(form->SpeedButton1);
+    ClickRadio(form->radiobutton1);
+    Click(form->PaintBox2);
+    ClickPalette(1);
+    Click(form->smoothbox);
+    Click(form->gridbox);
+    Click(form->StaticText6);
+    ASSERT_EQ(form->Settings.StepCount, 400);
+    const uint64_t stamps = renderer->StampsMade;
+
+    Load(Path("round.q3d"));
+    EXPECT_THAT(errors, IsEmpty());
+    ExpectSameStoredSettings(form->Settings, saved);
+    EXPECT_EQ(Texts(), savedTexts);
+    EXPECT_EQ(form->Settings.PaletteIndex, 1) << "the palette is left as it was";
+    EXPECT_EQ(form->VornArrayBtn1->BtnStatus(1), stDown);
+    EXPECT_EQ(form->VornArrayBtn1->BtnStatus(5), stFlat);
+    EXPECT_TRUE(form->smoothbox->isChecked());
+    EXPECT_TRUE(form->gridbox->isChecked());
+    EXPECT_FALSE(form->radiobutton1->isChecked());
+    EXPECT_TRUE(form->RadioButton2->isChecked());
+    EXPECT_FALSE(form->RadioButton3->isChecked());
+    ExpectPenFrames(4);
+
+    // Repainted at once, with the loaded settings.
+    EXPECT_GT(renderer->StampsMade, stamps);
+    EXPECT_EQ(form->msglabel->text(), "done");
+    EXPECT_EQ(renderer->FigureBitmap.Words(), ReferenceSurface(form->Settings));
+    ExpectDrawingAreaShowsSurface();
+
+    Settle();
+    for (CanvasWidget* preview : form->PenPreviews()) {
+        const auto shape = uint8_t(preview->property("tag").toInt());
+        EXPECT_EQ(DifferentPixels(preview->Canvas().Image(), ReferencePen(shape, Palette[5])), 0)
+            << "preview " << int(shape) << " in the loaded colour";
+    }
+}
+
+TEST_F(MainWindowTest, ValuesOutsideTheirRangesAreTakenAsTheyAre)
+{
+    Cells cells = StartUpCells();
+    cells[0] = 0x11111173;   // 's' with other bits above it
+    cells[5] = 7;            // no such figure
+    cells[6] = 9;            // no such pen
+    cells[7] = 0x00123456;   // no palette colour
+    cells[8] = 2;            // smooth: only 1 is set
+    cells[9] = 0xFFFFFFFF;   // grid likewise
+    cells[10] = 0x00010190;  // low 16 bits: 400
+    cells[11] = 0x0000010C;  // low byte: 12, step size 5
+    cells[12] = std::bit_cast<uint32_t>(12.5f);
+    WriteFile(Path("odd.q3d"), RecordBytes(cells));
+    Click(form->smoothbox); // must be unchecked by the load
+    ClickPalette(4);
+
+    Load(Path("odd.q3d"));
+    EXPECT_THAT(errors, IsEmpty());
+    EXPECT_EQ(form->Settings.FigureType, 7);
+    EXPECT_EQ(form->Settings.PenShape, 9);
+    EXPECT_EQ(form->Settings.PenColor, 0x00123456u);
+    EXPECT_FALSE(form->Settings.Smooth);
+    EXPECT_FALSE(form->Settings.Grid);
+    EXPECT_FALSE(form->smoothbox->isChecked());
+    EXPECT_FALSE(form->gridbox->isChecked());
+    EXPECT_EQ(form->Settings.StepCount, 400);
+    EXPECT_EQ(form->Settings.StepSize, 5.0f);
+    EXPECT_THAT(Texts(), ::testing::ElementsAre("5.0", "12.5  ", "0.0  ", "0.0  ", "0.0  ", "400"));
+    for (FigureRadioButton* radio : form->RadioButtons()) EXPECT_FALSE(radio->isChecked());
+    ExpectPenFrames(9); // none framed in black and blue
+    EXPECT_EQ(form->Settings.PaletteIndex, 4);
+    EXPECT_EQ(form->VornArrayBtn1->BtnStatus(4), stDown);
+    EXPECT_EQ(form->msglabel->text(), "done");
+    EXPECT_EQ(renderer->StampsMade, 401u);
+}
+
+struct FileCase {
+    const char* name;
+    std::optional<QByteArray> content; // none: the file does not exist
+    bool applied;
+    bool reported;
+};
+
+Cells OtherCells()
+{
+    Cells cells = StartUpCells();
+    cells[5] = 3;
+    cells[6] = 2;
+    cells[10] = 150;
+    cells[12] = std::bit_cast<uint32_t>(4.0f);
+    return cells;
+}
+
+QByteArray WithChange(Cells cells, std::size_t cell, uint32_t value)
+{
+    cells[cell] = value;
+    return RecordBytes(cells);
+}
+
+void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
+
+class LoadFile : public MainWindowTest, public ::testing::WithParamInterface<FileCase> {};
+
+TEST_P(LoadFile, AppliesOnlyAGoodRecordAndReportsOnlyFileErrors)
+{
+    const FileCase& c = GetParam();
+    if (c.content) WriteFile(Path("case.q3d"), *c.content);
+    const DrawingSettings before = form->Settings;
+    const auto texts = Texts();
+
+    Load(Path("case.q3d"));
+    EXPECT_EQ(errors.size(), c.reported ? 1u : 0u);
+    if (c.applied) {
+        EXPECT_EQ(form->Settings.FigureType, 3);
+        EXPECT_EQ(form->Settings.PenShape, 2);
+        EXPECT_EQ(form->Settings.StepCount, 150);
+        EXPECT_EQ(form->Settings.Coefficients[0], 4.0f);
+        EXPECT_TRUE(form->RadioButton3->isChecked());
+        ExpectPenFrames(2);
+        EXPECT_EQ(renderer->StampsMade, 151u) << "repainted";
+        EXPECT_EQ(form->msglabel->text(), "done");
+    } else {
+        EXPECT_EQ(form->Settings, before);
+        EXPECT_EQ(Texts(), texts);
+        EXPECT_TRUE(form->radiobutton1->isChecked());
+        ExpectPenFrames(1);
+        EXPECT_EQ(renderer->StampsMade, 0u) << "not repainted";
+        EXPECT_EQ(form->msglabel->text(), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LoadFile,
+    ::testing::Values(FileCase{"Good", RecordBytes(OtherCells()), true, false},
+                      FileCase{"LongerThanARecord", RecordBytes(OtherCells()) + QByteArray(36, 'x'), true, false},
+                      FileCase{"UpperBitsAboveTheSignature", WithChange(OtherCells(), 0, 0xABCD0073), true, false},
+                      FileCase{"UpperCaseSignature", WithChange(OtherCells(), 0, 'S'), false, false},
+                      FileCase{"OneByteShort", RecordBytes(OtherCells()).left(63), false, true},
+                      FileCase{"Empty", QByteArray(), false, true},
+                      FileCase{"Missing", std::nullopt, false, true}),
+    CaseName<FileCase>);
+
+struct DialogCase {
+    const char* name;
+    PictureWidget* TForm1::*image;
+    const char* description;
+    const char* pattern;
+    const char* suffix;
+    bool save;
+};
+
+void PrintTo(const DialogCase& c, std::ostream* os) { *os << c.name; }
+
+class Dialogs : public MainWindowTest, public ::testing::WithParamInterface<DialogCase> {};
+
+TEST_P(Dialogs, AskForTheirFileTypeDropTheHoverFrameAndCancelQuietly)
+{
+    const DialogCase& c = GetParam();
+    PictureWidget* image = form.get()->*c.image;
+    form->Settings.Coefficients = {3.0f, 5.0f, 7.0f, 0.0f};
+    Click(form->paintBtn);
+    const auto painted = renderer->FigureBitmap.Words();
+    const DrawingSettings before = form->Settings;
+    const uint64_t stamps = renderer->StampsMade;
+    QTest::mouseMove(image, QPoint(3, 3));
+    ASSERT_NE(form->HoverTool, 0);
+
+    nextChoice.reset();
+    Click(image);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].description, c.description);
+    EXPECT_EQ(requests[0].pattern, c.pattern);
+    EXPECT_EQ(requests[0].defaultSuffix, c.suffix);
+    EXPECT_EQ(requests[0].save, c.save);
+    EXPECT_EQ(requests[0].startFile, "");
+    EXPECT_EQ(form->HoverTool, 0);
+    ExpectToolFrames(0);
+    EXPECT_EQ(form->Settings, before);
+    EXPECT_EQ(renderer->StampsMade, stamps);
+    EXPECT_EQ(renderer->FigureBitmap.Words(), painted);
+    EXPECT_THAT(errors, IsEmpty());
+    EXPECT_THAT(QDir(dir.path()).entryList(QDir::Files), IsEmpty());
+
+    // The next time the dialog starts from the file chosen in it.
+    const QString chosen = Path("chosen.any");
+    if (!c.save) WriteFile(chosen, RecordBytes(StartUpCells()));
+    nextChoice = chosen;
+    Click(image);
+    nextChoice.reset();
+    Click(image);
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[1].startFile, "");
+    EXPECT_EQ(requests[2].startFile, chosen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Toolbar, Dialogs,
+    ::testing::Values(DialogCase{"OpenSettings", &TForm1::openBtn, "sinevane", "*.q3d", "q3d", false},
+                      DialogCase{"SaveSettings", &TForm1::saveBtn, "sinevane", "*.q3d", "q3d", true},
+                      DialogCase{"SaveImage", &TForm1::saveImageBtn, "bitmap", "*.bmp", "bmp", true}),
+    CaseName<DialogCase>);
+
+TEST_F(MainWindowTest, SavedImageIsTheBitmapOfTheRenderSurface)
+{
+    form->Settings.Coefficients = {3.0f, 5.0f, 7.0f, 0.0f};
+    Click(form->gridbox);
+    Click(form->paintBtn);
+    nextChoice = Path("figure.bmp");
+    Click(form->saveImageBtn);
+    EXPECT_THAT(errors, IsEmpty());
+
+    const QByteArray bytes = ReadFile(Path("figure.bmp"));
+    const std::vector<std::byte> expected = EncodeBitmapFile(renderer->FigureBitmap);
+    ASSERT_EQ(std::size_t(bytes.size()), expected.size());
+    EXPECT_EQ(std::memcmp(bytes.constData(), expected.data(), expected.size()), 0);
+}
+
+TEST_F(MainWindowTest, FailedSavesAreReportedAndChangeNothing)
+{
+    const DrawingSettings before = form->Settings;
+    nextChoice = Path("no-such-folder/figure.bmp");
+    Click(form->saveImageBtn);
+    nextChoice = Path("no-such-folder/settings.q3d");
+    Click(form->saveBtn);
+    EXPECT_EQ(errors.size(), 2u);
+    for (const QString& e : errors) EXPECT_THAT(e.toStdString(), Not(IsEmpty()));
+    EXPECT_EQ(form->Settings, before);
+    EXPECT_FALSE(QFileInfo::exists(Path("no-such-folder")));
+}
+
+TEST_F(MainWindowTest, HelpOpensTheShippedPageAndDropsTheHoverFrame)
+{
+    QTest::mouseMove(form->helpBtn, QPoint(4, 4));
+    ASSERT_EQ(form->HoverTool, 4);
+    Click(form->helpBtn);
+    EXPECT_EQ(form->HoverTool, 0);
+    ExpectToolFrames(0);
+    ASSERT_EQ(urls.size(), 1u);
+    EXPECT_EQ(urls[0].scheme(), "file");
+    EXPECT_THAT(urls[0].path().toStdString(), EndsWith("help/index.html"));
+    EXPECT_TRUE(QFileInfo(urls[0].toLocalFile()).isFile()) << urls[0].toString().toStdString();
+}
+
+TEST_F(MainWindowTest, LogoOpensTheHomePageAndLeavesTheHoverFrame)
+{
+    QTest::mouseMove(form->openBtn, QPoint(4, 4));
+    ASSERT_EQ(form->HoverTool, 1);
+    Click(form->vorndataBtn);
+    ASSERT_EQ(urls.size(), 1u);
+    EXPECT_EQ(urls[0], QUrl(HomePageAddress));
+    EXPECT_EQ(form->HoverTool, 1);
+    ExpectToolFrames(1);
+    // Only a left click opens it.
+    Click(form->vorndataBtn, Qt::RightButton);
+    EXPECT_EQ(urls.size(), 1u);
+}
+
+} // namespace
+} // namespace sinevane
