@@ -237,8 +237,14 @@ void TForm1::CreateComponents()
 
     Timer1 = new QTimer(this);
 
-    // Controls take the mouse moves over them: only the bare background is the window's.
-    for (QWidget* child : findChildren<QWidget*>()) child->setAttribute(Qt::WA_NoMousePropagation);
+    for (QWidget* child : findChildren<QWidget*>()) {
+        // Controls take the mouse moves over them: only the bare background is the window's.
+        child->setAttribute(Qt::WA_NoMousePropagation);
+        // A control that paints its own background does not make the window
+        // repaint (and so lose its hover frame) when, say, the status line changes.
+        // The pictures stay see-through.
+        if (!qobject_cast<PictureWidget*>(child)) child->setAutoFillBackground(true);
+    }
 }
 
 void TForm1::ConnectHandlers()

@@ -950,6 +950,18 @@ TEST_F(MainWindowTest, HoverFrameFollowsTheMouseOverTheToolbar)
     ExpectToolFrames(4);
 }
 
+TEST_F(MainWindowTest, ControlsRepaintingThemselvesLeaveTheHoverFrame)
+{
+    QTest::mouseMove(form->saveBtn, QPoint(10, 10));
+    ASSERT_EQ(form->HoverTool, 2);
+    form->PaintFigure(); // the status line changes twice
+    form->gridbox->setChecked(true);
+    form->RadioButton2->setChecked(true);
+    Settle();
+    EXPECT_EQ(form->HoverTool, 2);
+    ExpectToolFrames(2);
+}
+
 struct Uncover {
     const char* name;
     void (*act)(TForm1&);
