@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QUrl>
 
+#include <stdexcept>
+
 #include "addresses.h"
 #include "application.h"
 #include "artwork.h"
@@ -96,10 +98,15 @@ PictureWidget* MakeImage(QWidget* parent, int left, int top, const QImage& pictu
     return image;
 }
 
+// The help page ships beside the program; without it there is nothing to open.
 QString HelpAddress()
 {
-    const std::string page = HelpPagePath(QCoreApplication::applicationDirPath().toStdString());
-    return page.empty() ? QString() : QUrl::fromLocalFile(QString::fromStdString(page)).toString();
+    const std::string dir = QCoreApplication::applicationDirPath().toStdString();
+    const std::string page = HelpPagePath(dir);
+    if (page.empty()) {
+        throw std::runtime_error("The help page was not found: it belongs in " + dir + "/" + InstalledHelpPage);
+    }
+    return QUrl::fromLocalFile(QString::fromStdString(page)).toString();
 }
 
 } // namespace
