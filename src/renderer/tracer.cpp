@@ -12,8 +12,9 @@ namespace {
 
 constexpr double DegreesToRadians = 0.017453292519943295769236907684886;
 
-// Sine and cosine treat an argument of magnitude 2^63 or more as 0, as the
-// floating-point unit this arithmetic was first written for did.
+// Sine and cosine count an argument of magnitude 2^63 or more as 0: there the
+// angle has no meaningful fraction of a turn left, and the figures must not
+// depend on how a maths library reduces it.
 constexpr double HugeArgument = 9223372036854775808.0;
 double Sin(double x) { return std::fabs(x) >= HugeArgument ? 0.0 : std::sin(x); }
 double Cos(double x) { return std::fabs(x) >= HugeArgument ? 0.0 : std::cos(x); }
