@@ -12,7 +12,6 @@
 #include "application.h"
 #include "artwork.h"
 #include "help_location.h"
-#include "file_io.h"
 #include "image_file.h"
 #include "render_figure.h"
 #include "renderer.h"
@@ -509,8 +508,7 @@ void TForm1::saveBtnClick()
     RecordBuffer = MakeSettingsRecord(Settings);
     const auto path = SaveDialog1.Execute();
     if (!path) return;
-    const auto bytes = ToBytes(RecordBuffer);
-    WriteFileAtomically(path->toStdString(), bytes);
+    SaveSettingsFile(path->toStdString(), RecordBuffer);
 }
 
 void TForm1::openBtnClick()

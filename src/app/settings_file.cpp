@@ -89,10 +89,15 @@ bool ApplySettingsRecord(const SettingsRecord& record, DrawingSettings& settings
     return true;
 }
 
+void SaveSettingsFile(const std::string& path, const SettingsRecord& record)
+{
+    const auto bytes = ToBytes(record);
+    WriteFileAtomically(path, bytes);
+}
+
 void SaveSettingsFile(const std::string& path, const DrawingSettings& settings)
 {
-    const auto bytes = ToBytes(MakeSettingsRecord(settings));
-    WriteFileAtomically(path, bytes);
+    SaveSettingsFile(path, MakeSettingsRecord(settings));
 }
 
 SettingsRecord LoadSettingsFile(const std::string& path)

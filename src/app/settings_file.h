@@ -55,6 +55,7 @@ bool ApplySettingsRecord(const SettingsRecord& record, DrawingSettings& settings
 
 // Both raise FileError naming the file. A failed save leaves an existing file
 // as it was; a failed load returns nothing to apply.
+void SaveSettingsFile(const std::string& path, const SettingsRecord& record);
 void SaveSettingsFile(const std::string& path, const DrawingSettings& settings);
 SettingsRecord LoadSettingsFile(const std::string& path);
 
