@@ -1,4 +1,5 @@
 #include "vorn_array_btn.h"
+#include "../platform/host_window.h"
 
 #include <gtest/gtest.h>
 
@@ -51,11 +52,7 @@ class ArrayBtnTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QPalette pal = window.palette();
-        pal.setColor(QPalette::Window, Background);
-        window.setPalette(pal);
-        window.setAutoFillBackground(true);
-        window.resize(400, 300);
+        test::MakeHostWindow(window, Background, QSize(400, 300));
         btn = new CountingArrayBtn(&window);
         btn->move(OriginX, OriginY);
         btn->onBtnPaint = [this](TVornArrayBtn* sender, uint8_t n, TBtnStatus s) {

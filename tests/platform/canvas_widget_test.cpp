@@ -1,5 +1,6 @@
 #include "application.h"
 #include "canvas_widget.h"
+#include "host_window.h"
 
 #include <gtest/gtest.h>
 
@@ -34,11 +35,7 @@ class CanvasWidgetTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QPalette pal = window.palette();
-        pal.setColor(QPalette::Window, Background);
-        window.setPalette(pal);
-        window.setAutoFillBackground(true);
-        window.resize(200, 150);
+        test::MakeHostWindow(window, Background, QSize(200, 150));
         widget = new CountingWidget(&window);
         widget->setGeometry(20, 10, 60, 40);
         widget->OnPaint = [this] {

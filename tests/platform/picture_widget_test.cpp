@@ -1,4 +1,5 @@
 #include "picture_widget.h"
+#include "host_window.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +14,7 @@ class PictureWidgetTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QPalette pal = window.palette();
-        pal.setColor(QPalette::Window, Background);
-        window.setPalette(pal);
-        window.setAutoFillBackground(true);
-        window.resize(100, 80);
+        test::MakeHostWindow(window, Background, QSize(100, 80));
 
         // 5 x 4: magenta is the bottom-left colour and so the see-through one.
         picture = QImage(5, 4, QImage::Format_RGB32);
