@@ -33,6 +33,7 @@ run: build
 
 bench: build
 	$(BUILD)/bench/sinevane-bench
+	$(BUILD)/bench/sinevane-window-bench
 
 render: build
 	$(BUILD)/tools/sinevane-render $(ARGS)
