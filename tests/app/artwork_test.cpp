@@ -162,34 +162,6 @@ TEST(PictureContent, HelpHasARedQuestionMarkBesideThePage)
     EXPECT_EQ(redOnLeft, 0);
 }
 
-TEST(TransparentPicture, KeyBecomesTransparentAndTheRestOpaque)
-{
-    QImage picture(3, 2, QImage::Format_RGB32);
-    picture.fill(qRgb(10, 20, 30));
-    picture.setPixel(0, 1, qRgb(1, 2, 3)); // bottom-left: the key, whatever it is
-    picture.setPixel(2, 0, qRgb(1, 2, 3));
-    picture.setPixel(1, 0, PictureKeyColour); // not this picture's key
-
-    const QImage shown = TransparentPicture(picture);
-    ASSERT_EQ(shown.format(), QImage::Format_ARGB32);
-    EXPECT_EQ(qAlpha(shown.pixel(0, 1)), 0);
-    EXPECT_EQ(qAlpha(shown.pixel(2, 0)), 0);
-    EXPECT_EQ(shown.pixel(1, 0), PictureKeyColour);
-    EXPECT_EQ(shown.pixel(0, 0), qRgb(10, 20, 30));
-    EXPECT_EQ(shown.pixel(2, 1), qRgb(10, 20, 30));
-}
-
-TEST(TransparentPicture, WorksOnThePalettedLogo)
-{
-    const QImage logo = LogoPicture();
-    const QImage shown = TransparentPicture(logo);
-    for (int y = 0; y < logo.height(); ++y) {
-        for (int x = 0; x < logo.width(); ++x) {
-            ASSERT_EQ(qAlpha(shown.pixel(x, y)), IsKey(logo, x, y) ? 0 : 255) << x << "," << y;
-        }
-    }
-}
-
 // A scratch tree: the program's folder is <root>/a/b, so the installed and the
 // build-tree page can both be laid out below <root>.
 class HelpLocationTest : public ::testing::Test {

@@ -54,6 +54,17 @@ TEST_F(PictureWidgetTest, SizesItselfAndLetsTheKeyColourThrough)
     EXPECT_EQ(shown->cursor().shape(), Qt::PointingHandCursor);
 }
 
+TEST_F(PictureWidgetTest, PalettedPictureLetsTheKeyColourThroughToo)
+{
+    shown->SetPicture(picture.convertToFormat(QImage::Format_Indexed8));
+    const QImage shot = window.grab().toImage();
+    auto at = [&](int x, int y) { return QColor(shot.pixel(10 + x, 20 + y)); };
+    EXPECT_EQ(at(0, 3), Background);
+    EXPECT_EQ(at(4, 0), Background);
+    EXPECT_EQ(at(0, 0), QColor(Qt::red));
+    EXPECT_EQ(at(2, 1), QColor(Qt::blue));
+}
+
 TEST_F(PictureWidgetTest, ClickNeedsLeftPressAndReleaseInside)
 {
     int clicks = 0;

@@ -369,19 +369,4 @@ QImage LogoPicture()
     return ToIndexed8(Flatten(art));
 }
 
-QImage TransparentPicture(const QImage& picture)
-{
-    QImage out = picture.convertToFormat(QImage::Format_ARGB32);
-    if (out.isNull()) return out;
-    const QRgb key = out.pixel(0, out.height() - 1) | 0xFF000000u;
-    for (int y = 0; y < out.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < out.width(); ++x) {
-            const QRgb c = line[x] | 0xFF000000u;
-            line[x] = c == key ? 0u : c;
-        }
-    }
-    return out;
-}
-
 } // namespace sinevane

@@ -16,8 +16,4 @@ QImage SaveImagePicture();    // 50 x 50, RGB32: a grey space curve of shaded do
 QImage HelpPicture();         // 65 x 40, RGB32: a framed page with a red question mark
 QImage LogoPicture();         // 125 x 30, Indexed8: "Sinevane"
 
-// ARGB32 copy in which every pixel of the bottom-left pixel's colour is fully
-// transparent and every other pixel opaque.
-QImage TransparentPicture(const QImage& picture);
-
 } // namespace sinevane
