@@ -6,10 +6,12 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev libgl-dev
+  libcli11-dev libwebp-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev
   fonts-liberation locales
   xvfb xdotool imagemagick x11-utils
+  desktop-file-utils appstream shared-mime-info e2fsprogs
 )
 
 missing=()
