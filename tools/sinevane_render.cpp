@@ -1,16 +1,9 @@
 // sinevane-render: draws one figure without the window and writes the image.
-#include <QBuffer>
-#include <QByteArray>
-#include <QImage>
-
-#include <cctype>
 #include <exception>
 #include <iostream>
 #include <memory>
-#include <span>
 
 #include "file_io.h"
-#include "image_file.h"
 #include "render_figure.h"
 #include "render_options.h"
 #include "renderer.h"
@@ -20,24 +13,6 @@
 namespace {
 
 using namespace sinevane;
-
-bool EndsWithPng(const std::string& path)
-{
-    if (path.size() < 4) return false;
-    std::string ext = path.substr(path.size() - 4);
-    for (char& ch : ext) ch = char(std::tolower(static_cast<unsigned char>(ch)));
-    return ext == ".png";
-}
-
-void SavePng(const RenderSurface& surface, const std::string& path)
-{
-    const QImage image = SurfaceImage(surface);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG")) throw FileError("Cannot encode \"" + path + "\" as PNG");
-    WriteFileAtomically(path, std::as_bytes(std::span(bytes.constData(), std::size_t(bytes.size()))));
-}
 
 DrawingSettings EffectiveSettings(const RenderOptions& options)
 {
@@ -70,8 +45,7 @@ int main(int argc, char** argv)
         if (!options.output.empty()) {
             auto renderer = std::make_unique<Renderer>();
             RenderFigure(*renderer, settings);
-            if (EndsWithPng(options.output)) SavePng(renderer->FigureBitmap, options.output);
-            else SaveBitmapFile(renderer->FigureBitmap, options.output);
+            SaveImageFile(renderer->FigureBitmap, options.output);
         }
         if (!options.saveSettings.empty()) SaveSettingsFile(options.saveSettings, settings);
     } catch (const std::exception& e) {

@@ -1,5 +1,13 @@
 #include "surface_image.h"
 
+#include <QBuffer>
+#include <QByteArray>
+
+#include <cctype>
+#include <span>
+
+#include "file_io.h"
+#include "image_file.h"
 #include "renderer.h"
 
 namespace sinevane {
@@ -23,6 +31,30 @@ QImage PenImage(const Renderer& renderer)
         }
     }
     return image;
+}
+
+std::vector<std::byte> EncodePngFile(const RenderSurface& surface)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!SurfaceImage(surface).save(&buffer, "PNG")) throw FileError("Cannot encode the image as PNG");
+    const auto data = std::as_bytes(std::span(bytes.constData(), std::size_t(bytes.size())));
+    return {data.begin(), data.end()};
+}
+
+bool IsPngName(const std::string& path)
+{
+    if (path.size() < 4) return false;
+    std::string ext = path.substr(path.size() - 4);
+    for (char& ch : ext) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+    return ext == ".png";
+}
+
+void SaveImageFile(const RenderSurface& surface, const std::string& path)
+{
+    if (IsPngName(path)) WriteFileAtomically(path, EncodePngFile(surface));
+    else SaveBitmapFile(surface, path);
 }
 
 } // namespace sinevane

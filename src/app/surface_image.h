@@ -1,7 +1,12 @@
 #pragma once
-// The render surface and the pen as images the window can show.
+// The render surface and the pen as Qt images, and the surface saved as an
+// image file in the format its name asks for.
 
 #include <QImage>
+
+#include <cstddef>
+#include <string>
+#include <vector>
 
 namespace sinevane {
 
@@ -13,5 +18,15 @@ QImage SurfaceImage(const RenderSurface& surface);
 
 // The pen's 31 x 31 colour plane, empty cells white.
 QImage PenImage(const Renderer& renderer);
+
+// The surface as the bytes of a PNG file.
+std::vector<std::byte> EncodePngFile(const RenderSurface& surface);
+
+// True when the name ends in ".png", in any case.
+bool IsPngName(const std::string& path);
+
+// Writes PNG for a ".png" name and BMP for any other, atomically; throws
+// FileError and leaves an existing file intact when saving fails.
+void SaveImageFile(const RenderSurface& surface, const std::string& path);
 
 } // namespace sinevane
