@@ -2,6 +2,7 @@
 # Both install any missing Debian packages, configure and build first.
 
 BUILD ?= build
+INSTALL_BUILD ?= build-install
 FUZZ_BUILD ?= build-fuzz
 JOBS ?= 2
 FUZZ_SECONDS ?= 60
@@ -56,8 +57,13 @@ fuzz: setup $(FUZZ_BUILD)/CMakeCache.txt
 screenshot: build
 	./scripts/screenshot.sh $(BUILD)
 
-install: build
-	cmake --install $(BUILD) --prefix $(PREFIX)
+# Installs the program alone: no system packages (`make setup` adds those)
+# and no tests or benchmarks, in a build folder of its own. DESTDIR stages
+# the files for a package.
+install:
+	cmake -S . -B $(INSTALL_BUILD) -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(INSTALL_BUILD) -j$(JOBS)
+	DESTDIR=$(DESTDIR) cmake --install $(INSTALL_BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(INSTALL_BUILD) $(FUZZ_BUILD)

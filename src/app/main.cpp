@@ -1,16 +1,37 @@
-// The main program: the renderer's surface first, then the window and the
-// event loop until the window closes.
+// The main program: the command line first, so that help and usage errors
+// need no display; then the renderer's surface, the window and the event loop
+// until the window closes.
 #include <QApplication>
+#include <QFile>
+#include <QIcon>
 #include <QScreen>
 #include <QStyleFactory>
+#include <QTimer>
 
+#include <iostream>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "application.h"
+#include "command_line.h"
 #include "main_window.h"
+#include "program_icon.h"
 #include "renderer.h"
 
 int main(int argc, char** argv)
 {
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const sinevane::CommandLine line = sinevane::ParseCommandLine(args);
+    switch (line.action) {
+    case sinevane::CommandLine::Action::Help: std::cout << sinevane::HelpText() << std::flush; return 0;
+    case sinevane::CommandLine::Action::Version: std::cout << sinevane::VersionText() << std::flush; return 0;
+    case sinevane::CommandLine::Action::UsageError:
+        std::cerr << sinevane::UsageErrorText(line.error);
+        return sinevane::UsageErrorStatus;
+    case sinevane::CommandLine::Action::Run: break;
+    }
+
     auto renderer = std::make_unique<sinevane::Renderer>();
 
     // The layout is in pixels: a desktop scale factor must not move, resize or
@@ -21,6 +42,10 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     QApplication::setApplicationName("sinevane");
+    QApplication::setApplicationDisplayName("Sinevane"); // the title of error boxes
+    QApplication::setApplicationVersion(QString::fromStdString(sinevane::ProgramVersion()));
+    QGuiApplication::setDesktopFileName("example.sinevane.Sinevane");
+    QApplication::setWindowIcon(sinevane::ProgramIcon());
     if (QStyle* style = QStyleFactory::create("Windows")) QApplication::setStyle(style);
 
     sinevane::TForm1 Form1(*renderer);
@@ -28,6 +53,11 @@ int main(int argc, char** argv)
     if (const QScreen* screen = Form1.screen()) {
         const QRect frame = Form1.frameGeometry();
         Form1.move(screen->availableGeometry().center() - QPoint(frame.width() / 2, frame.height() / 2));
+    }
+    if (line.file) {
+        // Once the loop runs, so that an error box has the window to sit on.
+        const QString path = QFile::decodeName(QByteArray::fromStdString(*line.file));
+        QTimer::singleShot(0, &Form1, [&Form1, path] { sinevane::RunHandler([&] { Form1.OpenSettingsFile(path); }); });
     }
     return app.exec();
 }

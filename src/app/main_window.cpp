@@ -1,9 +1,16 @@
 #include "main_window.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QKeySequence>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QShortcut>
 #include <QUrl>
 
 #include <stdexcept>
@@ -12,7 +19,6 @@
 #include "application.h"
 #include "artwork.h"
 #include "help_location.h"
-#include "image_file.h"
 #include "render_figure.h"
 #include "renderer.h"
 #include "surface_image.h"
@@ -97,6 +103,24 @@ PictureWidget* MakeImage(QWidget* parent, int left, int top, const QImage& pictu
     return image;
 }
 
+FileType SettingsFileType()
+{
+    const auto text = [](std::string_view v) { return QString::fromLatin1(v.data(), qsizetype(v.size())); };
+    return {text(SettingsFileDescription), "*." + text(SettingsFileExtension), text(SettingsFileExtension)};
+}
+
+// A single settings file, as a drop brings it; anything else is not taken.
+std::optional<QString> DroppedSettingsFile(const QMimeData* data)
+{
+    if (!data || !data->hasUrls() || data->urls().size() != 1) return std::nullopt;
+    const QUrl url = data->urls().first();
+    if (!url.isLocalFile()) return std::nullopt;
+    const QString path = url.toLocalFile();
+    const QString extension = QString::fromLatin1(SettingsFileExtension.data(), qsizetype(SettingsFileExtension.size()));
+    if (QFileInfo(path).suffix().compare(extension, Qt::CaseInsensitive) != 0) return std::nullopt;
+    return path;
+}
+
 // The help page ships beside the program; without it there is nothing to open.
 QString HelpAddress()
 {
@@ -118,9 +142,9 @@ void FigureRadioButton::mousePressEvent(QMouseEvent* event)
 
 TForm1::TForm1(Renderer& renderer, QWidget* parent)
     : CanvasWidget(parent)
-    , OpenDialog1(this, "Open settings", "sinevane", "*.q3d", "q3d", false)
-    , SaveDialog1(this, "Save settings", "sinevane", "*.q3d", "q3d", true)
-    , SaveDialog2(this, "Save image", "bitmap", "*.bmp", "bmp", true)
+    , OpenDialog1(this, "Open settings", {SettingsFileType()}, false)
+    , SaveDialog1(this, "Save settings", {SettingsFileType()}, true)
+    , SaveDialog2(this, "Save image", {{"bitmap", "*.bmp", "bmp"}, {"PNG image", "*.png", "png"}}, true)
     , renderer_(renderer)
 {
     setWindowTitle("3D Sinevane figures");
@@ -135,6 +159,8 @@ TForm1::TForm1(Renderer& renderer, QWidget* parent)
 
     CreateComponents();
     ConnectHandlers();
+    CreateShortcuts();
+    setAcceptDrops(true);
     RunHandler([this] { FormCreate(); });
 }
 
@@ -302,6 +328,41 @@ void TForm1::ConnectHandlers()
     }
 }
 
+// Window-wide keys; a toolbar image's hint names its key.
+void TForm1::CreateShortcuts()
+{
+    const struct {
+        QList<QKeySequence> keys;
+        void (TForm1::*action)();
+        PictureWidget* image;
+    } shortcuts[] = {
+        {{QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}, &TForm1::paintBtnClick, nullptr},
+        {{QKeySequence(Qt::CTRL | Qt::Key_O)}, &TForm1::openBtnClick, openBtn},
+        {{QKeySequence(Qt::CTRL | Qt::Key_S)}, &TForm1::saveBtnClick, saveBtn},
+        {{QKeySequence(Qt::CTRL | Qt::Key_E)}, &TForm1::saveImageBtnClick, saveImageBtn},
+        {{QKeySequence(Qt::CTRL | Qt::Key_C)}, &TForm1::CopyImage, nullptr},
+        {{QKeySequence(Qt::CTRL | Qt::Key_Z)}, &TForm1::Undo, nullptr},
+        {{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}, &TForm1::Redo, nullptr},
+        {{QKeySequence(Qt::Key_F1)}, &TForm1::helpBtnClick, helpBtn},
+        {{QKeySequence(Qt::CTRL | Qt::Key_Q)}, nullptr, nullptr},
+    };
+    for (const auto& s : shortcuts) {
+        auto* shortcut = new QShortcut(this);
+        shortcut->setKeys(s.keys);
+        shortcut->setContext(Qt::WindowShortcut);
+        if (s.action) {
+            connect(shortcut, &QShortcut::activated, this,
+                    [this, action = s.action] { RunHandler([this, action] { (this->*action)(); }); });
+        } else {
+            connect(shortcut, &QShortcut::activated, this, &QWidget::close);
+        }
+        if (s.image) {
+            s.image->setToolTip(QStringLiteral("%1 (%2)").arg(s.image->toolTip(),
+                                                              s.keys.front().toString(QKeySequence::NativeText)));
+        }
+    }
+}
+
 // ---- Start-up and painting of the window ----
 
 void TForm1::FormCreate()
@@ -404,6 +465,7 @@ void TForm1::StepValue()
 void TForm1::StaticText1MouseDown(ValueBox* box, Qt::MouseButton button)
 {
     if (Settings.Busy) return;
+    History.Begin(Settings); // one step however long the box is held
     Settings.HeldValue = uint8_t(Tag(box));
     Settings.StepUp = button == Qt::LeftButton;
     StepValue();
@@ -412,7 +474,11 @@ void TForm1::StaticText1MouseDown(ValueBox* box, Qt::MouseButton button)
     Timer1->start();
 }
 
-void TForm1::StaticText1MouseUp() { Settings.HeldValue = 0; }
+void TForm1::StaticText1MouseUp()
+{
+    Settings.HeldValue = 0;
+    History.End(Settings);
+}
 
 // The held box repeats, quicker at every tick down to 300 ms. The step-size
 // box shares value index 0 with "nothing held", so it steps once per press.
@@ -430,8 +496,10 @@ void TForm1::Timer1Timer()
 
 void TForm1::SpeedButton1Click()
 {
-    ResetValues(Settings);
-    for (uint8_t i = 0; i <= 4; ++i) ShowValue(i);
+    UserChange([this] {
+        ResetValues(Settings);
+        for (uint8_t i = 0; i <= 4; ++i) ShowValue(i);
+    });
 }
 
 // ---- The paint command ----
@@ -459,16 +527,25 @@ void TForm1::clearBtnClick()
     PaintBox1->Invalidate();
 }
 
-void TForm1::smoothboxClick() { Settings.Smooth = smoothbox->isChecked(); }
+// Set from code, a box reads back the value the settings already hold: no step.
+void TForm1::smoothboxClick()
+{
+    UserChange([this] { Settings.Smooth = smoothbox->isChecked(); });
+}
 
-void TForm1::gridboxClick() { Settings.Grid = gridbox->isChecked(); }
+void TForm1::gridboxClick()
+{
+    UserChange([this] { Settings.Grid = gridbox->isChecked(); });
+}
 
 void TForm1::radiobutton1MouseDown(FigureRadioButton* radio)
 {
-    Settings.FigureType = uint8_t(Tag(radio));
-    for (FigureRadioButton* other : RadioButtons()) {
-        if (Tag(other) != Settings.FigureType) other->setChecked(false);
-    }
+    UserChange([this, radio] {
+        Settings.FigureType = uint8_t(Tag(radio));
+        for (FigureRadioButton* other : RadioButtons()) {
+            if (Tag(other) != Settings.FigureType) other->setChecked(false);
+        }
+    });
 }
 
 // ---- Pen and palette ----
@@ -481,8 +558,10 @@ void TForm1::PaintBox2Paint(CanvasWidget* preview)
 
 void TForm1::PaintBox2MouseDown(CanvasWidget* preview)
 {
-    Settings.PenShape = uint8_t(Tag(preview));
-    ShowPenFrames();
+    UserChange([this, preview] {
+        Settings.PenShape = uint8_t(Tag(preview));
+        ShowPenFrames();
+    });
 }
 
 void TForm1::VornArrayBtn1BtnPaint(uint8_t BtnNr)
@@ -495,9 +574,11 @@ void TForm1::VornArrayBtn1BtnPaint(uint8_t BtnNr)
 
 void TForm1::VornArrayBtn1BtnChange(uint8_t BtnNr)
 {
-    Settings.PaletteIndex = BtnNr;
-    Settings.PenColor = Palette[BtnNr];
-    for (CanvasWidget* preview : PenPreviews()) preview->Invalidate();
+    UserChange([this, BtnNr] {
+        Settings.PaletteIndex = BtnNr;
+        Settings.PenColor = Palette[BtnNr];
+        for (CanvasWidget* preview : PenPreviews()) preview->Invalidate();
+    });
 }
 
 // ---- Files and links ----
@@ -516,21 +597,34 @@ void TForm1::openBtnClick()
     UnhighlightTool();
     const auto path = OpenDialog1.Execute();
     if (!path) return;
-    RecordBuffer = LoadSettingsFile(path->toStdString());
-    ApplySettingsRecord();
+    OpenSettingsFile(*path);
+}
+
+void TForm1::OpenSettingsFile(const QString& path)
+{
+    UserChange([this, &path] {
+        RecordBuffer = LoadSettingsFile(path.toStdString());
+        ApplySettingsRecord();
+    });
 }
 
 void TForm1::ApplySettingsRecord()
 {
     if (!sinevane::ApplySettingsRecord(RecordBuffer, Settings)) return; // not ours: ignored silently
-    for (uint8_t i = 0; i <= StepCountValue; ++i) ShowValue(i);
     // The palette keeps its button, also when the loaded colour is none of its own.
+    ShowSettings();
+    PaintFigure();
+}
+
+void TForm1::ShowSettings()
+{
+    for (uint8_t i = 0; i <= StepCountValue; ++i) ShowValue(i);
+    VornArrayBtn1->PressBtn(Settings.PaletteIndex);
     smoothbox->setChecked(Settings.Smooth);
     gridbox->setChecked(Settings.Grid);
     for (FigureRadioButton* radio : RadioButtons()) radio->setChecked(Tag(radio) == Settings.FigureType);
     for (CanvasWidget* preview : PenPreviews()) preview->Invalidate();
     ShowPenFrames();
-    PaintFigure();
 }
 
 void TForm1::saveImageBtnClick()
@@ -538,7 +632,55 @@ void TForm1::saveImageBtnClick()
     UnhighlightTool();
     const auto path = SaveDialog2.Execute();
     if (!path) return;
-    SaveBitmapFile(renderer_.FigureBitmap, path->toStdString());
+    SaveImageFile(renderer_.FigureBitmap, path->toStdString()); // PNG or BMP by the name
+}
+
+QImage TForm1::DrawingAreaImage() const { return SurfaceImage(renderer_.FigureBitmap); }
+
+void TForm1::CopyImage() { QGuiApplication::clipboard()->setImage(DrawingAreaImage()); }
+
+// ---- Undo and redo ----
+
+void TForm1::UserChange(const std::function<void()>& body)
+{
+    const DrawingSettings before = Settings;
+    try {
+        body();
+    } catch (...) {
+        History.Record(before, Settings); // what changed before the error stays undoable
+        throw;
+    }
+    History.Record(before, Settings);
+}
+
+void TForm1::Undo() { Restore(History.Undo(Settings)); }
+
+void TForm1::Redo() { Restore(History.Redo(Settings)); }
+
+// Shown and painted as a loaded file is. A held value box lets go: its
+// repeats would otherwise go on from the restored value unrecorded.
+void TForm1::Restore(const std::optional<DrawingSettings>& settings)
+{
+    if (!settings) return;
+    Settings = *settings;
+    Settings.HeldValue = 0;
+    ShowSettings();
+    PaintFigure();
+}
+
+// ---- Drag and drop ----
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (DroppedSettingsFile(event->mimeData())) event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event)
+{
+    const auto path = DroppedSettingsFile(event->mimeData());
+    if (!path) return;
+    event->acceptProposedAction();
+    RunHandler([this, &path] { OpenSettingsFile(*path); });
 }
 
 void TForm1::helpBtnClick()

@@ -12,12 +12,14 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "canvas_widget.h"
 #include "file_dialog.h"
 #include "picture_widget.h"
 #include "settings.h"
 #include "settings_file.h"
+#include "settings_history.h"
 #include "value_box.h"
 #include "vorn_array_btn.h"
 
@@ -80,7 +82,19 @@ public:
     void vorndataBtnClick();
     void openBtnMouseMove(PictureWidget* image);
 
+    // Opens a settings file as the open-settings image does after its dialog;
+    // also for a file named on the command line or dropped on the window.
+    void OpenSettingsFile(const QString& path);
+    // Back and forward through the user's changes; each repaints the figure.
+    void Undo();
+    void Redo();
+    // The drawing area's pixels onto the clipboard.
+    void CopyImage();
+    // What the drawing area shows.
+    QImage DrawingAreaImage() const;
+
     DrawingSettings Settings;
+    SettingsHistory History;
     uint8_t HoverTool = 0;
     SettingsRecord RecordBuffer; // the record a save writes or a load read
 
@@ -108,9 +122,19 @@ public:
     std::array<CanvasWidget*, 4> PenPreviews() const { return {PaintBox2, PaintBox3, PaintBox4, PaintBox5}; }
     std::array<FigureRadioButton*, 3> RadioButtons() const { return {radiobutton1, RadioButton2, RadioButton3}; }
 
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
 private:
     void CreateComponents();
     void ConnectHandlers();
+    void CreateShortcuts();
+    // Everything the body changes in the settings is one undo step.
+    void UserChange(const std::function<void()>& body);
+    // Brings every control in line with Settings.
+    void ShowSettings();
+    void Restore(const std::optional<DrawingSettings>& settings);
 
     Renderer& renderer_;
 };

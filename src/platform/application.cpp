@@ -5,6 +5,7 @@
 #include <QMessageBox>
 
 #include <exception>
+#include <stdexcept>
 
 namespace sinevane {
 
@@ -21,14 +22,14 @@ std::function<void(const QString&)>& ErrorHandlerSlot()
     return handler;
 }
 
-void OpenWithDesktop(const QUrl& url)
+bool OpenWithDesktop(const QUrl& url)
 {
-    QDesktopServices::openUrl(url);
+    return QDesktopServices::openUrl(url);
 }
 
-std::function<void(const QUrl&)>& UrlOpenerSlot()
+std::function<bool(const QUrl&)>& UrlOpenerSlot()
 {
-    static std::function<void(const QUrl&)> opener = OpenWithDesktop;
+    static std::function<bool(const QUrl&)> opener = OpenWithDesktop;
     return opener;
 }
 
@@ -60,10 +61,12 @@ void RunHandler(const std::function<void()>& body)
 
 void OpenUrl(const QString& address)
 {
-    UrlOpenerSlot()(QUrl(address));
+    if (!UrlOpenerSlot()(QUrl(address))) {
+        throw std::runtime_error("The desktop could not open " + address.toStdString() + ".");
+    }
 }
 
-void SetUrlOpener(std::function<void(const QUrl&)> opener)
+void SetUrlOpener(std::function<bool(const QUrl&)> opener)
 {
     UrlOpenerSlot() = opener ? std::move(opener) : OpenWithDesktop;
 }

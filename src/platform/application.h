@@ -23,9 +23,11 @@ void SetErrorHandler(std::function<void(const QString&)> handler);
 // HandleError instead of unwinding into the event loop.
 void RunHandler(const std::function<void()>& body);
 
-// Asks the desktop to open a web address; the result is not examined.
+// Asks the desktop to open a web address; throws std::runtime_error naming
+// the address when the desktop reports that it could not.
 void OpenUrl(const QString& address);
-// An empty function restores the desktop's opener.
-void SetUrlOpener(std::function<void(const QUrl&)> opener);
+// The opener returns false when it could not open the address. An empty
+// function restores the desktop's opener.
+void SetUrlOpener(std::function<bool(const QUrl&)> opener);
 
 } // namespace sinevane

@@ -23,8 +23,18 @@ std::optional<QString> ChooseFileWithQt(const FileRequest& request)
     // Qt's own dialog has no read-only check box to hide.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setSizeGripEnabled(true);
-    dialog.setNameFilter(request.description + QStringLiteral(" (") + request.pattern + QStringLiteral(")"));
-    dialog.setDefaultSuffix(request.defaultSuffix);
+    QStringList filters;
+    for (const FileType& type : request.types)
+        filters << type.description + QStringLiteral(" (") + type.pattern + QStringLiteral(")");
+    dialog.setNameFilters(filters);
+    // The dialog adds the suffix itself, so its question before overwriting
+    // is about the file that will really be written.
+    const auto followFilter = [&dialog, &request, filters](const QString& filter) {
+        const auto index = filters.indexOf(filter);
+        if (index >= 0) dialog.setDefaultSuffix(request.types[std::size_t(index)].suffix);
+    };
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, followFilter);
+    if (!filters.isEmpty()) followFilter(filters.first());
     if (request.save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
@@ -50,14 +60,11 @@ void SetFileChooser(FileChooser chooser)
     ChooserSlot() = chooser ? std::move(chooser) : ChooseFileWithQt;
 }
 
-FileDialog::FileDialog(QWidget* parent, QString title, QString description, QString pattern,
-                       QString defaultSuffix, bool save)
+FileDialog::FileDialog(QWidget* parent, QString title, std::vector<FileType> types, bool save)
 {
     request_.parent = parent;
     request_.title = std::move(title);
-    request_.description = std::move(description);
-    request_.pattern = std::move(pattern);
-    request_.defaultSuffix = std::move(defaultSuffix);
+    request_.types = std::move(types);
     request_.save = save;
 }
 

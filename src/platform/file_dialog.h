@@ -1,29 +1,35 @@
 #pragma once
-// Open and save dialogs for one kind of file. Each dialog remembers the file
-// last chosen in it and starts from there next time. The chooser that asks
-// the user can be replaced, so tests get a path without a person.
+// Open and save dialogs for one or a few kinds of file. Each dialog remembers
+// the file last chosen in it and starts from there next time. The chooser that
+// asks the user can be replaced, so tests get a path without a person.
 
 #include <QString>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace sinevane {
+
+struct FileType {
+    QString description; // e.g. "sinevane"
+    QString pattern;     // e.g. "*.q3d"
+    QString suffix;      // added when the user types a name without one while this type is chosen
+};
 
 struct FileRequest {
     QWidget* parent = nullptr;
     QString title;
-    QString description;   // e.g. "sinevane"
-    QString pattern;       // e.g. "*.q3d"
-    QString defaultSuffix; // added when the user types a name without one
-    bool save = false;     // a save dialog asks before overwriting
-    QString startFile;     // the file last chosen in this dialog, or empty
+    std::vector<FileType> types; // the first is chosen at the start
+    bool save = false;           // a save dialog asks before overwriting
+    QString startFile;           // the file last chosen in this dialog, or empty
 };
 
 using FileChooser = std::function<std::optional<QString>(const FileRequest&)>;
 
-// The Qt dialog: non-native, resizable, starting from request.startFile.
+// The Qt dialog: non-native, resizable, starting from request.startFile. A
+// bare name gets the suffix of the type chosen when the user accepts.
 std::optional<QString> ChooseFileWithQt(const FileRequest& request);
 
 // An empty function restores ChooseFileWithQt.
@@ -31,8 +37,7 @@ void SetFileChooser(FileChooser chooser);
 
 class FileDialog {
 public:
-    FileDialog(QWidget* parent, QString title, QString description, QString pattern,
-               QString defaultSuffix, bool save);
+    FileDialog(QWidget* parent, QString title, std::vector<FileType> types, bool save);
 
     // The chosen path, or nothing when the user cancels.
     std::optional<QString> Execute();

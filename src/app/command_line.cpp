@@ -1,0 +1,46 @@
+#include "command_line.h"
+
+namespace sinevane {
+
+CommandLine ParseCommandLine(std::span<const std::string> args)
+{
+    CommandLine line;
+    int files = 0;
+    bool options = true;
+    for (const std::string& arg : args) {
+        if (options && arg == "--") {
+            options = false;
+        } else if (options && (arg == "-h" || arg == "--help")) {
+            return {CommandLine::Action::Help, {}, {}};
+        } else if (options && arg == "--version") {
+            return {CommandLine::Action::Version, {}, {}};
+        } else if (options && arg.size() > 1 && arg[0] == '-') {
+            return {CommandLine::Action::UsageError, {}, "unknown option '" + arg + "'"};
+        } else if (++files == 1) {
+            line.file = arg;
+        }
+    }
+    if (files > 1) return {CommandLine::Action::UsageError, {}, "only one file can be opened at a time"};
+    return line;
+}
+
+std::string HelpText()
+{
+    return "Usage: sinevane [FILE]\n"
+           "Draws three-dimensional sine and cosine space curves in a window.\n"
+           "\n"
+           "  FILE        a settings file (.q3d) to open and draw at start\n"
+           "  -h, --help  show this help and exit\n"
+           "  --version   show the version and exit\n";
+}
+
+std::string ProgramVersion() { return SINEVANE_VERSION; }
+
+std::string VersionText() { return "sinevane " + ProgramVersion() + "\n"; }
+
+std::string UsageErrorText(const std::string& error)
+{
+    return "sinevane: " + error + "\nUsage: sinevane [FILE]\nTry 'sinevane --help' for more information.\n";
+}
+
+} // namespace sinevane

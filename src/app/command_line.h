@@ -1,0 +1,29 @@
+#pragma once
+// The program's command line: `sinevane [FILE]`, --help and --version. Read
+// before any window exists, so help and usage errors work without a display.
+
+#include <optional>
+#include <span>
+#include <string>
+
+namespace sinevane {
+
+struct CommandLine {
+    enum class Action { Run, Help, Version, UsageError };
+    Action action = Action::Run;
+    std::optional<std::string> file; // the settings file to open at start
+    std::string error;               // what was wrong, for a usage error
+};
+
+// The arguments after the program's name. "--" ends the options, so a file
+// whose name starts with "-" can still be given.
+CommandLine ParseCommandLine(std::span<const std::string> args);
+
+constexpr int UsageErrorStatus = 2;
+
+std::string ProgramVersion(); // "1.1"
+std::string HelpText();    // for standard output
+std::string VersionText(); // for standard output
+std::string UsageErrorText(const std::string& error); // for standard error
+
+} // namespace sinevane

@@ -1,0 +1,83 @@
+#include "settings_history.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+
+namespace sinevane {
+
+bool SameDrawing(const DrawingSettings& a, const DrawingSettings& b)
+{
+    // Bits, not values: a NaN from a file equals itself, and -0 is not 0.
+    const auto bits = [](const DrawingSettings& s) {
+        std::array<uint32_t, 4> out{};
+        std::ranges::transform(s.Coefficients, out.begin(), [](float c) { return std::bit_cast<uint32_t>(c); });
+        return out;
+    };
+    return a.FigureType == b.FigureType && bits(a) == bits(b) && a.StepCount == b.StepCount
+           && a.StepIndex == b.StepIndex && std::bit_cast<uint32_t>(a.StepSize) == std::bit_cast<uint32_t>(b.StepSize)
+           && a.PenShape == b.PenShape && a.PenColor == b.PenColor && a.PaletteIndex == b.PaletteIndex
+           && a.Smooth == b.Smooth && a.Grid == b.Grid;
+}
+
+SettingsHistory::SettingsHistory(std::size_t limit)
+    : limit_(std::max<std::size_t>(limit, 1))
+{
+}
+
+void SettingsHistory::Push(const DrawingSettings& before)
+{
+    undo_.push_back(before);
+    if (undo_.size() > limit_) undo_.pop_front();
+    redo_.clear();
+}
+
+void SettingsHistory::Record(const DrawingSettings& before, const DrawingSettings& after)
+{
+    End(before);
+    if (!SameDrawing(before, after)) Push(before);
+}
+
+void SettingsHistory::Begin(const DrawingSettings& current)
+{
+    End(current);
+    open_ = current;
+}
+
+void SettingsHistory::End(const DrawingSettings& current)
+{
+    if (!open_) return;
+    const DrawingSettings before = *open_;
+    open_.reset();
+    if (!SameDrawing(before, current)) Push(before);
+}
+
+DrawingSettings SettingsHistory::Restored(DrawingSettings drawing, const DrawingSettings& current)
+{
+    drawing.Busy = current.Busy;
+    drawing.HeldValue = current.HeldValue;
+    drawing.StepUp = current.StepUp;
+    return drawing;
+}
+
+std::optional<DrawingSettings> SettingsHistory::Undo(const DrawingSettings& current)
+{
+    End(current);
+    if (undo_.empty()) return std::nullopt;
+    const DrawingSettings before = undo_.back();
+    undo_.pop_back();
+    redo_.push_back(current);
+    return Restored(before, current);
+}
+
+std::optional<DrawingSettings> SettingsHistory::Redo(const DrawingSettings& current)
+{
+    End(current);
+    if (redo_.empty()) return std::nullopt;
+    const DrawingSettings after = redo_.back();
+    redo_.pop_back();
+    undo_.push_back(current);
+    return Restored(after, current);
+}
+
+} // namespace sinevane
