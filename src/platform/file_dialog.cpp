@@ -46,6 +46,14 @@ std::optional<QString> ChooseFileWithQt(const FileRequest& request)
         const QFileInfo start(request.startFile);
         dialog.setDirectory(start.absolutePath());
         dialog.selectFile(start.fileName());
+        // The type of the last file stays chosen.
+        for (qsizetype i = 0; i < filters.size(); ++i) {
+            if (start.suffix().compare(request.types[std::size_t(i)].suffix, Qt::CaseInsensitive) == 0) {
+                dialog.selectNameFilter(filters[i]);
+                followFilter(filters[i]);
+                break;
+            }
+        }
     }
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;

@@ -145,7 +145,10 @@ protected:
     void SetUp() override
     {
         SetErrorHandler([this](const QString& text) { errors.push_back(text); });
-        SetUrlOpener([this](const QUrl& url) { urls.push_back(url); });
+        SetUrlOpener([this](const QUrl& url) {
+            urls.push_back(url);
+            return true;
+        });
         SetFileChooser([this](const FileRequest& request) {
             requests.push_back(request);
             return nextChoice;
@@ -420,10 +423,11 @@ TEST_F(MainWindowTest, ButtonsImagesAndPaletteCarryTheirCaptionsAndHints)
     EXPECT_EQ(form->SpeedButton1->text(), "X");
 
     EXPECT_EQ(form->VornArrayBtn1->toolTip(), "color selection") << "hints switched on at start-up";
-    EXPECT_EQ(form->openBtn->toolTip(), "open settings");
-    EXPECT_EQ(form->saveBtn->toolTip(), "save settings");
-    EXPECT_EQ(form->saveImageBtn->toolTip(), "save image");
-    EXPECT_EQ(form->helpBtn->toolTip(), "help");
+    // The toolbar's hints name their keys.
+    EXPECT_EQ(form->openBtn->toolTip(), "open settings (Ctrl+O)");
+    EXPECT_EQ(form->saveBtn->toolTip(), "save settings (Ctrl+S)");
+    EXPECT_EQ(form->saveImageBtn->toolTip(), "save image (Ctrl+E)");
+    EXPECT_EQ(form->helpBtn->toolTip(), "help (F1)");
     EXPECT_EQ(form->vorndataBtn->toolTip(), "visit website");
 
     for (QWidget* w : std::initializer_list<QWidget*>{form->PaintBox2, form->PaintBox5, form->StaticText1,
@@ -1196,9 +1200,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct DialogCase {
     const char* name;
     PictureWidget* TForm1::*image;
-    const char* description;
-    const char* pattern;
-    const char* suffix;
+    std::vector<std::array<const char*, 3>> types; // description, pattern, suffix; the first is chosen at first
     bool save;
 };
 
@@ -1221,9 +1223,12 @@ TEST_P(Dialogs, AskForTheirFileTypeDropTheHoverFrameAndCancelQuietly)
     nextChoice.reset();
     Click(image);
     ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].description, c.description);
-    EXPECT_EQ(requests[0].pattern, c.pattern);
-    EXPECT_EQ(requests[0].defaultSuffix, c.suffix);
+    ASSERT_EQ(requests[0].types.size(), c.types.size());
+    for (std::size_t i = 0; i < c.types.size(); ++i) {
+        EXPECT_EQ(requests[0].types[i].description, c.types[i][0]);
+        EXPECT_EQ(requests[0].types[i].pattern, c.types[i][1]);
+        EXPECT_EQ(requests[0].types[i].suffix, c.types[i][2]);
+    }
     EXPECT_EQ(requests[0].save, c.save);
     EXPECT_EQ(requests[0].startFile, "");
     EXPECT_EQ(form->HoverTool, 0);
@@ -1248,9 +1253,10 @@ TEST_P(Dialogs, AskForTheirFileTypeDropTheHoverFrameAndCancelQuietly)
 
 INSTANTIATE_TEST_SUITE_P(
     Toolbar, Dialogs,
-    ::testing::Values(DialogCase{"OpenSettings", &TForm1::openBtn, "sinevane", "*.q3d", "q3d", false},
-                      DialogCase{"SaveSettings", &TForm1::saveBtn, "sinevane", "*.q3d", "q3d", true},
-                      DialogCase{"SaveImage", &TForm1::saveImageBtn, "bitmap", "*.bmp", "bmp", true}),
+    ::testing::Values(DialogCase{"OpenSettings", &TForm1::openBtn, {{"sinevane", "*.q3d", "q3d"}}, false},
+                      DialogCase{"SaveSettings", &TForm1::saveBtn, {{"sinevane", "*.q3d", "q3d"}}, true},
+                      DialogCase{"SaveImage", &TForm1::saveImageBtn,
+                                 {{"bitmap", "*.bmp", "bmp"}, {"PNG image", "*.png", "png"}}, true}),
     CaseName<DialogCase>);
 
 TEST_F(MainWindowTest, SavedImageIsTheBitmapOfTheRenderSurface)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -16,6 +17,8 @@
 
 namespace sinevane {
 namespace {
+
+FileType SettingsType() { return {QStringLiteral("sinevane"), QStringLiteral("*.q3d"), QStringLiteral("q3d")}; }
 
 TEST(Application, RunHandlerPassesErrorsToTheHandlerAndGoesOn)
 {
@@ -42,11 +45,27 @@ TEST(Application, ProcessWaitingEventsRunsWhatIsQueued)
 TEST(Application, OpenUrlGoesThroughTheOpener)
 {
     std::vector<QUrl> opened;
-    SetUrlOpener([&](const QUrl& url) { opened.push_back(url); });
+    SetUrlOpener([&](const QUrl& url) {
+        opened.push_back(url);
+        return true;
+    });
     OpenUrl(QStringLiteral("https://example.org/help.html"));
     SetUrlOpener({});
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], QUrl(QStringLiteral("https://example.org/help.html")));
+}
+
+TEST(Application, AnAddressTheDesktopCannotOpenIsAnErrorNamingIt)
+{
+    SetUrlOpener([](const QUrl&) { return false; });
+    try {
+        OpenUrl(QStringLiteral("file:///usr/share/sinevane/help/index.html"));
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("file:///usr/share/sinevane/help/index.html"), std::string::npos)
+            << e.what();
+    }
+    SetUrlOpener({});
 }
 
 TEST(FileDialog, EachDialogStartsFromItsOwnLastFile)
@@ -58,10 +77,8 @@ TEST(FileDialog, EachDialogStartsFromItsOwnLastFile)
         asked.push_back(r);
         return answers[asked.size() - 1];
     });
-    FileDialog open(nullptr, QStringLiteral("Open"), QStringLiteral("sinevane"), QStringLiteral("*.q3d"),
-                    QStringLiteral("q3d"), false);
-    FileDialog save(nullptr, QStringLiteral("Save"), QStringLiteral("sinevane"), QStringLiteral("*.q3d"),
-                    QStringLiteral("q3d"), true);
+    FileDialog open(nullptr, QStringLiteral("Open"), {SettingsType()}, false);
+    FileDialog save(nullptr, QStringLiteral("Save"), {SettingsType()}, true);
 
     EXPECT_EQ(open.Execute(), QStringLiteral("/tmp/a.q3d"));
     EXPECT_EQ(open.Execute(), std::nullopt);      // cancelled: keeps the last file
@@ -77,9 +94,10 @@ TEST(FileDialog, EachDialogStartsFromItsOwnLastFile)
     EXPECT_FALSE(asked[0].save);
     EXPECT_TRUE(asked[2].save);
     EXPECT_EQ(asked[2].title, QStringLiteral("Save"));
-    EXPECT_EQ(asked[2].description, QStringLiteral("sinevane"));
-    EXPECT_EQ(asked[2].pattern, QStringLiteral("*.q3d"));
-    EXPECT_EQ(asked[2].defaultSuffix, QStringLiteral("q3d"));
+    ASSERT_EQ(asked[2].types.size(), 1u);
+    EXPECT_EQ(asked[2].types[0].description, QStringLiteral("sinevane"));
+    EXPECT_EQ(asked[2].types[0].pattern, QStringLiteral("*.q3d"));
+    EXPECT_EQ(asked[2].types[0].suffix, QStringLiteral("q3d"));
     EXPECT_EQ(open.LastFile(), QStringLiteral("/tmp/c.q3d"));
     EXPECT_EQ(save.LastFile(), QStringLiteral("/tmp/b.q3d"));
 }
@@ -90,8 +108,7 @@ TEST(FileDialog, QtDialogAddsTheSuffixAndStartsFromTheLastFile)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    FileDialog save(nullptr, QStringLiteral("Save"), QStringLiteral("sinevane"), QStringLiteral("*.q3d"),
-                    QStringLiteral("q3d"), true);
+    FileDialog save(nullptr, QStringLiteral("Save"), {SettingsType()}, true);
 
     QString seenDirectory, seenName;
     bool seenGrip = false;
@@ -130,6 +147,54 @@ TEST(FileDialog, QtDialogAddsTheSuffixAndStartsFromTheLastFile)
     EXPECT_EQ(save.Execute(), std::nullopt);
     EXPECT_EQ(seenDirectory, QDir(dir.path()).absolutePath());
     EXPECT_EQ(seenName, QStringLiteral("figure.q3d"));
+}
+
+// Drives Qt's own dialog with keys as a user would: the type chosen in the
+// dialog decides the suffix of a bare name, a name with an extension keeps
+// it, and the next time the type of the last file is chosen again.
+TEST(FileDialog, QtDialogGivesABareNameTheSuffixOfTheChosenType)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    FileDialog save(nullptr, QStringLiteral("Save image"),
+                    {{QStringLiteral("bitmap"), QStringLiteral("*.bmp"), QStringLiteral("bmp")},
+                     {QStringLiteral("PNG image"), QStringLiteral("*.png"), QStringLiteral("png")}},
+                    true);
+
+    struct Case {
+        const char* typed;
+        int keyDowns; // presses of Down on the type list before typing
+        const char* chosen;
+        const char* typeAtStart; // the type the dialog showed when it opened
+    };
+    const Case cases[] = {
+        {"first", 0, "first.bmp", "bitmap (*.bmp)"},
+        {"second", 1, "second.png", "bitmap (*.bmp)"},
+        {"third", 0, "third.png", "PNG image (*.png)"},     // the last file was a PNG
+        {"fourth.bmp", 0, "fourth.bmp", "PNG image (*.png)"}, // an extension of its own stays
+        {"fifth", 0, "fifth.bmp", "bitmap (*.bmp)"},
+    };
+    for (const Case& c : cases) {
+        QString typeAtStart;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(types, nullptr);
+            ASSERT_NE(name, nullptr);
+            typeAtStart = types->currentText();
+            for (int i = 0; i < c.keyDowns; ++i) QTest::keyClick(types, Qt::Key_Down);
+            // Set rather than typed, so the completer's list does not take the Return.
+            name->setText(QDir(dir.path()).filePath(QString::fromLatin1(c.typed)));
+            QTest::keyClick(name, Qt::Key_Return);
+            if (dialog->isVisible()) dialog->reject(); // so a failure cannot hang the test
+        });
+        const std::optional<QString> chosen = save.Execute();
+        EXPECT_EQ(typeAtStart, QString::fromLatin1(c.typeAtStart)) << c.typed;
+        ASSERT_TRUE(chosen.has_value()) << c.typed;
+        EXPECT_EQ(*chosen, QDir(dir.path()).filePath(QString::fromLatin1(c.chosen))) << c.typed;
+    }
 }
 
 } // namespace

@@ -1,0 +1,468 @@
+// The window as part of the desktop, through real key, mouse and drop events:
+// keys, undo and redo, dropped files, the clipboard, PNG images and honest
+// failures of the desktop's address opener.
+#include "window_fixture.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QMimeData>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "addresses.h"
+#include "image_file.h"
+#include "settings_file.h"
+
+namespace sinevane {
+namespace {
+
+using test::DifferentPixels;
+using test::ReferenceImage;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+// Settings that differ from the start-up ones in every stored setting.
+DrawingSettings Favourite()
+{
+    DrawingSettings s;
+    s.FigureType = 2;
+    s.Coefficients = {1.0f, 3.0f, 3.0f, 5.0f};
+    s.StepCount = 350;
+    s.StepIndex = 7;
+    s.StepSize = StepSizes[7];
+    s.PenShape = 4;
+    s.PenColor = 0x0000FFFF;
+    s.Smooth = true;
+    s.Grid = true;
+    return s;
+}
+
+class DesktopWindowTest : public test::WindowTest {
+protected:
+    QString WriteSettings(const char* name, const DrawingSettings& settings)
+    {
+        const QString path = Path(name);
+        SaveSettingsFile(path.toStdString(), settings);
+        return path;
+    }
+
+    std::vector<std::string> Texts() const
+    {
+        std::vector<std::string> texts;
+        for (const ValueBox* box : form->ValueBoxes()) texts.push_back(box->Text().toStdString());
+        return texts;
+    }
+
+    // Every control shows `expected`, and the figure drawn for it is on the screen.
+    void ExpectShown(const DrawingSettings& expected, const std::string& when)
+    {
+        SCOPED_TRACE(when);
+        EXPECT_TRUE(SameDrawing(form->Settings, expected));
+        for (uint8_t i = 0; i <= StepCountValue; ++i) {
+            EXPECT_EQ(form->ValueBoxes()[i]->Text().toStdString(), *ValueText(expected, i)) << "box " << int(i);
+        }
+        EXPECT_EQ(form->smoothbox->isChecked(), expected.Smooth);
+        EXPECT_EQ(form->gridbox->isChecked(), expected.Grid);
+        for (FigureRadioButton* radio : form->RadioButtons()) {
+            EXPECT_EQ(radio->isChecked(), radio->property("tag").toInt() == expected.FigureType);
+        }
+        EXPECT_EQ(form->VornArrayBtn1->BtnStatus(expected.PaletteIndex), stDown);
+        EXPECT_EQ(DifferentPixels(Shown(), ReferenceImage(expected)), 0);
+        EXPECT_EQ(form->msglabel->text(), "done");
+    }
+
+    void ExpectUndoRedo(const DrawingSettings& before, const DrawingSettings& after, const std::string& what)
+    {
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        ExpectShown(before, what + ": undone");
+        Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        ExpectShown(after, what + ": redone with Ctrl+Shift+Z");
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        Key(Qt::Key_Y, Qt::ControlModifier);
+        ExpectShown(after, what + ": redone with Ctrl+Y");
+    }
+
+    // What a user could see a command do, from a clean start.
+    std::string Effect(const std::function<void()>& command)
+    {
+        requests.clear();
+        urls.clear();
+        errors.clear();
+        renderer->ClearFigure();
+        form->msglabel->setText("");
+        form->PaintBox1->Invalidate();
+        Settle();
+        command();
+        Settle();
+        std::string effect;
+        for (const FileRequest& r : requests) {
+            effect += "dialog '" + r.title.toStdString() + "' for " + r.types.front().pattern.toStdString()
+                      + (r.save ? " to save; " : " to open; ");
+        }
+        for (const QUrl& u : urls) effect += "opened " + u.toString().toStdString() + "; ";
+        for (const QString& e : errors) effect += "error " + e.toStdString() + "; ";
+        if (!form->msglabel->text().isEmpty()) effect += "status " + form->msglabel->text().toStdString() + "; ";
+        if (DifferentPixels(Shown(), ReferenceImage(form->Settings)) == 0 && !form->msglabel->text().isEmpty())
+            effect += "shows the figure; ";
+        return effect;
+    }
+};
+
+// ---- Keys ----
+
+struct KeyCase {
+    const char* name;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    QWidget* (*control)(TForm1&);
+};
+
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+
+class Keys : public DesktopWindowTest, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(Keys, DoWhatTheirButtonsDo)
+{
+    const KeyCase& c = GetParam();
+    form->Settings.Coefficients = {3.0f, 5.0f, 7.0f, 0.0f};
+    QWidget* control = c.control(*form);
+    const std::string byKey = Effect([&] { Key(c.key, c.modifiers); });
+    const std::string byMouse = Effect([&] { Click(control); });
+    EXPECT_FALSE(byKey.empty()) << "the key did nothing";
+    EXPECT_EQ(byKey, byMouse);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Window, Keys,
+    ::testing::Values(
+        KeyCase{"Return", Qt::Key_Return, Qt::NoModifier, [](TForm1& f) -> QWidget* { return f.paintBtn; }},
+        KeyCase{"Enter", Qt::Key_Enter, Qt::KeypadModifier, [](TForm1& f) -> QWidget* { return f.paintBtn; }},
+        KeyCase{"CtrlO", Qt::Key_O, Qt::ControlModifier, [](TForm1& f) -> QWidget* { return f.openBtn; }},
+        KeyCase{"CtrlS", Qt::Key_S, Qt::ControlModifier, [](TForm1& f) -> QWidget* { return f.saveBtn; }},
+        KeyCase{"CtrlE", Qt::Key_E, Qt::ControlModifier, [](TForm1& f) -> QWidget* { return f.saveImageBtn; }},
+        KeyCase{"F1", Qt::Key_F1, Qt::NoModifier, [](TForm1& f) -> QWidget* { return f.helpBtn; }}),
+    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+
+TEST_F(DesktopWindowTest, KeysWorkWhileTheMouseIsOverAnyControl)
+{
+    QTest::mouseMove(form->StaticText3, QPoint(5, 5));
+    Key(Qt::Key_Return);
+    EXPECT_EQ(form->msglabel->text(), "done");
+    QTest::mouseMove(form->PaintBox1, QPoint(400, 400));
+    Key(Qt::Key_F1);
+    EXPECT_EQ(urls.size(), 1u);
+}
+
+TEST_F(DesktopWindowTest, ReturnPaintsNothingWhileBusy)
+{
+    form->Settings.Busy = true;
+    Key(Qt::Key_Return);
+    EXPECT_EQ(form->msglabel->text(), "");
+}
+
+TEST_F(DesktopWindowTest, CtrlQClosesTheWindow)
+{
+    ASSERT_TRUE(form->isVisible());
+    Key(Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(DesktopWindowTest, CtrlCPutsTheDrawingAreasPixelsOnTheClipboard)
+{
+    form->Settings.Coefficients = {3.0f, 5.0f, 7.0f, 0.0f};
+    Click(form->gridbox);
+    Click(form->paintBtn);
+    QGuiApplication::clipboard()->clear();
+
+    Key(Qt::Key_C, Qt::ControlModifier);
+    const QImage copied = QGuiApplication::clipboard()->image();
+    ASSERT_EQ(copied.size(), QSize(800, 800));
+    EXPECT_EQ(DifferentPixels(copied, Shown()), 0);
+    EXPECT_NE(DifferentPixels(copied, ReferenceImage(DrawingSettings{})), 0) << "not the bare pen: the check can fail";
+
+    // After "clear" the copy is white, as the area is.
+    Click(form->clearBtn);
+    Settle();
+    Key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(DifferentPixels(QGuiApplication::clipboard()->image(), Shown()), 0);
+}
+
+TEST_F(DesktopWindowTest, ToolbarHintsNameTheirKeys)
+{
+    EXPECT_EQ(form->openBtn->toolTip(), "open settings (Ctrl+O)");
+    EXPECT_EQ(form->saveBtn->toolTip(), "save settings (Ctrl+S)");
+    EXPECT_EQ(form->saveImageBtn->toolTip(), "save image (Ctrl+E)");
+    EXPECT_EQ(form->helpBtn->toolTip(), "help (F1)");
+    EXPECT_EQ(form->vorndataBtn->toolTip(), "visit website");
+}
+
+// ---- Undo and redo ----
+
+TEST_F(DesktopWindowTest, AHeldValueBoxIsOneStepHoweverLongItIsHeld)
+{
+    const DrawingSettings start = form->Settings;
+    Press(form->StaticText2);
+    for (int i = 0; i < 6; ++i) Tick();
+    Release(form->StaticText2);
+    Tick(); // stops the timer
+    ASSERT_EQ(form->Settings.Coefficients[0], 7.0f);
+    const DrawingSettings held = form->Settings;
+
+    ExpectUndoRedo(start, held, "held box a");
+    EXPECT_EQ(form->History.UndoSteps(), 1u);
+    EXPECT_FALSE(form->Timer1->isActive());
+}
+
+TEST_F(DesktopWindowTest, EveryKindOfChangeIsOneStepToUndoAndRedo)
+{
+    const QString file = WriteSettings("favourite.q3d", Favourite());
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } changes[] = {
+        {"value box b, right button", [&] { Press(form->StaticText3, Qt::RightButton); Release(form->StaticText3, Qt::RightButton); }},
+        {"step size", [&] { Press(form->StaticText1); Release(form->StaticText1); }},
+        {"X", [&] { Click(form->SpeedButton1); }},
+        {"palette colour", [&] { ClickPalette(3); }},
+        {"pen", [&] { Click(form->PaintBox4); }},
+        {"figure", [&] { ClickRadio(form->RadioButton3); }},
+        {"smooth", [&] { Click(form->smoothbox); }},
+        {"grid", [&] { Click(form->gridbox); }},
+        {"loaded file", [&] { Load(file); }},
+    };
+    // Each change starts from a state the next one alters.
+    Press(form->StaticText2);
+    Release(form->StaticText2);
+    Tick();
+    for (const auto& c : changes) {
+        const DrawingSettings before = form->Settings;
+        const std::size_t steps = form->History.UndoSteps();
+        c.change();
+        Tick();
+        Settle();
+        ASSERT_FALSE(SameDrawing(form->Settings, before)) << c.name << " changed nothing";
+        EXPECT_EQ(form->History.UndoSteps(), steps + 1) << c.name;
+        ExpectUndoRedo(before, form->Settings, c.name);
+    }
+    EXPECT_THAT(errors, IsEmpty());
+}
+
+TEST_F(DesktopWindowTest, UndoGoesBackThroughABoxXAColourAndAFileToTheStart)
+{
+    const QString file = WriteSettings("favourite.q3d", Favourite());
+    std::vector<DrawingSettings> states{form->Settings};
+    Press(form->StaticText5);
+    Tick();
+    Tick();
+    Release(form->StaticText5);
+    Tick();
+    states.push_back(form->Settings);
+    Click(form->SpeedButton1);
+    states.push_back(form->Settings);
+    ClickPalette(5);
+    states.push_back(form->Settings);
+    Load(file);
+    states.push_back(form->Settings);
+
+    for (std::size_t i = states.size() - 1; i-- > 0;) {
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        ExpectShown(states[i], "undone to state " + std::to_string(i));
+    }
+    Key(Qt::Key_Z, Qt::ControlModifier); // nothing further back
+    ExpectShown(states[0], "at the start");
+    for (std::size_t i = 1; i < states.size(); ++i) {
+        Key(Qt::Key_Y, Qt::ControlModifier);
+        ExpectShown(states[i], "redone to state " + std::to_string(i));
+    }
+    // Loading kept the palette's button, and undoing the colour pressed the white one again.
+    EXPECT_EQ(states[3].PaletteIndex, 5);
+    EXPECT_EQ(states[4].PaletteIndex, 5);
+    EXPECT_EQ(states[0].PaletteIndex, 0);
+}
+
+TEST_F(DesktopWindowTest, ANewChangeAfterAnUndoDropsTheRedo)
+{
+    Click(form->smoothbox);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_FALSE(form->Settings.Smooth);
+    Click(form->gridbox);
+    const DrawingSettings withGrid = form->Settings;
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_TRUE(SameDrawing(form->Settings, withGrid));
+    EXPECT_FALSE(form->smoothbox->isChecked());
+}
+
+TEST_F(DesktopWindowTest, WhatChangesNothingIsNoStep)
+{
+    ClickPalette(0);                  // already down
+    Click(form->PaintBox2);           // the pen already chosen
+    ClickRadio(form->radiobutton1);   // the figure already chosen
+    Click(form->paintBtn);            // painting changes no setting
+    Load(WriteSettings("start.q3d", form->Settings));
+    EXPECT_EQ(form->History.UndoSteps(), 0u);
+    // A file without the signature is ignored, and so is no step.
+    QFile foreign(Path("foreign.q3d"));
+    ASSERT_TRUE(foreign.open(QIODevice::WriteOnly));
+    foreign.write(QByteArray(64, 'x'));
+    foreign.close();
+    Load(foreign.fileName());
+    EXPECT_EQ(form->History.UndoSteps(), 0u);
+}
+
+TEST_F(DesktopWindowTest, UndoWhileABoxIsHeldLetsTheBoxGo)
+{
+    Press(form->StaticText2);
+    Tick();
+    ASSERT_EQ(form->Settings.Coefficients[0], 2.0f);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(form->Settings.Coefficients[0], 0.0f);
+    Tick(); // no further step from the restored value
+    EXPECT_EQ(form->Settings.Coefficients[0], 0.0f);
+    EXPECT_FALSE(form->Timer1->isActive());
+    Release(form->StaticText2);
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(form->Settings.Coefficients[0], 2.0f);
+}
+
+// ---- Dropped files ----
+
+class Drop : public DesktopWindowTest {
+protected:
+    // A drag that enters over the drawing area and is dropped there; true
+    // when the window took the drop.
+    bool DropUrls(const QList<QUrl>& urls)
+    {
+        QMimeData data;
+        data.setUrls(urls);
+        const QPointF at = form->PaintBox1->mapTo(form.get(), QPointF(400, 400));
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(form.get(), &enter);
+        if (!enter.isAccepted()) return false;
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(form.get(), &drop);
+        Settle();
+        return drop.isAccepted();
+    }
+};
+
+TEST_F(Drop, ASettingsFileLoadsAsOpenSettingsWould)
+{
+    const QString file = WriteSettings("Favourite Figure.Q3D", Favourite());
+    ASSERT_TRUE(DropUrls({QUrl::fromLocalFile(file)}));
+    DrawingSettings expected = Favourite();
+    expected.PaletteIndex = form->Settings.PaletteIndex;
+    ExpectShown(expected, "after the drop");
+    EXPECT_THAT(errors, IsEmpty());
+    EXPECT_THAT(requests, IsEmpty()) << "no dialog";
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    ExpectShown(DrawingSettings{}, "the drop undone");
+}
+
+TEST_F(Drop, AnUnreadableFileIsReportedAndChangesNothing)
+{
+    QFile shortFile(Path("short.q3d"));
+    ASSERT_TRUE(shortFile.open(QIODevice::WriteOnly));
+    shortFile.write(QByteArray(63, 's'));
+    shortFile.close();
+    ASSERT_TRUE(DropUrls({QUrl::fromLocalFile(shortFile.fileName())}));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_THAT(errors[0].toStdString(), HasSubstr("short.q3d"));
+    EXPECT_TRUE(SameDrawing(form->Settings, DrawingSettings{}));
+    EXPECT_EQ(form->msglabel->text(), "");
+}
+
+TEST_F(Drop, OtherThingsAreNotTaken)
+{
+    const QString a = WriteSettings("a.q3d", Favourite());
+    const QString b = WriteSettings("b.q3d", Favourite());
+    const QString picture = Path("figure.png");
+    QFile::copy(a, picture);
+    EXPECT_FALSE(DropUrls({QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)})) << "two files";
+    EXPECT_FALSE(DropUrls({QUrl::fromLocalFile(picture)})) << "not a settings file";
+    EXPECT_FALSE(DropUrls({QUrl("https://www.sinevane.example/a.q3d")})) << "not on this computer";
+    EXPECT_FALSE(DropUrls({})) << "no file";
+    EXPECT_TRUE(SameDrawing(form->Settings, DrawingSettings{}));
+    EXPECT_THAT(errors, IsEmpty());
+}
+
+// ---- Images ----
+
+TEST_F(DesktopWindowTest, AnImageIsPngOrBmpByItsName)
+{
+    form->Settings.Coefficients = {3.0f, 5.0f, 7.0f, 0.0f};
+    Click(form->gridbox);
+    Click(form->paintBtn);
+    const QImage shown = Shown();
+
+    const struct {
+        const char* name;
+        bool png;
+    } cases[] = {{"figure.png", true}, {"FIGURE.PNG", true}, {"figure", false}, {"figure.bmp", false},
+                 {"figure.png.bmp", false}};
+    for (const auto& c : cases) {
+        nextChoice = Path(c.name);
+        Click(form->saveImageBtn);
+        const QByteArray bytes = ReadFile(Path(c.name));
+        if (c.png) {
+            EXPECT_TRUE(bytes.startsWith("\x89PNG\r\n\x1a\n")) << c.name;
+            QBuffer buffer;
+            buffer.setData(bytes);
+            const QImage image = QImageReader(&buffer, "png").read();
+            EXPECT_EQ(DifferentPixels(image, shown), 0) << c.name;
+        } else {
+            const std::vector<std::byte> bmp = EncodeBitmapFile(renderer->FigureBitmap);
+            ASSERT_EQ(std::size_t(bytes.size()), bmp.size()) << c.name;
+            EXPECT_EQ(std::memcmp(bytes.constData(), bmp.data(), bmp.size()), 0) << c.name;
+        }
+    }
+    EXPECT_THAT(errors, IsEmpty());
+}
+
+TEST_F(DesktopWindowTest, AFailedPngSaveIsReportedAndKeepsTheOldFile)
+{
+    const QString path = Path("figure.png");
+    nextChoice = path;
+    Click(form->saveImageBtn);
+    const QByteArray old = ReadFile(path);
+    ASSERT_FALSE(old.isEmpty());
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+    if (QFile tryWrite(Path("probe")); tryWrite.open(QIODevice::WriteOnly)) {
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        GTEST_SKIP() << "this user may write into read-only folders";
+    }
+    Click(form->paintBtn);
+    Click(form->saveImageBtn);
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_THAT(errors[0].toStdString(), HasSubstr("figure.png"));
+    EXPECT_EQ(ReadFile(path), old);
+}
+
+// ---- Addresses the desktop cannot open ----
+
+TEST_F(DesktopWindowTest, APageTheDesktopCannotOpenIsReportedWithItsAddress)
+{
+    opens = false;
+    Click(form->helpBtn);
+    Click(form->vorndataBtn);
+    Key(Qt::Key_F1);
+    ASSERT_EQ(urls.size(), 3u);
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_THAT(errors[0].toStdString(), HasSubstr(urls[0].toString().toStdString()));
+    EXPECT_THAT(errors[1].toStdString(), HasSubstr(HomePageAddress));
+    EXPECT_THAT(errors[2].toStdString(), HasSubstr(urls[2].toString().toStdString()));
+    EXPECT_THAT(urls[0].toString().toStdString(), HasSubstr("help/index.html"));
+}
+
+} // namespace
+} // namespace sinevane

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Starts the program the way the desktop opens a settings file, under a virtual
+# display, and looks at the screen: the window shows the figure the
+# command-line renderer draws from the same file; a file that cannot be read
+# brings an error box titled "Sinevane" over the window, which stays open.
+set -euo pipefail
+program=$1
+render=$2
+settings=$3
+
+for tool in Xvfb xdotool import compare; do
+  command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
+done
+
+scratch=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+# A display of its own, whatever number is free.
+exec 3>"$scratch/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(head -n 1 "$scratch/display")
+unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+
+window_named() { # title, seconds
+  for _ in $(seq $(($2 * 10))); do
+    xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+"$render" --settings "$settings" -o "$scratch/expected.png"
+
+# A settings file: the drawing area (at 8, 72 in the window) shows its figure.
+"$program" "$settings" >"$scratch/good.log" 2>&1 &
+pids+=($!)
+window=$(window_named '^3D Sinevane figures$' 20) || { echo "FAIL: the window did not appear"; cat "$scratch/good.log"; exit 1; }
+differ=unknown
+for _ in $(seq 50); do
+  import -window "$window" -crop 800x800+8+72 +repage "$scratch/shown.png" 2>/dev/null || true
+  differ=$(compare -metric AE "$scratch/shown.png" "$scratch/expected.png" null: 2>&1 || true)
+  [ "$differ" = "0" ] && break
+  sleep 0.2
+done
+[ "$differ" = "0" ] || { echo "FAIL: the drawing area differs from the figure in $differ pixels"; exit 1; }
+kill "${pids[-1]}"
+
+# A file that cannot be read: an error box over the window, which stays.
+head -c 63 "$settings" >"$scratch/short.q3d"
+"$program" "$scratch/short.q3d" >"$scratch/bad.log" 2>&1 &
+pids+=($!)
+window_named '^Sinevane$' 20 >/dev/null || { echo "FAIL: no error box titled Sinevane"; cat "$scratch/bad.log"; exit 1; }
+window_named '^3D Sinevane figures$' 5 >/dev/null || { echo "FAIL: the window is gone"; exit 1; }
+kill -0 "${pids[-1]}" || { echo "FAIL: the program ended"; exit 1; }
+echo "started with a settings file and with an unreadable one"
