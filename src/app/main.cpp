@@ -41,8 +41,9 @@ int main(int argc, char** argv)
     qunsetenv("QT_SCREEN_SCALE_FACTORS");
 
     QApplication app(argc, argv);
-    QApplication::setApplicationName("sinevane");
-    QApplication::setApplicationDisplayName("Sinevane"); // the title of error boxes
+    // Error boxes are titled by the program's name. It is not set as the
+    // display name: the desktop would then get it appended to every caption.
+    QApplication::setApplicationName("Sinevane");
     QApplication::setApplicationVersion(QString::fromStdString(sinevane::ProgramVersion()));
     QGuiApplication::setDesktopFileName("example.sinevane.Sinevane");
     QApplication::setWindowIcon(sinevane::ProgramIcon());

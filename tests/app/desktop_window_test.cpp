@@ -10,6 +10,7 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QDragEnterEvent>
+#include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QImageReader>
@@ -151,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"CtrlS", Qt::Key_S, Qt::ControlModifier, [](TForm1& f) -> QWidget* { return f.saveBtn; }},
         KeyCase{"CtrlE", Qt::Key_E, Qt::ControlModifier, [](TForm1& f) -> QWidget* { return f.saveImageBtn; }},
         KeyCase{"F1", Qt::Key_F1, Qt::NoModifier, [](TForm1& f) -> QWidget* { return f.helpBtn; }}),
-    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<KeyCase>& key) { return std::string(key.param.name); });
 
 TEST_F(DesktopWindowTest, KeysWorkWhileTheMouseIsOverAnyControl)
 {
@@ -340,10 +341,10 @@ class Drop : public DesktopWindowTest {
 protected:
     // A drag that enters over the drawing area and is dropped there; true
     // when the window took the drop.
-    bool DropUrls(const QList<QUrl>& urls)
+    bool DropUrls(const QList<QUrl>& dropped)
     {
         QMimeData data;
-        data.setUrls(urls);
+        data.setUrls(dropped);
         const QPointF at = form->PaintBox1->mapTo(form.get(), QPointF(400, 400));
         QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(form.get(), &enter);
@@ -428,24 +429,20 @@ TEST_F(DesktopWindowTest, AnImageIsPngOrBmpByItsName)
     EXPECT_THAT(errors, IsEmpty());
 }
 
-TEST_F(DesktopWindowTest, AFailedPngSaveIsReportedAndKeepsTheOldFile)
+TEST_F(DesktopWindowTest, AFailedPngSaveIsReportedAndLeavesWhatWasThere)
 {
-    const QString path = Path("figure.png");
-    nextChoice = path;
-    Click(form->saveImageBtn);
-    const QByteArray old = ReadFile(path);
-    ASSERT_FALSE(old.isEmpty());
-    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
-    if (QFile tryWrite(Path("probe")); tryWrite.open(QIODevice::WriteOnly)) {
-        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        GTEST_SKIP() << "this user may write into read-only folders";
-    }
     Click(form->paintBtn);
-    Click(form->saveImageBtn);
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_THAT(errors[0].toStdString(), HasSubstr("figure.png"));
-    EXPECT_EQ(ReadFile(path), old);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("taken.png"));
+    for (const char* name : {"taken.png", "no-such-folder/figure.png"}) {
+        errors.clear();
+        nextChoice = Path(name);
+        Click(form->saveImageBtn);
+        ASSERT_EQ(errors.size(), 1u) << name;
+        EXPECT_THAT(errors[0].toStdString(), HasSubstr(name));
+    }
+    EXPECT_TRUE(QFileInfo(Path("taken.png")).isDir());
+    EXPECT_THAT(QDir(Path("taken.png")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), IsEmpty());
+    EXPECT_FALSE(QFileInfo::exists(Path("no-such-folder")));
 }
 
 // ---- Addresses the desktop cannot open ----

@@ -9,21 +9,21 @@
 
 namespace {
 
-struct Run {
+struct Outcome {
     int status = -1;
     std::string out, err;
 };
 
 // Without any display: a program that tried to open its window would fail
 // in Qt rather than answer.
-Run Start(const QStringList& args)
+Outcome Start(const QStringList& args)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(QString::fromLatin1(name));
     QProcess process;
     process.setProcessEnvironment(env);
     process.start(QStringLiteral(SINEVANE_PROGRAM), args);
-    Run run;
+    Outcome run;
     if (!process.waitForFinished(30000)) {
         process.kill();
         process.waitForFinished();
@@ -38,12 +38,12 @@ Run Start(const QStringList& args)
 TEST(ProgramTest, HelpAndVersionPrintAndSucceed)
 {
     for (const char* option : {"--help", "-h"}) {
-        const Run run = Start({QString::fromLatin1(option)});
+        const Outcome run = Start({QString::fromLatin1(option)});
         EXPECT_EQ(run.status, 0) << option << ": " << run.err;
         EXPECT_EQ(run.out.rfind("Usage: sinevane [FILE]\n", 0), 0u) << run.out;
         EXPECT_EQ(run.err, "");
     }
-    const Run run = Start({QStringLiteral("--version")});
+    const Outcome run = Start({QStringLiteral("--version")});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "sinevane 1.1\n");
     EXPECT_EQ(run.err, "");
@@ -60,7 +60,7 @@ TEST(ProgramTest, UsageErrorsGoToStandardErrorWithStatusTwo)
         {{"--bogus", "a.q3d"}, "sinevane: unknown option '--bogus'\n"},
     };
     for (const auto& c : cases) {
-        const Run run = Start(c.args);
+        const Outcome run = Start(c.args);
         EXPECT_EQ(run.status, 2) << c.args.join(' ').toStdString() << ": " << run.err;
         EXPECT_EQ(run.err.rfind(c.says, 0), 0u) << run.err;
         EXPECT_NE(run.err.find("Try 'sinevane --help'"), std::string::npos) << run.err;

@@ -8,7 +8,7 @@ program=$1
 render=$2
 settings=$3
 
-for tool in Xvfb xdotool import compare; do
+for tool in Xvfb xdotool xprop import compare; do
   command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
 done
 
@@ -28,9 +28,13 @@ for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(head -n 1 "$scratch/display")
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 
-window_named() { # title, seconds
+# The first window whose caption, as the desktop shows it, is exactly $1;
+# waits up to $2 seconds.
+window_named() {
   for _ in $(seq $(($2 * 10))); do
-    xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 && return 0
+    for id in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+      [ "$(xprop -id "$id" _NET_WM_NAME 2>/dev/null)" = "_NET_WM_NAME(UTF8_STRING) = \"$1\"" ] && { echo "$id"; return 0; }
+    done
     sleep 0.1
   done
   return 1
@@ -41,7 +45,7 @@ window_named() { # title, seconds
 # A settings file: the drawing area (at 8, 72 in the window) shows its figure.
 "$program" "$settings" >"$scratch/good.log" 2>&1 &
 pids+=($!)
-window=$(window_named '^3D Sinevane figures$' 20) || { echo "FAIL: the window did not appear"; cat "$scratch/good.log"; exit 1; }
+window=$(window_named '3D Sinevane figures' 20) || { echo "FAIL: the window did not appear"; cat "$scratch/good.log"; exit 1; }
 differ=unknown
 for _ in $(seq 50); do
   import -window "$window" -crop 800x800+8+72 +repage "$scratch/shown.png" 2>/dev/null || true
@@ -56,7 +60,7 @@ kill "${pids[-1]}"
 head -c 63 "$settings" >"$scratch/short.q3d"
 "$program" "$scratch/short.q3d" >"$scratch/bad.log" 2>&1 &
 pids+=($!)
-window_named '^Sinevane$' 20 >/dev/null || { echo "FAIL: no error box titled Sinevane"; cat "$scratch/bad.log"; exit 1; }
-window_named '^3D Sinevane figures$' 5 >/dev/null || { echo "FAIL: the window is gone"; exit 1; }
+window_named 'Sinevane' 20 >/dev/null || { echo "FAIL: no error box titled Sinevane"; cat "$scratch/bad.log"; exit 1; }
+window_named '3D Sinevane figures' 5 >/dev/null || { echo "FAIL: the window is gone"; exit 1; }
 kill -0 "${pids[-1]}" || { echo "FAIL: the program ended"; exit 1; }
 echo "started with a settings file and with an unreadable one"

@@ -12,8 +12,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include <ostream>
 #include <stdexcept>
 #include <vector>
+
+// Readable failure messages for the Qt strings compared below.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace sinevane {
 namespace {
