@@ -60,24 +60,19 @@ DrawingSettings SettingsHistory::Restored(DrawingSettings drawing, const Drawing
     return drawing;
 }
 
-std::optional<DrawingSettings> SettingsHistory::Undo(const DrawingSettings& current)
+std::optional<DrawingSettings> SettingsHistory::Move(std::deque<DrawingSettings>& from,
+                                                    std::deque<DrawingSettings>& to, const DrawingSettings& current)
 {
     End(current);
-    if (undo_.empty()) return std::nullopt;
-    const DrawingSettings before = undo_.back();
-    undo_.pop_back();
-    redo_.push_back(current);
-    return Restored(before, current);
+    if (from.empty()) return std::nullopt;
+    const DrawingSettings target = from.back();
+    from.pop_back();
+    to.push_back(current);
+    return Restored(target, current);
 }
 
-std::optional<DrawingSettings> SettingsHistory::Redo(const DrawingSettings& current)
-{
-    End(current);
-    if (redo_.empty()) return std::nullopt;
-    const DrawingSettings after = redo_.back();
-    redo_.pop_back();
-    undo_.push_back(current);
-    return Restored(after, current);
-}
+std::optional<DrawingSettings> SettingsHistory::Undo(const DrawingSettings& current) { return Move(undo_, redo_, current); }
+
+std::optional<DrawingSettings> SettingsHistory::Redo(const DrawingSettings& current) { return Move(redo_, undo_, current); }
 
 } // namespace sinevane

@@ -46,6 +46,9 @@ public:
 
 private:
     void Push(const DrawingSettings& before);
+    // Ends an open step, then moves from the top of one stack to the other.
+    std::optional<DrawingSettings> Move(std::deque<DrawingSettings>& from, std::deque<DrawingSettings>& to,
+                                        const DrawingSettings& current);
     static DrawingSettings Restored(DrawingSettings drawing, const DrawingSettings& current);
 
     std::size_t limit_;

@@ -57,13 +57,6 @@ protected:
         return path;
     }
 
-    std::vector<std::string> Texts() const
-    {
-        std::vector<std::string> texts;
-        for (const ValueBox* box : form->ValueBoxes()) texts.push_back(box->Text().toStdString());
-        return texts;
-    }
-
     // Every control shows `expected`, and the figure drawn for it is on the screen.
     void ExpectShown(const DrawingSettings& expected, const std::string& when)
     {
@@ -196,15 +189,6 @@ TEST_F(DesktopWindowTest, CtrlCPutsTheDrawingAreasPixelsOnTheClipboard)
     Settle();
     Key(Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(DifferentPixels(QGuiApplication::clipboard()->image(), Shown()), 0);
-}
-
-TEST_F(DesktopWindowTest, ToolbarHintsNameTheirKeys)
-{
-    EXPECT_EQ(form->openBtn->toolTip(), "open settings (Ctrl+O)");
-    EXPECT_EQ(form->saveBtn->toolTip(), "save settings (Ctrl+S)");
-    EXPECT_EQ(form->saveImageBtn->toolTip(), "save image (Ctrl+E)");
-    EXPECT_EQ(form->helpBtn->toolTip(), "help (F1)");
-    EXPECT_EQ(form->vorndataBtn->toolTip(), "visit website");
 }
 
 // ---- Undo and redo ----

@@ -3,6 +3,7 @@
 // the file dialogs are replaced so that the tests can watch them. The window's
 // timer never ticks by itself here: a test calls Timer1Timer for each tick.
 #include "main_window.h"
+#include "window_fixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -43,11 +44,7 @@ using ::testing::EndsWith;
 using ::testing::IsEmpty;
 using ::testing::Not;
 
-// Swallows the timer's own ticks, so no test depends on the clock.
-class NoRealTicks : public QObject {
-protected:
-    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::Timer; }
-};
+using test::DifferentPixels;
 
 using Cells = std::array<uint32_t, 16>;
 
@@ -90,17 +87,6 @@ std::string Str(const QRect& r)
            + std::to_string(r.height());
 }
 
-// Pixels whose colour differs; the alpha byte is not compared.
-int DifferentPixels(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size()) return -1;
-    int n = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) n += (a.pixel(x, y) & 0xFFFFFF) != (b.pixel(x, y) & 0xFFFFFF);
-    }
-    return n;
-}
-
 QImage Filled(QSize size, QRgb colour)
 {
     QImage image(size, QImage::Format_RGB32);
@@ -140,99 +126,9 @@ void ExpectSameStoredSettings(const DrawingSettings& actual, const DrawingSettin
     }
 }
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public test::WindowTest {
 protected:
-    void SetUp() override
-    {
-        SetErrorHandler([this](const QString& text) { errors.push_back(text); });
-        SetUrlOpener([this](const QUrl& url) {
-            urls.push_back(url);
-            return true;
-        });
-        SetFileChooser([this](const FileRequest& request) {
-            requests.push_back(request);
-            return nextChoice;
-        });
-        ASSERT_TRUE(dir.isValid());
-        renderer = std::make_unique<Renderer>();
-        form = std::make_unique<TForm1>(*renderer);
-        form->Timer1->installEventFilter(&noRealTicks);
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        QTest::mouseMove(form.get(), Neutral);
-        Settle();
-    }
-
-    void TearDown() override
-    {
-        form.reset();
-        SetFileChooser({});
-        SetUrlOpener({});
-        SetErrorHandler({});
-    }
-
-    // Lets posted paints through, including those a paint posts.
-    static void Settle()
-    {
-        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-    }
-
-    QString Path(const char* name) const { return dir.filePath(name); }
-
-    void WriteFile(const QString& path, const QByteArray& bytes)
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(bytes), bytes.size());
-    }
-
-    QByteArray ReadFile(const QString& path)
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) return {};
-        return file.readAll();
-    }
-
-    // Loads a file through the open-settings image and the dialog seam.
-    void Load(const QString& path)
-    {
-        nextChoice = path;
-        QTest::mouseClick(form->openBtn, Qt::LeftButton);
-    }
-
-    void Save(const QString& path)
-    {
-        nextChoice = path;
-        QTest::mouseClick(form->saveBtn, Qt::LeftButton);
-    }
-
-    void Press(QWidget* w, Qt::MouseButton button = Qt::LeftButton) { QTest::mousePress(w, button); }
-    void Release(QWidget* w, Qt::MouseButton button = Qt::LeftButton) { QTest::mouseRelease(w, button); }
-    void Click(QWidget* w, Qt::MouseButton button = Qt::LeftButton) { QTest::mouseClick(w, button); }
-    // On the indicator, which takes the click whatever the text's width.
-    void ClickRadio(QWidget* w, Qt::MouseButton button = Qt::LeftButton)
-    {
-        QTest::mouseClick(w, button, {}, QPoint(8, 8));
-    }
-
-    // The palette acts on the button the pointer is over, so move there first.
-    void ClickPalette(uint8_t n)
-    {
-        const QPoint centre(11, n * 23 + 11);
-        QTest::mouseMove(form->VornArrayBtn1, centre);
-        QTest::mouseClick(form->VornArrayBtn1, Qt::LeftButton, {}, centre);
-    }
-
-    void Tick() { form->Timer1Timer(); }
-
     QColor WindowPixel(int x, int y) { return form->Canvas().Pixel(x, y); }
-
-    std::vector<std::string> Texts() const
-    {
-        std::vector<std::string> texts;
-        for (const ValueBox* box : form->ValueBoxes()) texts.push_back(box->Text().toStdString());
-        return texts;
-    }
 
     // Both rings of the frame around a control on the window's surface: the
     // top edge with both top corners and the left edge in c1, the bottom edge
@@ -284,17 +180,7 @@ protected:
         EXPECT_EQ(DifferentPixels(form->PaintBox1->Canvas().Image(), SurfaceImage(renderer->FigureBitmap)), 0);
     }
 
-    static constexpr QPoint Neutral{1000, 878};   // bare background, used by nothing else
-    static constexpr QPoint BareSpot{600, 30};    // bare background above the drawing area
-
-    QTemporaryDir dir;
-    NoRealTicks noRealTicks;
-    std::unique_ptr<Renderer> renderer;
-    std::unique_ptr<TForm1> form;
-    std::vector<QString> errors;
-    std::vector<QUrl> urls;
-    std::vector<FileRequest> requests;
-    std::optional<QString> nextChoice;
+    static constexpr QPoint BareSpot{600, 30}; // bare background above the drawing area
 };
 
 // ---- Start-up ----

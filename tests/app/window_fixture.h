@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <memory>
+#include <string>
 #include <optional>
 #include <vector>
 
@@ -69,7 +70,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-        QTest::mouseMove(form.get(), QPoint(1000, 878)); // bare background
+        QTest::mouseMove(form.get(), Neutral);
         Settle();
     }
 
@@ -96,6 +97,13 @@ protected:
         return file.readAll();
     }
 
+    static void WriteFile(const QString& path, const QByteArray& bytes)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+
     void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QTest::keyClick(form.get(), Qt::Key(key), modifiers);
@@ -108,7 +116,10 @@ protected:
     void Tick() { form->Timer1Timer(); }
 
     // On the indicator, which takes the click whatever the text's width.
-    void ClickRadio(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(8, 8)); }
+    void ClickRadio(QWidget* w, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mouseClick(w, button, {}, QPoint(8, 8));
+    }
 
     // The palette acts on the button the pointer is over, so move there first.
     void ClickPalette(uint8_t n)
@@ -116,19 +127,32 @@ protected:
         const QPoint centre(11, n * 23 + 11);
         QTest::mouseMove(form->VornArrayBtn1, centre);
         QTest::mouseClick(form->VornArrayBtn1, Qt::LeftButton, {}, centre);
-        QTest::mouseMove(form.get(), QPoint(1000, 878));
     }
 
-    // Loads a file through the open-settings image and the dialog seam.
+    // Load and save a settings file through the toolbar and the dialog seam.
     void Load(const QString& path)
     {
         nextChoice = path;
         Click(form->openBtn);
-        nextChoice.reset();
+    }
+
+    void Save(const QString& path)
+    {
+        nextChoice = path;
+        Click(form->saveBtn);
+    }
+
+    std::vector<std::string> Texts() const
+    {
+        std::vector<std::string> texts;
+        for (const ValueBox* box : form->ValueBoxes()) texts.push_back(box->Text().toStdString());
+        return texts;
     }
 
     // The drawing area as it is on the screen.
     QImage Shown() const { return form->PaintBox1->grab().toImage(); }
+
+    static constexpr QPoint Neutral{1000, 878}; // bare background, used by nothing else
 
     QTemporaryDir dir;
     NoRealTicks noRealTicks;
