@@ -61,7 +61,7 @@ screenshot: build
 # and no tests or benchmarks, in a build folder of its own. DESTDIR stages
 # the files for a package.
 install:
-	cmake -S . -B $(INSTALL_BUILD) -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(INSTALL_BUILD) -DBUILD_TESTING=OFF
 	cmake --build $(INSTALL_BUILD) -j$(JOBS)
 	DESTDIR=$(DESTDIR) cmake --install $(INSTALL_BUILD) --prefix $(PREFIX)
 

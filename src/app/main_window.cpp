@@ -103,10 +103,12 @@ PictureWidget* MakeImage(QWidget* parent, int left, int top, const QImage& pictu
     return image;
 }
 
+QString Latin1(std::string_view text) { return QString::fromLatin1(text.data(), qsizetype(text.size())); }
+
 FileType SettingsFileType()
 {
-    const auto text = [](std::string_view v) { return QString::fromLatin1(v.data(), qsizetype(v.size())); };
-    return {text(SettingsFileDescription), "*." + text(SettingsFileExtension), text(SettingsFileExtension)};
+    const QString extension = Latin1(SettingsFileExtension);
+    return {Latin1(SettingsFileDescription), "*." + extension, extension};
 }
 
 // A single settings file, as a drop brings it; anything else is not taken.
@@ -116,8 +118,7 @@ std::optional<QString> DroppedSettingsFile(const QMimeData* data)
     const QUrl url = data->urls().first();
     if (!url.isLocalFile()) return std::nullopt;
     const QString path = url.toLocalFile();
-    const QString extension = QString::fromLatin1(SettingsFileExtension.data(), qsizetype(SettingsFileExtension.size()));
-    if (QFileInfo(path).suffix().compare(extension, Qt::CaseInsensitive) != 0) return std::nullopt;
+    if (QFileInfo(path).suffix().compare(Latin1(SettingsFileExtension), Qt::CaseInsensitive) != 0) return std::nullopt;
     return path;
 }
 
