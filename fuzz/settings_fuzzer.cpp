@@ -2,9 +2,11 @@
 // builds the six texts and renders the figure as the window would.
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <span>
 
 #include "renderer.h"
@@ -33,7 +35,16 @@ void StepAndShow(DrawingSettings& settings)
         settings.HeldValue = index;
         for (const bool up : {true, false}) {
             settings.StepUp = up;
-            StepValue(settings);
+            const bool steppable = index < 1 || index > 4 || std::isfinite(settings.Coefficients[index - 1]);
+            const DrawingSettings before = settings;
+            try {
+                StepValue(settings);
+                Check(steppable);
+            } catch (const StepError&) {
+                // Refused, and nothing changed; NaN compares unequal, so the bits are compared.
+                Check(!steppable);
+                Check(std::memcmp(&settings.Coefficients, &before.Coefficients, sizeof before.Coefficients) == 0);
+            }
             Check(settings.StepIndex >= MinStepIndex && settings.StepIndex <= MaxStepIndex);
             Check(settings.StepSize == StepSizes[settings.StepIndex]);
         }

@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QMimeData>
-#include <QMouseEvent>
 #include <QShortcut>
 #include <QUrl>
 
@@ -32,8 +31,8 @@ const char* const TagProperty = "tag";
 
 int Tag(const QObject* component) { return component->property(TagProperty).toInt(); }
 
-// Full hinting keeps the glyph advances, and so the sizes of the labels, close
-// to those of the classic desktop the layout was made on.
+// Full hinting rounds every glyph advance to whole pixels, which gives the
+// labels the widths the layout is measured in.
 QFont Arial(int pixels, bool bold = false)
 {
     QFont font("Arial");
@@ -135,12 +134,6 @@ QString HelpAddress()
 
 } // namespace
 
-void FigureRadioButton::mousePressEvent(QMouseEvent* event)
-{
-    if (OnMouseDown) OnMouseDown(event->button());
-    QRadioButton::mousePressEvent(event);
-}
-
 TForm1::TForm1(Renderer& renderer, QWidget* parent)
     : CanvasWidget(parent)
     , OpenDialog1(this, "Open settings", {SettingsFileType()}, false)
@@ -177,7 +170,7 @@ void TForm1::CreateComponents()
     struct FigurePanel {
         QFrame*& panel;
         int top;
-        FigureRadioButton*& radio;
+        RadioButton*& radio;
         int radioWidth;
         std::array<QLabel**, 3> labels;
         std::array<const char*, 3> equations;
@@ -192,10 +185,9 @@ void TForm1::CreateComponents()
     int tag = 1;
     for (const FigurePanel& f : figures) {
         f.panel = MakePanel(this, 824, f.top);
-        f.radio = new FigureRadioButton("select", f.panel);
+        f.radio = new RadioButton("select", f.panel);
         f.radio->setGeometry(8, 8, f.radioWidth, 17);
         f.radio->setProperty(TagProperty, tag++);
-        f.radio->setAutoExclusive(false); // alone in its panel; the window keeps the three apart
         f.radio->setFocusPolicy(Qt::NoFocus);
         for (int i = 0; i < 3; ++i) *f.labels[i] = MakeLabel(f.panel, 8, 32 + 24 * i, f.equations[i], normal);
     }
@@ -247,11 +239,11 @@ void TForm1::CreateComponents()
         (i == 0 ? PaintBox2 : i == 1 ? PaintBox3 : i == 2 ? PaintBox4 : PaintBox5) = preview;
     }
 
-    smoothbox = new QCheckBox("smooth", this);
+    smoothbox = new CheckBox("smooth", this);
     smoothbox->setGeometry(832, 736, 81, 17);
-    gridbox = new QCheckBox("grid", this);
+    gridbox = new CheckBox("grid", this);
     gridbox->setGeometry(832, 760, 65, 17);
-    for (QCheckBox* box : {smoothbox, gridbox}) box->setFocusPolicy(Qt::NoFocus);
+    for (CheckBox* box : {smoothbox, gridbox}) box->setFocusPolicy(Qt::NoFocus);
 
     paintBtn = MakeSpeedButton(this, {824, 792, 57, 22}, "paint", bold, colors::Green);
     clearBtn = MakeSpeedButton(this, {928, 792, 57, 22}, "clear", bold, colors::Red);
@@ -295,10 +287,8 @@ void TForm1::ConnectHandlers()
     connect(Timer1, &QTimer::timeout, this, [this] { RunHandler([this] { Timer1Timer(); }); });
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { RunHandler([this] { SpeedButton1Click(); }); });
 
-    for (FigureRadioButton* radio : RadioButtons()) {
-        radio->OnMouseDown = [this, radio](Qt::MouseButton) {
-            RunHandler([this, radio] { radiobutton1MouseDown(radio); });
-        };
+    for (RadioButton* radio : RadioButtons()) {
+        radio->OnMouseDown = [this, radio](Qt::MouseButton) { radiobutton1MouseDown(radio); };
     }
     for (CanvasWidget* preview : PenPreviews()) {
         preview->OnPaint = [this, preview] { PaintBox2Paint(preview); };
@@ -459,7 +449,14 @@ void TForm1::ShowValue(uint8_t index)
 
 void TForm1::StepValue()
 {
-    sinevane::StepValue(Settings);
+    try {
+        sinevane::StepValue(Settings);
+    } catch (const StepError&) {
+        // A value that cannot be stepped is not held: the next tick stops the
+        // timer instead of raising the same error again.
+        Settings.HeldValue = 0;
+        throw;
+    }
     ShowValue(Settings.HeldValue);
 }
 
@@ -539,11 +536,11 @@ void TForm1::gridboxClick()
     UserChange([this] { Settings.Grid = gridbox->isChecked(); });
 }
 
-void TForm1::radiobutton1MouseDown(FigureRadioButton* radio)
+void TForm1::radiobutton1MouseDown(RadioButton* radio)
 {
     UserChange([this, radio] {
         Settings.FigureType = uint8_t(Tag(radio));
-        for (FigureRadioButton* other : RadioButtons()) {
+        for (RadioButton* other : RadioButtons()) {
             if (Tag(other) != Settings.FigureType) other->setChecked(false);
         }
     });
@@ -623,7 +620,7 @@ void TForm1::ShowSettings()
     VornArrayBtn1->PressBtn(Settings.PaletteIndex);
     smoothbox->setChecked(Settings.Smooth);
     gridbox->setChecked(Settings.Grid);
-    for (FigureRadioButton* radio : RadioButtons()) radio->setChecked(Tag(radio) == Settings.FigureType);
+    for (RadioButton* radio : RadioButtons()) radio->setChecked(Tag(radio) == Settings.FigureType);
     for (CanvasWidget* preview : PenPreviews()) preview->Invalidate();
     ShowPenFrames();
 }

@@ -2,11 +2,9 @@
 // TForm1: the program's only window. It owns the drawing settings, steps them
 // with the mouse, hands them to the renderer and shows the figure.
 
-#include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTimer>
 
 #include <array>
@@ -15,6 +13,7 @@
 #include <optional>
 
 #include "canvas_widget.h"
+#include "check_buttons.h"
 #include "file_dialog.h"
 #include "picture_widget.h"
 #include "settings.h"
@@ -26,20 +25,6 @@
 namespace sinevane {
 
 class Renderer;
-
-// A radio button that reports every mouse press with its button. It checks
-// itself only on a left click and never unchecks itself: each sits alone in
-// its panel, and the window unchecks the others.
-class FigureRadioButton : public QRadioButton {
-    Q_OBJECT
-public:
-    using QRadioButton::QRadioButton;
-    std::function<void(Qt::MouseButton)> OnMouseDown;
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void nextCheckState() override { setChecked(true); }
-};
 
 class TForm1 : public CanvasWidget {
     Q_OBJECT
@@ -66,7 +51,7 @@ public:
     void StaticText1MouseUp();
     void Timer1Timer();
     void SpeedButton1Click();
-    void radiobutton1MouseDown(FigureRadioButton* radio);
+    void radiobutton1MouseDown(RadioButton* radio);
     void PaintBox2Paint(CanvasWidget* preview);
     void PaintBox2MouseDown(CanvasWidget* preview);
     void VornArrayBtn1BtnPaint(uint8_t BtnNr);
@@ -101,14 +86,14 @@ public:
     // Components, named as in the layout.
     CanvasWidget* PaintBox1;
     QFrame *Panel1, *Panel2, *Panel3;
-    FigureRadioButton *radiobutton1, *RadioButton2, *RadioButton3;
+    RadioButton *radiobutton1, *RadioButton2, *RadioButton3;
     QLabel *Label1, *Label2, *Label3, *Label4, *Label5, *Label6, *Label7, *Label8, *Label9, *Label10, *Label11,
         *Label12, *Label13, *Label14, *Label15, *Label16, *Label17, *Label18;
     TVornArrayBtn* VornArrayBtn1;
     ValueBox *StaticText1, *StaticText2, *StaticText3, *StaticText4, *StaticText5, *StaticText6;
     QPushButton* SpeedButton1;
     CanvasWidget *PaintBox2, *PaintBox3, *PaintBox4, *PaintBox5;
-    QCheckBox *smoothbox, *gridbox;
+    CheckBox *smoothbox, *gridbox;
     QPushButton *paintBtn, *clearBtn;
     QLabel* msglabel;
     PictureWidget *openBtn, *saveBtn, *saveImageBtn, *helpBtn, *vorndataBtn;
@@ -120,7 +105,7 @@ public:
         return {StaticText1, StaticText2, StaticText3, StaticText4, StaticText5, StaticText6};
     }
     std::array<CanvasWidget*, 4> PenPreviews() const { return {PaintBox2, PaintBox3, PaintBox4, PaintBox5}; }
-    std::array<FigureRadioButton*, 3> RadioButtons() const { return {radiobutton1, RadioButton2, RadioButton3}; }
+    std::array<RadioButton*, 3> RadioButtons() const { return {radiobutton1, RadioButton2, RadioButton3}; }
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;

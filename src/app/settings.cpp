@@ -92,14 +92,19 @@ void StepValue(DrawingSettings& settings)
         settings.StepSize = StepSizes[settings.StepIndex];
     } else if (index <= 4) {
         float& coefficient = settings.Coefficients[index - 1];
+        // Comparing or rounding such a value has no meaning: refuse it before
+        // the caller paints anything.
+        if (!std::isfinite(coefficient)) {
+            const std::string name(1, char('a' + index - 1));
+            throw StepError("Coefficient " + name + (std::isnan(coefficient) ? " is not a number" : " is infinite") +
+                            " and cannot be stepped. \"X\" sets the coefficients back to 0.");
+        }
         const double v = coefficient;
         const double s = settings.StepSize;
         // The value is first moved onto the nearest multiple of the step, halves
         // away from zero, so rounding errors do not add up over many steps.
-        // std::trunc keeps the multiple a double: a NaN or huge value from a
-        // settings file would make a conversion to an integer undefined. NaN
-        // stays NaN and infinities stay infinite; the bound tests are then
-        // simply false or leave them where they are.
+        // std::trunc keeps the multiple a double: a huge value from a settings
+        // file would make a conversion to an integer undefined.
         const double n = std::trunc(v / s + 0.5 * double(FloatSign(coefficient)));
         double f = n * s;
         if (settings.StepUp) {

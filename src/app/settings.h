@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 namespace sinevane {
@@ -61,8 +62,16 @@ std::string FormatValue(float value);
 // The text of value box `index` (0..5); none for any other index.
 std::optional<std::string> ValueText(const DrawingSettings& settings, uint8_t index);
 
+// A value that cannot be stepped: a coefficient that is not a number or is
+// infinite, which only a settings file can bring.
+class StepError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // One step of the value HeldValue in the direction StepUp. The caller shows the
-// new text (ValueText(settings, settings.HeldValue)) and repaints.
+// new text (ValueText(settings, settings.HeldValue)) and repaints. Throws
+// StepError, changing nothing, when the held coefficient is not finite.
 void StepValue(DrawingSettings& settings);
 
 // The settings side of the "X" button: step size back to 1, coefficients to 0.

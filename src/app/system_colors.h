@@ -6,7 +6,8 @@
 
 namespace sinevane::colors {
 
-// Close to the classic desktop's system colours.
+// Fixed, not taken from the desktop theme: the frames and boxes are drawn
+// against these exact colours.
 inline const QColor ButtonFace{212, 208, 200};
 inline const QColor WindowText{0, 0, 0};
 inline const QColor InactiveCaption{128, 128, 128};

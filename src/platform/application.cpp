@@ -56,6 +56,9 @@ void RunHandler(const std::function<void()>& body)
         body();
     } catch (const std::exception& e) {
         HandleError(QString::fromUtf8(e.what()));
+    } catch (...) {
+        // Nothing may unwind into Qt's event loop, whatever was thrown.
+        HandleError(QStringLiteral("An unknown error occurred."));
     }
 }
 

@@ -19,8 +19,9 @@ void HandleError(const QString& text);
 // An empty function restores the message box.
 void SetErrorHandler(std::function<void(const QString&)> handler);
 
-// Runs an event handler's body; a std::exception leaving it goes to
-// HandleError instead of unwinding into the event loop.
+// Runs an event handler's body; anything thrown out of it goes to HandleError
+// instead of unwinding into the event loop: a std::exception with its text,
+// anything else as an unknown error.
 void RunHandler(const std::function<void()>& body);
 
 // Asks the desktop to open a web address; throws std::runtime_error naming

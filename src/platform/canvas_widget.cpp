@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QWindow>
 
 namespace sinevane {
 
@@ -135,7 +136,24 @@ void CanvasWidget::resizeEvent(QResizeEvent* event)
 void CanvasWidget::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // Exposes go to the window, not to the widget.
+    if (isWindow() && windowHandle())
+        windowHandle()->installEventFilter(this);
     Invalidate();
+}
+
+void CanvasWidget::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isWindow() && isActiveWindow())
+        Invalidate();
+}
+
+bool CanvasWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed())
+        Invalidate();
+    return QWidget::eventFilter(watched, event);
 }
 
 void CanvasWidget::mousePressEvent(QMouseEvent* event)

@@ -3,6 +3,9 @@
 // time, and the drawing shows at once. A paint notification asks the owner to
 // redraw the whole image whenever the system needs it redrawn (first show,
 // size change, uncovering, Invalidate), but not merely to show fresh drawing.
+// As a window of its own it also repaints when it is exposed or activated
+// again: the window system would otherwise show an uncovered window from a
+// stored copy without asking it to paint.
 
 #include "canvas.h"
 
@@ -50,6 +53,8 @@ protected:
     virtual void MouseLeave();
 
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

@@ -35,13 +35,10 @@ std::optional<QString> ChooseFileWithQt(const FileRequest& request)
     };
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, followFilter);
     if (!filters.isEmpty()) followFilter(filters.first());
-    if (request.save) {
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-    } else {
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::ExistingFile);
-    }
+    // Any name is taken, also one that does not exist: opening it then fails
+    // in the file layer, which says why, instead of in a box of Qt's own.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     if (!request.startFile.isEmpty()) {
         const QFileInfo start(request.startFile);
         dialog.setDirectory(start.absolutePath());

@@ -22,7 +22,8 @@ struct FileRequest {
     QWidget* parent = nullptr;
     QString title;
     std::vector<FileType> types; // the first is chosen at the start
-    bool save = false;           // a save dialog asks before overwriting
+    bool save = false;           // a save dialog asks before overwriting; an
+                                 // open dialog takes any name, existing or not
     QString startFile;           // the file last chosen in this dialog, or empty
 };
 

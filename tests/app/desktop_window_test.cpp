@@ -67,7 +67,7 @@ protected:
         }
         EXPECT_EQ(form->smoothbox->isChecked(), expected.Smooth);
         EXPECT_EQ(form->gridbox->isChecked(), expected.Grid);
-        for (FigureRadioButton* radio : form->RadioButtons()) {
+        for (RadioButton* radio : form->RadioButtons()) {
             EXPECT_EQ(radio->isChecked(), radio->property("tag").toInt() == expected.FigureType);
         }
         EXPECT_EQ(form->VornArrayBtn1->BtnStatus(expected.PaletteIndex), stDown);
@@ -220,7 +220,7 @@ TEST_F(DesktopWindowTest, EveryKindOfChangeIsOneStepToUndoAndRedo)
         {"X", [&] { Click(form->SpeedButton1); }},
         {"palette colour", [&] { ClickPalette(3); }},
         {"pen", [&] { Click(form->PaintBox4); }},
-        {"figure", [&] { ClickRadio(form->RadioButton3); }},
+        {"figure", [&] { Click(form->RadioButton3); }},
         {"smooth", [&] { Click(form->smoothbox); }},
         {"grid", [&] { Click(form->gridbox); }},
         {"loaded file", [&] { Load(file); }},
@@ -291,7 +291,7 @@ TEST_F(DesktopWindowTest, WhatChangesNothingIsNoStep)
 {
     ClickPalette(0);                  // already down
     Click(form->PaintBox2);           // the pen already chosen
-    ClickRadio(form->radiobutton1);   // the figure already chosen
+    Click(form->radiobutton1);   // the figure already chosen
     Click(form->paintBtn);            // painting changes no setting
     Load(WriteSettings("start.q3d", form->Settings));
     EXPECT_EQ(form->History.UndoSteps(), 0u);

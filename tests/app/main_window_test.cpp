@@ -11,9 +11,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <array>
 #include <bit>
@@ -45,6 +49,8 @@ using ::testing::IsEmpty;
 using ::testing::Not;
 
 using test::DifferentPixels;
+using test::FrameMismatches;
+using test::OnScreen;
 
 using Cells = std::array<uint32_t, 16>;
 
@@ -66,7 +72,7 @@ Cells CellsOf(const QByteArray& bytes)
     return cells;
 }
 
-// The record of the start-up settings, as the file layout describes it.
+// The record the start-up settings are saved as.
 Cells StartUpCells()
 {
     return {'s', 'i', 'n', 'e', 'v', 1, 1, 0x00FFFFFF, 0, 0, 400, 10, 0, 0, 0, 0};
@@ -128,56 +134,78 @@ void ExpectSameStoredSettings(const DrawingSettings& actual, const DrawingSettin
 
 class MainWindowTest : public test::WindowTest {
 protected:
-    QColor WindowPixel(int x, int y) { return form->Canvas().Pixel(x, y); }
+    // A click as the pointer makes it: through the window, onto whatever
+    // lies under the point.
+    void ClickAt(QWidget* w, QPoint p, Qt::MouseButton button = Qt::LeftButton)
+    {
+        const QPoint inWindow = w->mapTo(form.get(), p);
+        QTest::mouseMove(form->windowHandle(), inWindow);
+        QTest::mouseClick(form->windowHandle(), button, {}, inWindow);
+    }
 
-    // Both rings of the frame around a control on the window's surface: the
-    // top edge with both top corners and the left edge in c1, the bottom edge
-    // with both bottom corners and the right edge in c2.
+    // The window as the screen shows it, once the waiting paints are done.
+    QImage ShownWindow()
+    {
+        Settle();
+        return OnScreen(form.get());
+    }
+    QColor WindowPixel(int x, int y) { return ShownWindow().pixelColor(x, y); }
+
+    // The frame around a control as the screen shows it.
     void ExpectFrame(QWidget* control, const QColor& c1, const QColor& c2, const std::string& what)
     {
+        ExpectFrame(ShownWindow(), control, c1, c2, what);
+    }
+    void ExpectFrame(const QImage& window, QWidget* control, const QColor& c1, const QColor& c2,
+                     const std::string& what)
+    {
         const QRect g(control->mapTo(form.get(), QPoint(0, 0)), control->size());
-        for (int i = 0; i <= 1; ++i) {
-            const int left = g.x() - 2 + i, top = g.y() - 2 + i;
-            const int right = g.x() + g.width() + 1 - i, bottom = g.y() + g.height() + 1 - i;
-            const int midX = (left + right) / 2, midY = (top + bottom) / 2;
-            const struct {
-                int x, y;
-                const QColor& c;
-            } points[] = {
-                {left, top, c1},      {midX, top, c1},     {right, top, c1},        {left, midY, c1},
-                {left, bottom - 1, c1}, {left, bottom, c2}, {midX, bottom, c2},     {right, bottom, c2},
-                {right, midY, c2},    {right, top + 1, c2},
-            };
-            for (const auto& p : points) {
-                EXPECT_EQ(Hex(WindowPixel(p.x, p.y)), Hex(p.c))
-                    << what << ", ring " << i << ", pixel " << p.x << "," << p.y;
-            }
-        }
+        EXPECT_EQ(FrameMismatches(window, g, c1, c2), "") << what;
     }
 
     void ExpectPenFrames(uint8_t shape)
     {
+        const QImage window = ShownWindow();
         for (CanvasWidget* preview : form->PenPreviews()) {
             const int tag = preview->property("tag").toInt();
             const std::string what = "pen preview " + std::to_string(tag);
-            if (tag == shape) ExpectFrame(preview, colors::Black, colors::Blue, what);
-            else ExpectFrame(preview, colors::Silver, colors::Silver, what);
+            if (tag == shape) ExpectFrame(window, preview, colors::Black, colors::Blue, what);
+            else ExpectFrame(window, preview, colors::Silver, colors::Silver, what);
         }
     }
 
     void ExpectToolFrames(uint8_t hovered)
     {
+        const QImage window = ShownWindow();
         for (uint8_t n = 1; n <= 4; ++n) {
             const std::string what = "toolbar image " + std::to_string(n);
-            if (n == hovered) ExpectFrame(form->ToolImage(n), colors::Black, colors::Blue, what);
-            else ExpectFrame(form->ToolImage(n), colors::Silver, colors::Silver, what);
+            if (n == hovered) ExpectFrame(window, form->ToolImage(n), colors::Black, colors::Blue, what);
+            else ExpectFrame(window, form->ToolImage(n), colors::Silver, colors::Silver, what);
         }
     }
 
-    // The drawing area holds exactly the render surface.
-    void ExpectDrawingAreaShowsSurface()
+    // The drawing area's image holds exactly the render surface, before any
+    // paint event has shown it.
+    void ExpectDrawingAreaHoldsSurface()
     {
         EXPECT_EQ(DifferentPixels(form->PaintBox1->Canvas().Image(), SurfaceImage(renderer->FigureBitmap)), 0);
+    }
+
+    // The screen shows exactly the render surface in the drawing area.
+    void ExpectDrawingAreaShowsSurface()
+    {
+        EXPECT_EQ(DifferentPixels(Shown(), SurfaceImage(renderer->FigureBitmap)), 0);
+    }
+
+    // Each pen preview shows its pen in the given colour.
+    void ExpectPenPreviews(uint32_t colour, const std::string& what)
+    {
+        Settle();
+        for (CanvasWidget* preview : form->PenPreviews()) {
+            const auto shape = uint8_t(preview->property("tag").toInt());
+            EXPECT_EQ(DifferentPixels(OnScreen(preview), ReferencePen(shape, colour)), 0)
+                << what << ", preview " << int(shape);
+        }
     }
 
     static constexpr QPoint BareSpot{600, 30}; // bare background above the drawing area
@@ -208,8 +236,7 @@ TEST_F(MainWindowTest, StartsWithTheDefaultSettingsAndTexts)
 
     // The drawing area shows the white surface.
     for (const uint32_t word : renderer->FigureBitmap.Words()) ASSERT_EQ(word, White);
-    EXPECT_EQ(DifferentPixels(form->PaintBox1->Canvas().Image(), Filled({800, 800}, 0xFFFFFF)), 0);
-    EXPECT_EQ(DifferentPixels(form->PaintBox1->grab().toImage(), Filled({800, 800}, 0xFFFFFF)), 0);
+    EXPECT_EQ(DifferentPixels(Shown(), Filled({800, 800}, 0xFFFFFF)), 0);
 }
 
 TEST_F(MainWindowTest, WindowHasItsCaptionAndFixedClientSize)
@@ -361,18 +388,18 @@ TEST_F(MainWindowTest, ControlsUseTheirFontsAndTextColours)
 
 TEST_F(MainWindowTest, PaletteSwatchesShowThePaletteColours)
 {
-    const Canvas& canvas = form->VornArrayBtn1->Canvas();
+    const QImage shown = OnScreen(form->VornArrayBtn1);
     for (uint8_t n = 0; n < 7; ++n) {
         const int top = n * 23;
         const QColor colour(QRgb(Palette[n]));
         // An 18 x 18 swatch inside the 2-pixel edge of the 22 x 22 button.
         for (const QPoint p : {QPoint(2, top + 2), QPoint(19, top + 2), QPoint(2, top + 19), QPoint(19, top + 19),
                                QPoint(11, top + 11)}) {
-            EXPECT_EQ(Hex(canvas.Pixel(p.x(), p.y())), Hex(colour)) << "button " << int(n) << " at " << p.y();
+            EXPECT_EQ(Hex(shown.pixelColor(p)), Hex(colour)) << "button " << int(n) << " at " << p.y();
         }
         // The light bottom-right edge of a down button may be white itself.
         for (const QPoint p : {QPoint(1, top + 11), QPoint(11, top + 1)}) {
-            EXPECT_NE(Hex(canvas.Pixel(p.x(), p.y())), Hex(colour))
+            EXPECT_NE(Hex(shown.pixelColor(p)), Hex(colour))
                 << "button " << int(n) << ": the edge at " << p.x() << "," << p.y() << " is not painted over";
         }
     }
@@ -398,7 +425,8 @@ TEST_F(MainWindowTest, FramesAroundTheDrawingAreaFollowTheLineEndRules)
         // Just beyond the frame: the window's background.
         {5, 70, face},    {810, 70, face},   {6, 69, face},    {6, 874, face},   {810, 873, face},
     };
-    for (const auto& p : pixels) EXPECT_EQ(Hex(WindowPixel(p.x, p.y)), Hex(p.c)) << p.x << "," << p.y;
+    const QImage window = ShownWindow();
+    for (const auto& p : pixels) EXPECT_EQ(Hex(window.pixelColor(p.x, p.y)), Hex(p.c)) << p.x << "," << p.y;
 }
 
 TEST_F(MainWindowTest, StartUpFramesThePenOfShapeOneAndNoToolbarImage)
@@ -573,10 +601,9 @@ TEST_F(MainWindowTest, DrawingAreaShowsExactlyTheRenderSurfaceAfterAPaint)
     Click(form->paintBtn);
     ASSERT_EQ(renderer->FigureBitmap.Words(), ReferenceSurface(form->Settings));
 
-    // Copied at once, before any paint event.
+    // Copied at once, before any paint event, and then shown.
+    ExpectDrawingAreaHoldsSurface();
     ExpectDrawingAreaShowsSurface();
-    Settle();
-    EXPECT_EQ(DifferentPixels(form->PaintBox1->grab().toImage(), SurfaceImage(renderer->FigureBitmap)), 0);
     // Not white: the comparison can fail.
     EXPECT_GT(DifferentPixels(SurfaceImage(renderer->FigureBitmap), Filled({800, 800}, 0xFFFFFF)), 1000);
 }
@@ -590,7 +617,7 @@ TEST_F(MainWindowTest, ClearWhitensTheAreaAndKeepsTheStatusLine)
     EXPECT_EQ(form->msglabel->text(), "done");
     for (const uint32_t word : renderer->FigureBitmap.Words()) ASSERT_EQ(word, White);
     Settle();
-    EXPECT_EQ(DifferentPixels(form->PaintBox1->Canvas().Image(), Filled({800, 800}, 0xFFFFFF)), 0);
+    EXPECT_EQ(DifferentPixels(Shown(), Filled({800, 800}, 0xFFFFFF)), 0);
 }
 
 TEST_F(MainWindowTest, SmoothAndGridFollowTheirCheckBoxes)
@@ -707,6 +734,65 @@ TEST_F(MainWindowTest, NotANumberFromAFileIsReportedAndLeavesTheWindowBusyUntilX
     EXPECT_EQ(renderer->FigureBitmap.Words(), ReferenceSurface(form->Settings));
 }
 
+// Figure 1 draws without d, so a file whose d is not finite loads and paints.
+// Once figure 2, which needs d, is chosen, stepping d must fail at once with
+// a plain message, before the status line or Busy change, and the window
+// stays usable.
+TEST_F(MainWindowTest, SteppingACoefficientThatIsNotFiniteFailsBeforeAnythingIsPainted)
+{
+    const struct {
+        const char* name;
+        uint32_t bits;
+        const char* text;
+        const char* says;
+    } cases[] = {
+        {"NaN", 0x7FC00000, "NaN", "Coefficient d is not a number"},
+        {"infinity", 0x7F800000, "INF", "Coefficient d is infinite"},
+        {"minus infinity", 0xFF800000, "-INF", "Coefficient d is infinite"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Cells cells = StartUpCells();
+        cells[15] = c.bits;
+        WriteFile(Path("d.q3d"), RecordBytes(cells));
+        Load(Path("d.q3d"));
+        ASSERT_THAT(errors, IsEmpty());
+        ASSERT_EQ(form->StaticText5->Text(), c.text);
+        // A timer still running from an earlier click must not repeat the error.
+        Click(form->StaticText2);
+        ASSERT_TRUE(form->Timer1->isActive());
+        Click(form->RadioButton2);
+        const uint64_t stamps = renderer->StampsMade;
+        const auto painted = renderer->FigureBitmap.Words();
+
+        for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+            errors.clear();
+            Press(form->StaticText5, button);
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_THAT(errors[0].toStdString(), ::testing::StartsWith(c.says));
+            EXPECT_FALSE(form->Settings.Busy);
+            EXPECT_EQ(form->msglabel->text(), "done");
+            EXPECT_EQ(renderer->StampsMade, stamps) << "nothing painted";
+            EXPECT_EQ(form->StaticText5->Text(), c.text);
+            // Still held, the next tick must not raise the error again.
+            Tick();
+            EXPECT_EQ(errors.size(), 1u);
+            EXPECT_FALSE(form->Timer1->isActive());
+            Release(form->StaticText5, button);
+        }
+        EXPECT_EQ(renderer->FigureBitmap.Words(), painted);
+        ExpectDrawingAreaShowsSurface();
+
+        // "X" sets d back to 0, and painting works.
+        errors.clear();
+        Click(form->SpeedButton1);
+        Click(form->paintBtn);
+        EXPECT_THAT(errors, IsEmpty());
+        EXPECT_EQ(form->msglabel->text(), "done");
+        EXPECT_EQ(renderer->FigureBitmap.Words(), ReferenceSurface(form->Settings));
+    }
+}
+
 // ---- Pen, palette and figure type ----
 
 TEST_F(MainWindowTest, PenPreviewPressSelectsThePenAndMovesTheFrameWithoutRepainting)
@@ -737,11 +823,7 @@ TEST_F(MainWindowTest, PenPreviewPressSelectsThePenAndMovesTheFrameWithoutRepain
 
 TEST_F(MainWindowTest, PenPreviewsShowTheirPensInThePenColour)
 {
-    for (CanvasWidget* preview : form->PenPreviews()) {
-        const auto shape = uint8_t(preview->property("tag").toInt());
-        EXPECT_EQ(DifferentPixels(preview->Canvas().Image(), ReferencePen(shape, Palette[0])), 0)
-            << "preview " << int(shape);
-    }
+    ExpectPenPreviews(Palette[0], "white");
 }
 
 TEST_F(MainWindowTest, PaletteButtonSetsThePenColourAndRepaintsThePreviews)
@@ -753,12 +835,7 @@ TEST_F(MainWindowTest, PaletteButtonSetsThePenColourAndRepaintsThePreviews)
         for (uint8_t k = 0; k < 7; ++k) {
             EXPECT_EQ(form->VornArrayBtn1->BtnStatus(k), k == n ? stDown : stFlat) << int(n) << "/" << int(k);
         }
-        Settle();
-        for (CanvasWidget* preview : form->PenPreviews()) {
-            const auto shape = uint8_t(preview->property("tag").toInt());
-            EXPECT_EQ(DifferentPixels(preview->Canvas().Image(), ReferencePen(shape, Palette[n])), 0)
-                << "colour " << int(n) << ", preview " << int(shape);
-        }
+        ExpectPenPreviews(Palette[n], "colour " + std::to_string(n));
     }
     EXPECT_EQ(renderer->StampsMade, 0u) << "the figure is not repainted";
 }
@@ -777,7 +854,7 @@ TEST_F(MainWindowTest, PressingTheButtonThatIsDownChangesNothing)
 TEST_F(MainWindowTest, RadioButtonsSelectTheFigureTypeWithAnyButton)
 {
     const struct {
-        FigureRadioButton* radio;
+        RadioButton* radio;
         Qt::MouseButton button;
         uint8_t figure;
         std::array<bool, 3> checked;
@@ -792,7 +869,7 @@ TEST_F(MainWindowTest, RadioButtonsSelectTheFigureTypeWithAnyButton)
     };
     int i = 0;
     for (const auto& s : steps) {
-        ClickRadio(s.radio, s.button);
+        Click(s.radio, s.button);
         EXPECT_EQ(form->Settings.FigureType, s.figure) << "step " << i;
         const auto radios = form->RadioButtons();
         for (std::size_t k = 0; k < 3; ++k) {
@@ -801,6 +878,45 @@ TEST_F(MainWindowTest, RadioButtonsSelectTheFigureTypeWithAnyButton)
         ++i;
     }
     EXPECT_EQ(renderer->StampsMade, 0u) << "not repainted";
+}
+
+// The whole control is the button, not only its indicator and caption.
+TEST_F(MainWindowTest, ClickAnywhereOnARadioButtonSelectsAndChecksIt)
+{
+    const auto radios = form->RadioButtons();
+    for (RadioButton* radio : radios) {
+        const int w = radio->width(), h = radio->height();
+        for (const QPoint p : {QPoint(0, 0), QPoint(8, 8), QPoint(62, 8), QPoint(w - 1, 0), QPoint(w - 1, h - 1),
+                               QPoint(0, h - 1)}) {
+            // Another figure first, so that the click has something to change.
+            Click(radio == radios[0] ? radios[1] : radios[0]);
+            ClickAt(radio, p);
+            const std::string where = "radio " + radio->property("tag").toString().toStdString() + " at " +
+                                      std::to_string(p.x()) + "," + std::to_string(p.y());
+            EXPECT_EQ(form->Settings.FigureType, radio->property("tag").toInt()) << where;
+            for (RadioButton* other : radios) EXPECT_EQ(other->isChecked(), other == radio) << where;
+        }
+    }
+}
+
+TEST_F(MainWindowTest, ClickAnywhereOnACheckBoxTogglesIt)
+{
+    const struct {
+        CheckBox* box;
+        bool DrawingSettings::*flag;
+    } boxes[] = {{form->smoothbox, &DrawingSettings::Smooth}, {form->gridbox, &DrawingSettings::Grid}};
+    for (const auto& b : boxes) {
+        const int w = b.box->width(), h = b.box->height();
+        for (const QPoint p : {QPoint(0, 0), QPoint(8, 8), QPoint(60, 8), QPoint(w - 1, 0), QPoint(w - 1, h - 1),
+                               QPoint(0, h - 1)}) {
+            const bool before = b.box->isChecked();
+            ClickAt(b.box, p);
+            const std::string where =
+                b.box->text().toStdString() + " at " + std::to_string(p.x()) + "," + std::to_string(p.y());
+            EXPECT_EQ(b.box->isChecked(), !before) << where;
+            EXPECT_EQ(form->Settings.*b.flag, !before) << where;
+        }
+    }
 }
 
 // ---- Toolbar and frames ----
@@ -888,8 +1004,38 @@ TEST_P(WindowRepaint, RestoresFramesDropsTheHoverFrameAndShowsTheLastFigure)
     EXPECT_EQ(renderer->FigureBitmap.Words(), painted) << "the last figure, not a new one";
 }
 
+// A second top-level window over the whole form, as another program's.
+void CoverWith(QWidget& cover, TForm1& form)
+{
+    cover.setGeometry(QRect(form.mapToGlobal(QPoint(0, 0)), form.size()));
+    cover.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&cover));
+    cover.raise();
+    QCoreApplication::processEvents();
+}
+
 INSTANTIATE_TEST_SUITE_P(Ways, WindowRepaint,
                          ::testing::Values(Uncover{"update", [](TForm1& f) { f.update(); }},
+                                           // The window system shows the uncovered window from its
+                                           // stored copy and tells it only which part it uncovered.
+                                           Uncover{"exposedAfterACover",
+                                                   [](TForm1& f) {
+                                                       {
+                                                           QWidget cover;
+                                                           CoverWith(cover, f);
+                                                       }
+                                                       QExposeEvent expose(QRegion(f.rect()));
+                                                       QCoreApplication::sendEvent(f.windowHandle(), &expose);
+                                                   }},
+                                           Uncover{"activatedAfterACover",
+                                                   [](TForm1& f) {
+                                                       QWidget cover;
+                                                       CoverWith(cover, f);
+                                                       cover.activateWindow();
+                                                       ASSERT_TRUE(QTest::qWaitForWindowActive(&cover));
+                                                       f.activateWindow();
+                                                       ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+                                                   }},
                                            Uncover{"repaint", [](TForm1& f) { f.repaint(); }},
                                            Uncover{"hideAndShow",
                                                    [](TForm1& f) {
@@ -914,7 +1060,7 @@ TEST_F(MainWindowTest, SavedSettingsFileHoldsTheRecordOfTheStartUpSettings)
 
 TEST_F(MainWindowTest, SettingsSurviveSaveAndLoadAndTheFigureIsRepaintedAtOnce)
 {
-    ClickRadio(form->RadioButton2);
+    Click(form->RadioButton2);
     Click(form->PaintBox5);
     ClickPalette(5);
     Click(form->smoothbox);
@@ -944,7 +1090,7 @@ TEST_F(MainWindowTest, SettingsSurviveSaveAndLoadAndTheFigureIsRepaintedAtOnce)
 
     // Change everything the file stores, and the palette.
     Click(form->SpeedButton1);
-    ClickRadio(form->radiobutton1);
+    Click(form->radiobutton1);
     Click(form->PaintBox2);
     ClickPalette(1);
     Click(form->smoothbox);
@@ -973,12 +1119,7 @@ TEST_F(MainWindowTest, SettingsSurviveSaveAndLoadAndTheFigureIsRepaintedAtOnce)
     EXPECT_EQ(renderer->FigureBitmap.Words(), ReferenceSurface(form->Settings));
     ExpectDrawingAreaShowsSurface();
 
-    Settle();
-    for (CanvasWidget* preview : form->PenPreviews()) {
-        const auto shape = uint8_t(preview->property("tag").toInt());
-        EXPECT_EQ(DifferentPixels(preview->Canvas().Image(), ReferencePen(shape, Palette[5])), 0)
-            << "preview " << int(shape) << " in the loaded colour";
-    }
+    ExpectPenPreviews(Palette[5], "the loaded colour");
 }
 
 TEST_F(MainWindowTest, ValuesOutsideTheirRangesAreTakenAsTheyAre)
@@ -1009,7 +1150,7 @@ TEST_F(MainWindowTest, ValuesOutsideTheirRangesAreTakenAsTheyAre)
     EXPECT_EQ(form->Settings.StepCount, 400);
     EXPECT_EQ(form->Settings.StepSize, 5.0f);
     EXPECT_THAT(Texts(), ::testing::ElementsAre("5.0", "12.5  ", "0.0  ", "0.0  ", "0.0  ", "400"));
-    for (FigureRadioButton* radio : form->RadioButtons()) EXPECT_FALSE(radio->isChecked());
+    for (RadioButton* radio : form->RadioButtons()) EXPECT_FALSE(radio->isChecked());
     ExpectPenFrames(9); // none framed in black and blue
     EXPECT_EQ(form->Settings.PaletteIndex, 4);
     EXPECT_EQ(form->VornArrayBtn1->BtnStatus(4), stDown);
@@ -1082,6 +1223,43 @@ INSTANTIATE_TEST_SUITE_P(
                       FileCase{"Empty", QByteArray(), false, true},
                       FileCase{"Missing", std::nullopt, false, true}),
     CaseName<FileCase>);
+
+// Typing the name of a file that does not exist into the real open dialog:
+// the dialog takes the name, and the file layer's error reaches the error
+// handler. Should Qt's dialog refuse the name with a box of its own instead,
+// both are closed so that the test fails rather than hangs.
+TEST_F(MainWindowTest, OpenDialogTakesANameThatDoesNotExistAndTheOpenFails)
+{
+    SetFileChooser({});
+    const DrawingSettings before = form->Settings;
+    QStringList refusals;
+    bool typed = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        QTimer::singleShot(200, [&refusals, dialog] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                refusals.push_back(box->text());
+                box->reject();
+                static_cast<QDialog*>(dialog)->reject();
+            }
+        });
+        name->setText(Path("missing"));
+        QTest::keyClick(name, Qt::Key_Return);
+        typed = true;
+    });
+    Click(form->openBtn);
+
+    ASSERT_TRUE(typed);
+    EXPECT_THAT(refusals, IsEmpty());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_THAT(errors[0].toStdString(), ::testing::HasSubstr("missing.q3d"));
+    EXPECT_EQ(form->Settings, before);
+    EXPECT_EQ(renderer->StampsMade, 0u);
+    EXPECT_EQ(form->msglabel->text(), "");
+}
 
 struct DialogCase {
     const char* name;

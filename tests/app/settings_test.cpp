@@ -224,12 +224,61 @@ INSTANTIATE_TEST_SUITE_P(
         CoefficientStep{1234.0f, 13, true, 1230.0f, "1230.0  "}, // beyond the bound: moved, not stepped
         CoefficientStep{-5000.0f, 10, false, -5000.0f, "-5000.0  "},
         CoefficientStep{Max, 1, false, Max, "340282346638528859811704183484516925440.0  "},
-        CoefficientStep{-Max, 1, true, -Max, "-340282346638528859811704183484516925440.0  "},
-        CoefficientStep{Inf, 10, true, Inf, "INF"},
-        CoefficientStep{Inf, 10, false, Inf, "INF"},
-        CoefficientStep{-Inf, 10, true, -Inf, "-INF"},
-        CoefficientStep{std::bit_cast<float>(0x7FC00000u), 10, true, std::bit_cast<float>(0x7FC00000u), "NaN"},
-        CoefficientStep{std::bit_cast<float>(0x7FC00000u), 1, false, std::bit_cast<float>(0x7FC00000u), "NaN"}));
+        CoefficientStep{-Max, 1, true, -Max, "-340282346638528859811704183484516925440.0  "}));
+
+// A value that is not finite cannot be compared or rounded: the step fails with
+// a message naming the coefficient and changes nothing, not even the text.
+TEST(StepValueTest, CoefficientThatIsNotFiniteFailsAndStaysAsItWas)
+{
+    const struct {
+        float value;
+        const char* says;
+        const char* text;
+    } cases[] = {
+        {std::bit_cast<float>(0x7FC00000u), "is not a number", "NaN"},
+        {std::bit_cast<float>(0xFFC01234u), "is not a number", "NaN"},
+        {Inf, "is infinite", "INF"},
+        {-Inf, "is infinite", "-INF"},
+    };
+    for (const auto& c : cases) {
+        for (uint8_t index = 1; index <= 4; ++index) {
+            for (const bool up : {true, false}) {
+                DrawingSettings s = WithCoefficient(index, c.value, 10);
+                s.StepUp = up;
+                const std::string what =
+                    std::string(c.text) + ", box " + std::to_string(index) + (up ? " up" : " down");
+                const std::string name(1, char('a' + index - 1));
+                try {
+                    StepValue(s);
+                    ADD_FAILURE() << what << ": no error";
+                } catch (const StepError& e) {
+                    EXPECT_EQ(std::string(e.what()).find("Coefficient " + name + " " + c.says), 0u)
+                        << what << ": " << e.what();
+                }
+                EXPECT_EQ(std::bit_cast<uint32_t>(s.Coefficients[index - 1]), std::bit_cast<uint32_t>(c.value)) << what;
+                EXPECT_EQ(Text(s, index), c.text) << what;
+            }
+        }
+    }
+}
+
+// Only the held coefficient matters: the others, the step size and the sample
+// count step as usual beside one that is not finite.
+TEST(StepValueTest, OtherValuesStepBesideACoefficientThatIsNotFinite)
+{
+    DrawingSettings s;
+    s.Coefficients = {std::numeric_limits<float>::quiet_NaN(), 2.0f, Inf, 4.0f};
+    for (const uint8_t index : {0, 2, 4, 5}) {
+        s.HeldValue = index;
+        EXPECT_NO_THROW(StepValue(s)) << int(index);
+    }
+    EXPECT_EQ(s.StepSize, 2.0f);
+    EXPECT_EQ(s.Coefficients[1], 4.0f);
+    EXPECT_EQ(s.Coefficients[3], 6.0f);
+    EXPECT_EQ(s.StepCount, 450);
+    EXPECT_TRUE(std::isnan(s.Coefficients[0]));
+    EXPECT_EQ(s.Coefficients[2], Inf);
+}
 
 TEST(StepValueTest, TenStepsOfATenthShowEachTenth)
 {

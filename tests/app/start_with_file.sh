@@ -8,7 +8,8 @@ program=$1
 render=$2
 settings=$3
 
-for tool in Xvfb xdotool xprop import compare; do
+# Runs on a display of its own: see run_on_private_x.sh.
+for tool in xdotool xprop import compare; do
   command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
 done
 
@@ -19,14 +20,7 @@ cleanup() {
   rm -rf "$scratch"
 }
 trap cleanup EXIT
-
-# A display of its own, whatever number is free.
-exec 3>"$scratch/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(head -n 1 "$scratch/display")
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+unset WAYLAND_DISPLAY
 
 # The first window whose caption, as the desktop shows it, is exactly $1;
 # waits up to $2 seconds.

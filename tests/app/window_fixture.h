@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,6 +22,7 @@
 #include "render_figure.h"
 #include "renderer.h"
 #include "surface_image.h"
+#include "system_colors.h"
 
 namespace sinevane::test {
 
@@ -29,6 +31,72 @@ class NoRealTicks : public QObject {
 protected:
     bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::Timer; }
 };
+
+// What the screen shows of a widget: the pixels its window has flushed, not a
+// fresh rendering of the widget, so drawing that never reached the screen
+// shows as missing.
+inline QImage OnScreen(QWidget* widget)
+{
+    QWidget* window = widget->window();
+    const QPoint at = widget->mapTo(window, QPoint(0, 0));
+    return window->screen()
+        ->grabWindow(window->winId(), at.x(), at.y(), widget->width(), widget->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// Both rings of the frame the window draws around a control (`control` is its
+// rectangle in the window's coordinates) as `window` shows them: the top edge
+// with both top corners and the left edge in c1, the bottom edge with both
+// bottom corners and the right edge in c2. Returns the pixels that differ.
+inline std::string FrameMismatches(const QImage& window, const QRect& control, const QColor& c1, const QColor& c2)
+{
+    std::string found;
+    for (int i = 0; i <= 1; ++i) {
+        const int left = control.x() - 2 + i, top = control.y() - 2 + i;
+        const int right = control.x() + control.width() + 1 - i, bottom = control.y() + control.height() + 1 - i;
+        const int midX = (left + right) / 2, midY = (top + bottom) / 2;
+        const struct {
+            int x, y;
+            const QColor& c;
+        } points[] = {
+            {left, top, c1},        {midX, top, c1},    {right, top, c1},    {left, midY, c1},
+            {left, bottom - 1, c1}, {left, bottom, c2}, {midX, bottom, c2}, {right, bottom, c2},
+            {right, midY, c2},      {right, top + 1, c2},
+        };
+        for (const auto& p : points) {
+            const QColor seen = window.pixelColor(p.x, p.y);
+            if (seen.rgb() != p.c.rgb()) {
+                found += " ring " + std::to_string(i) + " at " + std::to_string(p.x) + "," + std::to_string(p.y) +
+                         " is " + seen.name().toStdString() + ", not " + p.c.name().toStdString() + ";";
+            }
+        }
+    }
+    return found;
+}
+
+// Every frame of the window as `shown` (its pixels) should have them: toolbar
+// image `hovered` (0: none) and the pen preview of `pen` in black and blue,
+// the drawing area in black and gray, the others silver.
+inline std::string WindowFrameMismatches(const QImage& shown, const TForm1& form, int hovered, int pen)
+{
+    std::string found;
+    const auto check = [&](const QWidget* control, bool on, const QColor& c2, const std::string& name) {
+        const QRect place(control->mapTo(&form, QPoint(0, 0)), control->size());
+        const std::string m =
+            FrameMismatches(shown, place, on ? colors::Black : colors::Silver, on ? c2 : colors::Silver);
+        if (!m.empty()) found += name + ":" + m + "\n";
+    };
+    for (uint8_t n = 1; n <= 4; ++n) {
+        check(form.ToolImage(n), n == hovered, colors::Blue, "toolbar image " + std::to_string(n));
+    }
+    for (const CanvasWidget* preview : form.PenPreviews()) {
+        const int tag = preview->property("tag").toInt();
+        check(preview, tag == pen, colors::Blue, "pen preview " + std::to_string(tag));
+    }
+    check(form.PaintBox1, true, colors::Gray, "drawing area");
+    return found;
+}
 
 // What a renderer of its own draws for these settings.
 inline QImage ReferenceImage(const DrawingSettings& settings)
@@ -115,12 +183,6 @@ protected:
     void Release(QWidget* w, Qt::MouseButton button = Qt::LeftButton) { QTest::mouseRelease(w, button); }
     void Tick() { form->Timer1Timer(); }
 
-    // On the indicator, which takes the click whatever the text's width.
-    void ClickRadio(QWidget* w, Qt::MouseButton button = Qt::LeftButton)
-    {
-        QTest::mouseClick(w, button, {}, QPoint(8, 8));
-    }
-
     // The palette acts on the button the pointer is over, so move there first.
     void ClickPalette(uint8_t n)
     {
@@ -149,8 +211,12 @@ protected:
         return texts;
     }
 
-    // The drawing area as it is on the screen.
-    QImage Shown() const { return form->PaintBox1->grab().toImage(); }
+    // The drawing area as the screen shows it, once the waiting paints are done.
+    QImage Shown() const
+    {
+        Settle();
+        return OnScreen(form->PaintBox1);
+    }
 
     static constexpr QPoint Neutral{1000, 878}; // bare background, used by nothing else
 

@@ -1,4 +1,5 @@
 #include "application.h"
+#include "canvas_widget.h"
 #include "file_dialog.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,52 @@ TEST(Application, RunHandlerPassesErrorsToTheHandlerAndGoesOn)
     EXPECT_TRUE(after);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0], QStringLiteral("Cannot create file \"x.bmp\""));
+}
+
+// Whatever a handler throws ends there; only a std::exception has a text to show.
+TEST(Application, RunHandlerReportsAnythingElseAsAnUnknownError)
+{
+    struct NotAStdException {};
+    const struct {
+        const char* name;
+        void (*body)();
+        QString shown;
+    } cases[] = {
+        {"std::exception", [] { throw std::logic_error("broken"); }, QStringLiteral("broken")},
+        {"int", [] { throw 42; }, QStringLiteral("An unknown error occurred.")},
+        {"string literal", [] { throw "text"; }, QStringLiteral("An unknown error occurred.")},
+        {"class of its own", [] { throw NotAStdException{}; }, QStringLiteral("An unknown error occurred.")},
+    };
+    for (const auto& c : cases) {
+        std::vector<QString> shown;
+        SetErrorHandler([&](const QString& text) { shown.push_back(text); });
+        bool after = false;
+        RunHandler(c.body);
+        RunHandler([&] { after = true; });
+        SetErrorHandler({});
+        EXPECT_TRUE(after) << c.name;
+        EXPECT_EQ(shown, std::vector<QString>{c.shown}) << c.name;
+    }
+}
+
+// The same through a real mouse press: the event loop goes on after it.
+TEST(Application, ControlHandlerThrowingAnythingReachesTheErrorHandler)
+{
+    std::vector<QString> shown;
+    SetErrorHandler([&](const QString& text) { shown.push_back(text); });
+    CanvasWidget widget;
+    widget.resize(20, 20);
+    int presses = 0;
+    widget.OnMouseDown = [&](Qt::MouseButton, QPoint) {
+        if (++presses == 1) throw 7;
+    };
+    widget.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+    QTest::mouseClick(&widget, Qt::LeftButton);
+    QTest::mouseClick(&widget, Qt::LeftButton);
+    SetErrorHandler({});
+    EXPECT_EQ(presses, 2);
+    EXPECT_EQ(shown, std::vector<QString>{QStringLiteral("An unknown error occurred.")});
 }
 
 TEST(Application, ProcessWaitingEventsRunsWhatIsQueued)

@@ -155,6 +155,28 @@ TEST_F(CanvasWidgetTest, SystemRequestsNotify)
     EXPECT_EQ(widget->Canvas().Size(), QSize(70, 45));
 }
 
+// A request for part of the widget still has the owner redraw all of it;
+// what the notification drew outside that part must reach the screen too.
+TEST_F(CanvasWidgetTest, NotificationForAPartShowsAllItDrew)
+{
+    const QColor fills[] = {QColor(200, 40, 40), QColor(40, 40, 200), QColor(240, 200, 0)};
+    widget->OnPaint = [&] {
+        widget->Canvas().SetBrushColor(fills[notifications % 3]);
+        widget->Canvas().FillRect(0, 0, widget->width(), widget->height());
+        ++notifications;
+    };
+    ShowAndSettle();
+    for (int i = 0; i < 3; ++i) {
+        const int before = notifications;
+        widget->update(QRect(50, 30, 4, 4));
+        ASSERT_TRUE(NextPaint());
+        ASSERT_EQ(notifications, before + 1);
+        EXPECT_EQ(OnScreen(51, 31), fills[before % 3]) << i;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return OnScreen(1, 1) == fills[before % 3]; }, 500))
+            << i << ": the drawing beyond the part";
+    }
+}
+
 TEST_F(CanvasWidgetTest, ColourComesFromTheParentUntilSet)
 {
     EXPECT_EQ(widget->Color(), Background);

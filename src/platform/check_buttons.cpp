@@ -1,0 +1,30 @@
+#include "check_buttons.h"
+
+#include "application.h"
+
+#include <QMouseEvent>
+
+namespace sinevane {
+
+RadioButton::RadioButton(const QString& text, QWidget* parent)
+    : QRadioButton(text, parent)
+{
+    setAutoExclusive(false);
+}
+
+bool RadioButton::hitButton(const QPoint& pos) const { return rect().contains(pos); }
+
+void RadioButton::mousePressEvent(QMouseEvent* event)
+{
+    RunHandler([&] {
+        if (OnMouseDown)
+            OnMouseDown(event->button());
+    });
+    QRadioButton::mousePressEvent(event);
+}
+
+void RadioButton::nextCheckState() { setChecked(true); }
+
+bool CheckBox::hitButton(const QPoint& pos) const { return rect().contains(pos); }
+
+} // namespace sinevane
