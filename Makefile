@@ -35,6 +35,7 @@ run: build
 bench: build
 	$(BUILD)/bench/sinevane-bench
 	$(BUILD)/bench/sinevane-window-bench
+	$(BUILD)/bench/sinevane-sweep-bench
 
 render: build
 	$(BUILD)/tools/sinevane-render $(ARGS)

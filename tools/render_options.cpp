@@ -1,16 +1,23 @@
 #include "render_options.h"
 
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
+#include <filesystem>
 #include <limits>
+#include <system_error>
+#include <thread>
+
+#include "option_values.h"
 
 namespace sinevane {
 
 const char* const RenderUsage =
     "usage: sinevane-render [OPTIONS] -o OUTPUT\n"
-    "  -o, --output FILE      image to write: .bmp (the program's BMP format) or .png\n"
+    "  -o, --output FILE      image to write: .bmp (the program's BMP format) or .png;\n"
+    "                         - writes a PNG to standard output\n"
     "  --settings FILE        start from a settings file (.q3d); options on the line override it\n"
     "  --save-settings FILE   write the effective settings as a settings file (besides or instead of -o)\n"
     "  --figure N             figure type, 0..255 (1..3 are the figures; others draw one pen at the origin)\n"
@@ -19,110 +26,265 @@ const char* const RenderUsage =
     "  --pen SHAPE            ball | cube | frame | ring, or a number 0..255\n"
     "  --color RRGGBB         pen colour, six hex digits, optional 0x prefix\n"
     "  --smooth, --no-smooth, --grid, --no-grid\n"
-    "  -h, --help\n";
+    "  --random               pick figure, coefficients, pen, colour, smooth and grid at random\n"
+    "                         and print the options that make the figure again\n"
+    "  --seed N               with --random: the same N picks the same figure\n"
+    "\n"
+    "Animations:\n"
+    "  --sweep NAME=FROM:TO   vary one setting across the frames: a, b, c, d (degrees per sample) or steps\n"
+    "  --frames N             number of frames, 2..100000 (default 60)\n"
+    "  --fps N                frame rate of an animated file, 1..100 (default 25)\n"
+    "  -j, --jobs N           render on N threads (default: the number of cores)\n"
+    "  -o PATTERN             with --sweep: .png or .bmp files named by one printf-style integer field,\n"
+    "                         e.g. knot-%04d.png, frames numbered from 0;\n"
+    "                         or FILE.webp: one lossless animated WebP;\n"
+    "                         or -: the frames as a PNG stream on standard output\n"
+    "\n"
+    "  -h, --help             show this text\n"
+    "  --version              show the version\n"
+    "\n"
+    "Exit status: 0 on success, 1 for a render or file error, 2 for bad arguments.\n";
+
+const char* const RenderVersion = "sinevane-render " SINEVANE_VERSION "\n";
+
+const char* const RenderHelpHint = "Try 'sinevane-render --help'";
 
 namespace {
 
-unsigned long ParseWhole(const std::string& option, const std::string& text, unsigned long max)
+namespace fs = std::filesystem;
+
+constexpr const char* SweepNames[] = {"a", "b", "c", "d", "steps"};
+constexpr const char* CoefficientOptions[] = {"--a", "--b", "--c", "--d"};
+
+Sweep ParseSweep(const std::string& text)
 {
-    const bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
-    errno = 0;
-    const unsigned long v = digits ? std::strtoul(text.c_str(), nullptr, 10) : 0;
-    if (!digits || errno == ERANGE || v > max) {
-        throw UsageError(option + " takes a whole number from 0 to " + std::to_string(max) +
-                         ", not \"" + text + "\"");
+    const std::string option = "--sweep";
+    const auto eq = text.find('=');
+    const auto colon = text.find(':', eq == std::string::npos ? 0 : eq);
+    const std::string name = text.substr(0, eq);
+    const auto known = std::ranges::find(SweepNames, name);
+    if (eq == std::string::npos || colon == std::string::npos || known == std::end(SweepNames)) {
+        throw UsageError(option + " takes NAME=FROM:TO with NAME one of a, b, c, d, steps, not \"" + text + "\"");
     }
-    return v;
+    Sweep sweep;
+    sweep.setting = SweptSetting(known - std::begin(SweepNames));
+    const bool steps = sweep.setting == SweptSetting::Steps;
+    for (const auto& [part, target] : {std::pair{text.substr(eq + 1, colon - eq - 1), &sweep.from},
+                                       std::pair{text.substr(colon + 1), &sweep.to}}) {
+        const std::optional<double> v = ParseReal(part);
+        // A coefficient must stay finite once rounded, like --a; a sample count
+        // must be one.
+        const bool fits = v && (steps ? *v >= 0 && *v <= 65535 : std::isfinite(float(*v)));
+        if (!fits) {
+            throw UsageError(option + " " + name + "=FROM:TO takes " +
+                             (steps ? "numbers from 0 to 65535" : "finite numbers") + ", not \"" + part + "\"");
+        }
+        *target = *v;
+    }
+    return sweep;
 }
 
-float ParseCoefficient(const std::string& option, const std::string& text)
+std::string LowerExtension(const std::string& path)
 {
-    char* end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
-    const auto f = float(v);
-    if (text.empty() || *end != '\0' || !std::isfinite(f)) {
-        throw UsageError(option + " takes a finite number, not \"" + text + "\"");
-    }
-    return f;
-}
-
-uint8_t ParsePen(const std::string& text)
-{
-    if (text == "ball") return 1;
-    if (text == "cube") return 2;
-    if (text == "frame") return 3;
-    if (text == "ring") return 4;
-    if (text.find_first_not_of("0123456789") == std::string::npos && !text.empty()) {
-        return uint8_t(ParseWhole("--pen", text, 255));
-    }
-    throw UsageError("--pen takes ball, cube, frame, ring or a number 0..255, not \"" + text + "\"");
-}
-
-uint32_t ParseColour(const std::string& text)
-{
-    std::string hex = text;
-    if (hex.rfind("0x", 0) == 0 || hex.rfind("0X", 0) == 0) hex = hex.substr(2);
-    if (hex.size() != 6 || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
-        throw UsageError("--color takes six hex digits RRGGBB, not \"" + text + "\"");
-    }
-    return uint32_t(std::strtoul(hex.c_str(), nullptr, 16));
-}
-
-bool HasImageExtension(const std::string& path)
-{
-    const auto dot = path.find_last_of('.');
-    if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return false;
-    std::string ext = path.substr(dot + 1);
+    const std::string name = fs::path(path).filename().string();
+    const auto dot = name.find_last_of('.');
+    std::string ext = dot == std::string::npos ? std::string() : name.substr(dot + 1);
     for (char& ch : ext) ch = char(std::tolower(static_cast<unsigned char>(ch)));
-    return ext == "bmp" || ext == "png";
+    return ext;
+}
+
+// Two names for one file: the same file on disk, or the same path once links
+// and dots are resolved.
+bool SamePath(const std::string& a, const std::string& b)
+{
+    std::error_code error;
+    if (fs::equivalent(a, b, error)) return true;
+    const auto resolve = [](const std::string& path) {
+        std::error_code e;
+        fs::path absolute = fs::absolute(path, e);
+        if (e) absolute = path;
+        const fs::path resolved = fs::weakly_canonical(absolute, e);
+        return (e ? absolute : resolved).lexically_normal();
+    };
+    return resolve(a) == resolve(b);
+}
+
+// Whether --save-settings would replace a picture the same run writes.
+bool SettingsOverPicture(const RenderOptions& o)
+{
+    if (o.saveSettings.empty()) return false;
+    switch (o.outputKind) {
+    case OutputKind::Image:
+    case OutputKind::Animation:
+        return SamePath(o.output, o.saveSettings);
+    case OutputKind::Frames: {
+        const std::string names = fs::path(o.output).filename().string();
+        if (!FramePattern::HasField(names)) return false; // the field numbers a folder
+        const auto frame = FramePattern::Parse(names).FrameOf(fs::path(o.saveSettings).filename().string());
+        return frame && *frame < uint64_t(o.frames) && SamePath(o.frameNames->Name(*frame), o.saveSettings);
+    }
+    case OutputKind::None:
+    case OutputKind::Stream:
+        return false;
+    }
+    return false;
+}
+
+void ClassifyOutput(RenderOptions& o)
+{
+    if (o.output.empty()) {
+        o.outputKind = OutputKind::None;
+        if (o.sweep) throw UsageError("--sweep needs -o with frame files, a .webp file or - for standard output");
+        return;
+    }
+    if (o.output == "-") {
+        o.outputKind = OutputKind::Stream;
+        return;
+    }
+    const std::string ext = LowerExtension(o.output);
+    if (o.sweep) {
+        if (ext == "webp") {
+            o.outputKind = OutputKind::Animation;
+        } else if (ext == "png" || ext == "bmp") {
+            o.outputKind = OutputKind::Frames;
+            o.frameNames = FramePattern::Parse(o.output);
+        } else {
+            throw UsageError("-o with --sweep takes .png or .bmp frames named like knot-%04d.png, a .webp file "
+                             "or -, not \"" + o.output + "\"");
+        }
+        return;
+    }
+    if (ext == "webp") throw UsageError("-o \"" + o.output + "\" is an animation: it needs --sweep");
+    if (ext != "png" && ext != "bmp") {
+        throw UsageError("the output file must end in .bmp or .png, or be - for standard output: \"" + o.output +
+                         "\"");
+    }
+    o.outputKind = OutputKind::Image;
+}
+
+// CLI11 reports a missing value or a value given to a flag in its own words;
+// these say it in ours, naming the option as the user knows it.
+std::string MismatchMessage(const CLI::App& app, const std::string& text)
+{
+    for (const CLI::Option* option : app.get_options()) {
+        for (const std::string& name : option->get_lnames()) {
+            if (text.starts_with("--" + name + ":") || text.starts_with(name + " ") || text.starts_with(name + ":")) {
+                return "--" + name + (option->get_expected_min() == 0 ? " takes no value" : " needs a value");
+            }
+        }
+    }
+    return text;
+}
+
+void CheckExtras(const std::vector<std::string>& extras)
+{
+    bool afterDashes = false;
+    for (const std::string& arg : extras) {
+        if (arg == "--" && !afterDashes) {
+            afterDashes = true;
+            continue;
+        }
+        if (!afterDashes && arg.size() > 1 && arg[0] == '-') throw UsageError("unknown option \"" + arg + "\"");
+        throw UsageError("unexpected argument \"" + arg + "\"; options come as --name VALUE");
+    }
 }
 
 } // namespace
 
 RenderOptions ParseRenderOptions(const std::vector<std::string>& args)
 {
-    RenderOptions o;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string option = args[i];
-        std::optional<std::string> attached;
-        if (const auto eq = option.find('='); option.rfind("--", 0) == 0 && eq != std::string::npos) {
-            attached = option.substr(eq + 1);
-            option.resize(eq);
-        }
-        auto value = [&]() -> std::string {
-            if (attached) return *attached;
-            if (i + 1 >= args.size()) throw UsageError(option + " needs a value");
-            return args[++i];
-        };
-        auto flag = [&](auto& target, bool on) {
-            if (attached) throw UsageError(option + " takes no value");
-            target = on;
-        };
+    CLI::App app("", "sinevane-render");
+    app.set_help_flag();
+    app.allow_extras();
+    // As before the move to CLI11: a later word overrides an earlier one.
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 
-        if (option == "-o" || option == "--output") o.output = value();
-        else if (option == "--settings") o.settingsFile = value();
-        else if (option == "--save-settings") o.saveSettings = value();
-        else if (option == "--figure") o.figure = uint8_t(ParseWhole(option, value(), 255));
-        else if (option == "--a") o.coefficients[0] = ParseCoefficient(option, value());
-        else if (option == "--b") o.coefficients[1] = ParseCoefficient(option, value());
-        else if (option == "--c") o.coefficients[2] = ParseCoefficient(option, value());
-        else if (option == "--d") o.coefficients[3] = ParseCoefficient(option, value());
-        else if (option == "--steps") o.steps = uint16_t(ParseWhole(option, value(), 65535));
-        else if (option == "--pen") o.pen = ParsePen(value());
-        else if (option == "--color") o.color = ParseColour(value());
-        else if (option == "--smooth") flag(o.smooth, true);
-        else if (option == "--no-smooth") flag(o.smooth, false);
-        else if (option == "--grid") flag(o.grid, true);
-        else if (option == "--no-grid") flag(o.grid, false);
-        else if (option == "-h" || option == "--help") flag(o.help, true);
-        else throw UsageError("unknown option \"" + args[i] + "\"");
+    struct Value {
+        explicit Value(std::string n) : names(std::move(n)) {}
+        std::string names;
+        std::string text;
+        CLI::Option* option = nullptr;
+        bool given() const { return option->count() > 0; }
+    };
+    Value output{"-o,--output"}, settingsFile{"--settings"}, saveSettings{"--save-settings"}, figure{"--figure"},
+        steps{"--steps"}, pen{"--pen"}, color{"--color"}, sweep{"--sweep"}, frames{"--frames"}, fps{"--fps"},
+        jobs{"-j,--jobs"}, seed{"--seed"};
+    std::array<Value, 4> coefficients{Value{"--a"}, Value{"--b"}, Value{"--c"}, Value{"--d"}};
+    for (Value* v : {&output, &settingsFile, &saveSettings, &figure, &steps, &pen, &color, &sweep, &frames, &fps,
+                     &jobs, &seed, &coefficients[0], &coefficients[1], &coefficients[2], &coefficients[3]}) {
+        v->option = app.add_option(v->names, v->text);
     }
-    if (o.help) return o;
+    auto flag = [&](const char* names) { return app.add_flag(names)->disable_flag_override(); };
+    CLI::Option* smooth = flag("--smooth");
+    CLI::Option* noSmooth = flag("--no-smooth");
+    CLI::Option* grid = flag("--grid");
+    CLI::Option* noGrid = flag("--no-grid");
+    CLI::Option* help = flag("-h,--help");
+    CLI::Option* version = flag("--version");
+    CLI::Option* random = flag("--random");
+
+    std::vector<std::string> reversed(args.rbegin(), args.rend()); // CLI11 reads from the back
+    try {
+        app.parse(reversed);
+    } catch (const CLI::ArgumentMismatch& e) {
+        throw UsageError(MismatchMessage(app, e.what()));
+    } catch (const CLI::ParseError& e) {
+        throw UsageError(e.what());
+    }
+    CheckExtras(app.remaining());
+
+    RenderOptions o;
+    o.help = help->count() > 0;
+    o.version = version->count() > 0;
+    if (o.help || o.version) return o;
+
+    for (Value* file : {&output, &settingsFile, &saveSettings}) {
+        if (file->given() && file->text.empty()) {
+            throw UsageError(file->option->get_name() + " needs a file name, not an empty one");
+        }
+    }
+    o.output = output.text;
+    o.settingsFile = settingsFile.text;
+    o.saveSettings = saveSettings.text;
+    if (figure.given()) o.figure = uint8_t(ParseWhole("--figure", figure.text, 0, 255));
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (coefficients[i].given()) o.coefficients[i] = ParseCoefficient(CoefficientOptions[i], coefficients[i].text);
+    }
+    if (steps.given()) o.steps = uint16_t(ParseWhole("--steps", steps.text, 0, 65535));
+    if (pen.given()) o.pen = ParsePen(pen.text);
+    if (color.given()) o.color = ParseColour(color.text);
+    // The last of a pair of switches wins.
+    for (const CLI::Option* option : app.parse_order()) {
+        if (option == smooth || option == noSmooth) o.smooth = option == smooth;
+        if (option == grid || option == noGrid) o.grid = option == grid;
+    }
+    if (sweep.given()) o.sweep = ParseSweep(sweep.text);
+    if (frames.given()) o.frames = int(ParseWhole("--frames", frames.text, MinFrames, MaxFrames));
+    if (fps.given()) o.fps = int(ParseWhole("--fps", fps.text, MinFps, MaxFps));
+    o.jobs = jobs.given() ? int(ParseWhole("--jobs", jobs.text, 1, MaxJobs)) : DefaultJobs();
+    o.random = random->count() > 0;
+    if (seed.given()) o.seed = ParseWhole("--seed", seed.text, 0, std::numeric_limits<uint64_t>::max());
+
+    if (o.seed && !o.random) throw UsageError("--seed needs --random");
+    if (!o.sweep) {
+        for (const Value* v : {&frames, &fps}) {
+            if (v->given()) throw UsageError(v->option->get_name() + " needs --sweep");
+        }
+    } else {
+        const auto swept = std::size_t(o.sweep->setting);
+        const bool alsoGiven = o.sweep->setting == SweptSetting::Steps ? steps.given() : coefficients[swept].given();
+        if (alsoGiven) {
+            const std::string name = SweepNames[swept];
+            throw UsageError("--sweep " + name + " and --" + name + " both set " + name + "; give only one");
+        }
+    }
     if (o.output.empty() && o.saveSettings.empty()) {
         throw UsageError("nothing to write: give -o FILE or --save-settings FILE");
     }
-    if (!o.output.empty() && !HasImageExtension(o.output)) {
-        throw UsageError("the output file must end in .bmp or .png: \"" + o.output + "\"");
+    ClassifyOutput(o);
+    if (SettingsOverPicture(o)) {
+        throw UsageError("-o and --save-settings name the same file \"" + o.saveSettings +
+                         "\"; the settings would replace the picture");
     }
     return o;
 }
@@ -139,6 +301,29 @@ DrawingSettings ApplyOptions(DrawingSettings base, const RenderOptions& options)
     base.Smooth = options.smooth.value_or(base.Smooth);
     base.Grid = options.grid.value_or(base.Grid);
     return base;
+}
+
+double SweepValue(const Sweep& sweep, int frame, int frames)
+{
+    // The last frame is TO itself, not TO give or take a rounding of the sum.
+    if (frame == frames - 1) return sweep.to;
+    return sweep.from + (sweep.to - sweep.from) * double(frame) / double(frames - 1);
+}
+
+DrawingSettings FrameSettings(DrawingSettings base, const Sweep& sweep, int frame, int frames)
+{
+    const double v = SweepValue(sweep, frame, frames);
+    if (sweep.setting == SweptSetting::Steps) {
+        base.StepCount = uint16_t(std::round(v)); // halves away from zero
+    } else {
+        base.Coefficients[std::size_t(sweep.setting)] = float(v);
+    }
+    return base;
+}
+
+int DefaultJobs()
+{
+    return std::clamp(int(std::thread::hardware_concurrency()), 1, MaxJobs);
 }
 
 } // namespace sinevane

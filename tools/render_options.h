@@ -8,14 +8,43 @@
 #include <string>
 #include <vector>
 
+#include "frame_pattern.h"
 #include "settings.h"
 
 namespace sinevane {
 
-// What the line says; values it does not give come from the settings file or
-// from the start-up settings.
+// The settings a sweep can vary.
+enum class SweptSetting { A, B, C, D, Steps };
+
+struct Sweep {
+    SweptSetting setting = SweptSetting::A;
+    double from = 0;
+    double to = 0;
+};
+
+constexpr int MinFrames = 2;
+constexpr int MaxFrames = 100000;
+constexpr int DefaultFrames = 60;
+constexpr int MinFps = 1;
+constexpr int MaxFps = 100;
+constexpr int DefaultFps = 25;
+constexpr int MaxJobs = 256;
+
+// Where the pictures go.
+enum class OutputKind {
+    None,      // only --save-settings
+    Image,     // one .bmp or .png file
+    Frames,    // one .bmp or .png file per frame, named by a pattern
+    Animation, // one animated .webp file
+    Stream,    // "-": PNG on standard output, one per frame
+};
+
+// What the line says; values it does not give come from the settings file, from
+// --random or from the start-up settings.
 struct RenderOptions {
-    std::string output;       // image to write; may be empty with saveSettings
+    std::string output;       // image, pattern, .webp or "-"; may be empty with saveSettings
+    OutputKind outputKind = OutputKind::None;
+    std::optional<FramePattern> frameNames; // for OutputKind::Frames
     std::string settingsFile; // start from this settings file
     std::string saveSettings; // write the effective settings here
     std::optional<uint8_t> figure;
@@ -25,20 +54,40 @@ struct RenderOptions {
     std::optional<uint32_t> color;
     std::optional<bool> smooth;
     std::optional<bool> grid;
+    std::optional<Sweep> sweep;
+    int frames = DefaultFrames;
+    int fps = DefaultFps;
+    int jobs = 1;
+    bool random = false;
+    std::optional<uint64_t> seed;
     bool help = false;
+    bool version = false;
 };
 
-// A command line that cannot be used; the tool prints it with the usage.
+// A command line that cannot be used; the tool prints it with a hint to --help.
 class UsageError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
 extern const char* const RenderUsage;
+extern const char* const RenderVersion;
+extern const char* const RenderHelpHint; // the line after a usage error
 
+// Throws UsageError. --help and --version end the checks early.
 RenderOptions ParseRenderOptions(const std::vector<std::string>& args);
 
 // The settings given on the line laid over `base`.
 DrawingSettings ApplyOptions(DrawingSettings base, const RenderOptions& options);
+
+// Frame k of n: from + (to - from) * k / (n - 1), in double.
+double SweepValue(const Sweep& sweep, int frame, int frames);
+
+// The settings of one frame: the swept value laid over `base`, rounded as the
+// option for that setting rounds.
+DrawingSettings FrameSettings(DrawingSettings base, const Sweep& sweep, int frame, int frames);
+
+// The number of cores, within 1..MaxJobs.
+int DefaultJobs();
 
 } // namespace sinevane

@@ -1,18 +1,104 @@
-// sinevane-render: draws one figure without the window and writes the image.
+// sinevane-render: draws figures without the window and writes one image,
+// numbered frame files, an animated WebP or a stream of PNG images.
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <exception>
-#include <iostream>
-#include <memory>
+#include <string>
 
 #include "file_io.h"
-#include "render_figure.h"
+#include "random_figure.h"
+#include "render_job.h"
 #include "render_options.h"
-#include "renderer.h"
 #include "settings_file.h"
-#include "surface_image.h"
+#include "stream_output.h"
 
 namespace {
 
 using namespace sinevane;
+
+JobControl Control;
+volatile std::sig_atomic_t StopSignal = 0;
+
+extern "C" void OnStop(int signal)
+{
+    StopSignal = signal;
+    Control.stop = true;
+}
+
+// The first Ctrl+C lets the frames in hand finish; a second one ends the
+// process at once.
+void InstallStopHandlers()
+{
+    struct sigaction action {};
+    action.sa_handler = OnStop;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+// Ends as the signal would have, so a calling shell script stops too.
+int EndInterrupted()
+{
+    const int signal = StopSignal ? int(StopSignal) : SIGINT;
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+    return 128 + signal;
+}
+
+// Errors go to standard error as they are; nothing else is said when it is not
+// a terminal.
+void SayError(const std::string& text)
+{
+    const std::string line = "sinevane-render: " + text + "\n";
+    [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, line.data(), line.size());
+}
+
+// Frames done, frames per second and the time left, on one line of the
+// terminal that is rewritten in place.
+class ProgressLine {
+public:
+    ProgressLine(bool shown, int frames) : shown_(shown), frames_(frames) {}
+    ~ProgressLine() { Clear(); }
+
+    void Show(int done)
+    {
+        if (!shown_) return;
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+        char text[128];
+        int n = std::snprintf(text, sizeof text, "%d/%d frames", done, frames_);
+        if (done > 0 && seconds > 0) {
+            const double rate = done / seconds;
+            const long left = long((frames_ - done) / rate + 0.5);
+            n += std::snprintf(text + n, sizeof text - std::size_t(n), "  %.1f frames/s  %ld:%02ld left", rate,
+                               left / 60, left % 60);
+        }
+        Put(std::string(text, std::size_t(n)));
+    }
+
+    void Clear()
+    {
+        if (shown_ && width_ > 0) Put("");
+    }
+
+private:
+    void Put(const std::string& text)
+    {
+        std::string line = "\r" + text;
+        if (text.size() < width_) line += std::string(width_ - text.size(), ' ') + "\r" + text;
+        width_ = text.size();
+        [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, line.data(), line.size());
+    }
+
+    bool shown_;
+    int frames_;
+    std::size_t width_ = 0;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
 
 DrawingSettings EffectiveSettings(const RenderOptions& options)
 {
@@ -21,6 +107,7 @@ DrawingSettings EffectiveSettings(const RenderOptions& options)
         !ApplySettingsRecord(LoadSettingsFile(options.settingsFile), base)) {
         throw FileError("\"" + options.settingsFile + "\" is not a sinevane settings file");
     }
+    if (options.random) base = RandomSettings(base, options.seed.value_or(FreshSeed()));
     return ApplyOptions(base, options);
 }
 
@@ -28,28 +115,55 @@ DrawingSettings EffectiveSettings(const RenderOptions& options)
 
 int main(int argc, char** argv)
 {
+    // A reader that went away and a file size limit are errors to report, not
+    // reasons to die without a word.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+
     RenderOptions options;
     try {
         options = ParseRenderOptions(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const UsageError& e) {
-        std::cerr << "sinevane-render: " << e.what() << "\n" << RenderUsage;
+        SayError(std::string(e.what()) + "\n" + RenderHelpHint);
         return 2;
-    }
-    if (options.help) {
-        std::cout << RenderUsage;
-        return 0;
     }
 
     try {
-        const DrawingSettings settings = EffectiveSettings(options);
-        if (!options.output.empty()) {
-            auto renderer = std::make_unique<Renderer>();
-            RenderFigure(*renderer, settings);
-            SaveImageFile(renderer->FigureBitmap, options.output);
+        if (options.help || options.version) {
+            WriteToStream(STDOUT_FILENO, options.help ? RenderUsage : RenderVersion, "standard output");
+            return 0;
         }
-        if (!options.saveSettings.empty()) SaveSettingsFile(options.saveSettings, settings);
+        InstallStopHandlers();
+        const DrawingSettings settings = EffectiveSettings(options);
+        if (options.random) {
+            // The stream owns standard output.
+            const bool toErr = options.outputKind == OutputKind::Stream;
+            const std::optional<SweptSetting> swept =
+                options.sweep ? std::optional(options.sweep->setting) : std::nullopt;
+            WriteToStream(toErr ? STDERR_FILENO : STDOUT_FILENO, EquivalentOptions(settings, swept) + "\n",
+                          toErr ? "standard error" : "standard output");
+        }
+        if (options.outputKind != OutputKind::None) {
+            const RenderJob job = MakeRenderJob(options, settings);
+            ProgressLine progress(job.sweep && ::isatty(STDERR_FILENO), job.frames);
+            try {
+                if (RunRenderJob(job, Control, [&] { progress.Show(Control.framesDone); }) == JobResult::Stopped) {
+                    progress.Clear();
+                    return EndInterrupted();
+                }
+            } catch (...) {
+                progress.Clear();
+                throw;
+            }
+        }
+        if (Control.stop) return EndInterrupted();
+        if (!options.saveSettings.empty()) {
+            // With a sweep: the first frame, one that the animation shows.
+            SaveSettingsFile(options.saveSettings,
+                             options.sweep ? FrameSettings(settings, *options.sweep, 0, options.frames) : settings);
+        }
     } catch (const std::exception& e) {
-        std::cerr << "sinevane-render: " << e.what() << "\n";
+        SayError(e.what());
         return 1;
     }
     return 0;

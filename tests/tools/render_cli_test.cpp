@@ -1,145 +1,391 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <array>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sys/wait.h>
+#include <webp/demux.h>
+
 #include <unistd.h>
 
-#include "render_options.h"
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <memory>
+#include <thread>
+
+#include "file_io.h"
+#include "frame_pattern.h"
+#include "option_values.h"
+#include "render_figure.h"
+#include "renderer.h"
 #include "settings_file.h"
+#include "tool_process.h"
 
 namespace sinevane {
 namespace {
 
 namespace fs = std::filesystem;
+using ::testing::EndsWith;
 using ::testing::HasSubstr;
+using ::testing::StartsWith;
+using Args = std::vector<std::string>;
 
-TEST(RenderOptionsTest, DefaultsAreTheStartUpSettings)
+std::string Read(const fs::path& path)
 {
-    const RenderOptions o = ParseRenderOptions({"-o", "x.bmp"});
-    EXPECT_EQ(o.output, "x.bmp");
-    const DrawingSettings s = ApplyOptions(DrawingSettings{}, o);
-    EXPECT_EQ(s.FigureType, 1);
-    EXPECT_EQ(s.Coefficients, (std::array<float, 4>{0, 0, 0, 0}));
-    EXPECT_EQ(s.StepCount, 400);
-    EXPECT_EQ(s.PenShape, 1);
-    EXPECT_EQ(s.PenColor, 0xFFFFFFu);
-    EXPECT_FALSE(s.Smooth);
-    EXPECT_FALSE(s.Grid);
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-TEST(RenderOptionsTest, EveryOptionIsReadAndOverridesTheBase)
+std::vector<std::string> Names(const fs::path& dir)
 {
-    const RenderOptions o = ParseRenderOptions({"--figure", "3", "--a", "0.1", "--b=-2.5", "--c", "1e3", "--d", "7",
-                                                "--steps", "65535", "--pen", "ring", "--color", "0xff8040",
-                                                "--smooth", "--grid", "--no-grid", "--output", "x.PNG"});
-    DrawingSettings base;
-    base.Grid = true;
-    base.StepIndex = 3;
-    const DrawingSettings s = ApplyOptions(base, o);
-    EXPECT_EQ(s.FigureType, 3);
-    EXPECT_EQ(s.Coefficients, (std::array<float, 4>{0.1f, -2.5f, 1000.0f, 7.0f})); // single precision
-    EXPECT_EQ(s.StepCount, 65535);
-    EXPECT_EQ(s.PenShape, 4);
-    EXPECT_EQ(s.PenColor, 0xFF8040u);
-    EXPECT_TRUE(s.Smooth);
-    EXPECT_FALSE(s.Grid); // the last word wins over the base
-    EXPECT_EQ(s.StepIndex, 3); // not an option: kept from the base
-    EXPECT_EQ(o.output, "x.PNG");
-
-    const struct {
-        const char* name;
-        uint8_t shape;
-    } pens[] = {{"ball", 1}, {"cube", 2}, {"frame", 3}, {"ring", 4}, {"0", 0}, {"255", 255}};
-    for (const auto& p : pens) {
-        EXPECT_EQ(ApplyOptions({}, ParseRenderOptions({"--pen", p.name, "-o", "x.bmp"})).PenShape, p.shape) << p.name;
-    }
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+    std::ranges::sort(names);
+    return names;
 }
 
-TEST(RenderOptionsTest, SettingsFilesNeedNoImage)
+Args Join(Args a, const Args& b)
 {
-    const RenderOptions o = ParseRenderOptions({"--settings", "in.q3d", "--save-settings", "out.q3d"});
-    EXPECT_EQ(o.settingsFile, "in.q3d");
-    EXPECT_EQ(o.saveSettings, "out.q3d");
-    EXPECT_TRUE(o.output.empty());
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
 }
 
-TEST(RenderOptionsTest, BadArgumentsAreUsageErrors)
-{
-    const std::vector<std::vector<std::string>> cases = {
-        {"--bogus", "-o", "x.bmp"},
-        {"--figure", "256", "-o", "x.bmp"},
-        {"--figure", "-1", "-o", "x.bmp"},
-        {"--steps", "65536", "-o", "x.bmp"},
-        {"--steps", "4x", "-o", "x.bmp"},
-        {"--a", "nan", "-o", "x.bmp"},
-        {"--b", "inf", "-o", "x.bmp"},
-        {"--c", "1e39", "-o", "x.bmp"}, // infinite once rounded to single precision
-        {"--d", "", "-o", "x.bmp"},
-        {"--pen", "star", "-o", "x.bmp"},
-        {"--pen", "256", "-o", "x.bmp"},
-        {"--color", "FFF", "-o", "x.bmp"},
-        {"--color", "GG0000", "-o", "x.bmp"},
-        {"-o", "x.jpg"},
-        {"-o", "x"},
-        {"--figure", "2"},
-        {"-o"},
-        {"--smooth=1", "-o", "x.bmp"},
-    };
-    for (const auto& args : cases) {
-        std::string line;
-        for (const auto& a : args) line += a + " ";
-        EXPECT_THROW(ParseRenderOptions(args), UsageError) << line;
-    }
-}
+// A figure that renders in a few milliseconds, so sweeps stay quick.
+const Args LightFigure = {"--b", "5", "--c", "7", "--steps", "120", "--smooth", "--grid", "--pen", "cube"};
 
-// Runs the real tool and returns its exit code and standard error.
-struct ToolRun {
-    int code;
-    std::string err;
-};
-
-ToolRun RunTool(const std::string& args)
+// The smallest PNG ends with its IEND chunk; a cut-off one does not.
+bool CompletePng(const std::string& bytes)
 {
-    const fs::path errFile = fs::temp_directory_path() / ("sinevane-cli-err-" + std::to_string(::getpid()));
-    const std::string command = std::string(SINEVANE_RENDER) + " " + args + " 2>" + errFile.string() + " >/dev/null";
-    const int status = std::system(command.c_str());
-    std::ifstream in(errFile);
-    std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    fs::remove(errFile);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, err};
+    return bytes.starts_with("\x89PNG") && bytes.size() > 12 && bytes.substr(bytes.size() - 8, 4) == "IEND";
 }
 
 class RenderToolTest : public ::testing::Test {
 protected:
-    fs::path dir = fs::temp_directory_path() / ("sinevane-cli-" + std::to_string(::getpid()));
-    void SetUp() override { fs::create_directories(dir); }
+    fs::path dir = fs::temp_directory_path() / ("sinevane-cli-" + std::to_string(::getpid()) + "-" +
+                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    void SetUp() override
+    {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
     void TearDown() override { fs::remove_all(dir); }
+
+    std::string In(const std::string& name) const { return (dir / name).string(); }
 };
 
-TEST_F(RenderToolTest, WritesBmpAndPng)
+TEST_F(RenderToolTest, WritesBmpPngAndOnePngToStandardOutput)
 {
-    const fs::path bmp = dir / "f.bmp", png = dir / "f.png";
-    EXPECT_EQ(RunTool("--a 3 --b 5 --c 7 --smooth --grid -o " + bmp.string()).code, 0);
-    EXPECT_EQ(fs::file_size(bmp), 2560054u);
-    EXPECT_EQ(RunTool("--figure 2 --pen cube --color 00FF00 -o " + png.string()).code, 0);
-    std::ifstream in(png, std::ios::binary);
-    char magic[8] = {};
-    in.read(magic, 8);
-    EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+    const ToolResult bmp = RunTool({"--a", "3", "--b", "5", "--c", "7", "--smooth", "--grid", "-o", In("f.bmp")});
+    EXPECT_EQ(bmp.code, 0);
+    EXPECT_EQ(bmp.err, "");
+    EXPECT_EQ(fs::file_size(dir / "f.bmp"), 2560054u);
+
+    const Args figure = {"--figure", "2", "--pen", "cube", "--color", "00FF00"};
+    EXPECT_EQ(RunTool(Join(figure, {"-o", In("f.png")})).code, 0);
+    const std::string png = Read(dir / "f.png");
+    EXPECT_TRUE(CompletePng(png));
+    const ToolResult stream = RunTool(Join(figure, {"-o", "-"}));
+    EXPECT_EQ(stream.code, 0);
+    EXPECT_EQ(stream.out, png);
 }
 
-TEST_F(RenderToolTest, BadArgumentsExitWithTwoAndTheUsage)
+TEST_F(RenderToolTest, UsageErrorsExitWithTwoAndOneHintAndWriteNothing)
 {
-    const ToolRun r = RunTool("--steps 70000 -o " + (dir / "x.bmp").string());
-    EXPECT_EQ(r.code, 2);
-    EXPECT_THAT(r.err, HasSubstr("--steps"));
-    EXPECT_THAT(r.err, HasSubstr("usage: sinevane-render"));
-    EXPECT_FALSE(fs::exists(dir / "x.bmp"));
+    const std::vector<Args> cases = {
+        {"--steps", "70000", "-o", "x.bmp"},
+        {"--bogus", "-o", "x.bmp"},
+        {"-o", "x.bmp", "--save-settings", "x.bmp"},
+        {"--settings", "", "-o", "x.bmp"},
+        {"--sweep", "z=0:1", "-o", "f%d.png"},
+        {"--sweep", "a=0:inf", "-o", "f%d.png"},
+        {"--sweep", "a=0:1", "--frames", "100001", "-o", "f%d.png"},
+        {"--sweep", "a=0:1", "-o", "f.png"},
+        {"--sweep", "a=0:1", "-o", "f%d-%d.png"},
+        {"--sweep", "a=0:1", "-o", "f%d.tiff"},
+        {"--sweep", "a=0:1", "--fps", "0", "-o", "f.webp"},
+        {"--sweep", "a=0:1", "--jobs", "0", "-o", "f.webp"},
+        {"--sweep", "a=0:1", "--a", "1", "-o", "f.webp", "--save-settings", "s.q3d"},
+    };
+    for (const Args& args : cases) {
+        const ToolResult r = RunTool(args, ToolSetup().InDir(dir.string()));
+        std::string line;
+        for (const auto& a : args) line += a + " ";
+        EXPECT_EQ(r.code, 2) << line;
+        EXPECT_THAT(r.err, StartsWith("sinevane-render: ")) << line;
+        EXPECT_THAT(r.err, EndsWith("\nTry 'sinevane-render --help'\n")) << line;
+        EXPECT_EQ(std::ranges::count(r.err, '\n'), 2) << line;
+        EXPECT_EQ(r.out, "") << line;
+        EXPECT_THAT(Names(dir), ::testing::IsEmpty()) << line;
+    }
+}
+
+TEST_F(RenderToolTest, HelpAndVersionGoToStandardOutputAndAFailedWriteIsAnError)
+{
+    const ToolResult help = RunTool({"--help"});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_THAT(help.out, StartsWith("usage: sinevane-render"));
+    EXPECT_THAT(help.out, HasSubstr("--sweep NAME=FROM:TO"));
+    EXPECT_EQ(help.err, "");
+    const ToolResult version = RunTool({"--version"});
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.out, "sinevane-render 1.1\n");
+
+    for (const char* option : {"--help", "--version"}) {
+        const ToolResult full = RunTool({option}, ToolSetup().WithStdoutFile("/dev/full"));
+        EXPECT_EQ(full.code, 1) << option;
+        EXPECT_EQ(full.err, "sinevane-render: Cannot write to standard output: No space left on device\n") << option;
+    }
+}
+
+TEST_F(RenderToolTest, SweepFramesEqualTheSingleRendersOfTheirValues)
+{
+    const ToolResult sweep = RunTool(
+        Join(LightFigure, {"--sweep", "a=0:10", "--frames", "5", "-j", "2", "-o", In("a-%02d.png")}));
+    ASSERT_EQ(sweep.code, 0) << sweep.err;
+    EXPECT_EQ(sweep.err, ""); // not a terminal: nothing but errors
+    EXPECT_EQ(Names(dir), (std::vector<std::string>{"a-00.png", "a-01.png", "a-02.png", "a-03.png", "a-04.png"}));
+    // Both ends and the middle, and a value that is not a whole number.
+    for (const auto& [frame, value] : {std::pair{0, "0"}, {1, "2.5"}, {2, "5"}, {4, "10"}}) {
+        ASSERT_EQ(RunTool(Join(LightFigure, {"--a", value, "-o", In("single.png")})).code, 0);
+        EXPECT_EQ(Read(dir / FramePattern::Parse("a-%02d.png").Name(frame)), Read(dir / "single.png")) << frame;
+    }
+
+    // Sample counts round half away from zero: 0, 1.5 and 3 give 0, 2 and 3.
+    ASSERT_EQ(RunTool({"--a", "40", "--b", "60", "--sweep", "steps=0:3", "--frames", "3", "-o", In("s%d.bmp")}).code, 0);
+    for (const auto& [frame, steps] : {std::pair{0, "0"}, {1, "2"}, {2, "3"}}) {
+        ASSERT_EQ(RunTool({"--a", "40", "--b", "60", "--steps", steps, "-o", In("single.bmp")}).code, 0);
+        EXPECT_EQ(Read(dir / ("s" + std::to_string(frame) + ".bmp")), Read(dir / "single.bmp")) << frame;
+    }
+    EXPECT_NE(Read(dir / "s0.bmp"), Read(dir / "s1.bmp"));
+}
+
+TEST_F(RenderToolTest, TheNumberOfThreadsDoesNotChangeAByte)
+{
+    const Args sweep = Join(LightFigure, {"--sweep", "a=1:4", "--frames", "7"});
+    for (const char* jobs : {"1", "3"}) {
+        fs::create_directory(dir / jobs);
+        const ToolResult frames = RunTool(Join(sweep, {"-j", jobs, "-o", In(std::string(jobs) + "/f%d.png")}));
+        ASSERT_EQ(frames.code, 0) << frames.err;
+        const ToolResult webp = RunTool(Join(sweep, {"-j", jobs, "-o", In(std::string(jobs) + "/a.webp")}));
+        ASSERT_EQ(webp.code, 0) << webp.err;
+        const ToolResult stream = RunTool(Join(sweep, {"-j", jobs, "-o", "-"}));
+        ASSERT_EQ(stream.code, 0) << stream.err;
+        std::ofstream(dir / jobs / "stream", std::ios::binary) << stream.out;
+    }
+    ASSERT_EQ(Names(dir / "1").size(), 9u);
+    std::string frames;
+    for (const std::string& name : Names(dir / "1")) {
+        EXPECT_EQ(Read(dir / "1" / name), Read(dir / "3" / name)) << name;
+    }
+    // The stream is the frames one after the other, in order.
+    for (int k = 0; k < 7; ++k) frames += Read(dir / "1" / ("f" + std::to_string(k) + ".png"));
+    EXPECT_EQ(Read(dir / "1" / "stream"), frames);
+}
+
+// The frames of an animation, decoded with the library's own demuxer.
+struct DecodedAnimation {
+    int loops = -1;
+    std::vector<int> timestamps;
+    std::vector<std::vector<uint8_t>> frames; // RGBA, rows top first
+};
+
+DecodedAnimation Decode(const std::string& file)
+{
+    DecodedAnimation result;
+    const WebPData data{reinterpret_cast<const uint8_t*>(file.data()), file.size()};
+    WebPAnimDecoderOptions options;
+    WebPAnimDecoderOptionsInit(&options);
+    options.color_mode = MODE_RGBA;
+    options.use_threads = 0;
+    std::unique_ptr<WebPAnimDecoder, decltype(&WebPAnimDecoderDelete)> decoder(WebPAnimDecoderNew(&data, &options),
+                                                                              WebPAnimDecoderDelete);
+    if (!decoder) return result;
+    WebPAnimInfo info;
+    if (!WebPAnimDecoderGetInfo(decoder.get(), &info) || info.canvas_width != 800 || info.canvas_height != 800) {
+        return result;
+    }
+    result.loops = int(info.loop_count);
+    while (WebPAnimDecoderHasMoreFrames(decoder.get())) {
+        uint8_t* pixels = nullptr;
+        int timestamp = 0;
+        if (!WebPAnimDecoderGetNext(decoder.get(), &pixels, &timestamp)) break;
+        result.frames.emplace_back(pixels, pixels + 800 * 800 * 4);
+        result.timestamps.push_back(timestamp);
+    }
+    return result;
+}
+
+// The pixels of a render as RGBA, rows top first.
+std::vector<uint8_t> RenderRgba(const DrawingSettings& settings)
+{
+    auto renderer = std::make_unique<Renderer>();
+    RenderFigure(*renderer, settings);
+    std::vector<uint8_t> rgba;
+    rgba.reserve(800 * 800 * 4);
+    for (int row = 0; row < SurfaceSize; ++row) {
+        for (int column = 0; column < SurfaceSize; ++column) {
+            const uint32_t word = renderer->FigureBitmap.Pixel(column, row);
+            rgba.insert(rgba.end(), {uint8_t(word >> 16), uint8_t(word >> 8), uint8_t(word), 0xFF});
+        }
+    }
+    return rgba;
+}
+
+TEST_F(RenderToolTest, WebPFramesDecodeToTheSingleRenders)
+{
+    const ToolResult r = RunTool(Join(LightFigure, {"--sweep", "a=2:-2", "--frames", "5", "--fps", "8", "--color",
+                                                    "FF00FF", "-o", In("knot.webp")}));
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(Names(dir), std::vector<std::string>{"knot.webp"});
+    const DecodedAnimation animation = Decode(Read(dir / "knot.webp"));
+    EXPECT_EQ(animation.loops, 0); // endless
+    EXPECT_EQ(animation.timestamps, (std::vector<int>{125, 250, 375, 500, 625})); // each frame ends 1/8 s later
+    ASSERT_EQ(animation.frames.size(), 5u);
+    DrawingSettings s;
+    s.Coefficients = {0, 5, 7, 0};
+    s.StepCount = 120;
+    s.Smooth = s.Grid = true;
+    s.PenShape = 2;
+    s.PenColor = 0xFF00FF;
+    const float values[] = {2, 1, 0, -1, -2};
+    for (int k = 0; k < 5; ++k) {
+        s.Coefficients[0] = values[k];
+        EXPECT_TRUE(animation.frames[std::size_t(k)] == RenderRgba(s)) << "frame " << k;
+    }
+}
+
+TEST_F(RenderToolTest, ADiskFullInTheMiddleLeavesTheFramesBeforeItComplete)
+{
+    // Frames grow with the sample count; a file size limit between them stops
+    // the sweep part way, as a full disk would.
+    const Args sweep = {"--a", "0.5", "--b", "0.7", "--c", "0.3", "--smooth", "--sweep", "steps=0:1000",
+                        "--frames", "6", "-j", "1"};
+    fs::create_directory(dir / "all");
+    ASSERT_EQ(RunTool(Join(sweep, {"-o", In("all/f%d.png")})).code, 0);
+    const long limit = long(fs::file_size(dir / "all" / "f2.png") + fs::file_size(dir / "all" / "f3.png")) / 2;
+    int firstTooLarge = 0;
+    while (firstTooLarge < 6 && long(fs::file_size(dir / "all" / ("f" + std::to_string(firstTooLarge) + ".png"))) <= limit) {
+        ++firstTooLarge;
+    }
+    ASSERT_GT(firstTooLarge, 0);
+    ASSERT_LT(firstTooLarge, 6);
+
+    fs::create_directory(dir / "full");
+    const ToolResult r = RunTool(Join(sweep, {"-o", In("full/f%d.png")}), ToolSetup().WithFileSizeLimit(limit));
+    EXPECT_EQ(r.code, 1);
+    EXPECT_THAT(r.err, StartsWith("sinevane-render: frame " + std::to_string(firstTooLarge) + ": "));
+    EXPECT_THAT(r.err, HasSubstr("File too large"));
+    std::vector<std::string> written;
+    for (int k = 0; k < firstTooLarge; ++k) {
+        const std::string name = "f" + std::to_string(k) + ".png";
+        written.push_back(name);
+        EXPECT_EQ(Read(dir / "full" / name), Read(dir / "all" / name)) << name;
+    }
+    EXPECT_EQ(Names(dir / "full"), written); // nothing half-written, no temporary file
+
+    // An animation is one file: all of it or nothing.
+    const ToolResult webp = RunTool(Join(sweep, {"-o", In("full/a.webp")}), ToolSetup().WithFileSizeLimit(4096));
+    EXPECT_EQ(webp.code, 1);
+    EXPECT_THAT(webp.err, HasSubstr("File too large"));
+    EXPECT_EQ(Names(dir / "full"), written);
+}
+
+TEST_F(RenderToolTest, AStreamToAClosedPipeIsAnError)
+{
+    const ToolResult one = RunTool({"-o", "-"}, ToolSetup().WithStdoutReaderGone());
+    EXPECT_EQ(one.signal, 0);
+    EXPECT_EQ(one.code, 1);
+    EXPECT_EQ(one.err, "sinevane-render: Cannot write to standard output: Broken pipe\n");
+
+    const ToolResult sweep =
+        RunTool(Join(LightFigure, {"--sweep", "a=0:1", "--frames", "4", "-o", "-"}), ToolSetup().WithStdoutReaderGone());
+    EXPECT_EQ(sweep.signal, 0);
+    EXPECT_EQ(sweep.code, 1);
+    EXPECT_EQ(sweep.err, "sinevane-render: frame 0: Cannot write to standard output: Broken pipe\n");
+}
+
+// Waits until the file exists or the time is up.
+bool AppearsSoon(const fs::path& path)
+{
+    for (int i = 0; i < 600 && !fs::exists(path); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return fs::exists(path);
+}
+
+TEST_F(RenderToolTest, InterruptingKeepsTheFinishedFramesAndNothingElse)
+{
+    const Args heavy = {"--a", "180", "--c", "90", "--steps", "1000", "--smooth", "--grid", "--random", "--seed", "1",
+                        "--sweep", "b=80:100", "--frames", "500", "-j", "2"};
+    ToolProcess frames(Join(heavy, {"-o", In("f%03d.png")}));
+    EXPECT_THAT(frames.ReadLine(), HasSubstr("--figure")); // the handlers are in place by now
+    ASSERT_TRUE(AppearsSoon(dir / "f000.png"));
+    frames.Signal(SIGINT);
+    const ToolResult r = frames.Finish();
+    EXPECT_EQ(r.signal, SIGINT); // ends as interrupted, so a calling script stops too
+    EXPECT_EQ(r.err, "");
+    const std::vector<std::string> names = Names(dir);
+    ASSERT_FALSE(names.empty());
+    EXPECT_LT(names.size(), 500u);
+    const FramePattern pattern = FramePattern::Parse("f%03d.png");
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        EXPECT_EQ(names[k], pattern.Name(k)); // frames from 0 on, no gap, no temporary file
+        EXPECT_TRUE(CompletePng(Read(dir / names[k]))) << names[k];
+    }
+
+    ToolProcess webp(Join(heavy, {"-o", In("a.webp"), "--save-settings", In("s.q3d")}));
+    EXPECT_THAT(webp.ReadLine(), HasSubstr("--figure"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    webp.Signal(SIGTERM);
+    EXPECT_EQ(webp.Finish().signal, SIGTERM);
+    EXPECT_EQ(Names(dir), names); // no animation, no settings: the run did not finish
+}
+
+TEST_F(RenderToolTest, ProgressShowsOnATerminalAndIsClearedAtTheEnd)
+{
+    const ToolResult r = RunTool({"--a", "180", "--b", "90", "--c", "90", "--steps", "1000", "--smooth", "--sweep",
+                                  "d=0:1", "--frames", "8", "-j", "1", "-o", In("f%d.bmp")},
+                                 ToolSetup().WithStderrTerminal());
+    ASSERT_EQ(r.code, 0);
+    EXPECT_THAT(r.err, HasSubstr("/8 frames"));
+    EXPECT_THAT(r.err, HasSubstr(" frames/s "));
+    EXPECT_THAT(r.err, HasSubstr(" left"));
+    // The last thing written blanks the line and returns to its start.
+    const auto last = r.err.find_last_not_of(" \r");
+    ASSERT_NE(last, std::string::npos);
+    EXPECT_THAT(r.err.substr(last + 1), StartsWith("\r "));
+    EXPECT_THAT(r.err, EndsWith("\r"));
+    EXPECT_EQ(r.err.find('\n'), std::string::npos);
+}
+
+TEST_F(RenderToolTest, RandomFiguresPrintTheOptionsThatMakeThemAgain)
+{
+    const ToolResult first = RunTool({"--random", "--seed", "2024", "--steps", "300", "-o", In("r.png"),
+                                      "--save-settings", In("r.q3d")});
+    ASSERT_EQ(first.code, 0) << first.err;
+    ASSERT_THAT(first.out, EndsWith("\n"));
+    EXPECT_THAT(first.out, HasSubstr("--steps 300"));
+    EXPECT_EQ(RunTool({"--random", "--seed", "2024", "--steps", "300", "-o", In("again.png")}).out, first.out);
+
+    Args again;
+    std::istringstream words(first.out);
+    for (std::string word; words >> word;) again.push_back(word);
+    const ToolResult replay = RunTool(Join(again, {"-o", In("replay.png"), "--save-settings", In("replay.q3d")}));
+    ASSERT_EQ(replay.code, 0) << replay.err;
+    EXPECT_EQ(Read(dir / "replay.png"), Read(dir / "r.png"));
+    EXPECT_EQ(Read(dir / "replay.q3d"), Read(dir / "r.q3d"));
+
+    // With the pictures on standard output the options go to standard error.
+    const ToolResult stream = RunTool({"--random", "--seed", "2024", "--steps", "300", "-o", "-"});
+    EXPECT_EQ(stream.code, 0);
+    EXPECT_EQ(stream.out, Read(dir / "r.png"));
+    EXPECT_EQ(stream.err, first.out);
+
+    // A sweep leaves its setting out of the line.
+    const ToolResult sweep = RunTool({"--random", "--sweep", "b=1:2", "--frames", "2", "-o", In("s%d.png")});
+    EXPECT_EQ(sweep.code, 0);
+    EXPECT_THAT(sweep.out, HasSubstr("--a "));
+    EXPECT_THAT(sweep.out, ::testing::Not(HasSubstr("--b ")));
 }
 
 TEST_F(RenderToolTest, SettingsFileIsReadOverriddenAndWritten)
@@ -152,23 +398,29 @@ TEST_F(RenderToolTest, SettingsFileIsReadOverriddenAndWritten)
     s.Smooth = true;
     SaveSettingsFile(in.string(), s);
 
-    ASSERT_EQ(RunTool("--settings " + in.string() + " --b 6 --no-smooth --save-settings " + out.string()).code, 0);
+    ASSERT_EQ(RunTool({"--settings", in.string(), "--b", "6", "--no-smooth", "--save-settings", out.string()}).code, 0);
     s.Coefficients[1] = 6;
     s.Smooth = false;
     EXPECT_EQ(LoadSettingsFile(out.string()), MakeSettingsRecord(s));
 
     // The image from the file equals the image from the same options on the line.
-    EXPECT_EQ(RunTool("--settings " + out.string() + " -o " + (dir / "a.bmp").string()).code, 0);
-    EXPECT_EQ(RunTool("--figure 2 --a 3 --b 6 --c 7 --d 11 --pen frame -o " + (dir / "b.bmp").string()).code, 0);
-    std::ifstream a(dir / "a.bmp", std::ios::binary), b(dir / "b.bmp", std::ios::binary);
-    EXPECT_TRUE(std::equal(std::istreambuf_iterator<char>(a), {}, std::istreambuf_iterator<char>(b), {}));
+    EXPECT_EQ(RunTool({"--settings", out.string(), "-o", In("a.bmp")}).code, 0);
+    EXPECT_EQ(RunTool({"--figure", "2", "--a", "3", "--b", "6", "--c", "7", "--d", "11", "--pen", "frame", "-o",
+                       In("b.bmp")}).code, 0);
+    EXPECT_EQ(Read(dir / "a.bmp"), Read(dir / "b.bmp"));
+
+    // A sweep saves its first frame, one the animation shows.
+    ASSERT_EQ(RunTool({"--settings", out.string(), "--sweep", "c=-4:4", "--frames", "3", "-o", In("f%d.png"),
+                       "--save-settings", In("first.q3d")}).code, 0);
+    s.Coefficients[2] = -4;
+    EXPECT_EQ(LoadSettingsFile(In("first.q3d")), MakeSettingsRecord(s));
 }
 
 TEST_F(RenderToolTest, WrongSignatureIsAnError)
 {
     const fs::path in = dir / "bad.q3d";
     std::ofstream(in, std::ios::binary) << std::string(64, 'S');
-    const ToolRun r = RunTool("--settings " + in.string() + " -o " + (dir / "x.bmp").string());
+    const ToolResult r = RunTool({"--settings", in.string(), "-o", In("x.bmp")});
     EXPECT_EQ(r.code, 1);
     EXPECT_THAT(r.err, HasSubstr("not a sinevane settings file"));
     EXPECT_FALSE(fs::exists(dir / "x.bmp"));
@@ -176,10 +428,16 @@ TEST_F(RenderToolTest, WrongSignatureIsAnError)
 
 TEST_F(RenderToolTest, FileErrorExitsWithOneAndOneLine)
 {
-    const ToolRun r = RunTool("-o " + (dir / "missing" / "x.bmp").string());
+    const ToolResult r = RunTool({"-o", In("missing/x.bmp")});
     EXPECT_EQ(r.code, 1);
     EXPECT_THAT(r.err, HasSubstr("missing/x.bmp"));
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
+    EXPECT_EQ(std::ranges::count(r.err, '\n'), 1);
+
+    const ToolResult frame = RunTool({"--sweep", "a=0:1", "-o", In("missing/f%d.png")});
+    EXPECT_EQ(frame.code, 1);
+    EXPECT_THAT(frame.err, StartsWith("sinevane-render: frame "));
+    EXPECT_THAT(frame.err, HasSubstr("missing/f"));
+    EXPECT_EQ(std::ranges::count(frame.err, '\n'), 1);
 }
 
 } // namespace

@@ -1,0 +1,67 @@
+// Frames per second of a sweep of a heavy figure on one and on two threads,
+// for each kind of output. Wall-clock time: the work is spread over threads.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "render_job.h"
+
+namespace {
+
+using namespace sinevane;
+namespace fs = std::filesystem;
+
+constexpr int SweepFrames = 24;
+
+RenderJob HeavySweep(OutputKind output, const fs::path& dir, const std::string& extension)
+{
+    RenderJob job;
+    job.base.Coefficients = {180, 90, 90, 0};
+    job.base.StepCount = 1000;
+    job.base.Smooth = true;
+    job.base.Grid = true;
+    job.sweep = Sweep{SweptSetting::B, 85, 95};
+    job.frames = SweepFrames;
+    job.output = output;
+    job.path = (dir / ("sweep." + extension)).string();
+    job.frameNames = FramePattern::Parse((dir / ("sweep-%02d." + extension)).string());
+    return job;
+}
+
+void SweepToOutput(benchmark::State& state, OutputKind output, const std::string& extension)
+{
+    const fs::path dir = fs::temp_directory_path() / ("sinevane-sweep-bench-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    RenderJob job = HeavySweep(output, dir, extension);
+    job.jobs = int(state.range(0));
+    job.streamFd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    for (auto _ : state) {
+        JobControl control;
+        if (RunRenderJob(job, control) != JobResult::Done) state.SkipWithError("the sweep stopped");
+    }
+    ::close(job.streamFd);
+    fs::remove_all(dir);
+    state.counters["frames_per_second"] =
+        benchmark::Counter(double(SweepFrames) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void SweepBmpFrames(benchmark::State& state) { SweepToOutput(state, OutputKind::Frames, "bmp"); }
+void SweepPngFrames(benchmark::State& state) { SweepToOutput(state, OutputKind::Frames, "png"); }
+void SweepPngStream(benchmark::State& state) { SweepToOutput(state, OutputKind::Stream, "png"); }
+void SweepWebP(benchmark::State& state) { SweepToOutput(state, OutputKind::Animation, "webp"); }
+
+} // namespace
+
+#define SWEEP_BENCHMARK(name) \
+    BENCHMARK(name)->ArgName("jobs")->Arg(1)->Arg(2)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)
+
+SWEEP_BENCHMARK(SweepBmpFrames);
+SWEEP_BENCHMARK(SweepPngFrames);
+SWEEP_BENCHMARK(SweepPngStream);
+SWEEP_BENCHMARK(SweepWebP);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,405 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "frame_pattern.h"
+#include "option_values.h"
+#include "random_figure.h"
+#include "render_options.h"
+
+namespace sinevane {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+using Args = std::vector<std::string>;
+
+std::string UsageMessage(const Args& args)
+{
+    try {
+        ParseRenderOptions(args);
+    } catch (const UsageError& e) {
+        return e.what();
+    }
+    return "(accepted)";
+}
+
+std::string Line(const Args& args)
+{
+    std::string line;
+    for (const auto& a : args) line += "[" + a + "] ";
+    return line;
+}
+
+TEST(RenderOptionsTest, DefaultsAreTheStartUpSettings)
+{
+    const RenderOptions o = ParseRenderOptions({"-o", "x.bmp"});
+    EXPECT_EQ(o.output, "x.bmp");
+    EXPECT_EQ(o.outputKind, OutputKind::Image);
+    EXPECT_EQ(o.jobs, DefaultJobs());
+    EXPECT_GE(o.jobs, 1);
+    const DrawingSettings s = ApplyOptions(DrawingSettings{}, o);
+    EXPECT_EQ(s, DrawingSettings{});
+}
+
+TEST(RenderOptionsTest, EveryOptionIsReadAndOverridesTheBase)
+{
+    const RenderOptions o = ParseRenderOptions({"--figure", "3", "--a", "0.1", "--b=-2.5", "--c", "1e3", "--d", "+7",
+                                                "--steps", "65535", "--pen", "ring", "--color", "0xff8040",
+                                                "--smooth", "--grid", "--no-grid", "--output", "x.PNG"});
+    DrawingSettings base;
+    base.Grid = true;
+    base.StepIndex = 3;
+    const DrawingSettings s = ApplyOptions(base, o);
+    EXPECT_EQ(s.FigureType, 3);
+    EXPECT_EQ(s.Coefficients, (std::array<float, 4>{0.1f, -2.5f, 1000.0f, 7.0f})); // single precision
+    EXPECT_EQ(s.StepCount, 65535);
+    EXPECT_EQ(s.PenShape, 4);
+    EXPECT_EQ(s.PenColor, 0xFF8040u);
+    EXPECT_TRUE(s.Smooth);
+    EXPECT_FALSE(s.Grid); // the last word wins over the base
+    EXPECT_EQ(s.StepIndex, 3); // not an option: kept from the base
+    EXPECT_EQ(o.output, "x.PNG");
+
+    const struct {
+        const char* name;
+        uint8_t shape;
+    } pens[] = {{"ball", 1}, {"cube", 2}, {"frame", 3}, {"ring", 4}, {"0", 0}, {"255", 255}};
+    for (const auto& p : pens) {
+        EXPECT_EQ(ApplyOptions({}, ParseRenderOptions({"--pen", p.name, "-o", "x.bmp"})).PenShape, p.shape) << p.name;
+        EXPECT_EQ(ParsePen(PenName(p.shape)), p.shape) << p.name;
+    }
+}
+
+TEST(RenderOptionsTest, TheParserTakesEveryUsualSpelling)
+{
+    const struct {
+        Args args;
+        std::string output;
+        std::optional<bool> smooth;
+        int jobs;
+    } cases[] = {
+        {{"-ox.bmp", "-j3"}, "x.bmp", std::nullopt, 3},
+        {{"--output=x.bmp", "--jobs=2"}, "x.bmp", std::nullopt, 2},
+        {{"-o", "a.bmp", "-o", "b.bmp", "-j", "1"}, "b.bmp", std::nullopt, 1}, // the later one wins
+        {{"--smooth", "--no-smooth", "--smooth", "-o", "x.bmp", "-j", "4"}, "x.bmp", true, 4},
+        {{"--no-smooth", "-o", "x.bmp", "-j", "4"}, "x.bmp", false, 4},
+        {{"-o", "-", "-j", "256"}, "-", std::nullopt, 256},
+    };
+    for (const auto& c : cases) {
+        const RenderOptions o = ParseRenderOptions(c.args);
+        EXPECT_EQ(o.output, c.output) << Line(c.args);
+        EXPECT_EQ(o.smooth, c.smooth) << Line(c.args);
+        EXPECT_EQ(o.jobs, c.jobs) << Line(c.args);
+    }
+    EXPECT_EQ(ParseRenderOptions({"-o", "-"}).outputKind, OutputKind::Stream);
+}
+
+TEST(RenderOptionsTest, HelpAndVersionNeedNothingElse)
+{
+    EXPECT_TRUE(ParseRenderOptions({"--help"}).help);
+    EXPECT_TRUE(ParseRenderOptions({"-h", "--frames", "1"}).help);
+    EXPECT_TRUE(ParseRenderOptions({"--version"}).version);
+    EXPECT_THAT(RenderVersion, HasSubstr("sinevane-render 1.1"));
+    EXPECT_THAT(RenderUsage, HasSubstr("--sweep NAME=FROM:TO"));
+}
+
+// Each message names the option and what it takes.
+TEST(RenderOptionsTest, BadArgumentsAreUsageErrorsThatSayWhy)
+{
+    const struct {
+        Args args;
+        const char* message;
+    } cases[] = {
+        {{"--bogus", "-o", "x.bmp"}, "unknown option \"--bogus\""},
+        {{"stray", "-o", "x.bmp"}, "unexpected argument \"stray\""},
+        {{"-o", "x.bmp", "--", "-o"}, "unexpected argument \"-o\""},
+        {{"-o"}, "--output needs a value"},
+        {{"-o", "x.bmp", "--steps"}, "--steps needs a value"},
+        {{"--smooth=1", "-o", "x.bmp"}, "--smooth takes no value"},
+        {{"--figure", "256", "-o", "x.bmp"}, "--figure takes a whole number from 0 to 255, not \"256\""},
+        {{"--figure", "-1", "-o", "x.bmp"}, "--figure takes a whole number from 0 to 255, not \"-1\""},
+        {{"--steps", "65536", "-o", "x.bmp"}, "--steps takes a whole number from 0 to 65535, not \"65536\""},
+        {{"--steps", "4x", "-o", "x.bmp"}, "--steps takes a whole number from 0 to 65535"},
+        {{"--a", "nan", "-o", "x.bmp"}, "--a takes a finite number, not \"nan\""},
+        {{"--b", "inf", "-o", "x.bmp"}, "--b takes a finite number"},
+        {{"--c", "1e39", "-o", "x.bmp"}, "--c takes a finite number"}, // infinite once rounded
+        {{"--d", "", "-o", "x.bmp"}, "--d takes a finite number, not \"\""},
+        {{"--pen", "star", "-o", "x.bmp"}, "--pen takes ball, cube, frame, ring or a number 0..255"},
+        {{"--pen", "256", "-o", "x.bmp"}, "--pen takes a whole number from 0 to 255"},
+        {{"--color", "FFF", "-o", "x.bmp"}, "--color takes six hex digits RRGGBB"},
+        {{"--color", "GG0000", "-o", "x.bmp"}, "--color takes six hex digits RRGGBB"},
+        {{"--color", "0x-FFFFF", "-o", "x.bmp"}, "--color takes six hex digits RRGGBB"},
+        {{"-o", "x.jpg"}, "must end in .bmp or .png, or be - for standard output"},
+        {{"-o", "x"}, "must end in .bmp or .png"},
+        {{"-o", "x.webp"}, "it needs --sweep"},
+        {{"--figure", "2"}, "nothing to write"},
+        {{"-o", ""}, "--output needs a file name"},
+        {{"--settings", "", "-o", "x.bmp"}, "--settings needs a file name"},
+        {{"--save-settings", ""}, "--save-settings needs a file name"},
+        {{"--seed", "5", "-o", "x.bmp"}, "--seed needs --random"},
+        {{"--random", "--seed", "18446744073709551616", "-o", "x.bmp"},
+         "--seed takes a whole number from 0 to 18446744073709551615"},
+        {{"--frames", "5", "-o", "x.bmp"}, "--frames needs --sweep"},
+        {{"--fps", "5", "-o", "x.bmp"}, "--fps needs --sweep"},
+        {{"-j", "0", "-o", "x.bmp"}, "--jobs takes a whole number from 1 to 256, not \"0\""},
+        {{"-j", "257", "-o", "x.bmp"}, "--jobs takes a whole number from 1 to 256"},
+        // Sweeps.
+        {{"--sweep", "e=0:1", "-o", "f%d.png"}, "--sweep takes NAME=FROM:TO with NAME one of a, b, c, d, steps"},
+        {{"--sweep", "A=0:1", "-o", "f%d.png"}, "NAME one of a, b, c, d, steps, not \"A=0:1\""},
+        {{"--sweep", "a", "-o", "f%d.png"}, "--sweep takes NAME=FROM:TO"},
+        {{"--sweep", "a=1", "-o", "f%d.png"}, "--sweep takes NAME=FROM:TO"},
+        {{"--sweep", "a=x:1", "-o", "f%d.png"}, "--sweep a=FROM:TO takes finite numbers, not \"x\""},
+        {{"--sweep", "b=0:nan", "-o", "f%d.png"}, "--sweep b=FROM:TO takes finite numbers, not \"nan\""},
+        {{"--sweep", "c=-inf:0", "-o", "f%d.png"}, "takes finite numbers, not \"-inf\""},
+        {{"--sweep", "d=0:1e39", "-o", "f%d.png"}, "takes finite numbers, not \"1e39\""},
+        {{"--sweep", "a=0:1:2", "-o", "f%d.png"}, "takes finite numbers, not \"1:2\""},
+        {{"--sweep", "steps=-1:5", "-o", "f%d.png"}, "--sweep steps=FROM:TO takes numbers from 0 to 65535, not \"-1\""},
+        {{"--sweep", "steps=0:65536", "-o", "f%d.png"}, "takes numbers from 0 to 65535, not \"65536\""},
+        {{"--sweep", "a=0:1", "--frames", "1", "-o", "f%d.png"}, "--frames takes a whole number from 2 to 100000"},
+        {{"--sweep", "a=0:1", "--frames", "100001", "-o", "f%d.png"}, "from 2 to 100000, not \"100001\""},
+        {{"--sweep", "a=0:1", "--fps", "0", "-o", "f.webp"}, "--fps takes a whole number from 1 to 100, not \"0\""},
+        {{"--sweep", "a=0:1", "--fps", "101", "-o", "f.webp"}, "--fps takes a whole number from 1 to 100"},
+        {{"--sweep", "a=0:1", "-o", "f.png"}, "-o needs an integer field such as %04d"},
+        {{"--sweep", "a=0:1", "-o", "f%%.png"}, "-o needs an integer field"},
+        {{"--sweep", "a=0:1", "-o", "f%d-%04d.png"}, "-o needs only one integer field"},
+        {{"--sweep", "a=0:1", "-o", "f%s.png"}, "\"%s\" is not one"},
+        {{"--sweep", "a=0:1", "-o", "f%x.png"}, "\"%x\" is not one"},
+        {{"--sweep", "a=0:1", "-o", "f%123d.png"}, "\"%123d\" is not one"},
+        {{"--sweep", "a=0:1", "-o", "f%d%.png"}, "\"%.\" is not one"},
+        {{"--sweep", "a=0:1", "-o", "f%d.jpg"}, "-o with --sweep takes .png or .bmp frames"},
+        {{"--sweep", "a=0:1", "-o", "f%d.gif"}, "not \"f%d.gif\""},
+        {{"--sweep", "a=0:1", "--save-settings", "s.q3d"}, "--sweep needs -o"},
+        {{"--sweep", "a=0:1", "--a", "2", "-o", "f.webp"}, "--sweep a and --a both set a"},
+        {{"--sweep", "steps=1:2", "--steps", "2", "-o", "f.webp"}, "--sweep steps and --steps both set steps"},
+        // The same file twice.
+        {{"-o", "same.bmp", "--save-settings", "same.bmp"}, "-o and --save-settings name the same file"},
+        {{"-o", "same.bmp", "--save-settings", "./sub/../same.bmp"}, "name the same file"},
+        {{"--sweep", "a=0:1", "-o", "f.webp", "--save-settings", "f.webp"}, "name the same file"},
+        {{"--sweep", "a=0:1", "--frames", "12", "-o", "f-%03d.png", "--save-settings", "f-011.png"},
+         "name the same file"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_THAT(UsageMessage(c.args), HasSubstr(c.message)) << Line(c.args);
+    }
+}
+
+TEST(RenderOptionsTest, OnlyTheFramesTheSweepWritesCollideWithTheSettingsFile)
+{
+    for (const Args& args : {
+             Args{"--sweep", "a=0:1", "--frames", "12", "-o", "f-%03d.png", "--save-settings", "f-012.png"},
+             Args{"--sweep", "a=0:1", "-o", "f-%03d.png", "--save-settings", "f-5.png"},
+             Args{"--sweep", "a=0:1", "-o", "f-%d.png", "--save-settings", "f-05.png"},
+             Args{"--sweep", "a=0:1", "-o", "-", "--save-settings", "f.q3d"},
+             Args{"-o", "a.bmp", "--save-settings", "b.bmp"},
+         }) {
+        EXPECT_NO_THROW(ParseRenderOptions(args)) << Line(args);
+    }
+}
+
+TEST(RenderOptionsTest, LinksAndHardLinksAreTheSameFile)
+{
+    const fs::path dir = fs::temp_directory_path() / ("sinevane-options-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "real");
+    fs::create_directory_symlink(dir / "real", dir / "link");
+    std::ofstream(dir / "real" / "x.png") << "x";
+    fs::create_hard_link(dir / "real" / "x.png", dir / "hard.png");
+    const std::string real = (dir / "real" / "x.png").string();
+    EXPECT_THAT(UsageMessage({"-o", real, "--save-settings", (dir / "link" / "x.png").string()}),
+                HasSubstr("name the same file"));
+    EXPECT_THAT(UsageMessage({"-o", real, "--save-settings", (dir / "hard.png").string()}),
+                HasSubstr("name the same file"));
+    EXPECT_THAT(UsageMessage({"-o", (dir / "link" / "new.bmp").string(), "--save-settings",
+                              (dir / "real" / "new.bmp").string()}),
+                HasSubstr("name the same file"));
+    fs::remove_all(dir);
+}
+
+// One rule for every number: spaces around it are refused, whichever option
+// reads it.
+TEST(RenderOptionsTest, NumbersWithSpacesAreRefusedEverywhere)
+{
+    const std::vector<Args> numbers = {
+        {"--a", "%"}, {"--steps", "%"}, {"--figure", "%"}, {"--pen", "%"},
+        {"--sweep", "a=%:1"}, {"--sweep", "steps=1:%"},
+        {"--frames", "%", "--sweep", "b=0:1"}, {"--fps", "%", "--sweep", "b=0:1"},
+        {"-j", "%"}, {"--seed", "%", "--random"},
+    };
+    for (const Args& pattern : numbers) {
+        for (const char* text : {" 5", "5 ", "\t5", "5\n", "5 5"}) {
+            Args args;
+            for (std::string a : pattern) {
+                if (const auto at = a.find('%'); at != std::string::npos) a.replace(at, 1, text);
+                args.push_back(a);
+            }
+            args.insert(args.end(), {"-o", "f.webp"});
+            if (std::ranges::find(args, "--sweep") == args.end()) args.back() = "f.bmp";
+            EXPECT_THROW(ParseRenderOptions(args), UsageError) << Line(args);
+        }
+    }
+    EXPECT_EQ(ParseCoefficient("--a", "5"), 5.0f);
+    EXPECT_EQ(ParseWhole("--steps", "5", 0, 9), 5u);
+}
+
+TEST(RenderOptionsTest, SweepsAreReadWithTheirDefaults)
+{
+    const RenderOptions o = ParseRenderOptions({"--sweep", "b=-10.5:+1e1", "-o", "k-%04d.png"});
+    ASSERT_TRUE(o.sweep);
+    EXPECT_EQ(o.sweep->setting, SweptSetting::B);
+    EXPECT_EQ(o.sweep->from, -10.5);
+    EXPECT_EQ(o.sweep->to, 10.0);
+    EXPECT_EQ(o.frames, DefaultFrames);
+    EXPECT_EQ(o.fps, DefaultFps);
+    EXPECT_EQ(o.outputKind, OutputKind::Frames);
+    ASSERT_TRUE(o.frameNames);
+    EXPECT_EQ(o.frameNames->Name(59), "k-0059.png");
+
+    const RenderOptions w = ParseRenderOptions({"--sweep=steps=400:100", "--frames=2", "--fps=100", "-oa%d.WebP"});
+    EXPECT_EQ(w.sweep->setting, SweptSetting::Steps);
+    EXPECT_EQ(w.outputKind, OutputKind::Animation); // named as given: no field in a single file
+    EXPECT_EQ(w.output, "a%d.WebP");
+    EXPECT_EQ(w.frames, 2);
+    EXPECT_EQ(w.fps, 100);
+    EXPECT_EQ(ParseRenderOptions({"--sweep", "c=1:2", "-o", "-"}).outputKind, OutputKind::Stream);
+    EXPECT_EQ(ParseRenderOptions({"--sweep", "c=1:2", "-o", "f%d.BMP"}).outputKind, OutputKind::Frames);
+}
+
+TEST(RenderOptionsTest, FrameValuesRunFromFromToTo)
+{
+    const struct {
+        Sweep sweep;
+        int frames;
+        int frame;
+        float coefficient; // for a..d
+        uint16_t steps;    // for steps
+    } cases[] = {
+        {{SweptSetting::A, 0, 10}, 5, 0, 0.0f, 0},
+        {{SweptSetting::A, 0, 10}, 5, 2, 5.0f, 0},
+        {{SweptSetting::A, 0, 10}, 5, 4, 10.0f, 0},
+        {{SweptSetting::D, 0.1, 0.3}, 3, 1, float(0.1 + (0.3 - 0.1) * 1 / 2), 0}, // rounded like --d
+        {{SweptSetting::D, 0.1, 0.3}, 3, 2, 0.3f, 0},                             // exactly TO
+        {{SweptSetting::C, 10, -10}, 3, 1, 0.0f, 0},
+        {{SweptSetting::B, 1, 1000}, 100000, 99999, 1000.0f, 0},
+        {{SweptSetting::Steps, 0, 3}, 3, 1, 0, 2},     // 1.5 goes away from zero
+        {{SweptSetting::Steps, 0, 1}, 3, 1, 0, 1},     // 0.5 too
+        {{SweptSetting::Steps, 100, 200}, 4, 1, 0, 133},
+        {{SweptSetting::Steps, 100, 200}, 4, 2, 0, 167},
+        {{SweptSetting::Steps, 65535, 0}, 2, 0, 0, 65535},
+        {{SweptSetting::Steps, 65535, 0}, 2, 1, 0, 0},
+        {{SweptSetting::Steps, 10.4, 10.6}, 2, 0, 0, 10},
+        {{SweptSetting::Steps, 10.4, 10.6}, 2, 1, 0, 11},
+    };
+    for (const auto& c : cases) {
+        DrawingSettings base;
+        base.Coefficients = {7, 7, 7, 7};
+        base.StepCount = 7;
+        const DrawingSettings s = FrameSettings(base, c.sweep, c.frame, c.frames);
+        const auto swept = std::size_t(c.sweep.setting);
+        for (std::size_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(s.Coefficients[i], i == swept ? c.coefficient : 7.0f) << "frame " << c.frame << " index " << i;
+        }
+        EXPECT_EQ(s.StepCount, c.sweep.setting == SweptSetting::Steps ? c.steps : 7) << "frame " << c.frame;
+    }
+    // A coefficient frame is the double value rounded once, as --a would round its text.
+    const Sweep thirds{SweptSetting::A, 0, 1};
+    EXPECT_EQ(SweepValue(thirds, 1, 4), 1.0 / 3.0);
+    EXPECT_EQ(FrameSettings({}, thirds, 1, 4).Coefficients[0], ParseCoefficient("--a", "0.3333333333333333"));
+}
+
+TEST(FramePatternTest, NamesFramesAsPrintfWould)
+{
+    const struct {
+        const char* pattern;
+        uint64_t frame;
+        const char* name;
+    } cases[] = {
+        {"knot-%04d.png", 7, "knot-0007.png"},
+        {"knot-%04d.png", 123456, "knot-123456.png"},
+        {"%d.bmp", 0, "0.bmp"},
+        {"f%5i.png", 42, "f   42.png"},
+        {"100%%-%u.png", 3, "100%-3.png"},
+        {"dir%%/%02d/x.png", 9, "dir%/09/x.png"},
+        {"%0d.png", 5, "5.png"},
+    };
+    for (const auto& c : cases) {
+        const FramePattern p = FramePattern::Parse(c.pattern);
+        EXPECT_EQ(p.Name(c.frame), c.name) << c.pattern;
+        EXPECT_EQ(p.FrameOf(c.name), c.frame) << c.pattern;
+        EXPECT_TRUE(FramePattern::HasField(c.pattern)) << c.pattern;
+    }
+    const FramePattern p = FramePattern::Parse("k-%03d.png");
+    for (const char* other : {"k-7.png", "k-0007.png", "k-+07.png", "k--07.png", "k-.png", "x-007.png", "k-007.bmp"}) {
+        EXPECT_EQ(p.FrameOf(other), std::nullopt) << other;
+    }
+    for (const char* bad : {"k.png", "%%.png", "%d%d.png", "%ld.png", "%-4d.png", "%.png", "%"}) {
+        EXPECT_FALSE(FramePattern::HasField(bad)) << bad;
+        EXPECT_THROW(FramePattern::Parse(bad), UsageError) << bad;
+    }
+}
+
+// What a user can reach by stepping: a whole number of steps of one step size.
+bool Reachable(float value)
+{
+    for (int index = MinStepIndex; index <= MaxStepIndex; ++index) {
+        const double steps = std::round(double(value) / double(StepSizes[index]));
+        if (std::abs(steps) <= 100000 && float(steps * double(StepSizes[index])) == value) return true;
+    }
+    return false;
+}
+
+TEST(RandomFigureTest, PicksReachableSettingsAndTheSameForTheSameSeed)
+{
+    DrawingSettings base;
+    base.StepCount = 650;
+    base.StepIndex = 4;
+    bool differ = false;
+    for (uint64_t seed = 0; seed < 200; ++seed) {
+        const DrawingSettings s = RandomSettings(base, seed);
+        EXPECT_EQ(s, RandomSettings(base, seed)) << seed;
+        differ |= s != RandomSettings(base, seed + 1);
+        EXPECT_GE(s.FigureType, 1);
+        EXPECT_LE(s.FigureType, 3);
+        EXPECT_GE(s.PenShape, 1);
+        EXPECT_LE(s.PenShape, 4);
+        EXPECT_NE(std::ranges::find(Palette, s.PenColor), Palette.end()) << seed;
+        for (const float k : s.Coefficients) {
+            EXPECT_LE(std::abs(k), 1000.0f) << seed;
+            EXPECT_TRUE(Reachable(k)) << seed << ": " << k;
+        }
+        EXPECT_EQ(s.StepCount, 650); // not among the picks
+        EXPECT_EQ(s.StepIndex, 4);
+    }
+    EXPECT_TRUE(differ);
+}
+
+TEST(RandomFigureTest, TheOptionsPrintedMakeTheFigureAgain)
+{
+    for (uint64_t seed = 0; seed < 50; ++seed) {
+        DrawingSettings base;
+        base.StepCount = 250;
+        const DrawingSettings s = RandomSettings(base, seed);
+        Args args = {"-o", "x.png"};
+        const std::string line = EquivalentOptions(s, std::nullopt);
+        for (std::size_t at = 0; at < line.size();) {
+            const auto space = line.find(' ', at);
+            args.push_back(line.substr(at, space - at));
+            at = space == std::string::npos ? line.size() : space + 1;
+        }
+        EXPECT_EQ(ApplyOptions(DrawingSettings{}, ParseRenderOptions(args)), s) << line;
+    }
+    DrawingSettings s;
+    s.Coefficients = {1, 2, 3, 4};
+    EXPECT_EQ(EquivalentOptions(s, SweptSetting::C),
+              "--figure 1 --a 1 --b 2 --d 4 --steps 400 --pen ball --color FFFFFF --no-smooth --no-grid");
+    EXPECT_THAT(EquivalentOptions(s, SweptSetting::Steps), ::testing::Not(HasSubstr("--steps")));
+}
+
+} // namespace
+} // namespace sinevane

@@ -1,0 +1,102 @@
+#include "frame_pattern.h"
+
+#include <charconv>
+#include <string_view>
+#include <system_error>
+
+#include "render_options.h"
+
+namespace sinevane {
+
+namespace {
+
+struct Scan {
+    std::string prefix, suffix;
+    int fields = 0;
+    int width = 0;
+    bool zeros = false;
+    std::string bad; // the first conversion that is not an integer field
+};
+
+// Reads the text once: literal text with "%%" undone, and each field.
+Scan ScanPattern(const std::string& text)
+{
+    Scan s;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        std::string& literal = s.fields == 0 ? s.prefix : s.suffix;
+        if (text[i] != '%') {
+            literal += text[i];
+            continue;
+        }
+        const std::size_t start = i++;
+        if (i < text.size() && text[i] == '%') {
+            literal += '%';
+            continue;
+        }
+        const bool zeros = i < text.size() && text[i] == '0';
+        if (zeros) ++i;
+        const std::size_t digits = i;
+        while (i < text.size() && i - digits < 3 && text[i] >= '0' && text[i] <= '9') ++i;
+        const bool integer = i < text.size() && i - digits <= 2 && std::string_view("diu").find(text[i]) != std::string_view::npos;
+        if (!integer) {
+            if (s.bad.empty()) s.bad = text.substr(start, i + 1 - start);
+            continue;
+        }
+        if (++s.fields == 1) {
+            s.zeros = zeros;
+            std::from_chars(text.data() + digits, text.data() + i, s.width);
+        }
+    }
+    return s;
+}
+
+} // namespace
+
+FramePattern FramePattern::Parse(const std::string& text)
+{
+    const Scan s = ScanPattern(text);
+    if (!s.bad.empty()) {
+        throw UsageError("-o takes one integer field such as %d or %04d for the frame number; \"" + s.bad +
+                         "\" is not one (write %% for a percent sign): \"" + text + "\"");
+    }
+    if (s.fields != 1) {
+        throw UsageError(std::string("-o needs ") + (s.fields == 0 ? "an" : "only one") +
+                         " integer field such as %04d for the frame number, as in knot-%04d.png, not \"" + text +
+                         "\"");
+    }
+    FramePattern p;
+    p.prefix_ = s.prefix;
+    p.suffix_ = s.suffix;
+    p.width_ = s.width;
+    p.zeros_ = s.zeros;
+    return p;
+}
+
+bool FramePattern::HasField(const std::string& text)
+{
+    const Scan s = ScanPattern(text);
+    return s.bad.empty() && s.fields == 1;
+}
+
+std::string FramePattern::Name(uint64_t frame) const
+{
+    std::string number = std::to_string(frame);
+    if (int(number.size()) < width_) number.insert(0, std::size_t(width_) - number.size(), zeros_ ? '0' : ' ');
+    return prefix_ + number + suffix_;
+}
+
+std::optional<uint64_t> FramePattern::FrameOf(const std::string& name) const
+{
+    if (name.size() <= prefix_.size() + suffix_.size() || !name.starts_with(prefix_) || !name.ends_with(suffix_)) {
+        return std::nullopt;
+    }
+    const std::string_view number(name.data() + prefix_.size(), name.size() - prefix_.size() - suffix_.size());
+    const std::size_t first = number.find_first_not_of(zeros_ ? '0' : ' ');
+    const std::string_view digits = first == std::string_view::npos ? number.substr(number.size() - 1) : number.substr(first);
+    uint64_t frame = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), frame);
+    if (error != std::errc() || end != digits.data() + digits.size() || Name(frame) != name) return std::nullopt;
+    return frame;
+}
+
+} // namespace sinevane

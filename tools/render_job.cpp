@@ -1,0 +1,216 @@
+#include "render_job.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "file_io.h"
+#include "render_figure.h"
+#include "renderer.h"
+#include "stream_output.h"
+#include "surface_image.h"
+#include "webp_animation.h"
+
+namespace sinevane {
+
+RenderJob MakeRenderJob(const RenderOptions& options, const DrawingSettings& base)
+{
+    RenderJob job;
+    job.base = base;
+    job.sweep = options.sweep;
+    job.frames = options.sweep ? options.frames : 1;
+    job.output = options.outputKind;
+    job.path = options.output;
+    job.frameNames = options.frameNames;
+    job.fps = options.fps;
+    job.jobs = options.jobs;
+    return job;
+}
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto TickInterval = 250ms;
+constexpr int FramesAheadPerThread = 2;
+
+// A finished frame on its way to the stream or the animation.
+struct Encoded {
+    std::vector<std::byte> png;
+    QImage image;
+};
+
+class JobRun {
+public:
+    JobRun(const RenderJob& job, JobControl& control)
+        : job_(job), control_(control), workers_(std::clamp(job.jobs, 1, job.frames)),
+          inOrder_(job.output == OutputKind::Stream || job.output == OutputKind::Animation)
+    {
+        if (job.output == OutputKind::Animation) animation_ = std::make_unique<WebPAnimation>(SurfaceSize, SurfaceSize, job.fps);
+    }
+
+    JobResult Run(const std::function<void()>& tick)
+    {
+        std::vector<std::jthread> threads;
+        running_ = workers_;
+        for (int i = 0; i < workers_; ++i) threads.emplace_back([this] { Work(); });
+        {
+            std::unique_lock lock(mutex_);
+            auto nextTick = std::chrono::steady_clock::now() + TickInterval;
+            while (running_ > 0) {
+                changed_.wait_until(lock, nextTick);
+                if (control_.stop) changed_.notify_all(); // a signal handler cannot notify
+                if (tick && std::chrono::steady_clock::now() >= nextTick) {
+                    nextTick += TickInterval;
+                    lock.unlock();
+                    tick();
+                    lock.lock();
+                }
+            }
+        }
+        threads.clear();
+
+        if (failure_) throw *failure_;
+        if (control_.stop && next_ < job_.frames) return JobResult::Stopped;
+        if (animation_) WriteFileAtomically(job_.path, animation_->Finish(job_.frames));
+        return JobResult::Done;
+    }
+
+private:
+    bool Over() const { return failure_ || control_.stop || next_ >= job_.frames; }
+
+    // The next frame to render, or none when the run is over. In order, no
+    // frame runs further ahead of the writer than a few per thread.
+    std::optional<int> Claim()
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] {
+            return Over() || !inOrder_ || next_ - written_ < FramesAheadPerThread * workers_;
+        });
+        if (Over()) return std::nullopt;
+        return next_++;
+    }
+
+    void Work()
+    {
+        auto renderer = std::make_unique<Renderer>();
+        while (const std::optional<int> frame = Claim()) {
+            try {
+                RenderFigure(*renderer, job_.Frame(*frame));
+                const RenderSurface& surface = renderer->FigureBitmap;
+                switch (job_.output) {
+                case OutputKind::Image:
+                    SaveImageFile(surface, job_.path);
+                    Done();
+                    break;
+                case OutputKind::Frames:
+                    SaveImageFile(surface, job_.frameNames->Name(uint64_t(*frame)));
+                    Done();
+                    break;
+                case OutputKind::Stream:
+                    Hand(*frame, Encoded{EncodePngFile(surface), {}});
+                    break;
+                case OutputKind::Animation:
+                    Hand(*frame, Encoded{{}, SurfaceImage(surface)});
+                    break;
+                case OutputKind::None:
+                    break;
+                }
+            } catch (const std::exception& e) {
+                Fail(*frame, e.what());
+            }
+        }
+        std::lock_guard lock(mutex_);
+        --running_;
+        changed_.notify_all();
+    }
+
+    void Done()
+    {
+        ++control_.framesDone;
+        std::lock_guard lock(mutex_);
+        changed_.notify_all();
+    }
+
+    void Fail(int frame, const std::string& what)
+    {
+        std::lock_guard lock(mutex_);
+        FailLocked(frame, what);
+    }
+
+    void FailLocked(int frame, const std::string& what)
+    {
+        if (!failure_) failure_.emplace(frame, job_.sweep ? "frame " + std::to_string(frame) + ": " + what : what);
+        changed_.notify_all();
+    }
+
+    // Leaves a finished frame for the writer. Whichever thread finds the writer
+    // idle becomes it and writes every frame that is next in order, so the
+    // encoding of one frame overlaps the rendering of others.
+    void Hand(int frame, Encoded encoded)
+    {
+        std::unique_lock lock(mutex_);
+        waiting_.emplace(frame, std::move(encoded));
+        if (writing_) return;
+        writing_ = true;
+        while (!failure_ && waiting_.contains(written_)) {
+            const int next = written_;
+            auto node = waiting_.extract(next);
+            lock.unlock();
+            try {
+                Write(next, node.mapped());
+            } catch (const std::exception& e) {
+                lock.lock();
+                FailLocked(next, e.what());
+                break;
+            }
+            lock.lock();
+            ++written_;
+            ++control_.framesDone;
+            changed_.notify_all();
+        }
+        writing_ = false;
+    }
+
+    void Write(int frame, const Encoded& encoded)
+    {
+        if (animation_) {
+            animation_->Add(reinterpret_cast<const uint32_t*>(encoded.image.constBits()),
+                            int(encoded.image.bytesPerLine() / 4), frame);
+        } else {
+            WriteToStream(job_.streamFd, encoded.png, "standard output");
+        }
+    }
+
+    const RenderJob& job_;
+    JobControl& control_;
+    const int workers_;
+    const bool inOrder_;
+    std::unique_ptr<WebPAnimation> animation_;
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int running_ = 0;
+    int next_ = 0;    // the next frame to render
+    int written_ = 0; // in order: frames written so far
+    bool writing_ = false;
+    std::map<int, Encoded> waiting_;
+    std::optional<FrameError> failure_;
+};
+
+} // namespace
+
+JobResult RunRenderJob(const RenderJob& job, JobControl& control, const std::function<void()>& tick)
+{
+    JobRun run(job, control);
+    return run.Run(tick);
+}
+
+} // namespace sinevane

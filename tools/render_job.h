@@ -1,0 +1,59 @@
+#pragma once
+// Renders the frames of a run on several threads and writes them where the
+// options say: one image, numbered image files, an animated WebP or a stream of
+// PNG images.
+
+#include <atomic>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "frame_pattern.h"
+#include "render_options.h"
+#include "settings.h"
+
+namespace sinevane {
+
+struct RenderJob {
+    DrawingSettings base;
+    std::optional<Sweep> sweep;
+    int frames = 1;                         // 1 without a sweep
+    OutputKind output = OutputKind::Image;
+    std::string path;                       // Image and Animation
+    std::optional<FramePattern> frameNames; // Frames
+    int streamFd = 1;                       // Stream
+    int fps = DefaultFps;
+    int jobs = 1;
+
+    DrawingSettings Frame(int frame) const
+    {
+        return sweep ? FrameSettings(base, *sweep, frame, frames) : base;
+    }
+};
+
+RenderJob MakeRenderJob(const RenderOptions& options, const DrawingSettings& base);
+
+// The first frame that failed: its render, its encoding or its file.
+class FrameError : public std::runtime_error {
+public:
+    FrameError(int frame, const std::string& what) : std::runtime_error(what), Frame(frame) {}
+    int Frame;
+};
+
+struct JobControl {
+    std::atomic<bool> stop{false}; // set at any time, also from a signal handler
+    std::atomic<int> framesDone{0};
+};
+
+enum class JobResult { Done, Stopped };
+
+// Each thread owns its renderer and renders and encodes whole frames. A stream
+// and an animation take the frames in order, with a few per thread held at
+// most. After `stop` the frames in hand are finished and nothing else is
+// written: an animation not at all. `tick` runs on the calling thread a few
+// times a second. Throws FrameError, or FileError when the finished animation
+// cannot be saved.
+JobResult RunRenderJob(const RenderJob& job, JobControl& control, const std::function<void()>& tick = {});
+
+} // namespace sinevane
