@@ -41,19 +41,27 @@ render: build
 	$(BUILD)/tools/sinevane-render $(ARGS)
 
 # Builds everything the fuzzers reach with the sanitizers and coverage
-# instrumentation, writes the seed corpus and fuzzes the settings file; a crash
-# or a sanitizer report fails.
+# instrumentation, writes the seed corpora and runs each fuzzer for
+# FUZZ_SECONDS: the settings file, then the command line. A crash or a
+# sanitizer report fails.
 $(FUZZ_BUILD)/CMakeCache.txt: | setup
 	cmake -S . -B $(FUZZ_BUILD) -DSINEVANE_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ \
 	  -DCMAKE_CXX_FLAGS="$(FUZZ_FLAGS)"
 
 fuzz: setup $(FUZZ_BUILD)/CMakeCache.txt
-	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target settings-fuzzer settings-fuzz-seeds
-	rm -rf $(FUZZ_DIR)/seeds && mkdir -p $(FUZZ_DIR)/seeds $(FUZZ_DIR)/corpus
+	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target settings-fuzzer settings-fuzz-seeds cli-fuzzer cli-fuzz-seeds
+	rm -rf $(FUZZ_DIR)/seeds $(FUZZ_DIR)/cli-seeds
+	mkdir -p $(FUZZ_DIR)/seeds $(FUZZ_DIR)/corpus $(FUZZ_DIR)/cli-seeds $(FUZZ_DIR)/cli-corpus
 	$(FUZZ_DIR)/settings-fuzz-seeds $(FUZZ_DIR)/seeds
+	$(FUZZ_DIR)/cli-fuzz-seeds $(FUZZ_DIR)/cli-seeds
+	@echo "== settings-fuzzer"
 	UBSAN_OPTIONS=print_stacktrace=1 $(FUZZ_DIR)/settings-fuzzer \
 	  -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$(FUZZ_DIR)/ \
 	  $(FUZZ_DIR)/corpus $(FUZZ_DIR)/seeds
+	@echo "== cli-fuzzer"
+	UBSAN_OPTIONS=print_stacktrace=1 $(FUZZ_DIR)/cli-fuzzer -dict=fuzz/cli.dict -max_len=512 \
+	  -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/cli- \
+	  $(FUZZ_DIR)/cli-corpus $(FUZZ_DIR)/cli-seeds
 
 screenshot: build
 	./scripts/screenshot.sh $(BUILD)

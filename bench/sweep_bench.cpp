@@ -57,7 +57,8 @@ void SweepWebP(benchmark::State& state) { SweepToOutput(state, OutputKind::Anima
 } // namespace
 
 #define SWEEP_BENCHMARK(name) \
-    BENCHMARK(name)->ArgName("jobs")->Arg(1)->Arg(2)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)
+    BENCHMARK(name)->ArgName("jobs")->Arg(1)->Arg(2)->UseRealTime()->MeasureProcessCPUTime()->Unit( \
+        benchmark::kMillisecond)
 
 SWEEP_BENCHMARK(SweepBmpFrames);
 SWEEP_BENCHMARK(SweepPngFrames);

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "option_values.h"
 #include "render_options.h"
 
 namespace sinevane {
@@ -37,7 +38,8 @@ Scan ScanPattern(const std::string& text)
         if (zeros) ++i;
         const std::size_t digits = i;
         while (i < text.size() && i - digits < 3 && text[i] >= '0' && text[i] <= '9') ++i;
-        const bool integer = i < text.size() && i - digits <= 2 && std::string_view("diu").find(text[i]) != std::string_view::npos;
+        const bool integer =
+            i < text.size() && i - digits <= 2 && std::string_view("diu").find(text[i]) != std::string_view::npos;
         if (!integer) {
             if (s.bad.empty()) s.bad = text.substr(start, i + 1 - start);
             continue;
@@ -56,13 +58,13 @@ FramePattern FramePattern::Parse(const std::string& text)
 {
     const Scan s = ScanPattern(text);
     if (!s.bad.empty()) {
-        throw UsageError("-o takes one integer field such as %d or %04d for the frame number; \"" + s.bad +
-                         "\" is not one (write %% for a percent sign): \"" + text + "\"");
+        throw UsageError("-o takes one integer field such as %d or %04d for the frame number; " + Quoted(s.bad) +
+                         " is not one (write %% for a percent sign): " + Quoted(text));
     }
     if (s.fields != 1) {
         throw UsageError(std::string("-o needs ") + (s.fields == 0 ? "an" : "only one") +
-                         " integer field such as %04d for the frame number, as in knot-%04d.png, not \"" + text +
-                         "\"");
+                         " integer field such as %04d for the frame number, as in knot-%04d.png, not " +
+                         Quoted(text));
     }
     FramePattern p;
     p.prefix_ = s.prefix;
@@ -92,7 +94,8 @@ std::optional<uint64_t> FramePattern::FrameOf(const std::string& name) const
     }
     const std::string_view number(name.data() + prefix_.size(), name.size() - prefix_.size() - suffix_.size());
     const std::size_t first = number.find_first_not_of(zeros_ ? '0' : ' ');
-    const std::string_view digits = first == std::string_view::npos ? number.substr(number.size() - 1) : number.substr(first);
+    const std::string_view digits =
+        first == std::string_view::npos ? number.substr(number.size() - 1) : number.substr(first);
     uint64_t frame = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), frame);
     if (error != std::errc() || end != digits.data() + digits.size() || Name(frame) != name) return std::nullopt;

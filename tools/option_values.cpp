@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <system_error>
 
 #include "render_options.h"
@@ -26,7 +27,7 @@ uint64_t ParseWhole(const std::string& option, const std::string& text, uint64_t
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
     if (!AllDigits(text) || error != std::errc() || end != text.data() + text.size() || v < min || v > max) {
         throw UsageError(option + " takes a whole number from " + std::to_string(min) + " to " +
-                         std::to_string(max) + ", not \"" + text + "\"");
+                         std::to_string(max) + ", not " + Quoted(text));
     }
     return v;
 }
@@ -48,7 +49,7 @@ float ParseCoefficient(const std::string& option, const std::string& text)
 {
     const std::optional<double> v = ParseReal(text);
     if (!v || !std::isfinite(float(*v))) {
-        throw UsageError(option + " takes a finite number, not \"" + text + "\"");
+        throw UsageError(option + " takes a finite number, not " + Quoted(text));
     }
     return float(*v);
 }
@@ -59,7 +60,7 @@ uint8_t ParsePen(const std::string& text)
         if (text == PenNames[i]) return uint8_t(i + 1);
     }
     if (AllDigits(text)) return uint8_t(ParseWhole("--pen", text, 0, 255));
-    throw UsageError("--pen takes ball, cube, frame, ring or a number 0..255, not \"" + text + "\"");
+    throw UsageError("--pen takes ball, cube, frame, ring or a number 0..255, not " + Quoted(text));
 }
 
 std::string PenName(uint8_t shape)
@@ -76,9 +77,25 @@ uint32_t ParseColour(const std::string& text)
     const auto [end, error] = std::from_chars(first, last, v, 16);
     if (last - first != 6 || end != last || error != std::errc() ||
         text.find_first_not_of("0123456789abcdefABCDEF", skip) != std::string::npos) {
-        throw UsageError("--color takes six hex digits RRGGBB, not \"" + text + "\"");
+        throw UsageError("--color takes six hex digits RRGGBB, not " + Quoted(text));
     }
     return v;
+}
+
+std::string Quoted(const std::string& text)
+{
+    std::string quoted = "\"";
+    for (const char ch : text) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (ch == '\n') quoted += "\\n";
+        else if (ch == '\t') quoted += "\\t";
+        else if (byte < 0x20 || byte == 0x7F) {
+            char escape[5];
+            std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+            quoted += escape;
+        } else quoted += ch;
+    }
+    return quoted + "\"";
 }
 
 std::string CoefficientText(float value)

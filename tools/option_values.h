@@ -27,6 +27,10 @@ std::string PenName(uint8_t shape); // the name, or the number for the others
 // Six hex digits RRGGBB, optional 0x prefix.
 uint32_t ParseColour(const std::string& text);
 
+// The text in double quotes, control characters written as escapes, so a
+// message that shows it stays on one line.
+std::string Quoted(const std::string& text);
+
 // The shortest text that reads back as the same single-precision value.
 std::string CoefficientText(float value);
 

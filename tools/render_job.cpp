@@ -53,7 +53,9 @@ public:
         : job_(job), control_(control), workers_(std::clamp(job.jobs, 1, job.frames)),
           inOrder_(job.output == OutputKind::Stream || job.output == OutputKind::Animation)
     {
-        if (job.output == OutputKind::Animation) animation_ = std::make_unique<WebPAnimation>(SurfaceSize, SurfaceSize, job.fps);
+        if (job.output == OutputKind::Animation) {
+            animation_ = std::make_unique<WebPAnimation>(SurfaceSize, SurfaceSize, job.fps);
+        }
     }
 
     JobResult Run(const std::function<void()>& tick)

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <memory>
 #include <system_error>
 #include <thread>
 
@@ -64,7 +65,7 @@ Sweep ParseSweep(const std::string& text)
     const std::string name = text.substr(0, eq);
     const auto known = std::ranges::find(SweepNames, name);
     if (eq == std::string::npos || colon == std::string::npos || known == std::end(SweepNames)) {
-        throw UsageError(option + " takes NAME=FROM:TO with NAME one of a, b, c, d, steps, not \"" + text + "\"");
+        throw UsageError(option + " takes NAME=FROM:TO with NAME one of a, b, c, d, steps, not " + Quoted(text));
     }
     Sweep sweep;
     sweep.setting = SweptSetting(known - std::begin(SweepNames));
@@ -77,7 +78,7 @@ Sweep ParseSweep(const std::string& text)
         const bool fits = v && (steps ? *v >= 0 && *v <= 65535 : std::isfinite(float(*v)));
         if (!fits) {
             throw UsageError(option + " " + name + "=FROM:TO takes " +
-                             (steps ? "numbers from 0 to 65535" : "finite numbers") + ", not \"" + part + "\"");
+                             (steps ? "numbers from 0 to 65535" : "finite numbers") + ", not " + Quoted(part));
         }
         *target = *v;
     }
@@ -150,14 +151,14 @@ void ClassifyOutput(RenderOptions& o)
             o.frameNames = FramePattern::Parse(o.output);
         } else {
             throw UsageError("-o with --sweep takes .png or .bmp frames named like knot-%04d.png, a .webp file "
-                             "or -, not \"" + o.output + "\"");
+                             "or -, not " + Quoted(o.output));
         }
         return;
     }
-    if (ext == "webp") throw UsageError("-o \"" + o.output + "\" is an animation: it needs --sweep");
+    if (ext == "webp") throw UsageError("-o " + Quoted(o.output) + " is an animation: it needs --sweep");
     if (ext != "png" && ext != "bmp") {
-        throw UsageError("the output file must end in .bmp or .png, or be - for standard output: \"" + o.output +
-                         "\"");
+        throw UsageError("the output file must end in .bmp or .png, or be - for standard output: " +
+                         Quoted(o.output));
     }
     o.outputKind = OutputKind::Image;
 }
@@ -184,21 +185,16 @@ void CheckExtras(const std::vector<std::string>& extras)
             afterDashes = true;
             continue;
         }
-        if (!afterDashes && arg.size() > 1 && arg[0] == '-') throw UsageError("unknown option \"" + arg + "\"");
-        throw UsageError("unexpected argument \"" + arg + "\"; options come as --name VALUE");
+        if (!afterDashes && arg.size() > 1 && arg[0] == '-') throw UsageError("unknown option " + Quoted(arg));
+        throw UsageError("unexpected argument " + Quoted(arg) + "; options come as --name VALUE");
     }
 }
 
 } // namespace
 
-RenderOptions ParseRenderOptions(const std::vector<std::string>& args)
-{
-    CLI::App app("", "sinevane-render");
-    app.set_help_flag();
-    app.allow_extras();
-    // As before the move to CLI11: a later word overrides an earlier one.
-    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-
+// The grammar of the line, built once: CLI11 takes far longer to set up its
+// options than to read a line with them.
+struct RenderCommandLine::Grammar {
     struct Value {
         explicit Value(std::string n) : names(std::move(n)) {}
         std::string names;
@@ -206,87 +202,126 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args)
         CLI::Option* option = nullptr;
         bool given() const { return option->count() > 0; }
     };
+
+    CLI::App app{"", "sinevane-render"};
     Value output{"-o,--output"}, settingsFile{"--settings"}, saveSettings{"--save-settings"}, figure{"--figure"},
         steps{"--steps"}, pen{"--pen"}, color{"--color"}, sweep{"--sweep"}, frames{"--frames"}, fps{"--fps"},
         jobs{"-j,--jobs"}, seed{"--seed"};
     std::array<Value, 4> coefficients{Value{"--a"}, Value{"--b"}, Value{"--c"}, Value{"--d"}};
-    for (Value* v : {&output, &settingsFile, &saveSettings, &figure, &steps, &pen, &color, &sweep, &frames, &fps,
-                     &jobs, &seed, &coefficients[0], &coefficients[1], &coefficients[2], &coefficients[3]}) {
-        v->option = app.add_option(v->names, v->text);
+    CLI::Option *smooth, *noSmooth, *grid, *noGrid, *help, *version, *random;
+
+    std::vector<Value*> Values()
+    {
+        return {&output, &settingsFile, &saveSettings, &figure, &steps, &pen, &color, &sweep, &frames, &fps,
+                &jobs, &seed, &coefficients[0], &coefficients[1], &coefficients[2], &coefficients[3]};
     }
-    auto flag = [&](const char* names) { return app.add_flag(names)->disable_flag_override(); };
-    CLI::Option* smooth = flag("--smooth");
-    CLI::Option* noSmooth = flag("--no-smooth");
-    CLI::Option* grid = flag("--grid");
-    CLI::Option* noGrid = flag("--no-grid");
-    CLI::Option* help = flag("-h,--help");
-    CLI::Option* version = flag("--version");
-    CLI::Option* random = flag("--random");
 
-    std::vector<std::string> reversed(args.rbegin(), args.rend()); // CLI11 reads from the back
-    try {
-        app.parse(reversed);
-    } catch (const CLI::ArgumentMismatch& e) {
-        throw UsageError(MismatchMessage(app, e.what()));
-    } catch (const CLI::ParseError& e) {
-        throw UsageError(e.what());
+    Grammar()
+    {
+        app.set_help_flag();
+        app.allow_extras();
+        // As before the move to CLI11: a later word overrides an earlier one.
+        app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+        for (Value* v : Values()) v->option = app.add_option(v->names, v->text);
+        auto flag = [&](const char* names) { return app.add_flag(names)->disable_flag_override(); };
+        smooth = flag("--smooth");
+        noSmooth = flag("--no-smooth");
+        grid = flag("--grid");
+        noGrid = flag("--no-grid");
+        help = flag("-h,--help");
+        version = flag("--version");
+        random = flag("--random");
     }
-    CheckExtras(app.remaining());
 
-    RenderOptions o;
-    o.help = help->count() > 0;
-    o.version = version->count() > 0;
-    if (o.help || o.version) return o;
+    RenderOptions Parse(const std::vector<std::string>& args)
+    {
+        for (Value* v : Values()) v->text.clear();
+        std::vector<std::string> reversed(args.rbegin(), args.rend()); // CLI11 reads from the back
+        try {
+            app.parse(reversed);
+        } catch (const CLI::ArgumentMismatch& e) {
+            throw UsageError(MismatchMessage(app, e.what()));
+        } catch (const CLI::ParseError& e) {
+            throw UsageError(e.what());
+        }
+        CheckExtras(app.remaining());
 
-    for (Value* file : {&output, &settingsFile, &saveSettings}) {
-        if (file->given() && file->text.empty()) {
-            throw UsageError(file->option->get_name() + " needs a file name, not an empty one");
+        RenderOptions o;
+        o.help = help->count() > 0;
+        o.version = version->count() > 0;
+        if (o.help || o.version) return o;
+
+        for (Value* file : {&output, &settingsFile, &saveSettings}) {
+            if (file->given() && file->text.empty()) {
+                throw UsageError(file->option->get_name() + " needs a file name, not an empty one");
+            }
+        }
+        o.output = output.text;
+        o.settingsFile = settingsFile.text;
+        o.saveSettings = saveSettings.text;
+        if (figure.given()) o.figure = uint8_t(ParseWhole("--figure", figure.text, 0, 255));
+        for (std::size_t i = 0; i < 4; ++i) {
+            if (!coefficients[i].given()) continue;
+            o.coefficients[i] = ParseCoefficient(CoefficientOptions[i], coefficients[i].text);
+        }
+        if (steps.given()) o.steps = uint16_t(ParseWhole("--steps", steps.text, 0, 65535));
+        if (pen.given()) o.pen = ParsePen(pen.text);
+        if (color.given()) o.color = ParseColour(color.text);
+        // The last of a pair of switches wins.
+        for (const CLI::Option* option : app.parse_order()) {
+            if (option == smooth || option == noSmooth) o.smooth = option == smooth;
+            if (option == grid || option == noGrid) o.grid = option == grid;
+        }
+        if (sweep.given()) o.sweep = ParseSweep(sweep.text);
+        if (frames.given()) o.frames = int(ParseWhole("--frames", frames.text, MinFrames, MaxFrames));
+        if (fps.given()) o.fps = int(ParseWhole("--fps", fps.text, MinFps, MaxFps));
+        o.jobs = jobs.given() ? int(ParseWhole("--jobs", jobs.text, 1, MaxJobs)) : DefaultJobs();
+        o.random = random->count() > 0;
+        if (seed.given()) o.seed = ParseWhole("--seed", seed.text, 0, std::numeric_limits<uint64_t>::max());
+        CheckTogether(o);
+        return o;
+    }
+
+    // What the options mean together.
+    void CheckTogether(RenderOptions& o) const
+    {
+        if (o.seed && !o.random) throw UsageError("--seed needs --random");
+        if (!o.sweep) {
+            for (const Value* v : {&frames, &fps}) {
+                if (v->given()) throw UsageError(v->option->get_name() + " needs --sweep");
+            }
+        } else {
+            const auto swept = std::size_t(o.sweep->setting);
+            const bool alsoGiven =
+                o.sweep->setting == SweptSetting::Steps ? steps.given() : coefficients[swept].given();
+            if (alsoGiven) {
+                const std::string name = SweepNames[swept];
+                throw UsageError("--sweep " + name + " and --" + name + " both set " + name + "; give only one");
+            }
+        }
+        if (o.output.empty() && o.saveSettings.empty()) {
+            throw UsageError("nothing to write: give -o FILE or --save-settings FILE");
+        }
+        ClassifyOutput(o);
+        if (SettingsOverPicture(o)) {
+            throw UsageError("-o and --save-settings name the same file " + Quoted(o.saveSettings) +
+                             "; the settings would replace the picture");
         }
     }
-    o.output = output.text;
-    o.settingsFile = settingsFile.text;
-    o.saveSettings = saveSettings.text;
-    if (figure.given()) o.figure = uint8_t(ParseWhole("--figure", figure.text, 0, 255));
-    for (std::size_t i = 0; i < 4; ++i) {
-        if (coefficients[i].given()) o.coefficients[i] = ParseCoefficient(CoefficientOptions[i], coefficients[i].text);
-    }
-    if (steps.given()) o.steps = uint16_t(ParseWhole("--steps", steps.text, 0, 65535));
-    if (pen.given()) o.pen = ParsePen(pen.text);
-    if (color.given()) o.color = ParseColour(color.text);
-    // The last of a pair of switches wins.
-    for (const CLI::Option* option : app.parse_order()) {
-        if (option == smooth || option == noSmooth) o.smooth = option == smooth;
-        if (option == grid || option == noGrid) o.grid = option == grid;
-    }
-    if (sweep.given()) o.sweep = ParseSweep(sweep.text);
-    if (frames.given()) o.frames = int(ParseWhole("--frames", frames.text, MinFrames, MaxFrames));
-    if (fps.given()) o.fps = int(ParseWhole("--fps", fps.text, MinFps, MaxFps));
-    o.jobs = jobs.given() ? int(ParseWhole("--jobs", jobs.text, 1, MaxJobs)) : DefaultJobs();
-    o.random = random->count() > 0;
-    if (seed.given()) o.seed = ParseWhole("--seed", seed.text, 0, std::numeric_limits<uint64_t>::max());
+};
 
-    if (o.seed && !o.random) throw UsageError("--seed needs --random");
-    if (!o.sweep) {
-        for (const Value* v : {&frames, &fps}) {
-            if (v->given()) throw UsageError(v->option->get_name() + " needs --sweep");
-        }
-    } else {
-        const auto swept = std::size_t(o.sweep->setting);
-        const bool alsoGiven = o.sweep->setting == SweptSetting::Steps ? steps.given() : coefficients[swept].given();
-        if (alsoGiven) {
-            const std::string name = SweepNames[swept];
-            throw UsageError("--sweep " + name + " and --" + name + " both set " + name + "; give only one");
-        }
-    }
-    if (o.output.empty() && o.saveSettings.empty()) {
-        throw UsageError("nothing to write: give -o FILE or --save-settings FILE");
-    }
-    ClassifyOutput(o);
-    if (SettingsOverPicture(o)) {
-        throw UsageError("-o and --save-settings name the same file \"" + o.saveSettings +
-                         "\"; the settings would replace the picture");
-    }
-    return o;
+RenderCommandLine::RenderCommandLine() : grammar_(std::make_unique<Grammar>()) {}
+
+RenderCommandLine::~RenderCommandLine() = default;
+
+RenderOptions RenderCommandLine::Parse(const std::vector<std::string>& args)
+{
+    return grammar_->Parse(args);
+}
+
+RenderOptions ParseRenderOptions(const std::vector<std::string>& args)
+{
+    return RenderCommandLine().Parse(args);
 }
 
 DrawingSettings ApplyOptions(DrawingSettings base, const RenderOptions& options)
@@ -305,9 +340,10 @@ DrawingSettings ApplyOptions(DrawingSettings base, const RenderOptions& options)
 
 double SweepValue(const Sweep& sweep, int frame, int frames)
 {
-    // The last frame is TO itself, not TO give or take a rounding of the sum.
+    // The last frame is TO itself, and no rounding of the sum strays beyond TO.
     if (frame == frames - 1) return sweep.to;
-    return sweep.from + (sweep.to - sweep.from) * double(frame) / double(frames - 1);
+    const double v = sweep.from + (sweep.to - sweep.from) * double(frame) / double(frames - 1);
+    return std::clamp(v, std::min(sweep.from, sweep.to), std::max(sweep.from, sweep.to));
 }
 
 DrawingSettings FrameSettings(DrawingSettings base, const Sweep& sweep, int frame, int frames)

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -76,6 +77,18 @@ extern const char* const RenderHelpHint; // the line after a usage error
 
 // Throws UsageError. --help and --version end the checks early.
 RenderOptions ParseRenderOptions(const std::vector<std::string>& args);
+
+// The same for many lines, with the parser set up once.
+class RenderCommandLine {
+public:
+    RenderCommandLine();
+    ~RenderCommandLine();
+    RenderOptions Parse(const std::vector<std::string>& args);
+
+private:
+    struct Grammar;
+    std::unique_ptr<Grammar> grammar_;
+};
 
 // The settings given on the line laid over `base`.
 DrawingSettings ApplyOptions(DrawingSettings base, const RenderOptions& options);

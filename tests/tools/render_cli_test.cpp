@@ -153,9 +153,10 @@ TEST_F(RenderToolTest, SweepFramesEqualTheSingleRendersOfTheirValues)
     }
 
     // Sample counts round half away from zero: 0, 1.5 and 3 give 0, 2 and 3.
-    ASSERT_EQ(RunTool({"--a", "40", "--b", "60", "--sweep", "steps=0:3", "--frames", "3", "-o", In("s%d.bmp")}).code, 0);
+    const Args figure = {"--a", "40", "--b", "60"};
+    ASSERT_EQ(RunTool(Join(figure, {"--sweep", "steps=0:3", "--frames", "3", "-o", In("s%d.bmp")})).code, 0);
     for (const auto& [frame, steps] : {std::pair{0, "0"}, {1, "2"}, {2, "3"}}) {
-        ASSERT_EQ(RunTool({"--a", "40", "--b", "60", "--steps", steps, "-o", In("single.bmp")}).code, 0);
+        ASSERT_EQ(RunTool(Join(figure, {"--steps", steps, "-o", In("single.bmp")})).code, 0);
         EXPECT_EQ(Read(dir / ("s" + std::to_string(frame) + ".bmp")), Read(dir / "single.bmp")) << frame;
     }
     EXPECT_NE(Read(dir / "s0.bmp"), Read(dir / "s1.bmp"));
@@ -266,9 +267,8 @@ TEST_F(RenderToolTest, ADiskFullInTheMiddleLeavesTheFramesBeforeItComplete)
     ASSERT_EQ(RunTool(Join(sweep, {"-o", In("all/f%d.png")})).code, 0);
     const long limit = long(fs::file_size(dir / "all" / "f2.png") + fs::file_size(dir / "all" / "f3.png")) / 2;
     int firstTooLarge = 0;
-    while (firstTooLarge < 6 && long(fs::file_size(dir / "all" / ("f" + std::to_string(firstTooLarge) + ".png"))) <= limit) {
-        ++firstTooLarge;
-    }
+    auto size = [&](int frame) { return long(fs::file_size(dir / "all" / ("f" + std::to_string(frame) + ".png"))); };
+    while (firstTooLarge < 6 && size(firstTooLarge) <= limit) ++firstTooLarge;
     ASSERT_GT(firstTooLarge, 0);
     ASSERT_LT(firstTooLarge, 6);
 
@@ -299,8 +299,8 @@ TEST_F(RenderToolTest, AStreamToAClosedPipeIsAnError)
     EXPECT_EQ(one.code, 1);
     EXPECT_EQ(one.err, "sinevane-render: Cannot write to standard output: Broken pipe\n");
 
-    const ToolResult sweep =
-        RunTool(Join(LightFigure, {"--sweep", "a=0:1", "--frames", "4", "-o", "-"}), ToolSetup().WithStdoutReaderGone());
+    const Args sweepToStream = Join(LightFigure, {"--sweep", "a=0:1", "--frames", "4", "-o", "-"});
+    const ToolResult sweep = RunTool(sweepToStream, ToolSetup().WithStdoutReaderGone());
     EXPECT_EQ(sweep.signal, 0);
     EXPECT_EQ(sweep.code, 1);
     EXPECT_EQ(sweep.err, "sinevane-render: frame 0: Cannot write to standard output: Broken pipe\n");

@@ -120,6 +120,7 @@ TEST(RenderOptionsTest, BadArgumentsAreUsageErrorsThatSayWhy)
     } cases[] = {
         {{"--bogus", "-o", "x.bmp"}, "unknown option \"--bogus\""},
         {{"stray", "-o", "x.bmp"}, "unexpected argument \"stray\""},
+        {{"--bo\ngus\x01", "-o", "x.bmp"}, "unknown option \"--bo\\ngus\\x01\""}, // stays one line
         {{"-o", "x.bmp", "--", "-o"}, "unexpected argument \"-o\""},
         {{"-o"}, "--output needs a value"},
         {{"-o", "x.bmp", "--steps"}, "--steps needs a value"},
