@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -62,7 +63,17 @@ public:
     {
         std::vector<std::jthread> threads;
         running_ = workers_;
-        for (int i = 0; i < workers_; ++i) threads.emplace_back([this] { Work(); });
+        for (int i = 0; i < workers_; ++i) {
+            try {
+                threads.emplace_back([this] { Work(); });
+            } catch (const std::system_error&) {
+                // The system allows fewer threads than asked for: go on with those that run.
+                if (threads.empty()) throw;
+                std::lock_guard lock(mutex_);
+                running_ -= workers_ - i;
+                break;
+            }
+        }
         {
             std::unique_lock lock(mutex_);
             auto nextTick = std::chrono::steady_clock::now() + TickInterval;

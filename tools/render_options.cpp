@@ -252,8 +252,12 @@ struct RenderCommandLine::Grammar {
         if (o.help || o.version) return o;
 
         for (Value* file : {&output, &settingsFile, &saveSettings}) {
-            if (file->given() && file->text.empty()) {
-                throw UsageError(file->option->get_name() + " needs a file name, not an empty one");
+            if (!file->given()) continue;
+            if (file->text.empty()) throw UsageError(file->option->get_name() + " needs a file name, not an empty one");
+            const fs::path name = fs::path(file->text).filename();
+            if (name.empty() || name == "." || name == "..") {
+                throw UsageError(file->option->get_name() + " needs a file name, not the folder " +
+                                 Quoted(file->text));
             }
         }
         o.output = output.text;
