@@ -11,6 +11,7 @@
 #include <system_error>
 #include <thread>
 
+#include "command_line.h"
 #include "option_values.h"
 
 namespace sinevane {
@@ -46,7 +47,10 @@ const char* const RenderUsage =
     "\n"
     "Exit status: 0 on success, 1 for a render or file error, 2 for bad arguments.\n";
 
-const char* const RenderVersion = "sinevane-render " SINEVANE_VERSION "\n";
+std::string RenderVersionText()
+{
+    return "sinevane-render " + ProgramVersion() + "\n";
+}
 
 const char* const RenderHelpHint = "Try 'sinevane-render --help'";
 

@@ -72,7 +72,7 @@ public:
 };
 
 extern const char* const RenderUsage;
-extern const char* const RenderVersion;
+std::string RenderVersionText(); // "sinevane-render 1.1" and a new line
 extern const char* const RenderHelpHint; // the line after a usage error
 
 // Throws UsageError. --help and --version end the checks early.

@@ -130,7 +130,7 @@ int main(int argc, char** argv)
 
     try {
         if (options.help || options.version) {
-            WriteToStream(STDOUT_FILENO, options.help ? RenderUsage : RenderVersion, "standard output");
+            WriteToStream(STDOUT_FILENO, options.help ? RenderUsage : RenderVersionText(), "standard output");
             return 0;
         }
         InstallStopHandlers();

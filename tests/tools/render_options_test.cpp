@@ -107,7 +107,7 @@ TEST(RenderOptionsTest, HelpAndVersionNeedNothingElse)
     EXPECT_TRUE(ParseRenderOptions({"--help"}).help);
     EXPECT_TRUE(ParseRenderOptions({"-h", "--frames", "1"}).help);
     EXPECT_TRUE(ParseRenderOptions({"--version"}).version);
-    EXPECT_THAT(RenderVersion, HasSubstr("sinevane-render 1.1"));
+    EXPECT_EQ(RenderVersionText(), "sinevane-render 1.1\n");
     EXPECT_THAT(RenderUsage, HasSubstr("--sweep NAME=FROM:TO"));
 }
 
