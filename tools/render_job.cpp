@@ -113,9 +113,10 @@ private:
 
     void Work()
     {
-        auto renderer = std::make_unique<Renderer>();
+        std::unique_ptr<Renderer> renderer;
         while (const std::optional<int> frame = Claim()) {
             try {
+                if (!renderer) renderer = std::make_unique<Renderer>(); // failing, it fails this frame
                 RenderFigure(*renderer, job_.Frame(*frame));
                 const RenderSurface& surface = renderer->FigureBitmap;
                 switch (job_.output) {
