@@ -80,8 +80,9 @@ public:
             while (running_ > 0) {
                 changed_.wait_until(lock, nextTick);
                 if (control_.stop) changed_.notify_all(); // a signal handler cannot notify
-                if (tick && std::chrono::steady_clock::now() >= nextTick) {
-                    nextTick += TickInterval;
+                if (const auto now = std::chrono::steady_clock::now(); now >= nextTick) {
+                    nextTick = now + TickInterval;
+                    if (!tick) continue;
                     lock.unlock();
                     tick();
                     lock.lock();
