@@ -3,9 +3,7 @@
 
 #include <cmath>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "stamp_kernels.h"
 
 namespace sinevane {
 
@@ -123,41 +121,16 @@ void Renderer::MakeRingPen()
     }
 }
 
-// Each cell lands on its own pixel, so the order of cells does not matter;
-// columns outermost keeps the pen planes and the depth buffer contiguous.
+const PenPlanes& Renderer::PreparedPen()
+{
+    BuildPenPlanes(PenColors, PenHeights, *planes_);
+    return *planes_;
+}
+
 void Renderer::StampPen(int16_t x, int16_t y, int16_t z)
 {
     ++StampsMade;
-#if defined(__SSE2__)
-    // The depth test of Plot(), eight rows at a time: only the colour writes
-    // are done cell by cell, for the cells that win.
-    const __m128i depth = _mm_set1_epi16(z);
-    for (int c = 0; c < PenSize; ++c) {
-        int16_t* cells = &DepthBuffer[DepthIndex(x + c, y)];
-        const int16_t* heights = &PenHeights[PenIndex(c, 0)];
-        const uint32_t* colours = &PenColors[PenIndex(c, 0)];
-        // The last block starts at row 23 and overlaps the one before: a cell
-        // that has just won is no longer strictly nearer, so nothing happens twice.
-        for (const int r : {0, 8, 16, 23}) {
-            const __m128i e = _mm_add_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(heights + r)), depth);
-            const __m128i stored = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + r));
-            unsigned wins = unsigned(_mm_movemask_epi8(_mm_cmpgt_epi16(e, stored)));
-            if (wins == 0) continue;
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + r), _mm_max_epi16(e, stored));
-            for (; wins != 0; wins &= wins - 1, wins &= wins - 1) { // two mask bits per cell
-                const int i = r + __builtin_ctz(wins) / 2;
-                FigureBitmap.Pixel(x + c, y + i) = colours[i];
-            }
-        }
-    }
-#else
-    for (int c = 0; c < PenSize; ++c) {
-        for (int r = 0; r < PenSize; ++r) {
-            const auto e = int16_t(z + PenHeights[PenIndex(c, r)]);
-            Plot(x + c, y + r, e, PenColors[PenIndex(c, r)]);
-        }
-    }
-#endif
+    ChosenStampKernel()(PreparedPen(), DepthBuffer.data(), FigureBitmap.Stored(), x, y, z);
 }
 
 } // namespace sinevane

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <stdexcept>
 #include <vector>
 
@@ -17,27 +19,67 @@ constexpr int PenCells = PenSize * PenSize;
 constexpr int16_t EmptyHeight = -1000;
 constexpr uint32_t White = 0x00FFFFFF;
 
-// Pixel words are 0x00RRGGBB. Rows lie bottom-up in memory, as in a BMP file,
-// so row 0 (the top row) is the highest scan line; every pixel is reached
-// through Pixel(), the one address rule.
+// Cache-line aligned storage, so that wide loads and stores of whole lines
+// stay within one line where the geometry allows it.
+constexpr std::size_t CacheLine = 64;
+
+template <class T>
+struct AlignedAllocator {
+    using value_type = T;
+    AlignedAllocator() = default;
+    template <class U>
+    AlignedAllocator(const AlignedAllocator<U>&) noexcept
+    {
+    }
+    T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t(CacheLine))); }
+    void deallocate(T* p, std::size_t) noexcept { ::operator delete(p, std::align_val_t(CacheLine)); }
+    template <class U>
+    bool operator==(const AlignedAllocator<U>&) const noexcept
+    {
+        return true;
+    }
+};
+
+template <class T>
+using AlignedVector = std::vector<T, AlignedAllocator<T>>;
+
+// The two address rules: pixels lie row by row, row 0 (the top row) first,
+// so that the surface is shown and encoded without conversion; depth cells
+// lie column by column.
+inline std::size_t PixelOffset(int column, int row) { return std::size_t(row) * SurfaceSize + std::size_t(column); }
+inline int DepthIndex(int column, int row) { return column * SurfaceSize + row; }
+inline int PenIndex(int column, int row) { return column * PenSize + row; }
+
+// Pixel words are 0x00RRGGBB. They are stored with the top byte inverted, so
+// that every composed colour (top byte 0) is in memory the opaque 0xFFRRGGBB
+// an image view wants, while a word with another top byte still comes back
+// exactly as it was written.
+constexpr uint32_t StoredTopByte = 0xFF000000u;
+constexpr uint32_t ToStored(uint32_t word) { return word ^ StoredTopByte; }
+constexpr uint32_t FromStored(uint32_t stored) { return stored ^ StoredTopByte; }
+
 class RenderSurface {
 public:
     RenderSurface();
+    // A copy would share nothing, but nothing needs one either: the surface
+    // is 2.5 MB and every reader works on it in place.
+    RenderSurface(const RenderSurface&) = delete;
+    RenderSurface& operator=(const RenderSurface&) = delete;
 
-    uint32_t& Pixel(int column, int row) { return FigureRow0[column - row * FigureStride]; }
-    uint32_t Pixel(int column, int row) const { return FigureRow0[column - row * FigureStride]; }
+    uint32_t Pixel(int column, int row) const { return FromStored(stored_[PixelOffset(column, row)]); }
+    void SetPixel(int column, int row, uint32_t word) { stored_[PixelOffset(column, row)] = ToStored(word); }
 
     void Fill(uint32_t word);
 
-    // The pixel words in memory order: bottom row first.
-    const std::vector<uint32_t>& Words() const { return words_; }
+    // The pixel words, row 0 first: a copy, for comparisons.
+    std::vector<uint32_t> Words() const;
+
+    // The stored words (see ToStored), row 0 first, SurfaceSize words a row.
+    const uint32_t* Stored() const { return stored_.data(); }
+    uint32_t* Stored() { return stored_.data(); }
 
 private:
-    std::vector<uint32_t> words_;
-
-public:
-    uint32_t* FigureRow0;        // first pixel of row 0
-    std::ptrdiff_t FigureStride; // words from row 1 to row 0 (positive: bottom-up)
+    AlignedVector<uint32_t> stored_;
 };
 
 // Raised by DrawFigure when a coefficient the figure needs is not a number.
@@ -46,14 +88,17 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-inline int DepthIndex(int column, int row) { return column * SurfaceSize + row; }
-inline int PenIndex(int column, int row) { return column * PenSize + row; }
-
 uint32_t SwapRB(uint32_t v);
+
+struct PenPlanes;
+class TraceScratch;
 
 class Renderer {
 public:
     Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
 
     // Surface, depth buffer and grid.
     void ClearFigure();
@@ -81,7 +126,7 @@ public:
     void ConnectSamples(int16_t c0, int16_t r0, int16_t d0, int16_t c, int16_t r, int16_t d);
 
     RenderSurface FigureBitmap;
-    std::vector<int16_t> DepthBuffer; // column-major: DepthIndex()
+    AlignedVector<int16_t> DepthBuffer; // column-major: DepthIndex()
 
     std::array<uint32_t, PenCells> PenColors{}; // [column][row]: PenIndex()
     std::array<int16_t, PenCells> PenHeights{};
@@ -93,8 +138,10 @@ public:
     uint8_t GridFlag = 0;
     uint16_t Steps = 0;
 
-    // Counts every StampPen call; the benchmarks report stamps per second.
+    // Every stamp a figure asks for, and those of them left out because they
+    // provably change nothing; the benchmarks report stamps per second.
     uint64_t StampsMade = 0;
+    uint64_t StampsSkipped = 0;
 
 private:
     // The one depth test: a strictly nearer depth wins the pixel.
@@ -106,12 +153,17 @@ private:
     {
         if (Nearer(column, row, depth)) {
             DepthBuffer[DepthIndex(column, row)] = depth;
-            FigureBitmap.Pixel(column, row) = colour;
+            FigureBitmap.SetPixel(column, row, colour);
         }
     }
 
     uint32_t ShadedColour(int column, int row) const;
     void CheckAngles(uint8_t figureType) const;
+    // The pen planes in the form the stamp kernels read.
+    const PenPlanes& PreparedPen();
+
+    std::unique_ptr<PenPlanes> planes_;
+    std::unique_ptr<TraceScratch> scratch_;
 };
 
 } // namespace sinevane

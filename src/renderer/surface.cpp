@@ -5,25 +5,36 @@
 #include <cstdlib>
 
 #include "numeric.h"
+#include "stamp_kernels.h"
+#include "trace_memory.h"
 
 namespace sinevane {
 
 RenderSurface::RenderSurface()
-    : words_(std::size_t(SurfaceSize) * SurfaceSize, 0)
-    , FigureRow0(words_.data() + std::size_t(SurfaceSize - 1) * SurfaceSize)
-    , FigureStride(SurfaceSize)
+    : stored_(std::size_t(SurfaceSize) * SurfaceSize, ToStored(0))
 {
 }
 
 void RenderSurface::Fill(uint32_t word)
 {
-    std::fill(words_.begin(), words_.end(), word);
+    std::fill(stored_.begin(), stored_.end(), ToStored(word));
+}
+
+std::vector<uint32_t> RenderSurface::Words() const
+{
+    std::vector<uint32_t> words(stored_.size());
+    std::transform(stored_.begin(), stored_.end(), words.begin(), FromStored);
+    return words;
 }
 
 Renderer::Renderer()
     : DepthBuffer(std::size_t(SurfaceSize) * SurfaceSize, 0)
+    , planes_(std::make_unique<PenPlanes>())
+    , scratch_(std::make_unique<TraceScratch>())
 {
 }
+
+Renderer::~Renderer() = default;
 
 void Renderer::ClearFigure()
 {
@@ -76,7 +87,7 @@ void Renderer::GridLineZ(int16_t x, int16_t y, int16_t z1, int16_t z2)
     int r = Row(y, z1);
     for (int k = 0; k <= n; ++k, c -= s, r += s) {
         const auto zk = int16_t(z1 + k * s);
-        if (Nearer(c, r, zk)) FigureBitmap.Pixel(c, r) = GridColour(zk);
+        if (Nearer(c, r, zk)) FigureBitmap.SetPixel(c, r, GridColour(zk));
     }
 }
 

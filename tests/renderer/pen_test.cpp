@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <vector>
 
 #include "renderer_fixture.h"
@@ -153,7 +154,7 @@ TEST_F(PenTest, OverlappingStampsFollowThePerCellRule)
             }
         }
     }
-    ASSERT_TRUE(depths == R.DepthBuffer);
+    ASSERT_TRUE(std::equal(depths.begin(), depths.end(), R.DepthBuffer.begin()));
     for (int c = 0; c < 800; ++c) {
         for (int r = 0; r < 800; ++r) ASSERT_EQ(R.FigureBitmap.Pixel(c, r), pixels[DepthIndex(c, r)]) << c << "," << r;
     }

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdint>
 
 #include "renderer_fixture.h"
 
@@ -7,14 +8,21 @@ namespace {
 
 using SurfaceTest = RendererTest;
 
-TEST_F(SurfaceTest, AddressRuleKeepsRowZeroOnTopAndRowsBottomUpInMemory)
+TEST_F(SurfaceTest, RowZeroLiesFirstAndComposedColoursAreStoredOpaque)
 {
-    R.FigureBitmap.Pixel(3, 0) = 0x123456;
-    R.FigureBitmap.Pixel(5, 799) = 0xABCDEF;
-    const auto& words = R.FigureBitmap.Words();
-    EXPECT_EQ(words[799 * 800 + 3], 0x123456u); // top row lies highest in memory
-    EXPECT_EQ(words[5], 0xABCDEFu);
-    EXPECT_EQ(R.FigureBitmap.FigureStride, 800);
+    R.FigureBitmap.SetPixel(3, 0, 0x123456);
+    R.FigureBitmap.SetPixel(5, 799, 0xABCDEF);
+    const uint32_t* stored = R.FigureBitmap.Stored();
+    EXPECT_EQ(stored[3], 0xFF123456u); // what an RGB32 image view reads
+    EXPECT_EQ(stored[799 * 800 + 5], 0xFFABCDEFu);
+    EXPECT_EQ(R.FigureBitmap.Pixel(3, 0), 0x123456u);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(stored) % 64, 0u);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(R.DepthBuffer.data()) % 64, 0u);
+
+    // A word with a top byte of its own comes back as it was written.
+    R.FigureBitmap.SetPixel(7, 7, 0x5A010203);
+    EXPECT_EQ(R.FigureBitmap.Pixel(7, 7), 0x5A010203u);
+    EXPECT_EQ(R.FigureBitmap.Words()[7 * 800 + 7], 0x5A010203u);
 }
 
 TEST_F(SurfaceTest, ClearFigureWhitensEveryPixelAndFloorsEveryDepthAfterAFigure)
@@ -126,7 +134,7 @@ TEST_F(SurfaceTest, LinesRunEitherWayAndTieKeepsWhatIsThere)
     EXPECT_EQ(Depth(400, 410), 0);
 
     // Equal depth does not overwrite: mark a pixel and draw over it at the same depth.
-    R.FigureBitmap.Pixel(400, 400) = 0x010203;
+    R.FigureBitmap.SetPixel(400, 400, 0x010203);
     R.GridLineX(-3, 3, 0, 0);
     EXPECT_EQ(R.FigureBitmap.Pixel(400, 400), 0x010203u);
 }

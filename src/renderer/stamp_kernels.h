@@ -1,0 +1,40 @@
+#pragma once
+// The stamp in several instruction sets. Every kernel does exactly what the
+// plain loop does; the renderer picks the widest one the processor has, once.
+
+#include <cstdint>
+#include <span>
+
+#include "renderer.h"
+
+namespace sinevane {
+
+// Columns are padded to 32 rows so that one column is one 512-bit register
+// of depths; the pad row never wins (the kernels mask it off).
+constexpr int PaddedRows = 32;
+
+struct alignas(CacheLine) PenPlanes {
+    int16_t heights[PenSize][PaddedRows];        // [column][row]
+    uint32_t columnColours[PenSize][PaddedRows]; // stored words (ToStored), [column][row]
+    uint32_t rowColours[PenSize][PaddedRows];    // the same, [row][column]
+};
+
+void BuildPenPlanes(const std::array<uint32_t, PenCells>& colours, const std::array<int16_t, PenCells>& heights,
+                    PenPlanes& planes);
+
+// Stamps the pen with its top-left cell at column x, row y (both 0..769).
+using StampFunction = void (*)(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int x, int y, int16_t z);
+
+struct StampKernel {
+    const char* name;
+    bool (*supported)();
+    StampFunction stamp;
+};
+
+// From the plain loop to the widest; the plain loop comes first.
+std::span<const StampKernel> StampKernels();
+
+// The widest kernel this processor runs.
+StampFunction ChosenStampKernel();
+
+} // namespace sinevane

@@ -1,0 +1,64 @@
+#pragma once
+// What a figure has already stamped, so that stamps that cannot change a
+// pixel are left out. Depths only ever rise during a figure: a stamp where an
+// earlier one of the same figure was at least as near wins no cell, and a
+// smooth segment that repeats an earlier one exactly repeats its stamps.
+// Both records forget a figure in time proportional to what it recorded.
+
+#include <cstdint>
+#include <vector>
+
+#include "figure_samples.h"
+#include "renderer.h"
+
+namespace sinevane {
+
+// The nearest depth stamped at each stamp position (top-left cell).
+class StampRecord {
+public:
+    StampRecord();
+
+    // True when a stamp at (x, y) with depth z provably changes nothing;
+    // otherwise records it as made.
+    bool Covered(int x, int y, int16_t z)
+    {
+        int16_t& nearest = nearest_[std::size_t(DepthIndex(x, y))];
+        if (nearest != None && z <= nearest) return true;
+        if (nearest == None) touched_.push_back(uint32_t(DepthIndex(x, y)));
+        nearest = z;
+        return false;
+    }
+
+    void Forget();
+
+private:
+    static constexpr int16_t None = INT16_MIN;
+    std::vector<int16_t> nearest_;
+    std::vector<uint32_t> touched_;
+};
+
+// The smooth segments of a figure, by their end values.
+class SegmentRecord {
+public:
+    // True when the same segment was recorded before; otherwise records it.
+    bool Seen(int16_t c0, int16_t r0, int16_t d0, int16_t c, int16_t r, int16_t d);
+
+    // Makes room for `segments` segments and forgets the last figure's.
+    void Forget(uint32_t segments);
+
+private:
+    std::vector<uint64_t> slots_; // 0 is empty; every key has its top bit set
+    std::vector<uint32_t> used_;
+    uint64_t mask_ = 0;
+};
+
+// Storage one figure needs and the next reuses.
+class TraceScratch {
+public:
+    FigureSampler sampler;
+    std::vector<SamplePosition> samples;
+    StampRecord stamps;
+    SegmentRecord segments;
+};
+
+} // namespace sinevane

@@ -1,0 +1,191 @@
+#include "literal_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "numeric.h"
+
+namespace sinevane::literal {
+
+namespace {
+
+constexpr double Huge = 9223372036854775808.0;
+double Sin(double x) { return std::fabs(x) >= Huge ? 0.0 : std::sin(x); }
+double Cos(double x) { return std::fabs(x) >= Huge ? 0.0 : std::cos(x); }
+
+uint32_t GridColour(int16_t z)
+{
+    const uint8_t g = uint8_t(128 - int16_t(z / 2));
+    return uint32_t(g) << 16 | uint32_t(g) << 8 | 0xFF;
+}
+
+} // namespace
+
+LiteralRenderer::LiteralRenderer()
+    : Bitmap(std::size_t(Size) * Size, 0)
+    , FigureRow0(Bitmap.data() + std::size_t(Size - 1) * Size)
+    , FigureStride(Size)
+    , DepthBuffer(std::size_t(Size) * Size, 0)
+{
+}
+
+void LiteralRenderer::ClearFigure()
+{
+    for (int r = 0; r < Size; ++r) {
+        for (int c = 0; c < Size; ++c) Pixel(c, r) = 0x00FFFFFF;
+    }
+    for (auto& d : DepthBuffer) d = -400;
+}
+
+void LiteralRenderer::GridLineX(int16_t x1, int16_t x2, int16_t y, int16_t z)
+{
+    const int n = std::abs(x2 - x1);
+    const int s = IntSign(int16_t(x2 - x1));
+    const uint32_t colour = GridColour(z);
+    const int r = y + z + 400;
+    int c = x1 - z + 400;
+    for (int k = 0; k <= n; ++k) {
+        if (DepthBuffer[c * Size + r] < z) {
+            Pixel(c, r) = colour;
+            DepthBuffer[c * Size + r] = z;
+        }
+        c += s;
+    }
+}
+
+void LiteralRenderer::GridLineY(int16_t x, int16_t y1, int16_t y2, int16_t z)
+{
+    const int n = std::abs(y2 - y1);
+    const int s = IntSign(int16_t(y2 - y1));
+    const uint32_t colour = GridColour(z);
+    const int c = x - z + 400;
+    int r = y1 + z + 400;
+    for (int k = 0; k <= n; ++k) {
+        if (DepthBuffer[c * Size + r] < z) {
+            Pixel(c, r) = colour;
+            DepthBuffer[c * Size + r] = z;
+        }
+        r += s;
+    }
+}
+
+void LiteralRenderer::GridLineZ(int16_t x, int16_t y, int16_t z1, int16_t z2)
+{
+    const int n = std::abs(z2 - z1);
+    const int s = IntSign(int16_t(z2 - z1));
+    int c = x - z1 + 400;
+    int r = y + z1 + 400;
+    for (int k = 0; k <= n; ++k) {
+        const auto zk = int16_t(z1 + k * s);
+        if (zk > DepthBuffer[c * Size + r]) Pixel(c, r) = GridColour(zk);
+        c -= s;
+        r += s;
+    }
+}
+
+void LiteralRenderer::DrawGrid()
+{
+    for (int i = -1; i <= 1; ++i) {
+        const auto v = int16_t(250 * i);
+        GridLineX(-250, 250, v, 0);
+        GridLineY(v, -250, 250, 0);
+        GridLineY(0, -250, 250, int16_t(v / 2));
+        GridLineZ(0, v, -125, 125);
+    }
+}
+
+void LiteralRenderer::StampPen(int16_t x, int16_t y, int16_t z)
+{
+    ++StampsMade;
+    for (int r = 0; r < PenSize; ++r) {
+        for (int c = 0; c < PenSize; ++c) {
+            const auto e = int16_t(z + PenHeights[c * PenSize + r]);
+            const int cell = (x + c) * Size + (y + r);
+            if (e > DepthBuffer[cell]) {
+                DepthBuffer[cell] = e;
+                Pixel(x + c, y + r) = PenColors[c * PenSize + r];
+            }
+        }
+    }
+}
+
+void LiteralRenderer::SetAngles(float a, float b, float c, float d)
+{
+    const double k = 0.017453292519943295769236907684886;
+    Angles = {float(a * k), float(b * k), float(c * k), float(d * k)};
+}
+
+void LiteralRenderer::DrawFigure(uint8_t figureType)
+{
+    ClearFigure();
+    if (GridFlag) DrawGrid();
+    int16_t c0 = 0, r0 = 0, d0 = 0;
+    for (uint32_t i = 0; i <= Steps; ++i) {
+        const double ta = i * double(Angles[0]), tb = i * double(Angles[1]);
+        const double tc = i * double(Angles[2]), td = i * double(Angles[3]);
+        float x = 0, y = 0, z = 0;
+        if (figureType == 1) {
+            x = float(250 * Cos(ta));
+            y = float(250 * Sin(tb));
+            z = float(125 * Sin(tc));
+        } else if (figureType == 2) {
+            x = float((Cos(ta) + Cos(tb)) * 125);
+            y = float((Sin(ta) + Sin(tc)) * 125);
+            z = float(125 * Sin(td));
+        } else if (figureType == 3) {
+            x = float((125 * Sin(ta)) * (Cos(tb) + 1));
+            y = float((125 * Sin(ta)) * (Sin(tc) + 1));
+            z = float(125 * Sin(td));
+        }
+        const int16_t X = RoundToInt(x), Y = RoundToInt(y), Z = RoundToInt(z);
+        const auto column = int16_t(X - Z + 385);
+        const auto row = int16_t(Y + Z + 385);
+        if (i == 0 || !SmoothFlag) StampPen(column, row, Z);
+        else ConnectSamples(c0, r0, d0, column, row, Z);
+        c0 = column;
+        r0 = row;
+        d0 = Z;
+    }
+}
+
+// A sample whose column and row did not move is stamped once where it is.
+void LiteralRenderer::ConnectSamples(int16_t c0, int16_t r0, int16_t d0, int16_t c, int16_t r, int16_t d)
+{
+    const float dC = float(c - c0), dR = float(r - r0), dD = float(d - d0);
+    int moveCode = 0;
+    if (std::fabs(dC) >= 0.5f) moveCode |= 1;
+    if (std::fabs(dR) >= 0.5f) moveCode |= 2;
+    float n = 0, sC = 0, sR = 0, sD = 0;
+    if (moveCode == 0) {
+        StampPen(c, r, d);
+        return;
+    }
+    if (moveCode == 1) {
+        n = std::fabs(dC);
+        sC = FloatSign(dC);
+        sR = 0;
+        sD = float(dD / double(n));
+    } else if (moveCode == 2) {
+        n = std::fabs(dR);
+        sR = FloatSign(dR);
+        sC = 0;
+        sD = float(dD / double(n));
+    } else if (std::fabs(dC) >= std::fabs(dR)) {
+        n = std::fabs(dC);
+        sC = FloatSign(dC);
+        sR = float(dR / double(n));
+        sD = float(dD / double(n));
+    } else {
+        n = std::fabs(dR);
+        sR = FloatSign(dR);
+        sC = float(dC / double(n));
+        sD = float(dD / double(n));
+    }
+    for (uint16_t k = 1; k <= uint16_t(n); ++k) {
+        StampPen(RoundToInt(float(k * double(sC) + c0)), RoundToInt(float(k * double(sR) + r0)),
+                 RoundToInt(float(k * double(sD) + d0)));
+    }
+}
+
+} // namespace sinevane::literal

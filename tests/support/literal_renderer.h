@@ -1,0 +1,58 @@
+#pragma once
+// The renderer written the plain way, step by step as the drawing rules read,
+// with nothing skipped and nothing widened: the reference the fast renderer's
+// figures are compared with, and the base line its speed is measured from.
+// It takes its pen from the fast renderer, which builds pens the same way.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace sinevane::literal {
+
+constexpr int Size = 800;
+constexpr int PenSize = 31;
+
+class LiteralRenderer {
+public:
+    LiteralRenderer();
+    LiteralRenderer(const LiteralRenderer&) = delete;
+    LiteralRenderer& operator=(const LiteralRenderer&) = delete;
+
+    void ClearFigure();
+    void DrawGrid();
+    void GridLineX(int16_t x1, int16_t x2, int16_t y, int16_t z);
+    void GridLineY(int16_t x, int16_t y1, int16_t y2, int16_t z);
+    void GridLineZ(int16_t x, int16_t y, int16_t z1, int16_t z2);
+    void StampPen(int16_t x, int16_t y, int16_t z);
+    void SetAngles(float a, float b, float c, float d);
+    void SetSmooth(uint8_t on) { SmoothFlag = on; }
+    void SetGrid(uint8_t on) { GridFlag = on; }
+    void SetSteps(uint16_t steps) { Steps = steps; }
+    // Coefficients the figure uses must be finite.
+    void DrawFigure(uint8_t figureType);
+
+    uint32_t Pixel(int column, int row) const { return FigureRow0[column - row * FigureStride]; }
+    uint32_t& Pixel(int column, int row) { return FigureRow0[column - row * FigureStride]; }
+
+    // Bottom row first, as a bitmap file holds them.
+    std::vector<uint32_t> Bitmap;
+    uint32_t* FigureRow0;
+    std::ptrdiff_t FigureStride;
+    std::vector<int16_t> DepthBuffer; // column-major
+
+    std::array<uint32_t, PenSize * PenSize> PenColors{}; // [column][row]
+    std::array<int16_t, PenSize * PenSize> PenHeights{};
+
+    std::array<float, 4> Angles{};
+    uint8_t SmoothFlag = 0;
+    uint8_t GridFlag = 0;
+    uint16_t Steps = 0;
+    uint64_t StampsMade = 0;
+
+private:
+    void ConnectSamples(int16_t c0, int16_t r0, int16_t d0, int16_t c, int16_t r, int16_t d);
+};
+
+} // namespace sinevane::literal
