@@ -1,63 +1,72 @@
-// Time per figure and stamps per second for a typical and the heaviest figure.
+// Time per figure for the figures of the performance targets, and each one's
+// speed-up over the plain renderer measured in the same run, both in processor
+// time (the "CPU" column).
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
+#include "plain_timing.h"
+#include "render_figure.h"
 #include "renderer.h"
+#include "settings.h"
 
 namespace {
 
-using sinevane::Renderer;
+using namespace sinevane;
 
-struct Figure {
-    uint8_t type;
-    float a, b, c, d;
-    uint16_t steps;
-    uint8_t pen;
-    bool smooth, grid;
-};
-
-void DrawRepeatedly(benchmark::State& state, const Figure& f)
+DrawingSettings Figure(uint8_t type, float a, float b, float c, float d, uint16_t steps, bool smooth, bool grid,
+                       uint8_t pen = 1)
 {
-    auto renderer = std::make_unique<Renderer>();
-    renderer->SetAngles(f.a, f.b, f.c, f.d);
-    renderer->SetSmooth(f.smooth);
-    renderer->SetGrid(f.grid);
-    renderer->SetSteps(f.steps);
-    renderer->SelectPen(f.pen, 0xFFFFFF);
-    const uint64_t before = renderer->StampsMade;
-    for (auto _ : state) {
-        renderer->DrawFigure(f.type);
-        benchmark::DoNotOptimize(renderer->FigureBitmap.Words().data());
-    }
-    const double stamps = double(renderer->StampsMade - before);
-    state.counters["stamps_per_figure"] = stamps / double(state.iterations());
-    state.counters["stamps_per_second"] = benchmark::Counter(stamps, benchmark::Counter::kIsRate);
+    DrawingSettings s;
+    s.FigureType = type;
+    s.Coefficients = {a, b, c, d};
+    s.StepCount = steps;
+    s.Smooth = smooth;
+    s.Grid = grid;
+    s.PenShape = pen;
+    return s;
 }
 
-void TypicalFigure(benchmark::State& state) { DrawRepeatedly(state, {1, 3, 5, 7, 0, 400, 1, false, false}); }
-void TypicalFigureSmooth(benchmark::State& state) { DrawRepeatedly(state, {1, 3, 5, 7, 0, 400, 1, true, false}); }
-void HeaviestFigure(benchmark::State& state) { DrawRepeatedly(state, {1, 180, 90, 90, 0, 1000, 1, true, true}); }
-
-void StampBall(benchmark::State& state)
+void DrawFigure(benchmark::State& state, const std::string& name, const DrawingSettings& settings)
 {
+    const double plain = bench::PlainSecondsPerFigure(name, settings);
     auto renderer = std::make_unique<Renderer>();
-    renderer->SelectPen(1, 0xFFFFFF);
-    renderer->ClearFigure();
-    int16_t z = -125;
+    const uint64_t made = renderer->StampsMade, skipped = renderer->StampsSkipped;
+    const double start = bench::CpuSeconds();
     for (auto _ : state) {
-        renderer->StampPen(385, 385, z);
-        z = z >= 125 ? -125 : int16_t(z + 1);
+        RenderFigure(*renderer, settings);
+        benchmark::DoNotOptimize(renderer->FigureBitmap.Stored());
     }
-    state.counters["stamps_per_second"] =
-        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    const double seconds = bench::CpuSeconds() - start;
+    const auto figures = double(state.iterations());
+    state.counters["plain_ms"] = plain * 1e3;
+    state.counters["speedup"] = plain / (seconds / figures);
+    state.counters["stamps_per_figure"] = double(renderer->StampsMade - made) / figures;
+    state.counters["stamps_run_per_figure"] =
+        double((renderer->StampsMade - made) - (renderer->StampsSkipped - skipped)) / figures;
+}
+
+void Register(const char* name, const DrawingSettings& settings)
+{
+    benchmark::RegisterBenchmark(name, [name, settings](benchmark::State& state) {
+        DrawFigure(state, name, settings);
+    })->Unit(benchmark::kMillisecond);
 }
 
 } // namespace
 
-BENCHMARK(TypicalFigure)->Unit(benchmark::kMillisecond);
-BENCHMARK(TypicalFigureSmooth)->Unit(benchmark::kMillisecond);
-BENCHMARK(HeaviestFigure)->Unit(benchmark::kMillisecond);
-BENCHMARK(StampBall);
-
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    Register("Figure/typical", Figure(1, 3, 5, 7, 0, 400, false, false));
+    Register("Figure/typical_smooth", Figure(1, 3, 5, 7, 0, 400, true, false));
+    Register("Figure/heaviest", Figure(1, 180, 90, 90, 0, 1000, true, true));
+    Register("Figure/heaviest_unrepeated", Figure(1, 179, 89, 91, 0, 1000, true, true));
+    Register("Figure/ring", Figure(3, 1, 7, 11, 13, 1000, true, true, 4));
+    Register("Figure/max_steps", Figure(2, 0.01f, 0.02f, 0.03f, 0.04f, 65535, true, false));
+    Register("Figure/worst", Figure(1, 179, 89, 91, 0, 65535, true, true));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

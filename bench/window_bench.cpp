@@ -1,5 +1,7 @@
-// The whole paint command as the window runs it for a held value box: render,
-// copy the surface to the drawing area, show it.
+// The whole paint command as the window runs it for a held value box, from the
+// handler to the pixels on the drawing area's backing store (offscreen
+// platform): render, copy the surface to the drawing area, show it. Each one
+// reports its speed-up over the plain renderer's render alone.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -7,42 +9,64 @@
 #include <memory>
 
 #include "main_window.h"
+#include "plain_timing.h"
 #include "renderer.h"
 
 namespace {
 
-using sinevane::TForm1;
+using namespace sinevane;
 
-void PaintCommand(benchmark::State& state, bool heaviest)
+void PaintCommand(benchmark::State& state, const std::string& name, const DrawingSettings& figure)
 {
-    auto renderer = std::make_unique<sinevane::Renderer>();
+    auto renderer = std::make_unique<Renderer>();
     TForm1 form(*renderer);
     form.show();
     QCoreApplication::processEvents();
     auto& s = form.Settings;
-    s.Coefficients = heaviest ? std::array<float, 4>{180, 90, 90, 0} : std::array<float, 4>{3, 5, 7, 0};
-    s.StepCount = heaviest ? 1000 : 400;
-    s.Smooth = heaviest;
-    s.Grid = heaviest;
+    s.FigureType = figure.FigureType;
+    s.Coefficients = figure.Coefficients;
+    s.StepCount = figure.StepCount;
+    s.Smooth = figure.Smooth;
+    s.Grid = figure.Grid;
+    const double plain = bench::PlainSecondsPerFigure(name, s);
+    const double start = bench::CpuSeconds();
     for (auto _ : state) {
         form.PaintFigure();
         QCoreApplication::processEvents(); // the blit of the drawing area
     }
+    const double seconds = bench::CpuSeconds() - start;
+    state.counters["plain_render_ms"] = plain * 1e3;
+    state.counters["speedup"] = plain / (seconds / double(state.iterations()));
 }
 
-void PaintTypicalFigure(benchmark::State& state) { PaintCommand(state, false); }
-void PaintHeaviestFigure(benchmark::State& state) { PaintCommand(state, true); }
+DrawingSettings Figure(float a, float b, float c, uint16_t steps, bool smooth, bool grid)
+{
+    DrawingSettings s;
+    s.FigureType = 1;
+    s.Coefficients = {a, b, c, 0};
+    s.StepCount = steps;
+    s.Smooth = smooth;
+    s.Grid = grid;
+    return s;
+}
+
+void Register(const char* name, const DrawingSettings& settings)
+{
+    benchmark::RegisterBenchmark(name, [name, settings](benchmark::State& state) {
+        PaintCommand(state, name, settings);
+    })->Unit(benchmark::kMillisecond);
+}
 
 } // namespace
-
-BENCHMARK(PaintTypicalFigure)->Unit(benchmark::kMillisecond);
-BENCHMARK(PaintHeaviestFigure)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    Register("PaintCommand/typical", Figure(3, 5, 7, 400, false, false));
+    Register("PaintCommand/heaviest", Figure(180, 90, 90, 1000, true, true));
     benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -133,7 +133,8 @@ private:
                     Hand(*frame, Encoded{EncodePngFile(surface), {}});
                     break;
                 case OutputKind::Animation:
-                    Hand(*frame, Encoded{{}, SurfaceImage(surface)});
+                    // A copy: the next frame is drawn into the same surface meanwhile.
+                    Hand(*frame, Encoded{{}, SurfaceImage(surface).copy()});
                     break;
                 case OutputKind::None:
                     break;

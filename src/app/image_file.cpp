@@ -43,8 +43,17 @@ std::vector<std::byte> EncodeBitmapFile(const RenderSurface& surface)
     Put32(out, 0); // colours used
     Put32(out, 0); // important colours
 
-    // The surface already holds its rows bottom-up, as the file wants them.
-    for (const uint32_t word : surface.Words()) Put32(out, word);
+    // The file wants the rows bottom-up; the surface holds them top-down.
+    const std::size_t start = out.size();
+    out.resize(start + pixelBytes);
+    std::byte* to = out.data() + start;
+    for (int row = SurfaceSize - 1; row >= 0; --row) {
+        const uint32_t* from = surface.Stored() + PixelOffset(0, row);
+        for (int column = 0; column < SurfaceSize; ++column, to += 4) {
+            const uint32_t word = FromStored(from[column]);
+            for (int i = 0; i < 4; ++i) to[i] = std::byte(word >> (8 * i));
+        }
+    }
     return out;
 }
 

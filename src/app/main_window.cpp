@@ -633,7 +633,8 @@ void TForm1::saveImageBtnClick()
     SaveImageFile(renderer_.FigureBitmap, path->toStdString()); // PNG or BMP by the name
 }
 
-QImage TForm1::DrawingAreaImage() const { return SurfaceImage(renderer_.FigureBitmap); }
+// A copy of its own: the clipboard keeps it after the next figure is drawn.
+QImage TForm1::DrawingAreaImage() const { return SurfaceImage(renderer_.FigureBitmap).copy(); }
 
 void TForm1::CopyImage() { QGuiApplication::clipboard()->setImage(DrawingAreaImage()); }
 

@@ -12,14 +12,12 @@
 
 namespace sinevane {
 
+// The surface stores its rows top-down with composed colours opaque, which is
+// the image format's own layout: the image reads the surface's memory.
 QImage SurfaceImage(const RenderSurface& surface)
 {
-    QImage image(SurfaceSize, SurfaceSize, QImage::Format_RGB32);
-    for (int row = 0; row < SurfaceSize; ++row) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(row));
-        for (int column = 0; column < SurfaceSize; ++column) line[column] = 0xFF000000u | surface.Pixel(column, row);
-    }
-    return image;
+    return QImage(reinterpret_cast<const uchar*>(surface.Stored()), SurfaceSize, SurfaceSize,
+                  SurfaceSize * int(sizeof(uint32_t)), QImage::Format_RGB32);
 }
 
 QImage PenImage(const Renderer& renderer)

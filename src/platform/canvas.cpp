@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace sinevane {
@@ -179,13 +180,14 @@ void Canvas::DrawImage(int x, int y, const QImage& picture)
     const QRect target = QRect(QPoint(x, y), src.size()) & image_.rect();
     if (target.isEmpty())
         return;
-    // Straight copy; the unused top byte is forced so that pixels compare
-    // equal whatever the source left there.
+    // A straight copy, row by row. The top byte of an RGB32 pixel is unused:
+    // every reader of the image takes the pixel as opaque whatever it holds.
+    uchar* bits = image_.bits();
+    const qsizetype line = image_.bytesPerLine();
+    const auto rowBytes = std::size_t(target.width()) * sizeof(QRgb);
     for (int ty = target.top(); ty <= target.bottom(); ++ty) {
-        const QRgb* from = reinterpret_cast<const QRgb*>(src.constScanLine(ty - y)) + (target.left() - x);
-        QRgb* to = reinterpret_cast<QRgb*>(image_.scanLine(ty)) + target.left();
-        for (int i = 0; i < target.width(); ++i)
-            to[i] = from[i] | 0xFF000000u;
+        const uchar* from = src.constScanLine(ty - y) + (target.left() - x) * int(sizeof(QRgb));
+        std::memcpy(bits + ty * line + target.left() * qsizetype(sizeof(QRgb)), from, rowBytes);
     }
     Changed(target);
 }

@@ -2,7 +2,9 @@
 // within one stamp does not matter; only winning cells write.
 #include "stamp_kernels.h"
 
+#include <algorithm>
 #include <bit>
+#include <cstring>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -105,36 +107,46 @@ bool HasAvx2() { return __builtin_cpu_supports("avx2") && HasBmi2(); }
 
 constexpr __mmask32 PenRows = (1u << PenSize) - 1;
 
-// Below this many winning cells a stamp writes its colours cell by cell;
-// above it, row by row with masked stores of sixteen pixels.
-constexpr int SparseWins = 48;
-
-// One register per column. The winning cells' colours are written row by row:
-// the column masks are turned into row masks by testing one row bit across
-// sixteen columns at a time.
-__attribute__((target("avx512f,avx512bw,avx512vl,bmi2,popcnt"))) void
-StampAvx512(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int x, int y, int16_t z)
+// The depth test of one stamp, one register per column; returns the rows with
+// a winning cell and leaves each column's winning rows in `wins`. Whole-
+// register loads and stores let the next stamp, one pixel on, take its depths
+// straight from the store; the pad row is row y + 31 of the same column,
+// written back unchanged. Only at the bottom edge of the surface would that
+// lie outside the buffer, and there the loads and stores are masked instead.
+template <bool Whole>
+__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline uint32_t
+TestDepthsAvx512(const PenPlanes& pen, int16_t* cells, int16_t z, uint32_t* wins)
 {
     const __m512i zv = _mm512_set1_epi16(z);
-    alignas(CacheLine) uint32_t wins[PaddedRows];
     uint32_t anyRow = 0;
-    int count = 0;
-    for (int c = 0; c < PenSize; ++c) {
-        int16_t* cells = depth + DepthIndex(x + c, y);
-        const __m512i e = _mm512_add_epi16(_mm512_load_si512(&pen.heights[c][0]), zv);
-        const __m512i stored = _mm512_maskz_loadu_epi16(PenRows, cells);
-        const __mmask32 w = _mm512_mask_cmpgt_epi16_mask(PenRows, e, stored);
-        _mm512_mask_storeu_epi16(cells, w, e);
+#pragma GCC unroll 31
+    for (int c = 0; c < PenSize; ++c, cells += SurfaceSize) {
+        const __m512i stored = Whole ? _mm512_loadu_si512(cells) : _mm512_maskz_loadu_epi16(PenRows, cells);
+        const __m512i e = _mm512_mask_add_epi16(stored, PenRows, _mm512_load_si512(&pen.heights[c][0]), zv);
+        const __mmask32 w = _mm512_cmpgt_epi16_mask(e, stored);
+        if (w != 0) {
+            if (Whole) _mm512_storeu_si512(cells, _mm512_max_epi16(e, stored));
+            else _mm512_mask_storeu_epi16(cells, w, e);
+        }
         wins[c] = w;
         anyRow |= w;
-        count += std::popcount(w);
     }
+    return anyRow;
+}
+
+// The winning cells' colours are written row by row, sixteen pixels to a
+// masked store: the row masks come from testing one row bit across sixteen
+// column masks at a time. Whatever the density, this takes fewer instructions
+// than a store per winning cell or per column.
+__attribute__((target("avx512f,avx512bw,avx512vl,bmi"))) void
+StampAvx512(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int x, int y, int16_t z)
+{
+    alignas(CacheLine) uint32_t wins[PaddedRows];
+    int16_t* cells = depth + DepthIndex(x, y);
+    uint32_t anyRow = y + PaddedRows <= SurfaceSize ? TestDepthsAvx512<true>(pen, cells, z, wins)
+                                                    : TestDepthsAvx512<false>(pen, cells, z, wins);
+    if (anyRow == 0) return;
     wins[PenSize] = 0;
-    if (count == 0) return;
-    if (count <= SparseWins) {
-        for (int c = 0; c < PenSize; ++c) WriteColumn(pen, pixels, x, y, c, wins[c]);
-        return;
-    }
     const __m512i left = _mm512_load_si512(wins);
     const __m512i right = _mm512_load_si512(wins + 16);
     uint32_t* row0 = pixels + PixelOffset(x, y);
@@ -151,7 +163,7 @@ StampAvx512(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int x, int y
 bool HasAvx512()
 {
     return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-           __builtin_cpu_supports("avx512vl") && HasBmi2();
+           __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("bmi");
 }
 
 #endif
@@ -165,7 +177,34 @@ constexpr StampKernel Kernels[] = {
 #endif
 };
 
+#if SINEVANE_X86
+__attribute__((target("avx512f"))) void FillAvx512(uint32_t* to, std::size_t count, uint32_t word)
+{
+    const __m512i v = _mm512_set1_epi32(int(word));
+    std::size_t i = 0;
+    for (; i + 16 <= count; i += 16) _mm512_storeu_si512(to + i, v);
+    for (; i < count; ++i) to[i] = word;
+}
+#endif
+
 } // namespace
+
+void FillWords(uint32_t* to, std::size_t count, uint32_t word)
+{
+    const auto byte = uint8_t(word);
+    if (word == 0x01010101u * byte) {
+        std::memset(to, byte, count * sizeof(uint32_t));
+        return;
+    }
+#if SINEVANE_X86
+    static const bool wide = __builtin_cpu_supports("avx512f");
+    if (wide) {
+        FillAvx512(to, count, word);
+        return;
+    }
+#endif
+    std::fill(to, to + count, word);
+}
 
 std::span<const StampKernel> StampKernels() { return Kernels; }
 

@@ -37,4 +37,22 @@ std::span<const StampKernel> StampKernels();
 // The widest kernel this processor runs.
 StampFunction ChosenStampKernel();
 
+// Asks for the cache lines a stamp at (x, y) will touch, ahead of time.
+inline void PrefetchStamp(const int16_t* depth, const uint32_t* pixels, int x, int y)
+{
+    for (int c = 0; c < PenSize; ++c) {
+        const int16_t* column = depth + DepthIndex(x + c, y);
+        __builtin_prefetch(column, 1);
+        __builtin_prefetch(column + PenSize, 1);
+    }
+    for (int r = 0; r < PenSize; ++r) {
+        const uint32_t* row = pixels + PixelOffset(x, y + r);
+        __builtin_prefetch(row, 1);
+        __builtin_prefetch(row + PenSize - 1, 1);
+    }
+}
+
+// Sets `count` words to `word`, at the widest store width the processor has.
+void FillWords(uint32_t* to, std::size_t count, uint32_t word);
+
 } // namespace sinevane

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "numeric.h"
 #include "stamp_kernels.h"
@@ -17,7 +18,7 @@ RenderSurface::RenderSurface()
 
 void RenderSurface::Fill(uint32_t word)
 {
-    std::fill(stored_.begin(), stored_.end(), ToStored(word));
+    FillWords(stored_.data(), stored_.size(), ToStored(word));
 }
 
 std::vector<uint32_t> RenderSurface::Words() const
@@ -39,7 +40,9 @@ Renderer::~Renderer() = default;
 void Renderer::ClearFigure()
 {
     FigureBitmap.Fill(White);
-    std::fill(DepthBuffer.begin(), DepthBuffer.end(), DepthFloor);
+    static_assert(std::size_t(SurfaceSize) * SurfaceSize % 2 == 0);
+    const auto floor = uint16_t(DepthFloor);
+    FillWords(reinterpret_cast<uint32_t*>(DepthBuffer.data()), DepthBuffer.size() / 2, uint32_t(floor) << 16 | floor);
 }
 
 namespace {

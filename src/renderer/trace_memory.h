@@ -13,7 +13,9 @@
 
 namespace sinevane {
 
-// The nearest depth stamped at each stamp position (top-left cell).
+// The nearest depth stamped at each stamp position (top-left cell). Stamp
+// depths lie within -125..125, so one byte holds one; the positions lie in
+// 8 x 8 blocks of one cache line each, since stamps come along lines.
 class StampRecord {
 public:
     StampRecord();
@@ -22,18 +24,24 @@ public:
     // otherwise records it as made.
     bool Covered(int x, int y, int16_t z)
     {
-        int16_t& nearest = nearest_[std::size_t(DepthIndex(x, y))];
+        const std::size_t i = Index(x, y);
+        int8_t& nearest = nearest_[i];
         if (nearest != None && z <= nearest) return true;
-        if (nearest == None) touched_.push_back(uint32_t(DepthIndex(x, y)));
-        nearest = z;
+        if (nearest == None) touched_.push_back(uint32_t(i));
+        nearest = int8_t(z);
         return false;
     }
 
     void Forget();
 
 private:
-    static constexpr int16_t None = INT16_MIN;
-    std::vector<int16_t> nearest_;
+    static constexpr int8_t None = INT8_MIN;
+    static constexpr int Blocks = SurfaceSize / 8;
+    static std::size_t Index(int x, int y)
+    {
+        return std::size_t(((x >> 3) * Blocks + (y >> 3)) * 64 + (x & 7) * 8 + (y & 7));
+    }
+    AlignedVector<int8_t> nearest_;
     std::vector<uint32_t> touched_;
 };
 

@@ -122,6 +122,9 @@ void Renderer::DrawFigure(uint8_t figureType)
         const SamplePosition& from = p[i - 1];
         const SamplePosition& to = p[i];
         if (!SmoothFlag) {
+            // Plain stamps land far apart: the next one's lines are fetched
+            // while this one is drawn.
+            if (i + 1 < t.samples.size()) PrefetchStamp(stamp.depth, stamp.pixels, p[i + 1].column, p[i + 1].row);
             stamp(to.column, to.row, to.depth);
         } else if ((to.column != from.column || to.row != from.row) &&
                    t.segments.Seen(from.column, from.row, from.depth, to.column, to.row, to.depth)) {

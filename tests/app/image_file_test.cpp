@@ -64,14 +64,16 @@ TEST(BitmapFileTest, PixelsAreBlueGreenRedZeroWithTheBottomRowFirst)
 {
     auto surface = std::make_unique<RenderSurface>();
     surface->Fill(White);
-    surface->Pixel(0, 799) = 0x00112233; // bottom-left: first pixel of the file
-    surface->Pixel(799, 0) = 0x00445566; // top-right: last pixel of the file
-    surface->Pixel(1, 0) = 0x00ABCDEF;
+    surface->SetPixel(0, 799, 0x00112233); // bottom-left: first pixel of the file
+    surface->SetPixel(799, 0, 0x00445566); // top-right: last pixel of the file
+    surface->SetPixel(1, 0, 0x00ABCDEF);
+    surface->SetPixel(2, 0, 0x7F000001); // a top byte of its own is kept
     const auto bytes = EncodeBitmapFile(*surface);
     EXPECT_EQ(Le32(bytes, 54), 0x00112233u);
     EXPECT_EQ(uint8_t(bytes[54]), 0x33); // blue byte first
     EXPECT_EQ(Le32(bytes, bytes.size() - 4), 0x00445566u);
     EXPECT_EQ(Le32(bytes, 54 + (799 * 800 + 1) * 4), 0x00ABCDEFu);
+    EXPECT_EQ(Le32(bytes, 54 + (799 * 800 + 2) * 4), 0x7F000001u);
     EXPECT_EQ(Le32(bytes, 54 + 4), White);
 }
 

@@ -100,6 +100,17 @@ QImage Filled(QSize size, QRgb colour)
     return image;
 }
 
+// The surface's pixel words one by one through the renderer's address rule,
+// not through the image view the window shows.
+QImage SurfacePicture(const RenderSurface& surface)
+{
+    QImage image(SurfaceSize, SurfaceSize, QImage::Format_RGB32);
+    for (int r = 0; r < SurfaceSize; ++r) {
+        for (int c = 0; c < SurfaceSize; ++c) image.setPixel(c, r, 0xFF000000u | surface.Pixel(c, r));
+    }
+    return image;
+}
+
 // What a renderer of its own draws for these settings.
 std::vector<uint32_t> ReferenceSurface(const DrawingSettings& settings)
 {
@@ -188,13 +199,13 @@ protected:
     // paint event has shown it.
     void ExpectDrawingAreaHoldsSurface()
     {
-        EXPECT_EQ(DifferentPixels(form->PaintBox1->Canvas().Image(), SurfaceImage(renderer->FigureBitmap)), 0);
+        EXPECT_EQ(DifferentPixels(form->PaintBox1->Canvas().Image(), SurfacePicture(renderer->FigureBitmap)), 0);
     }
 
     // The screen shows exactly the render surface in the drawing area.
     void ExpectDrawingAreaShowsSurface()
     {
-        EXPECT_EQ(DifferentPixels(Shown(), SurfaceImage(renderer->FigureBitmap)), 0);
+        EXPECT_EQ(DifferentPixels(Shown(), SurfacePicture(renderer->FigureBitmap)), 0);
     }
 
     // Each pen preview shows its pen in the given colour.
@@ -605,7 +616,7 @@ TEST_F(MainWindowTest, DrawingAreaShowsExactlyTheRenderSurfaceAfterAPaint)
     ExpectDrawingAreaHoldsSurface();
     ExpectDrawingAreaShowsSurface();
     // Not white: the comparison can fail.
-    EXPECT_GT(DifferentPixels(SurfaceImage(renderer->FigureBitmap), Filled({800, 800}, 0xFFFFFF)), 1000);
+    EXPECT_GT(DifferentPixels(SurfacePicture(renderer->FigureBitmap), Filled({800, 800}, 0xFFFFFF)), 1000);
 }
 
 TEST_F(MainWindowTest, ClearWhitensTheAreaAndKeepsTheStatusLine)

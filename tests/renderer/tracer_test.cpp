@@ -126,7 +126,7 @@ TEST_F(TracerTest, SmoothSubSteps)
 {
     EXPECT_THAT(Connect({100, 100, 0}, {104, 102, 3}),
                 ElementsAre(IsStamp(101, 101, 1), IsStamp(102, 101, 2), IsStamp(103, 102, 2), IsStamp(104, 102, 3)));
-    // A tie between column and row goes to the column.
+    // Column and row move equally far: one pixel a sub-step each, either way.
     EXPECT_THAT(Connect({200, 300, 0}, {203, 297, 1}),
                 ElementsAre(IsStamp(201, 299, 0), IsStamp(202, 298, 1), IsStamp(203, 297, 1)));
     EXPECT_THAT(Connect({200, 300, 0}, {201, 305, -1}),
@@ -237,6 +237,14 @@ TEST(AnglesTest, DegreesBecomeSinglePrecisionRadians)
     EXPECT_EQ(r->Angles[1], float(-1.57079632679489661923));
     EXPECT_EQ(r->Angles[2], float(double(0.001f) * 0.017453292519943295769));
     EXPECT_EQ(r->Angles[3], float(1000 * 0.017453292519943295769));
+
+    // These two convert differently when the product is formed in single
+    // precision: only the double product, rounded once, gives these floats.
+    r->SetAngles(0.3f, 4.7f, 0, 0);
+    EXPECT_EQ(r->Angles[0], float(double(0.3f) * 0.017453292519943295769));
+    EXPECT_NE(r->Angles[0], 0.3f * float(0.017453292519943295769));
+    EXPECT_EQ(r->Angles[1], float(double(4.7f) * 0.017453292519943295769));
+    EXPECT_NE(r->Angles[1], 4.7f * float(0.017453292519943295769));
 }
 
 } // namespace

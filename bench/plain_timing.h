@@ -1,0 +1,59 @@
+#pragma once
+// How long the plain renderer takes for a figure, measured once per process
+// and per figure, so that every benchmark can report its speed-up over it.
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <time.h>
+
+#include "literal_renderer.h"
+#include "renderer.h"
+#include "settings.h"
+
+namespace sinevane::bench {
+
+// Processor time of the calling process: while other programs share the
+// machine, wall-clock time counts their turns too.
+inline double CpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Median processor seconds per figure of the plain renderer, over at least five figures
+// or a quarter of a second, whichever takes longer (but never more than one
+// figure that alone takes longer than that).
+inline double PlainSecondsPerFigure(const std::string& name, const DrawingSettings& s)
+{
+    static std::map<std::string, double> measured;
+    if (auto it = measured.find(name); it != measured.end()) return it->second;
+
+    auto pen = std::make_unique<Renderer>();
+    pen->SelectPen(s.PenShape, s.PenColor);
+    auto plain = std::make_unique<literal::LiteralRenderer>();
+    plain->PenColors = pen->PenColors;
+    plain->PenHeights = pen->PenHeights;
+    const auto& k = s.Coefficients;
+    std::vector<double> times;
+    double total = 0;
+    while (times.empty() || ((times.size() < 5 || total < 0.25) && times.back() < 0.25)) {
+        const double start = CpuSeconds();
+        plain->SetAngles(k[0], k[1], k[2], k[3]);
+        plain->SetSmooth(s.Smooth);
+        plain->SetGrid(s.Grid);
+        plain->SetSteps(s.StepCount);
+        plain->DrawFigure(s.FigureType);
+        const double t = CpuSeconds() - start;
+        times.push_back(t);
+        total += t;
+    }
+    std::sort(times.begin(), times.end());
+    return measured[name] = times[times.size() / 2];
+}
+
+} // namespace sinevane::bench
