@@ -32,16 +32,6 @@ SamplePosition Position(int16_t X, int16_t Y, int16_t Z)
     return {int16_t(X - Z + 385), int16_t(Y + Z + 385), Z};
 }
 
-int AnglesUsed(uint8_t figureType)
-{
-    switch (figureType) {
-    case 1: return 3;
-    case 2:
-    case 3: return 4;
-    default: return 0;
-    }
-}
-
 // Both values from one call where the library offers it; the tests hold it to
 // the separate calls bit for bit.
 void LibrarySinCos(double x, double& s, double& c)
@@ -55,6 +45,16 @@ void LibrarySinCos(double x, double& s, double& c)
 }
 
 } // namespace
+
+int AnglesUsed(uint8_t figureType)
+{
+    switch (figureType) {
+    case 1: return 3;
+    case 2:
+    case 3: return 4;
+    default: return 0;
+    }
+}
 
 double Sin(double x) { return std::fabs(x) >= HugeArgument ? 0.0 : std::sin(x); }
 double Cos(double x) { return std::fabs(x) >= HugeArgument ? 0.0 : std::cos(x); }

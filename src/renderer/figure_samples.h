@@ -16,6 +16,9 @@ struct SamplePosition {
     bool operator==(const SamplePosition&) const = default;
 };
 
+// How many of the angles a, b, c, d a figure type reads.
+int AnglesUsed(uint8_t figureType);
+
 // Sine and cosine count an argument of magnitude 2^63 or more as 0: there the
 // angle has no meaningful fraction of a turn left, and the figures must not
 // depend on how a maths library reduces it.

@@ -16,17 +16,6 @@ constexpr double DegreesToRadians = 0.017453292519943295769236907684886;
 
 namespace {
 
-// How many of a, b, c, d each figure type reads.
-int AnglesUsed(uint8_t figureType)
-{
-    switch (figureType) {
-    case 1: return 3;
-    case 2:
-    case 3: return 4;
-    default: return 0;
-    }
-}
-
 // Stamps through the chosen kernel and counts; with a record, leaves out the
 // stamps it proves useless.
 struct Stamper {
