@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 
 #include "renderer_fixture.h"
 
@@ -7,6 +8,9 @@ namespace sinevane::test {
 namespace {
 
 using SurfaceTest = RendererTest;
+
+// A copy could only be an alias of the pixels or 2.5 MB made by accident.
+static_assert(!std::is_copy_constructible_v<RenderSurface> && !std::is_copy_assignable_v<RenderSurface>);
 
 TEST_F(SurfaceTest, RowZeroLiesFirstAndComposedColoursAreStoredOpaque)
 {
