@@ -61,8 +61,8 @@ constexpr uint32_t FromStored(uint32_t stored) { return stored ^ StoredTopByte; 
 class RenderSurface {
 public:
     RenderSurface();
-    // A copy would share nothing, but nothing needs one either: the surface
-    // is 2.5 MB and every reader works on it in place.
+    // Not copyable: a copy would be 2.5 MB made by accident, and every reader
+    // works on the surface in place.
     RenderSurface(const RenderSurface&) = delete;
     RenderSurface& operator=(const RenderSurface&) = delete;
 
@@ -139,7 +139,7 @@ public:
     uint16_t Steps = 0;
 
     // Every stamp a figure asks for, and those of them left out because they
-    // provably change nothing; the benchmarks report stamps per second.
+    // provably change nothing.
     uint64_t StampsMade = 0;
     uint64_t StampsSkipped = 0;
 

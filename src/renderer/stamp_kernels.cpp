@@ -2,7 +2,6 @@
 // within one stamp does not matter; only winning cells write.
 #include "stamp_kernels.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -177,33 +176,40 @@ constexpr StampKernel Kernels[] = {
 #endif
 };
 
-#if SINEVANE_X86
-__attribute__((target("avx512f"))) void FillAvx512(uint32_t* to, std::size_t count, uint32_t word)
+// Byte copies of the pattern: the memory may hold words of any type.
+void FillPlain(unsigned char* to, std::size_t bytes, uint32_t pattern)
 {
-    const __m512i v = _mm512_set1_epi32(int(word));
+    for (std::size_t i = 0; i < bytes; i += sizeof pattern) std::memcpy(to + i, &pattern, sizeof pattern);
+}
+
+#if SINEVANE_X86
+__attribute__((target("avx512f"))) void FillAvx512(unsigned char* to, std::size_t bytes, uint32_t pattern)
+{
+    const __m512i v = _mm512_set1_epi32(int(pattern));
     std::size_t i = 0;
-    for (; i + 16 <= count; i += 16) _mm512_storeu_si512(to + i, v);
-    for (; i < count; ++i) to[i] = word;
+    for (; i + sizeof v <= bytes; i += sizeof v) _mm512_storeu_si512(to + i, v);
+    FillPlain(to + i, bytes - i, pattern);
 }
 #endif
 
 } // namespace
 
-void FillWords(uint32_t* to, std::size_t count, uint32_t word)
+void FillPattern(void* to, std::size_t bytes, uint32_t pattern)
 {
-    const auto byte = uint8_t(word);
-    if (word == 0x01010101u * byte) {
-        std::memset(to, byte, count * sizeof(uint32_t));
+    auto* p = static_cast<unsigned char*>(to);
+    const auto byte = uint8_t(pattern);
+    if (pattern == 0x01010101u * byte) {
+        std::memset(p, byte, bytes);
         return;
     }
 #if SINEVANE_X86
     static const bool wide = __builtin_cpu_supports("avx512f");
     if (wide) {
-        FillAvx512(to, count, word);
+        FillAvx512(p, bytes, pattern);
         return;
     }
 #endif
-    std::fill(to, to + count, word);
+    FillPlain(p, bytes, pattern);
 }
 
 std::span<const StampKernel> StampKernels() { return Kernels; }

@@ -52,7 +52,8 @@ inline void PrefetchStamp(const int16_t* depth, const uint32_t* pixels, int x, i
     }
 }
 
-// Sets `count` words to `word`, at the widest store width the processor has.
-void FillWords(uint32_t* to, std::size_t count, uint32_t word);
+// Fills `bytes` bytes (a multiple of 4) with copies of a 32-bit pattern, at
+// the widest store width the processor has.
+void FillPattern(void* to, std::size_t bytes, uint32_t pattern);
 
 } // namespace sinevane

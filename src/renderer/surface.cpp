@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 #include "numeric.h"
 #include "stamp_kernels.h"
@@ -18,7 +17,7 @@ RenderSurface::RenderSurface()
 
 void RenderSurface::Fill(uint32_t word)
 {
-    FillWords(stored_.data(), stored_.size(), ToStored(word));
+    FillPattern(stored_.data(), stored_.size() * sizeof(uint32_t), ToStored(word));
 }
 
 std::vector<uint32_t> RenderSurface::Words() const
@@ -42,7 +41,7 @@ void Renderer::ClearFigure()
     FigureBitmap.Fill(White);
     static_assert(std::size_t(SurfaceSize) * SurfaceSize % 2 == 0);
     const auto floor = uint16_t(DepthFloor);
-    FillWords(reinterpret_cast<uint32_t*>(DepthBuffer.data()), DepthBuffer.size() / 2, uint32_t(floor) << 16 | floor);
+    FillPattern(DepthBuffer.data(), DepthBuffer.size() * sizeof(int16_t), uint32_t(floor) << 16 | floor);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // Every stamp kernel against the plain loop, on the same random stamps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <string>
@@ -128,6 +129,20 @@ TEST(StampKernelChoice, TheWidestAvailableKernelIsUsed)
         if (k.supported()) widest = k.stamp;
     }
     EXPECT_EQ(ChosenStampKernel(), widest);
+}
+
+TEST(FillPatternTest, FillsExactlyTheGivenBytesWithThePattern)
+{
+    for (const std::size_t words : {1u, 15u, 16u, 17u, 100u, 160000u}) {
+        for (const uint32_t pattern : {0xFE70FE70u, 0xFFFFFFFFu, 0x00102030u}) {
+            std::vector<uint32_t> memory(words + 2, 0xA5A5A5A5u);
+            FillPattern(memory.data() + 1, words * sizeof(uint32_t), pattern);
+            EXPECT_EQ(memory.front(), 0xA5A5A5A5u);
+            EXPECT_EQ(memory.back(), 0xA5A5A5A5u);
+            EXPECT_EQ(std::count(memory.begin() + 1, memory.end() - 1, pattern), std::ptrdiff_t(words))
+                << words << " words of " << std::hex << pattern;
+        }
+    }
 }
 
 } // namespace
