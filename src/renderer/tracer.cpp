@@ -1,6 +1,7 @@
 // The curve tracer: samples a figure, projects it and stamps the pen.
 #include "renderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
