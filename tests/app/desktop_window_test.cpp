@@ -184,9 +184,11 @@ TEST_F(DesktopWindowTest, CtrlCPutsTheDrawingAreasPixelsOnTheClipboard)
     EXPECT_EQ(DifferentPixels(copied, Shown()), 0);
     EXPECT_NE(DifferentPixels(copied, ReferenceImage(DrawingSettings{})), 0) << "not the bare pen: the check can fail";
 
-    // After "clear" the copy is white, as the area is.
+    // After "clear" the copy is white, as the area is; the copy taken before
+    // keeps its figure.
     Click(form->clearBtn);
     Settle();
+    EXPECT_GT(DifferentPixels(copied, Shown()), 1000);
     Key(Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(DifferentPixels(QGuiApplication::clipboard()->image(), Shown()), 0);
 }
