@@ -32,12 +32,15 @@ SamplePosition ExactSample(uint8_t figureType, uint32_t i, const std::array<floa
 // above what the few roundings involved can add up to.
 constexpr double SumRuleError = 1e-13;
 
-// How far a coordinate built from such values may stray from the library's.
+// How far a coordinate built from such values may stray from the library's:
+// a coordinate is at most 375 times a sine's error plus a few roundings of
+// values up to 250, so this leaves a margin of thousands.
 constexpr double CoordinateError = 1e-9;
 
-// sin and cos of i * angle for i = first .. first + count - 1 by the angle-sum
-// rule from the library's values of (first + j) * angle = first * angle + j * angle.
-// `steps` holds sin and cos of j * angle for j = 0 .. count - 1.
+// sin and cos of (first + j) * angle for j = 0 .. count - 1, by the angle-sum
+// rule from the library's values at first * angle (firstSin, firstCos) and at
+// j * angle (stepSin, stepCos). Both products with the integer are exact in
+// double, so the rule holds for the very arguments the library would get.
 void SinCosBySum(double firstSin, double firstCos, const double* stepSin, const double* stepCos, int count,
                  double* sines, double* cosines);
 
