@@ -379,7 +379,9 @@ void TForm1::FormPaint()
 
 void TForm1::FormMouseMove() { UnhighlightTool(); }
 
-void TForm1::PaintBox1Paint() { PaintBox1->Canvas().DrawImage(0, 0, SurfaceImage(renderer_.FigureBitmap)); }
+// The drawing area reads the surface in place: the paint event's blit to the
+// screen is the one copy it makes.
+void TForm1::PaintBox1Paint() { PaintBox1->Canvas().ShowImage(SurfaceImage(renderer_.FigureBitmap)); }
 
 // Two nested rings just outside the control; each line covers its start and
 // stops one pixel short of its end.

@@ -192,6 +192,16 @@ void Canvas::DrawImage(int x, int y, const QImage& picture)
     Changed(target);
 }
 
+void Canvas::ShowImage(const QImage& picture)
+{
+    if (image_.isNull() || picture.size() != image_.size() || picture.format() != QImage::Format_RGB32) {
+        DrawImage(0, 0, picture);
+        return;
+    }
+    image_ = picture;
+    Changed(image_.rect());
+}
+
 void Canvas::SetPixel(int x, int y, const QColor& c)
 {
     Plot(x, y, c.rgb());

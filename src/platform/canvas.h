@@ -48,6 +48,12 @@ public:
     // The corners are quarters of a cornerW x cornerH ellipse.
     void RoundRect(int left, int top, int right, int bottom, int cornerW, int cornerH);
     void DrawImage(int x, int y, const QImage& picture);
+    // Makes an RGB32 picture of the canvas's size the whole image without
+    // copying it (any other picture is drawn at (0, 0) as DrawImage does).
+    // The canvas then reads the picture's pixels until it is drawn on, which
+    // gives it a copy of its own: a picture that views another owner's memory
+    // shows that owner's later writes whenever the canvas is painted.
+    void ShowImage(const QImage& picture);
     void SetPixel(int x, int y, const QColor& c);
     // Invalid colour outside the image.
     QColor Pixel(int x, int y) const;

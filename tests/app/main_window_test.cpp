@@ -617,6 +617,10 @@ TEST_F(MainWindowTest, DrawingAreaShowsExactlyTheRenderSurfaceAfterAPaint)
     ExpectDrawingAreaShowsSurface();
     // Not white: the comparison can fail.
     EXPECT_GT(DifferentPixels(SurfacePicture(renderer->FigureBitmap), Filled({800, 800}, 0xFFFFFF)), 1000);
+    // On its way to the screen the surface is copied once, by the blit: the
+    // area reads it in place.
+    EXPECT_EQ(form->PaintBox1->Canvas().Image().constBits(),
+              reinterpret_cast<const uchar*>(renderer->FigureBitmap.Stored()));
 }
 
 TEST_F(MainWindowTest, ClearWhitensTheAreaAndKeepsTheStatusLine)

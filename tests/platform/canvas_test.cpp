@@ -190,6 +190,36 @@ TEST(Canvas, DrawImageCopiesAndClips)
     EXPECT_EQ(c.Pixel(0, 0), QColor(0x12, 0x34, 0x56));
 }
 
+TEST(Canvas, ShowImageSharesAWholeRgb32PictureAndDrawsAnyOther)
+{
+    std::vector<QRgb> memory(4 * 4, qRgb(1, 2, 3));
+    const QImage view(reinterpret_cast<const uchar*>(memory.data()), 4, 4, 16, QImage::Format_RGB32);
+    Canvas c(QSize(4, 4), Paper);
+    QRect changed;
+    c.OnChange = [&](const QRect& r) { changed = r; };
+    c.ShowImage(view);
+    EXPECT_EQ(c.Image().constBits(), view.constBits()) << "no copy";
+    EXPECT_EQ(changed, QRect(0, 0, 4, 4));
+    memory[5] = qRgb(9, 9, 9); // the owner draws on: the canvas shows it
+    EXPECT_EQ(c.Pixel(1, 1), QColor(9, 9, 9));
+
+    // Drawing on the canvas gives it a copy of its own; the owner's memory stays.
+    c.SetPenColor(Ink);
+    c.MoveTo(0, 0);
+    c.LineTo(2, 0);
+    EXPECT_EQ(c.Pixel(0, 0), Ink);
+    EXPECT_EQ(memory[0], qRgb(1, 2, 3));
+
+    // Another size or format is drawn at (0, 0), a copy.
+    Canvas d(QSize(4, 4), Paper);
+    QImage filled(2, 2, QImage::Format_ARGB32);
+    filled.fill(qRgb(5, 6, 7));
+    d.ShowImage(filled);
+    EXPECT_NE(d.Image().constBits(), filled.constBits());
+    EXPECT_EQ(d.Pixel(1, 1), QColor(5, 6, 7));
+    EXPECT_EQ(d.Pixel(2, 2), Paper);
+}
+
 struct ChangeCase {
     const char* name;
     std::function<void(Canvas&)> draw;
