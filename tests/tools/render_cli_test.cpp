@@ -343,11 +343,13 @@ TEST_F(RenderToolTest, InterruptingKeepsTheFinishedFramesAndNothingElse)
 
 TEST_F(RenderToolTest, ProgressShowsOnATerminalAndIsClearedAtTheEnd)
 {
-    const ToolResult r = RunTool({"--a", "180", "--b", "90", "--c", "90", "--steps", "1000", "--smooth", "--sweep",
-                                  "d=0:1", "--frames", "8", "-j", "1", "-o", In("f%d.bmp")},
+    // Frames that take a while even for a fast renderer, so that the progress
+    // ticks at least once: a figure that retraces little, encoded as PNG.
+    const ToolResult r = RunTool({"--a", "179", "--b", "89", "--c", "91", "--steps", "1000", "--smooth", "--sweep",
+                                  "d=0:1", "--frames", "20", "-j", "1", "-o", In("f%d.png")},
                                  ToolSetup().WithStderrTerminal());
     ASSERT_EQ(r.code, 0);
-    EXPECT_THAT(r.err, HasSubstr("/8 frames"));
+    EXPECT_THAT(r.err, HasSubstr("/20 frames"));
     EXPECT_THAT(r.err, HasSubstr(" frames/s "));
     EXPECT_THAT(r.err, HasSubstr(" left"));
     // The last thing written blanks the line and returns to its start.
