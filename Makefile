@@ -3,14 +3,17 @@
 
 BUILD ?= build
 INSTALL_BUILD ?= build-install
+SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 JOBS ?= 2
 FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=
-FUZZ_FLAGS ?= -fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=all -fno-omit-frame-pointer
+SANITIZERS = -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all -fno-omit-frame-pointer
+FUZZ_FLAGS ?= $(SANITIZERS) -fsanitize=fuzzer-no-link
 FUZZ_DIR = $(FUZZ_BUILD)/fuzz
+FUZZ_RUNS = $(FUZZ_BUILD)/runs
 
-.PHONY: all setup configure build run test bench render fuzz screenshot install clean
+.PHONY: all setup configure build run test test-sanitize bench render fuzz fuzz-build screenshot install clean
 PREFIX ?= /usr/local
 
 all: build
@@ -29,6 +32,21 @@ build: configure
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS)
 
+# Every test again, built by clang with warnings as errors and with the address
+# and undefined-behaviour sanitizers; any report fails the test it comes from.
+# Leaks inside system libraries are suppressed by name in the file below.
+$(SANITIZE_BUILD)/CMakeCache.txt: | setup
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DSINEVANE_BENCHMARKS=OFF \
+	  -DCMAKE_CXX_FLAGS="$(SANITIZERS) -Werror" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZERS)"
+
+test-sanitize: setup $(SANITIZE_BUILD)/CMakeCache.txt
+	cmake --build $(SANITIZE_BUILD) -j$(JOBS)
+	cd $(SANITIZE_BUILD) && QT_QPA_PLATFORM=offscreen \
+	  ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_init_order=1 \
+	  UBSAN_OPTIONS=print_stacktrace=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/leaks.supp:print_suppressions=0 \
+	  ctest --output-on-failure -j$(JOBS)
+
 run: build
 	@./scripts/run.sh $(BUILD)
 
@@ -41,27 +59,39 @@ render: build
 	$(BUILD)/tools/sinevane-render $(ARGS)
 
 # Builds everything the fuzzers reach with the sanitizers and coverage
-# instrumentation, writes the seed corpora and runs each fuzzer for
-# FUZZ_SECONDS: the settings file, then the command line. A crash or a
-# sanitizer report fails.
+# instrumentation, then runs each fuzzer in turn for FUZZ_SECONDS, from its
+# seeds and the corpus of earlier runs; a crash or a sanitizer report fails.
 $(FUZZ_BUILD)/CMakeCache.txt: | setup
 	cmake -S . -B $(FUZZ_BUILD) -DSINEVANE_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ \
 	  -DCMAKE_CXX_FLAGS="$(FUZZ_FLAGS)"
 
-fuzz: setup $(FUZZ_BUILD)/CMakeCache.txt
-	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target settings-fuzzer settings-fuzz-seeds cli-fuzzer cli-fuzz-seeds
-	rm -rf $(FUZZ_DIR)/seeds $(FUZZ_DIR)/cli-seeds
-	mkdir -p $(FUZZ_DIR)/seeds $(FUZZ_DIR)/corpus $(FUZZ_DIR)/cli-seeds $(FUZZ_DIR)/cli-corpus
-	$(FUZZ_DIR)/settings-fuzz-seeds $(FUZZ_DIR)/seeds
-	$(FUZZ_DIR)/cli-fuzz-seeds $(FUZZ_DIR)/cli-seeds
-	@echo "== settings-fuzzer"
-	UBSAN_OPTIONS=print_stacktrace=1 $(FUZZ_DIR)/settings-fuzzer \
-	  -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$(FUZZ_DIR)/ \
-	  $(FUZZ_DIR)/corpus $(FUZZ_DIR)/seeds
-	@echo "== cli-fuzzer"
-	UBSAN_OPTIONS=print_stacktrace=1 $(FUZZ_DIR)/cli-fuzzer -dict=fuzz/cli.dict -max_len=512 \
-	  -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/cli- \
-	  $(FUZZ_DIR)/cli-corpus $(FUZZ_DIR)/cli-seeds
+# $(call fuzzer,name,seed writer or nothing,libFuzzer options): one line per fuzzer.
+FUZZERS :=
+FUZZ_TARGETS :=
+define fuzzer
+FUZZERS += $(1)
+FUZZ_TARGETS += $(1) $(2)
+.PHONY: fuzz-$(1) fuzz-run-$(1)
+fuzz-$(1): fuzz-build
+	@$$(MAKE) --no-print-directory fuzz-run-$(1)
+fuzz-run-$(1):
+	@echo "=== $(1): $$(FUZZ_SECONDS) s ==="
+	@rm -rf $$(FUZZ_RUNS)/$(1)/seeds && mkdir -p $$(FUZZ_RUNS)/$(1)/seeds $$(FUZZ_RUNS)/$(1)/corpus
+	$(if $(2),$$(FUZZ_DIR)/$(2) $$(FUZZ_RUNS)/$(1)/seeds)
+	UBSAN_OPTIONS=print_stacktrace=1 $$(FUZZ_DIR)/$(1) $(3) -max_total_time=$$(FUZZ_SECONDS) \
+	  -print_final_stats=1 -artifact_prefix=$$(FUZZ_RUNS)/$(1)/ $$(FUZZ_RUNS)/$(1)/corpus $$(FUZZ_RUNS)/$(1)/seeds
+endef
+
+$(eval $(call fuzzer,settings-fuzzer,settings-fuzz-seeds,-max_len=64))
+$(eval $(call fuzzer,render-fuzzer,settings-fuzz-seeds,-max_len=64))
+$(eval $(call fuzzer,cli-fuzzer,cli-fuzz-seeds,-dict=fuzz/cli.dict -max_len=512))
+
+fuzz-build: setup $(FUZZ_BUILD)/CMakeCache.txt
+	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target $(sort $(FUZZ_TARGETS))
+
+# One after the other, so that each has the machine to itself.
+fuzz: fuzz-build
+	@set -e; for f in $(FUZZERS); do $(MAKE) --no-print-directory fuzz-run-$$f; done
 
 screenshot: build
 	./scripts/screenshot.sh $(BUILD)
@@ -75,4 +105,4 @@ install:
 	DESTDIR=$(DESTDIR) cmake --install $(INSTALL_BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD) $(INSTALL_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(INSTALL_BUILD) $(FUZZ_BUILD)

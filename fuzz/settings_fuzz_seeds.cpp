@@ -1,5 +1,5 @@
 // Writes a few valid settings files into the folder given as the argument, as
-// the seed corpus of settings-fuzzer.
+// the seed corpus of the settings and render fuzzers.
 
 #include <cstdio>
 #include <exception>

@@ -1,118 +1,141 @@
-// Treats the input as a settings file: decodes, applies, steps each value,
-// builds the six texts and renders the figure as the window would.
+// Treats the input as a settings file and does all the window does with one
+// except drawing: decodes and applies the record, steps every value up and
+// down, builds the six texts, and reads the record it would save back in.
 
 #include <algorithm>
+#include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <span>
+#include <string>
 
-#include "renderer.h"
+#include "fuzz_record.h"
 #include "settings.h"
 #include "settings_file.h"
 
 namespace {
 
 using namespace sinevane;
+using fuzz::Check;
 
-// Rendering costs about one pen stamp per sample, and in smooth mode one per
-// pixel between samples, so a file's full 65535 samples would slow the fuzzer
-// to a crawl without reaching any new code: every path of the tracer is taken
-// within a few dozen samples. The caps keep each input at about a millisecond.
-constexpr uint16_t MaxFuzzSteps = 400;
-constexpr uint16_t MaxFuzzSmoothSteps = 40;
-
-void Check(bool condition)
+bool SameStoredSettings(const DrawingSettings& a, const DrawingSettings& b)
 {
-    if (!condition) std::abort();
+    for (std::size_t k = 0; k < a.Coefficients.size(); ++k) {
+        if (std::bit_cast<uint32_t>(a.Coefficients[k]) != std::bit_cast<uint32_t>(b.Coefficients[k])) return false;
+    }
+    return a.FigureType == b.FigureType && a.PenShape == b.PenShape && a.PenColor == b.PenColor &&
+           a.Smooth == b.Smooth && a.Grid == b.Grid && a.StepCount == b.StepCount && a.StepIndex == b.StepIndex &&
+           a.StepSize == b.StepSize;
 }
 
-void StepAndShow(DrawingSettings& settings)
+// What a save writes, read in again, gives the same settings.
+void CheckSavedRecordReadsBack(const DrawingSettings& settings)
+{
+    const SettingsRecord saved = MakeSettingsRecord(settings);
+    Check(HasSignature(saved));
+    const SettingsRecord read = FromBytes(ToBytes(saved));
+    Check(read == saved);
+    DrawingSettings reloaded;
+    Check(ApplySettingsRecord(read, reloaded));
+    Check(SameStoredSettings(reloaded, settings));
+}
+
+// The text shows the value to four decimals, or says it is no number.
+void CheckValueText(std::string text, float value)
+{
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    if (std::isnan(value)) return Check(text == "NaN");
+    if (std::isinf(value)) return Check(text == (value < 0 ? "-INF" : "INF"));
+    double shown = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), shown);
+    Check(result.ec == std::errc() && result.ptr == text.data() + text.size());
+    // Half a unit of the fourth decimal, and what reading the text back as a
+    // double may round.
+    Check(std::fabs(shown - double(value)) <= 0.00005 + std::fabs(double(value)) * 1e-15);
+}
+
+void CheckTexts(const DrawingSettings& settings)
+{
+    CheckValueText(*ValueText(settings, StepSizeValue), settings.StepSize);
+    for (uint8_t index = 1; index <= 4; ++index) {
+        CheckValueText(*ValueText(settings, index), settings.Coefficients[index - 1]);
+    }
+    Check(ValueText(settings, StepCountValue) == std::to_string(settings.StepCount));
+    Check(!ValueText(settings, StepCountValue + 1));
+}
+
+void CheckStep(const DrawingSettings& before, const DrawingSettings& after)
+{
+    const uint8_t index = before.HeldValue;
+    const bool up = before.StepUp;
+    if (index == StepSizeValue) {
+        Check(after.StepIndex >= MinStepIndex && after.StepIndex <= MaxStepIndex);
+        Check(after.StepSize == StepSizes[after.StepIndex]);
+    } else if (index <= 4) {
+        const double v = before.Coefficients[index - 1];
+        const double w = after.Coefficients[index - 1];
+        const double s = before.StepSize;
+        if (!std::isfinite(v)) return;
+        Check(std::isfinite(w));
+        // Onto the nearest multiple of the step, then one step on, unless
+        // that passes the bound; rounding to float adds a little.
+        const double slack = s * 1e-6 + std::fabs(v) * 2e-7;
+        Check(up ? w >= v - s / 2 - slack : w <= v + s / 2 + slack);
+        if (std::fabs(v) <= CoefficientBound) Check(std::fabs(w) <= CoefficientBound + s + slack);
+    } else if (index == StepCountValue) {
+        const int change = int(after.StepCount) - int(before.StepCount);
+        Check(change == 0 || change == (up ? StepCountStep : -StepCountStep));
+    }
+}
+
+void StepEveryValue(DrawingSettings& settings)
 {
     for (uint8_t index = 0; index <= 6; ++index) {
-        settings.HeldValue = index;
         for (const bool up : {true, false}) {
+            settings.HeldValue = index;
             settings.StepUp = up;
-            const bool steppable = index < 1 || index > 4 || std::isfinite(settings.Coefficients[index - 1]);
             const DrawingSettings before = settings;
+            const bool steppable = index < 1 || index > 4 || std::isfinite(before.Coefficients[index - 1]);
             try {
                 StepValue(settings);
-                Check(steppable);
             } catch (const StepError&) {
                 // Refused, and nothing changed; NaN compares unequal, so the bits are compared.
                 Check(!steppable);
                 Check(std::memcmp(&settings.Coefficients, &before.Coefficients, sizeof before.Coefficients) == 0);
+                continue;
             }
-            Check(settings.StepIndex >= MinStepIndex && settings.StepIndex <= MaxStepIndex);
-            Check(settings.StepSize == StepSizes[settings.StepIndex]);
+            Check(steppable);
+            CheckStep(before, settings);
         }
     }
     settings.HeldValue = 0;
-    for (uint8_t index = 0; index <= 5; ++index) {
-        const auto text = ValueText(settings, index);
-        Check(text && !text->empty());
-    }
-    Check(!ValueText(settings, 6));
-}
-
-void Render(const DrawingSettings& settings)
-{
-    // One renderer for the whole run, as in the program: the pen is rebuilt
-    // only when shape or colour change.
-    static Renderer renderer;
-    const auto& c = settings.Coefficients;
-    renderer.SetAngles(c[0], c[1], c[2], c[3]);
-    renderer.SetSmooth(settings.Smooth);
-    renderer.SetGrid(settings.Grid);
-    renderer.SetSteps(std::min(settings.StepCount, settings.Smooth ? MaxFuzzSmoothSteps : MaxFuzzSteps));
-    renderer.SelectPen(settings.PenShape, settings.PenColor);
-    try {
-        renderer.DrawFigure(settings.FigureType);
-    } catch (const RenderError&) {
-        // Expected for coefficients that are not finite.
-    }
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
-    if (size < SettingsRecordSize) return 0;
-    const std::span<const std::byte, SettingsRecordSize> bytes(reinterpret_cast<const std::byte*>(data),
-                                                               SettingsRecordSize);
+    const auto bytes = fuzz::RecordBytes(data, size);
     const SettingsRecord record = FromBytes(bytes);
-    Check(std::ranges::equal(ToBytes(record), bytes));
+    Check(ToBytes(record) == bytes);
 
+    // A record without the signature changes nothing, and no record touches
+    // the palette selection.
     DrawingSettings asLoaded;
     asLoaded.PaletteIndex = 3;
+    const DrawingSettings untouched = asLoaded;
     const bool applied = ApplySettingsRecord(record, asLoaded);
     Check(applied == HasSignature(record));
     Check(asLoaded.PaletteIndex == 3);
-    if (!applied) {
-        DrawingSettings untouched;
-        untouched.PaletteIndex = 3;
-        Check(asLoaded == untouched);
-    }
+    if (!applied) Check(asLoaded == untouched);
 
-    // Random inputs rarely carry the signature; forcing it lets every input
-    // reach the stepping, the texts and the renderer.
-    SettingsRecord forced = record;
-    for (std::size_t i = 0; i < SettingsSignature.size(); ++i) {
-        forced.Cells[i] = (forced.Cells[i] & 0xFFFFFF00u) | static_cast<unsigned char>(SettingsSignature[i]);
-    }
-    DrawingSettings settings;
-    Check(ApplySettingsRecord(forced, settings));
-
-    // What was loaded saves back to the same stored values.
-    const SettingsRecord saved = MakeSettingsRecord(settings);
-    Check(HasSignature(saved));
-    DrawingSettings reloaded;
-    Check(ApplySettingsRecord(saved, reloaded));
-    Check(MakeSettingsRecord(reloaded) == saved);
-
-    StepAndShow(settings);
-    Render(settings);
+    DrawingSettings settings = fuzz::LoadedSettings(data, size);
+    CheckTexts(settings);
+    CheckSavedRecordReadsBack(settings);
+    StepEveryValue(settings);
+    CheckTexts(settings);
+    CheckSavedRecordReadsBack(settings);
     return 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The one error path for the program's files: every failure becomes a FileError
-// whose text names the file and the reason in plain words.
+// The one file layer of the program, used by every save and every load. Every
+// failure becomes a FileError whose text names the file and the reason in
+// plain words.
 
 #include <cstddef>
 #include <span>
@@ -15,13 +16,22 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Writes the whole content to a temporary file beside the target and renames it
-// over the target only once it is complete and closed, so a failed save never
-// destroys or truncates an existing file.
+// Saves the whole content as `path` the way a careful editor does:
+// - A regular file or a new name is replaced atomically: the content goes to a
+//   temporary file in the same folder (unnamed where the system allows), which
+//   is flushed and put in place only once complete, so a failed or killed save
+//   leaves the old file as it was. Symbolic links are followed, a dangling one
+//   creates its target; the old file's mode, owner and group are kept where the
+//   process may set them; a file the user may not write is refused.
+// - An existing file that is not regular (a device, a pipe) receives the bytes
+//   directly and is never replaced.
+// - A writable file whose folder takes no new entries, or which has other hard
+//   links, is written in place.
 void WriteFileAtomically(const std::string& path, std::span<const std::byte> content);
 
-// Opens the file for reading only and returns its first `count` bytes; a
-// shorter file is an error.
+// Opens the file read-only, without waiting, and returns its first `count`
+// bytes. Pipes, devices and folders are refused at once; a shorter file is an
+// error.
 std::vector<std::byte> ReadFileStart(const std::string& path, std::size_t count);
 
 } // namespace sinevane

@@ -53,8 +53,9 @@ bool HasSignature(const SettingsRecord& record);
 // a record without it changes nothing. PaletteIndex is never touched.
 bool ApplySettingsRecord(const SettingsRecord& record, DrawingSettings& settings);
 
-// Both raise FileError naming the file. A failed save leaves an existing file
-// as it was; a failed load returns nothing to apply.
+// Both raise FileError naming the file. Saving follows the rules of
+// WriteFileAtomically: a failed save leaves an existing file as it was unless
+// the file had to be written in place; a failed load returns nothing to apply.
 void SaveSettingsFile(const std::string& path, const SettingsRecord& record);
 void SaveSettingsFile(const std::string& path, const DrawingSettings& settings);
 SettingsRecord LoadSettingsFile(const std::string& path);

@@ -26,6 +26,8 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "addresses.h"
@@ -402,7 +404,7 @@ TEST_F(MainWindowTest, PaletteSwatchesShowThePaletteColours)
     const QImage shown = OnScreen(form->VornArrayBtn1);
     for (uint8_t n = 0; n < 7; ++n) {
         const int top = n * 23;
-        const QColor colour(QRgb(Palette[n]));
+        const QColor colour{QRgb(Palette[n])};
         // An 18 x 18 swatch inside the 2-pixel edge of the 22 x 22 button.
         for (const QPoint p : {QPoint(2, top + 2), QPoint(19, top + 2), QPoint(2, top + 19), QPoint(19, top + 19),
                                QPoint(11, top + 11)}) {
@@ -1274,6 +1276,21 @@ TEST_F(MainWindowTest, OpenDialogTakesANameThatDoesNotExistAndTheOpenFails)
     EXPECT_EQ(form->Settings, before);
     EXPECT_EQ(renderer->StampsMade, 0u);
     EXPECT_EQ(form->msglabel->text(), "");
+}
+
+TEST_F(MainWindowTest, APipeChosenToLoadIsRefusedAtOnce)
+{
+    const QString pipe = Path("pipe.q3d");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const DrawingSettings before = form->Settings;
+
+    ::alarm(10); // a load that waits for a writer ends the test here
+    Load(pipe);
+    ::alarm(0);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_THAT(errors[0].toStdString(), ::testing::HasSubstr("it is a pipe"));
+    EXPECT_EQ(form->Settings, before);
+    EXPECT_EQ(renderer->StampsMade, 0u) << "not repainted";
 }
 
 struct DialogCase {

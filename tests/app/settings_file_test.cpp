@@ -316,26 +316,6 @@ TEST_F(SettingsFileTest, SaveOverAnExistingFileReplacesIt)
     EXPECT_EQ(ReadAll(path), Bytes(MakeSettingsRecord(s)));
 }
 
-TEST_F(SettingsFileTest, FailedSaveLeavesTheOldFile)
-{
-    const std::string path = Path("kept.q3d");
-    const std::vector<uint8_t> old = Bytes(SignedRecord());
-    WriteAll(path, old);
-    ASSERT_EQ(::chmod(dir_.c_str(), 0555), 0);
-    if (::access(dir_.c_str(), W_OK) == 0) {
-        GTEST_SKIP() << "permissions are not enforced for this user";
-    }
-    try {
-        SaveSettingsFile(path, DrawingSettings{});
-        ADD_FAILURE() << "saved into a directory that cannot be written";
-    } catch (const FileError& e) {
-        EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
-    }
-    EXPECT_EQ(ReadAll(path), old);
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1)
-        << "no temporary file may be left";
-}
-
 // Failures that happen whoever runs the test.
 TEST_F(SettingsFileTest, SaveWhereNoFileCanBeIsAnError)
 {

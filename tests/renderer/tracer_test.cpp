@@ -16,7 +16,7 @@ void PrintTo(const Stamp& s, std::ostream* os) { *os << "(" << s.column << ", " 
 
 class TracerTest : public RendererTest {
 protected:
-    void Setup(float a, float b, float c, float d, uint16_t steps, bool smooth = false, bool grid = false)
+    void Prepare(float a, float b, float c, float d, uint16_t steps, bool smooth = false, bool grid = false)
     {
         R.SetAngles(a, b, c, d);
         R.SetSmooth(smooth);
@@ -64,7 +64,7 @@ using ::testing::ElementsAre;
 
 TEST_F(TracerTest, StepsZeroTracesOneSample)
 {
-    Setup(3, 5, 7, 0, 0);
+    Prepare(3, 5, 7, 0, 0);
     R.DrawFigure(1);
     EXPECT_EQ(R.StampsMade, 1u);
     ExpectSameAsStamps({{635, 385, 0}});
@@ -72,7 +72,7 @@ TEST_F(TracerTest, StepsZeroTracesOneSample)
 
 TEST_F(TracerTest, LargestStepCountTracesEverySampleWithoutWrapping)
 {
-    Setup(0, 0, 0, 0, 65535);
+    Prepare(0, 0, 0, 0, 65535);
     R.DrawFigure(1);
     EXPECT_EQ(R.StampsMade, 65536u);
 }
@@ -90,7 +90,7 @@ TEST_F(TracerTest, ZeroCoefficientsPutEverySampleOnOnePlace)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "figure " << int(c.figure) << (c.smooth ? " smooth" : ""));
-        Setup(0, 0, 0, 0, 400, c.smooth);
+        Prepare(0, 0, 0, 0, 400, c.smooth);
         R.DrawFigure(c.figure);
         ExpectSameAsStamps({c.at});
     }
@@ -99,25 +99,25 @@ TEST_F(TracerTest, ZeroCoefficientsPutEverySampleOnOnePlace)
 TEST_F(TracerTest, OtherFigureTypesIgnoreEvenNonFiniteCoefficients)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    Setup(nan, 5, 7, nan, 10);
+    Prepare(nan, 5, 7, nan, 10);
     EXPECT_NO_THROW(R.DrawFigure(4));
     ExpectSameAsStamps({{385, 385, 0}});
 }
 
 TEST_F(TracerTest, ReachOfTheFigure)
 {
-    Setup(0, 0, -90, 0, 1);
+    Prepare(0, 0, -90, 0, 1);
     R.DrawFigure(1);
     ExpectSameAsStamps({{635, 385, 0}, {760, 260, -125}});
 
-    Setup(180, 0, 90, 0, 1);
+    Prepare(180, 0, 90, 0, 1);
     R.DrawFigure(1);
     ExpectSameAsStamps({{635, 385, 0}, {10, 510, 125}});
 }
 
 TEST_F(TracerTest, GridIsDrawnBeforeTheCurve)
 {
-    Setup(0, 0, -90, 0, 1, false, true);
+    Prepare(0, 0, -90, 0, 1, false, true);
     R.DrawFigure(1);
     ExpectSameAsStamps({{635, 385, 0}, {760, 260, -125}}, true);
 }
@@ -152,7 +152,7 @@ TEST_F(TracerTest, SampleThatMovesOnlyInDepthIsStampedWhenNearer)
 TEST_F(TracerTest, SmoothFigureStampsEverySampleAtItsOwnPosition)
 {
     // Figure 1 with a = 180: columns alternate between the two ends of the reach.
-    Setup(180, 0, 0, 0, 2, true);
+    Prepare(180, 0, 0, 0, 2, true);
     R.DrawFigure(1);
     std::vector<Stamp> expected{{635, 385, 0}};
     for (int k = 1; k <= 500; ++k) expected.push_back({int16_t(635 - k), 385, 0});
@@ -176,7 +176,7 @@ TEST_F(TracerTest, NonFiniteCoefficientStopsBeforeTheFirstStampButKeepsTheGrid)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Setup(c.a, c.b, c.c, c.d, 100, false, true);
+        Prepare(c.a, c.b, c.c, c.d, 100, false, true);
         const uint64_t before = R.StampsMade;
         try {
             R.DrawFigure(c.figure);
@@ -191,10 +191,10 @@ TEST_F(TracerTest, NonFiniteCoefficientStopsBeforeTheFirstStampButKeepsTheGrid)
 
 TEST_F(TracerTest, UnusedNonFiniteCoefficientHasNoEffect)
 {
-    Setup(3, 5, 7, 0, 50);
+    Prepare(3, 5, 7, 0, 50);
     R.DrawFigure(1);
     const auto words = R.FigureBitmap.Words();
-    Setup(3, 5, 7, std::numeric_limits<float>::quiet_NaN(), 50);
+    Prepare(3, 5, 7, std::numeric_limits<float>::quiet_NaN(), 50);
     EXPECT_NO_THROW(R.DrawFigure(1));
     EXPECT_TRUE(words == R.FigureBitmap.Words());
 }
@@ -203,7 +203,7 @@ TEST_F(TracerTest, HugeArgumentCountsAsZero)
 {
     // 1e21 degrees is about 1.7e19 radians per sample, beyond 2^63 from sample 1 on:
     // the sine is 0 there, so every sample lies where sample 0 does.
-    Setup(0, 0, 1e21f, 0, 5);
+    Prepare(0, 0, 1e21f, 0, 5);
     R.DrawFigure(1);
     ExpectSameAsStamps({{635, 385, 0}, {635, 385, 0}, {635, 385, 0}});
 }
