@@ -86,7 +86,9 @@ $(eval $(call fuzzer,settings-fuzzer,settings-fuzz-seeds,-max_len=64))
 $(eval $(call fuzzer,render-fuzzer,settings-fuzz-seeds,-max_len=64))
 $(eval $(call fuzzer,cli-fuzzer,cli-fuzz-seeds,-dict=fuzz/cli.dict -max_len=512))
 
+# Configures again first: building named targets does not pick up new ones.
 fuzz-build: setup $(FUZZ_BUILD)/CMakeCache.txt
+	cmake -S . -B $(FUZZ_BUILD) >/dev/null
 	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target $(sort $(FUZZ_TARGETS))
 
 # One after the other, so that each has the machine to itself.
