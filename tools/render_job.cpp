@@ -1,7 +1,5 @@
 #include "render_job.h"
 
-#include <QImage>
-
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -42,11 +40,8 @@ using namespace std::chrono_literals;
 constexpr auto TickInterval = 250ms;
 constexpr int FramesAheadPerThread = 2;
 
-// A finished frame on its way to the stream or the animation.
-struct Encoded {
-    std::vector<std::byte> png;
-    QImage image;
-};
+// A frame encoded by its worker, on its way to the stream or the animation.
+using Encoded = std::vector<std::byte>;
 
 class JobRun {
 public:
@@ -55,7 +50,7 @@ public:
           inOrder_(job.output == OutputKind::Stream || job.output == OutputKind::Animation)
     {
         if (job.output == OutputKind::Animation) {
-            animation_ = std::make_unique<WebPAnimation>(SurfaceSize, SurfaceSize, job.fps);
+            animation_ = std::make_unique<WebPAnimation>(job.fps);
         }
     }
 
@@ -93,7 +88,7 @@ public:
 
         if (failure_) throw *failure_;
         if (control_.stop && next_ < job_.frames) return JobResult::Stopped;
-        if (animation_) WriteFileAtomically(job_.path, animation_->Finish(job_.frames));
+        if (animation_) WriteFileAtomically(job_.path, animation_->Finish());
         return JobResult::Done;
     }
 
@@ -130,11 +125,10 @@ private:
                     Done();
                     break;
                 case OutputKind::Stream:
-                    Hand(*frame, Encoded{EncodePngFile(surface), {}});
+                    Hand(*frame, EncodePngFile(surface));
                     break;
                 case OutputKind::Animation:
-                    // A copy: the next frame is drawn into the same surface meanwhile.
-                    Hand(*frame, Encoded{{}, SurfaceImage(surface).copy()});
+                    Hand(*frame, EncodeWebPFrame(surface));
                     break;
                 case OutputKind::None:
                     break;
@@ -197,12 +191,8 @@ private:
 
     void Write(int frame, const Encoded& encoded)
     {
-        if (animation_) {
-            animation_->Add(reinterpret_cast<const uint32_t*>(encoded.image.constBits()),
-                            int(encoded.image.bytesPerLine() / 4), frame);
-        } else {
-            WriteToStream(job_.streamFd, encoded.png, "standard output");
-        }
+        if (animation_) animation_->Add(encoded, frame);
+        else WriteToStream(job_.streamFd, encoded, "standard output");
     }
 
     const RenderJob& job_;

@@ -1,35 +1,39 @@
 #pragma once
-// One lossless animated WebP built frame by frame with libwebp's animation
-// encoder, looping endlessly.
+// One lossless animated WebP, looping endlessly. Every frame is encoded as a
+// whole lossless picture by the thread that drew it, so encoding runs on every
+// core; the animation only gathers the encoded frames in order.
 
 #include <cstddef>
-#include <cstdint>
+#include <span>
 #include <vector>
 
-struct WebPAnimEncoder;
+struct WebPMux;
 
 namespace sinevane {
 
+class RenderSurface;
+
+// The surface as one lossless WebP picture, fully opaque. Throws FileError.
+std::vector<std::byte> EncodeWebPFrame(const RenderSurface& surface);
+
 class WebPAnimation {
 public:
-    WebPAnimation(int width, int height, int fps);
+    explicit WebPAnimation(int fps);
     ~WebPAnimation();
     WebPAnimation(const WebPAnimation&) = delete;
     WebPAnimation& operator=(const WebPAnimation&) = delete;
 
-    // Frames come in order. Pixels are 0xAARRGGBB words, rows top first,
-    // `stride` words apart. Throws FileError when the encoder fails.
-    void Add(const uint32_t* argb, int stride, int frame);
+    // Frames come in order, numbered from 0, each from EncodeWebPFrame.
+    // Throws FileError.
+    void Add(std::span<const std::byte> picture, int frame);
 
-    // The whole file, the last frame shown as long as the others.
-    std::vector<std::byte> Finish(int frames);
+    // The whole file.
+    std::vector<std::byte> Finish();
 
 private:
     int Timestamp(int frame) const; // milliseconds, rounded, so no error adds up
 
-    WebPAnimEncoder* encoder_ = nullptr;
-    int width_;
-    int height_;
+    WebPMux* mux_ = nullptr;
     int fps_;
 };
 

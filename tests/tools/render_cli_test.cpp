@@ -257,6 +257,26 @@ TEST_F(RenderToolTest, WebPFramesDecodeToTheSingleRenders)
     }
 }
 
+// Only a settings file can give the pen colour a top byte of its own; the
+// animation still shows an opaque picture of the colour.
+TEST_F(RenderToolTest, WebPFramesAreOpaqueWhateverThePenColourCarries)
+{
+    DrawingSettings s;
+    s.Coefficients = {0, 5, 7, 0};
+    s.StepCount = 60;
+    s.PenShape = 2; // the cube's front face takes the colour word whole
+    s.PenColor = 0x40FF8000;
+    SaveSettingsFile(In("top.q3d"), s);
+    ASSERT_EQ(RunTool({"--settings", In("top.q3d"), "--sweep", "a=1:2", "--frames", "2", "-o", In("top.webp")}).code,
+              0);
+    const DecodedAnimation animation = Decode(Read(dir / "top.webp"));
+    ASSERT_EQ(animation.frames.size(), 2u);
+    for (int k = 0; k < 2; ++k) {
+        s.Coefficients[0] = float(1 + k);
+        EXPECT_TRUE(animation.frames[std::size_t(k)] == RenderRgba(s)) << "frame " << k;
+    }
+}
+
 TEST_F(RenderToolTest, ADiskFullInTheMiddleLeavesTheFramesBeforeItComplete)
 {
     // Frames grow with the sample count; a file size limit between them stops
