@@ -1,6 +1,8 @@
 #pragma once
 // TForm1: the program's only window. It owns the drawing settings, steps them
-// with the mouse, hands them to the renderer and shows the figure.
+// with the mouse, hands them to the renderer and shows the figure. Its
+// components are built from the table in main_window_layout.cpp; its event
+// handlers are in main_window_handlers.cpp.
 
 #include <QFrame>
 #include <QLabel>
@@ -42,7 +44,7 @@ public:
     void StepValue();
     void ApplySettingsRecord();
 
-    // Handlers.
+    // Handlers, as the components' events and the window's own call them.
     void FormCreate();
     void FormPaint();
     void FormMouseMove();
@@ -83,7 +85,7 @@ public:
     uint8_t HoverTool = 0;
     SettingsRecord RecordBuffer; // the record a save writes or a load read
 
-    // Components, named as in the layout.
+    // Components, named as in the layout; BuildLayout creates them.
     CanvasWidget* PaintBox1;
     QFrame *Panel1, *Panel2, *Panel3;
     RadioButton *radiobutton1, *RadioButton2, *RadioButton3;
@@ -112,8 +114,6 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    void CreateComponents();
-    void ConnectHandlers();
     void CreateShortcuts();
     // Everything the body changes in the settings is one undo step.
     void UserChange(const std::function<void()>& body);

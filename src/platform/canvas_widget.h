@@ -8,6 +8,7 @@
 // stored copy without asking it to paint.
 
 #include "canvas.h"
+#include "tagged.h"
 
 #include <QColor>
 #include <QPoint>
@@ -18,7 +19,7 @@
 
 namespace sinevane {
 
-class CanvasWidget : public QWidget {
+class CanvasWidget : public QWidget, public Tagged {
     Q_OBJECT
 public:
     explicit CanvasWidget(QWidget* parent = nullptr);

@@ -7,12 +7,14 @@
 
 #include <functional>
 
+#include "tagged.h"
+
 namespace sinevane {
 
 // Reports every mouse press with its button. It checks itself on a left click
 // and never unchecks itself, and no other radio button unchecks it: each one
 // is meant to sit alone, and its owner keeps a group apart.
-class RadioButton : public QRadioButton {
+class RadioButton : public QRadioButton, public Tagged {
     Q_OBJECT
 public:
     explicit RadioButton(const QString& text, QWidget* parent = nullptr);

@@ -8,9 +8,11 @@
 
 #include <functional>
 
+#include "tagged.h"
+
 namespace sinevane {
 
-class PictureWidget : public QWidget {
+class PictureWidget : public QWidget, public Tagged {
     Q_OBJECT
 public:
     explicit PictureWidget(QWidget* parent = nullptr);

@@ -10,9 +10,11 @@
 
 #include <functional>
 
+#include "tagged.h"
+
 namespace sinevane {
 
-class ValueBox : public QFrame {
+class ValueBox : public QFrame, public Tagged {
     Q_OBJECT
 public:
     explicit ValueBox(QWidget* parent = nullptr);

@@ -68,7 +68,7 @@ protected:
         EXPECT_EQ(form->smoothbox->isChecked(), expected.Smooth);
         EXPECT_EQ(form->gridbox->isChecked(), expected.Grid);
         for (RadioButton* radio : form->RadioButtons()) {
-            EXPECT_EQ(radio->isChecked(), radio->property("tag").toInt() == expected.FigureType);
+            EXPECT_EQ(radio->isChecked(), radio->Tag() == expected.FigureType);
         }
         EXPECT_EQ(form->VornArrayBtn1->BtnStatus(expected.PaletteIndex), stDown);
         EXPECT_EQ(DifferentPixels(Shown(), ReferenceImage(expected)), 0);

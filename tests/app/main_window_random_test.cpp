@@ -28,7 +28,12 @@
 namespace sinevane {
 namespace {
 
-int Tag(const QWidget* w) { return w->property("tag").toInt(); }
+// 0 for the components that carry no tag, as for most of those that do.
+int Tag(const QWidget* w)
+{
+    const auto* tagged = dynamic_cast<const Tagged*>(w);
+    return tagged ? tagged->Tag() : 0;
+}
 
 // Compares every fourth row of the drawing area as shown with the surface,
 // a different quarter at each event, so that a few events see all of it.

@@ -3,6 +3,7 @@
 // the file dialogs are replaced so that the tests can watch them. The window's
 // timer never ticks by itself here: a test calls Timer1Timer for each tick.
 #include "main_window.h"
+#include "main_window_layout.h"
 #include "window_fixture.h"
 
 #include <gmock/gmock.h>
@@ -19,12 +20,15 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
 #include <memory>
+#include <functional>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -88,12 +92,6 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& param)
 }
 
 std::string Hex(const QColor& c) { return c.name().toStdString(); }
-
-std::string Str(const QRect& r)
-{
-    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x"
-           + std::to_string(r.height());
-}
 
 QImage Filled(QSize size, QRgb colour)
 {
@@ -180,7 +178,7 @@ protected:
     {
         const QImage window = ShownWindow();
         for (CanvasWidget* preview : form->PenPreviews()) {
-            const int tag = preview->property("tag").toInt();
+            const int tag = preview->Tag();
             const std::string what = "pen preview " + std::to_string(tag);
             if (tag == shape) ExpectFrame(window, preview, colors::Black, colors::Blue, what);
             else ExpectFrame(window, preview, colors::Silver, colors::Silver, what);
@@ -215,7 +213,7 @@ protected:
     {
         Settle();
         for (CanvasWidget* preview : form->PenPreviews()) {
-            const auto shape = uint8_t(preview->property("tag").toInt());
+            const uint8_t shape = preview->Tag();
             EXPECT_EQ(DifferentPixels(OnScreen(preview), ReferencePen(shape, colour)), 0)
                 << what << ", preview " << int(shape);
         }
@@ -260,94 +258,197 @@ TEST_F(MainWindowTest, WindowHasItsCaptionAndFixedClientSize)
     EXPECT_EQ(form->maximumSize(), QSize(1007, 883)) << "not resizable";
 }
 
-TEST_F(MainWindowTest, ComponentsSitWhereTheLayoutPutsThem)
+// What the table fixes of each component, read back from the built window.
+// Labels without a size size themselves to their text, so only their place
+// is fixed; images and the palette size themselves and must come out at the
+// table's size. Every child of the window is a component of the table, once.
+TEST_F(MainWindowTest, WindowIsBuiltAsItsLayoutTableSays)
 {
-    const struct {
-        const char* name;
-        QWidget* widget;
-        QWidget* parent;
-        QRect geometry;
-    } cases[] = {
-        {"PaintBox1", form->PaintBox1, form.get(), {8, 72, 800, 800}},
-        {"Panel2", form->Panel2, form.get(), {824, 72, 169, 105}},
-        {"Panel1", form->Panel1, form.get(), {824, 184, 169, 105}},
-        {"Panel3", form->Panel3, form.get(), {824, 296, 169, 105}},
-        {"radiobutton1", form->radiobutton1, form->Panel2, {8, 8, 81, 17}},
-        {"RadioButton2", form->RadioButton2, form->Panel1, {8, 8, 81, 17}},
-        {"RadioButton3", form->RadioButton3, form->Panel3, {8, 8, 73, 17}},
-        {"VornArrayBtn1", form->VornArrayBtn1, form.get(), {832, 440, 22, 160}},
-        {"StaticText1", form->StaticText1, form.get(), {896, 440, 94, 25}},
-        {"StaticText2", form->StaticText2, form.get(), {896, 480, 94, 25}},
-        {"StaticText3", form->StaticText3, form.get(), {896, 512, 94, 25}},
-        {"StaticText4", form->StaticText4, form.get(), {896, 544, 94, 25}},
-        {"StaticText5", form->StaticText5, form.get(), {896, 576, 94, 25}},
-        {"StaticText6", form->StaticText6, form.get(), {896, 616, 94, 25}},
-        {"SpeedButton1", form->SpeedButton1, form.get(), {960, 648, 23, 22}},
-        {"PaintBox2", form->PaintBox2, form.get(), {832, 688, 31, 31}},
-        {"PaintBox3", form->PaintBox3, form.get(), {872, 688, 31, 31}},
-        {"PaintBox4", form->PaintBox4, form.get(), {912, 688, 31, 31}},
-        {"PaintBox5", form->PaintBox5, form.get(), {952, 688, 31, 31}},
-        {"smoothbox", form->smoothbox, form.get(), {832, 736, 81, 17}},
-        {"gridbox", form->gridbox, form.get(), {832, 760, 65, 17}},
-        {"paintBtn", form->paintBtn, form.get(), {824, 792, 57, 22}},
-        {"clearBtn", form->clearBtn, form.get(), {928, 792, 57, 22}},
-        {"msglabel", form->msglabel, form.get(), {824, 848, 169, 18}},
-        {"openBtn", form->openBtn, form.get(), {8, 8, 50, 46}},
-        {"saveBtn", form->saveBtn, form.get(), {72, 8, 49, 40}},
-        {"saveImageBtn", form->saveImageBtn, form.get(), {136, 8, 50, 50}},
-        {"helpBtn", form->helpBtn, form.get(), {200, 8, 65, 40}},
-        {"vorndataBtn", form->vorndataBtn, form.get(), {856, 8, 125, 30}},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(Str(c.widget->geometry()), Str(c.geometry)) << c.name;
-        EXPECT_EQ(c.widget->parentWidget(), c.parent) << c.name;
-        EXPECT_TRUE(c.widget->isVisible()) << c.name;
-    }
+    EXPECT_EQ(form->font().family(), WindowFont.Family);
+    EXPECT_EQ(form->font().pixelSize(), WindowFont.Pixels);
+    EXPECT_EQ(form->font().bold(), WindowFont.Bold);
+    std::set<QObject*> components;
+    const auto layout = WindowLayout();
+    for (std::size_t i = 0; i < layout.size(); ++i) {
+        const LayoutRow& row = layout[i];
+        QObject* component = ComponentOf(*form, row.Component);
+        ASSERT_NE(component, nullptr) << "row " << i;
+        const std::string name = "row " + std::to_string(i) + ", " + component->metaObject()->className() + " \"" +
+                                 (row.Caption ? row.Caption : "") + "\"";
+        EXPECT_TRUE(components.insert(component).second) << name << ": a component of an earlier row";
+        EXPECT_EQ(component->parent(), row.Parent ? static_cast<QObject*>(form.get()->*row.Parent) : form.get())
+            << name;
 
-    // Labels size themselves to their text, so only their places are fixed.
-    const struct {
-        QLabel* label;
-        QWidget* parent;
-        QPoint place;
-        const char* text;
-    } labels[] = {
-        {form->Label1, form->Panel2, {8, 32}, "x = cos(at)"},
-        {form->Label2, form->Panel2, {8, 56}, "y = sin(bt)"},
-        {form->Label3, form->Panel2, {8, 80}, "z = sin(ct) "},
-        {form->Label9, form->Panel1, {8, 32}, "x = (cos(at)+cos(bt))/2"},
-        {form->Label10, form->Panel1, {8, 56}, "y = (sin(at)+sin(ct))/2"},
-        {form->Label11, form->Panel1, {8, 80}, "z = sin(dt)"},
-        {form->Label15, form->Panel3, {8, 32}, "x= sin(at)*(1+cos(bt))/2"},
-        {form->Label16, form->Panel3, {8, 56}, "y= sin(at)*(1+sin(ct))/2"},
-        {form->Label17, form->Panel3, {8, 80}, "z= sin(dt)"},
-        {form->Label12, form.get(), {824, 416}, "color"},
-        {form->Label4, form.get(), {960, 416}, "+/- "},
-        {form->Label5, form.get(), {880, 480}, "a"},
-        {form->Label6, form.get(), {880, 512}, "b"},
-        {form->Label7, form.get(), {880, 544}, "c"},
-        {form->Label8, form.get(), {880, 576}, "d"},
-        {form->Label13, form.get(), {848, 616}, "steps"},
-        {form->Label14, form.get(), {832, 664}, "pen"},
-        {form->Label18, form.get(), {960, 48}, "v1.1"},
-    };
-    for (const auto& l : labels) {
-        EXPECT_EQ(l.label->text(), l.text);
-        EXPECT_EQ(l.label->pos(), l.place) << l.text;
-        EXPECT_EQ(l.label->parentWidget(), l.parent) << l.text;
+        const auto* tagged = dynamic_cast<const Tagged*>(component);
+        EXPECT_EQ(tagged ? tagged->Tag() : 0, row.Tag) << name;
+
+        auto* widget = qobject_cast<QWidget*>(component);
+        if (!widget) {
+            EXPECT_TRUE(row.Place.isNull() && !row.Size.isValid() && !row.Caption && !row.Font.Family &&
+                        !row.TextColor && !row.Hint)
+                << name << ": nothing to show it in";
+            continue;
+        }
+        EXPECT_TRUE(widget->isVisible()) << name;
+        EXPECT_EQ(widget->pos(), row.Place) << name;
+        if (row.Size.isValid()) {
+            EXPECT_EQ(widget->size(), row.Size) << name;
+        }
+
+        const FontSpec& font = row.Font.Family ? row.Font : WindowFont;
+        EXPECT_EQ(widget->font().family(), font.Family) << name;
+        EXPECT_EQ(widget->font().pixelSize(), font.Pixels) << name;
+        EXPECT_EQ(widget->font().bold(), font.Bold) << name;
+
+        // Caption, text colour and hint where the kind has them; a kind
+        // without one must not be given one.
+        std::optional<QString> caption;
+        std::optional<QColor> textColor;
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+            caption = label->text();
+            textColor = label->palette().color(QPalette::WindowText);
+        } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+            caption = button->text();
+            textColor = button->palette().color(QPalette::ButtonText);
+        } else if (auto* box = qobject_cast<QAbstractButton*>(widget)) {
+            caption = box->text();
+            textColor = box->palette().color(QPalette::WindowText);
+        } else if (auto* valueBox = qobject_cast<ValueBox*>(widget)) {
+            textColor = valueBox->TextColor();
+        }
+        if (caption) EXPECT_EQ(*caption, QString(row.Caption)) << name;
+        else EXPECT_EQ(row.Caption, nullptr) << name;
+        if (textColor) EXPECT_EQ(Hex(*textColor), Hex(row.TextColor ? *row.TextColor : colors::WindowText)) << name;
+        else EXPECT_EQ(row.TextColor, nullptr) << name;
+
+        if (auto* palette = qobject_cast<TVornArrayBtn*>(widget)) EXPECT_EQ(palette->Hint(), row.Hint) << name;
+        else if (row.Hint) EXPECT_THAT(widget->toolTip().toStdString(), ::testing::StartsWith(row.Hint)) << name;
+        else EXPECT_EQ(widget->toolTip(), "") << name;
+    }
+    for (QObject* child : form->findChildren<QWidget*>()) {
+        EXPECT_TRUE(components.contains(child)) << child->metaObject()->className() << " is in no row";
     }
 }
 
-TEST_F(MainWindowTest, ButtonsImagesAndPaletteCarryTheirCaptionsAndHints)
+// Each event the table wires, sent as the user sends it, reaches its handler:
+// `ran` tells by the handler's effect, false before and true after.
+TEST_F(MainWindowTest, EveryEventOfTheLayoutReachesItsHandler)
 {
-    EXPECT_EQ(form->radiobutton1->text(), "select");
-    EXPECT_EQ(form->RadioButton2->text(), "select");
-    EXPECT_EQ(form->RadioButton3->text(), "select");
-    EXPECT_EQ(form->smoothbox->text(), "smooth");
-    EXPECT_EQ(form->gridbox->text(), "grid");
-    EXPECT_EQ(form->paintBtn->text(), "paint");
-    EXPECT_EQ(form->clearBtn->text(), "clear");
-    EXPECT_EQ(form->SpeedButton1->text(), "X");
+    struct Wire {
+        std::string name;
+        QObject* component;
+        EventKind event;
+        std::function<void()> prepare, fire;
+        std::function<bool()> ran;
+    };
+    const auto blacken = [](CanvasWidget* box) {
+        box->Canvas().SetBrushColor(Qt::black);
+        box->Canvas().FillRect(0, 0, box->width(), box->height());
+    };
+    const auto clicked = [this](QWidget* w) { return [this, w] { Click(w); }; };
+    std::vector<Wire> wires = {
+        {"drawing area paint", form->PaintBox1, EventKind::Paint, [=, this] { blacken(form->PaintBox1); },
+         [this] { form->PaintBox1->Invalidate(); },
+         [this] { return DifferentPixels(Shown(), SurfacePicture(renderer->FigureBitmap)) == 0; }},
+        {"palette change", form->VornArrayBtn1, EventKind::BtnChange, {}, [this] { ClickPalette(3); },
+         [this] { return form->Settings.PaletteIndex == 3; }},
+        {"palette paint", form->VornArrayBtn1, EventKind::BtnPaint, [=, this] { blacken(form->VornArrayBtn1); },
+         [this] { form->VornArrayBtn1->Invalidate(); },
+         [this] {
+             Settle();
+             return OnScreen(form->VornArrayBtn1).pixel(11, 23 + 11) == (0xFF000000u | Palette[1]);
+         }},
+        {"X click", form->SpeedButton1, EventKind::Click, [this] { form->Settings.Coefficients[0] = 5.0f; },
+         clicked(form->SpeedButton1), [this] { return form->Settings.Coefficients[0] == 0.0f; }},
+        {"smooth click", form->smoothbox, EventKind::Click, {}, clicked(form->smoothbox),
+         [this] { return form->Settings.Smooth; }},
+        {"grid click", form->gridbox, EventKind::Click, {}, clicked(form->gridbox),
+         [this] { return form->Settings.Grid; }},
+        {"paint click", form->paintBtn, EventKind::Click, [this] { form->msglabel->clear(); },
+         clicked(form->paintBtn), [this] { return form->msglabel->text() == "done"; }},
+        {"clear click", form->clearBtn, EventKind::Click, [this] { form->Settings.Busy = true; },
+         clicked(form->clearBtn), [this] { return !form->Settings.Busy; }},
+        {"help click", form->helpBtn, EventKind::Click, [this] { urls.clear(); }, clicked(form->helpBtn),
+         [this] { return !urls.empty() && urls.back().path().endsWith("help/index.html"); }},
+        {"logo click", form->vorndataBtn, EventKind::Click, [this] { urls.clear(); }, clicked(form->vorndataBtn),
+         [this] { return !urls.empty() && urls.back() == QUrl(HomePageAddress); }},
+    };
+    for (RadioButton* radio : form->RadioButtons()) {
+        wires.push_back({"radio " + std::to_string(radio->Tag()) + " mouse down", radio, EventKind::MouseDown,
+                         [this] { form->Settings.FigureType = 0; }, [=, this] { Click(radio, Qt::RightButton); },
+                         [=, this] { return form->Settings.FigureType == radio->Tag(); }});
+    }
+    for (ValueBox* box : form->ValueBoxes()) {
+        const std::string name = "value box " + std::to_string(box->Tag());
+        wires.push_back({name + " mouse down", box, EventKind::MouseDown, [this] { form->Timer1->stop(); },
+                         [=, this] { Press(box); }, [this] { return form->Timer1->isActive(); }});
+        wires.push_back({name + " mouse up", box, EventKind::MouseUp, {}, [=, this] { Release(box); },
+                         [this] { return !form->History.Open(); }});
+    }
+    for (CanvasWidget* preview : form->PenPreviews()) {
+        const std::string name = "pen preview " + std::to_string(preview->Tag());
+        wires.push_back({name + " mouse down", preview, EventKind::MouseDown,
+                         [this] { form->Settings.PenShape = 0; }, clicked(preview),
+                         [=, this] { return form->Settings.PenShape == preview->Tag(); }});
+        wires.push_back({name + " paint", preview, EventKind::Paint, [=] { blacken(preview); },
+                         [=] { preview->Invalidate(); },
+                         [=, this] {
+                             Settle();
+                             return DifferentPixels(OnScreen(preview),
+                                                    ReferencePen(preview->Tag(), form->Settings.PenColor)) == 0;
+                         }});
+    }
+    const std::pair<PictureWidget*, const char*> dialogs[] = {
+        {form->openBtn, "Open settings"}, {form->saveBtn, "Save settings"}, {form->saveImageBtn, "Save image"}};
+    for (const auto& [image, title] : dialogs) {
+        wires.push_back({std::string(title) + " click", image, EventKind::Click, [this] { requests.clear(); },
+                         clicked(image),
+                         [this, title = title] { return !requests.empty() && requests.back().title == title; }});
+    }
+    for (uint8_t n = 1; n <= 4; ++n) {
+        PictureWidget* image = form->ToolImage(n);
+        wires.push_back({"toolbar image " + std::to_string(n) + " mouse move", image, EventKind::MouseMove,
+                         [this] { QTest::mouseMove(form.get(), BareSpot); },
+                         [=] { QTest::mouseMove(image, QPoint(10, 10)); },
+                         [=, this] { return form->HoverTool == n; }});
+    }
+    // Last: the timer ticks for real. With no box held, its handler stops it.
+    wires.push_back({"timer tick", form->Timer1, EventKind::Tick,
+                     [this] {
+                         form->Timer1->removeEventFilter(&noRealTicks);
+                         form->Timer1->start(1);
+                     },
+                     [this] { (void)QTest::qWaitFor([this] { return !form->Timer1->isActive(); }, 2000); },
+                     [this] { return !form->Timer1->isActive(); }});
 
+    // The cases are the table's events, each once.
+    std::size_t events = 0;
+    for (const LayoutRow& row : WindowLayout()) {
+        for (const ComponentEvent& event : row.Events) {
+            if (!event.Connect) continue;
+            ++events;
+            const QObject* component = ComponentOf(*form, row.Component);
+            EXPECT_EQ(std::count_if(wires.begin(), wires.end(),
+                                    [&](const Wire& w) { return w.component == component && w.event == event.Kind; }),
+                      1)
+                << component->metaObject()->className() << " event " << int(event.Kind) << " has no case here";
+        }
+    }
+    EXPECT_EQ(wires.size(), events) << "a case for an event the table does not wire";
+
+    for (const Wire& w : wires) {
+        if (w.prepare) w.prepare();
+        Settle();
+        EXPECT_FALSE(w.ran()) << w.name << ": already shows the effect before the event";
+        w.fire();
+        Settle();
+        EXPECT_TRUE(w.ran()) << w.name;
+    }
+    EXPECT_THAT(errors, IsEmpty());
+}
+
+TEST_F(MainWindowTest, HintsNameTheirKeysAndClickableControlsShowTheHand)
+{
     EXPECT_EQ(form->VornArrayBtn1->toolTip(), "color selection") << "hints switched on at start-up";
     // The toolbar's hints name their keys.
     EXPECT_EQ(form->openBtn->toolTip(), "open settings (Ctrl+O)");
@@ -360,43 +461,8 @@ TEST_F(MainWindowTest, ButtonsImagesAndPaletteCarryTheirCaptionsAndHints)
                                                       form->StaticText6, form->openBtn, form->vorndataBtn}) {
         EXPECT_EQ(w->cursor().shape(), Qt::PointingHandCursor) << w->metaObject()->className();
     }
+    EXPECT_EQ(form->PaintBox1->cursor().shape(), Qt::ArrowCursor);
     EXPECT_EQ(form->StaticText1->Color(), colors::InactiveCaption);
-}
-
-TEST_F(MainWindowTest, ControlsUseTheirFontsAndTextColours)
-{
-    const struct {
-        const char* name;
-        QWidget* widget;
-        const char* family;
-        int pixels;
-        bool bold;
-    } fonts[] = {
-        {"window", form.get(), "Arial", 16, false},
-        {"Label1", form->Label1, "Arial", 16, false},
-        {"Label4", form->Label4, "Arial", 16, true},
-        {"Label5", form->Label5, "Arial", 16, true},
-        {"Label18", form->Label18, "Arial", 12, false},
-        {"StaticText1", form->StaticText1, "Courier New", 16, true},
-        {"StaticText6", form->StaticText6, "Courier New", 16, true},
-        {"SpeedButton1", form->SpeedButton1, "Arial", 27, true},
-        {"paintBtn", form->paintBtn, "Arial", 16, true},
-        {"clearBtn", form->clearBtn, "Arial", 16, true},
-        {"msglabel", form->msglabel, "Arial", 16, true},
-        {"smoothbox", form->smoothbox, "Arial", 16, false},
-    };
-    for (const auto& f : fonts) {
-        EXPECT_EQ(f.widget->font().family(), f.family) << f.name;
-        EXPECT_EQ(f.widget->font().pixelSize(), f.pixels) << f.name;
-        EXPECT_EQ(f.widget->font().bold(), f.bold) << f.name;
-    }
-
-    EXPECT_EQ(Hex(form->SpeedButton1->palette().color(QPalette::ButtonText)), Hex(colors::Red));
-    EXPECT_EQ(Hex(form->clearBtn->palette().color(QPalette::ButtonText)), Hex(colors::Red));
-    EXPECT_EQ(Hex(form->paintBtn->palette().color(QPalette::ButtonText)), Hex(colors::Green));
-    EXPECT_EQ(Hex(form->msglabel->palette().color(QPalette::WindowText)), Hex(colors::Black));
-    EXPECT_EQ(Hex(form->StaticText2->TextColor()), Hex(colors::Black));
-    EXPECT_EQ(Hex(form->StaticText3->TextColor()), Hex(colors::WindowText));
 }
 
 TEST_F(MainWindowTest, PaletteSwatchesShowThePaletteColours)
@@ -908,9 +974,9 @@ TEST_F(MainWindowTest, ClickAnywhereOnARadioButtonSelectsAndChecksIt)
             // Another figure first, so that the click has something to change.
             Click(radio == radios[0] ? radios[1] : radios[0]);
             ClickAt(radio, p);
-            const std::string where = "radio " + radio->property("tag").toString().toStdString() + " at " +
+            const std::string where = "radio " + std::to_string(radio->Tag()) + " at " +
                                       std::to_string(p.x()) + "," + std::to_string(p.y());
-            EXPECT_EQ(form->Settings.FigureType, radio->property("tag").toInt()) << where;
+            EXPECT_EQ(form->Settings.FigureType, radio->Tag()) << where;
             for (RadioButton* other : radios) EXPECT_EQ(other->isChecked(), other == radio) << where;
         }
     }

@@ -91,7 +91,7 @@ inline std::string WindowFrameMismatches(const QImage& shown, const TForm1& form
         check(form.ToolImage(n), n == hovered, colors::Blue, "toolbar image " + std::to_string(n));
     }
     for (const CanvasWidget* preview : form.PenPreviews()) {
-        const int tag = preview->property("tag").toInt();
+        const int tag = preview->Tag();
         check(preview, tag == pen, colors::Blue, "pen preview " + std::to_string(tag));
     }
     check(form.PaintBox1, true, colors::Gray, "drawing area");

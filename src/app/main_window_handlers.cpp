@@ -1,0 +1,205 @@
+// The window's event handlers, in the order main_window.h lists them.
+// Components that share a handler tell themselves apart by their tag.
+#include "main_window.h"
+
+#include <QCoreApplication>
+#include <QUrl>
+
+#include <stdexcept>
+#include <string>
+
+#include "addresses.h"
+#include "application.h"
+#include "help_location.h"
+#include "render_figure.h"
+#include "renderer.h"
+#include "surface_image.h"
+#include "system_colors.h"
+
+namespace sinevane {
+
+namespace {
+
+// The help page ships beside the program; without it there is nothing to open.
+QString HelpAddress()
+{
+    const std::string dir = QCoreApplication::applicationDirPath().toStdString();
+    const std::string page = HelpPagePath(dir);
+    if (page.empty()) {
+        throw std::runtime_error("The help page was not found: it belongs in " + dir + "/" + InstalledHelpPage);
+    }
+    return QUrl::fromLocalFile(QString::fromStdString(page)).toString();
+}
+
+} // namespace
+
+void TForm1::FormCreate()
+{
+    // Value texts use "." whatever the locale: the formatter never consults it.
+    Settings.StepSize = StepSizes[Settings.StepIndex];
+    for (uint8_t i = 0; i <= StepCountValue; ++i) ShowValue(i);
+    Settings.PenColor = Palette[0];
+    VornArrayBtn1->PressBtn(0);
+    VornArrayBtn1->SetShowHint(true);
+    renderer_.ClearFigure();
+}
+
+void TForm1::FormPaint()
+{
+    DrawFrame(PaintBox1, colors::Black, colors::Gray);
+    ShowPenFrames();
+    for (uint8_t n = 1; n <= 4; ++n) {
+        HoverTool = n;
+        UnhighlightTool();
+    }
+}
+
+void TForm1::FormMouseMove() { UnhighlightTool(); }
+
+// The drawing area reads the surface in place: the paint event's blit to the
+// screen is the one copy it makes.
+void TForm1::PaintBox1Paint() { PaintBox1->Canvas().ShowImage(SurfaceImage(renderer_.FigureBitmap)); }
+
+void TForm1::StaticText1MouseDown(ValueBox* box, Qt::MouseButton button)
+{
+    if (Settings.Busy) return;
+    History.Begin(Settings); // one step however long the box is held
+    Settings.HeldValue = box->Tag();
+    Settings.StepUp = button == Qt::LeftButton;
+    StepValue();
+    PaintFigure();
+    Timer1->setInterval(500);
+    Timer1->start();
+}
+
+void TForm1::StaticText1MouseUp()
+{
+    Settings.HeldValue = 0;
+    History.End(Settings);
+}
+
+// The held box repeats, quicker at every tick down to 300 ms. The step-size
+// box shares value index 0 with "nothing held", so it steps once per press.
+void TForm1::Timer1Timer()
+{
+    if (Settings.Busy) return;
+    if (Settings.HeldValue == 0) {
+        Timer1->stop();
+        return;
+    }
+    StepValue();
+    if (Timer1->interval() > 300) Timer1->setInterval(Timer1->interval() - 50); // restarts the count
+    PaintFigure();
+}
+
+void TForm1::SpeedButton1Click()
+{
+    UserChange([this] {
+        ResetValues(Settings);
+        for (uint8_t i = 0; i <= 4; ++i) ShowValue(i);
+    });
+}
+
+void TForm1::radiobutton1MouseDown(RadioButton* radio)
+{
+    UserChange([this, radio] {
+        Settings.FigureType = radio->Tag();
+        for (RadioButton* other : RadioButtons()) {
+            if (other->Tag() != Settings.FigureType) other->setChecked(false);
+        }
+    });
+}
+
+void TForm1::PaintBox2Paint(CanvasWidget* preview)
+{
+    renderer_.SelectPen(preview->Tag(), Settings.PenColor);
+    preview->Canvas().DrawImage(0, 0, PenImage(renderer_));
+}
+
+void TForm1::PaintBox2MouseDown(CanvasWidget* preview)
+{
+    UserChange([this, preview] {
+        Settings.PenShape = preview->Tag();
+        ShowPenFrames();
+    });
+}
+
+void TForm1::VornArrayBtn1BtnPaint(uint8_t BtnNr)
+{
+    const TRect r = VornArrayBtn1->BtnRect(BtnNr);
+    auto& canvas = VornArrayBtn1->Canvas();
+    canvas.SetBrushColor(FromColorRef(SwapRB(Palette[BtnNr])));
+    canvas.FillRect(r.Left + 2, r.Top + 2, r.Right - 2, r.Bottom - 2);
+}
+
+void TForm1::VornArrayBtn1BtnChange(uint8_t BtnNr)
+{
+    UserChange([this, BtnNr] {
+        Settings.PaletteIndex = BtnNr;
+        Settings.PenColor = Palette[BtnNr];
+        for (CanvasWidget* preview : PenPreviews()) preview->Invalidate();
+    });
+}
+
+void TForm1::clearBtnClick()
+{
+    Settings.Busy = false;
+    renderer_.ClearFigure();
+    PaintBox1->Invalidate();
+}
+
+void TForm1::paintBtnClick()
+{
+    if (!Settings.Busy) PaintFigure();
+}
+
+// Set from code, a box reads back the value the settings already hold: no step.
+void TForm1::smoothboxClick()
+{
+    UserChange([this] { Settings.Smooth = smoothbox->isChecked(); });
+}
+
+void TForm1::gridboxClick()
+{
+    UserChange([this] { Settings.Grid = gridbox->isChecked(); });
+}
+
+void TForm1::openBtnClick()
+{
+    UnhighlightTool();
+    const auto path = OpenDialog1.Execute();
+    if (!path) return;
+    OpenSettingsFile(*path);
+}
+
+void TForm1::saveBtnClick()
+{
+    UnhighlightTool();
+    RecordBuffer = MakeSettingsRecord(Settings);
+    const auto path = SaveDialog1.Execute();
+    if (!path) return;
+    SaveSettingsFile(path->toStdString(), RecordBuffer);
+}
+
+void TForm1::saveImageBtnClick()
+{
+    UnhighlightTool();
+    const auto path = SaveDialog2.Execute();
+    if (!path) return;
+    SaveImageFile(renderer_.FigureBitmap, path->toStdString()); // PNG or BMP by the name
+}
+
+void TForm1::helpBtnClick()
+{
+    UnhighlightTool();
+    OpenUrl(HelpAddress());
+}
+
+void TForm1::vorndataBtnClick() { OpenUrl(HomePageAddress); }
+
+void TForm1::openBtnMouseMove(PictureWidget* image)
+{
+    if (HoverTool != image->Tag()) HighlightTool(image->Tag());
+}
+
+} // namespace sinevane
