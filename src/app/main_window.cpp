@@ -59,9 +59,9 @@ TForm1::TForm1(Renderer& renderer, QWidget* parent)
 void TForm1::CreateShortcuts()
 {
     const struct {
-        QList<QKeySequence> keys;
-        void (TForm1::*action)();
-        PictureWidget* image;
+        QList<QKeySequence> Keys;
+        void (TForm1::*Action)();
+        PictureWidget* Image;
     } shortcuts[] = {
         {{QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}, &TForm1::paintBtnClick, nullptr},
         {{QKeySequence(Qt::CTRL | Qt::Key_O)}, &TForm1::openBtnClick, openBtn},
@@ -75,17 +75,17 @@ void TForm1::CreateShortcuts()
     };
     for (const auto& s : shortcuts) {
         auto* shortcut = new QShortcut(this);
-        shortcut->setKeys(s.keys);
+        shortcut->setKeys(s.Keys);
         shortcut->setContext(Qt::WindowShortcut);
-        if (s.action) {
+        if (s.Action) {
             connect(shortcut, &QShortcut::activated, this,
-                    [this, action = s.action] { RunHandler([this, action] { (this->*action)(); }); });
+                    [this, action = s.Action] { RunHandler([this, action] { (this->*action)(); }); });
         } else {
             connect(shortcut, &QShortcut::activated, this, &QWidget::close);
         }
-        if (s.image) {
-            s.image->setToolTip(QStringLiteral("%1 (%2)").arg(s.image->toolTip(),
-                                                              s.keys.front().toString(QKeySequence::NativeText)));
+        if (s.Image) {
+            s.Image->setToolTip(QStringLiteral("%1 (%2)").arg(s.Image->toolTip(),
+                                                              s.Keys.front().toString(QKeySequence::NativeText)));
         }
     }
 }

@@ -297,13 +297,6 @@ void Build(QFrame& panel, const LayoutRow& row)
     panel.setGeometry(Geometry(row));
 }
 
-void Build(RadioButton& radio, const LayoutRow& row)
-{
-    radio.setText(row.Caption);
-    radio.setFocusPolicy(Qt::NoFocus);
-    radio.setGeometry(Geometry(row));
-}
-
 void Build(QLabel& label, const LayoutRow& row)
 {
     label.setText(row.Caption);
@@ -329,19 +322,13 @@ void Build(ValueBox& box, const LayoutRow& row)
     box.setGeometry(Geometry(row));
 }
 
-void Build(QPushButton& button, const LayoutRow& row)
+// Radio buttons, check boxes and speed buttons: the mouse, not the keyboard, works them.
+void Build(QAbstractButton& button, const LayoutRow& row)
 {
     button.setText(row.Caption);
     button.setFocusPolicy(Qt::NoFocus);
     if (row.TextColor) SetTextColor(button, *row.TextColor);
     button.setGeometry(Geometry(row));
-}
-
-void Build(CheckBox& box, const LayoutRow& row)
-{
-    box.setText(row.Caption);
-    box.setFocusPolicy(Qt::NoFocus);
-    box.setGeometry(Geometry(row));
 }
 
 void Build(PictureWidget& image, const LayoutRow& row)

@@ -24,8 +24,8 @@
 #include <array>
 #include <bit>
 #include <cstring>
-#include <memory>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -273,8 +273,8 @@ TEST_F(MainWindowTest, WindowIsBuiltAsItsLayoutTableSays)
         const LayoutRow& row = layout[i];
         QObject* component = ComponentOf(*form, row.Component);
         ASSERT_NE(component, nullptr) << "row " << i;
-        const std::string name = "row " + std::to_string(i) + ", " + component->metaObject()->className() + " \"" +
-                                 (row.Caption ? row.Caption : "") + "\"";
+        const std::string name = "row " + std::to_string(i) + ", " + component->metaObject()->className() + " at " +
+                                 std::to_string(row.Place.x()) + "," + std::to_string(row.Place.y());
         EXPECT_TRUE(components.insert(component).second) << name << ": a component of an earlier row";
         EXPECT_EQ(component->parent(), row.Parent ? static_cast<QObject*>(form.get()->*row.Parent) : form.get())
             << name;
@@ -331,15 +331,15 @@ TEST_F(MainWindowTest, WindowIsBuiltAsItsLayoutTableSays)
 }
 
 // Each event the table wires, sent as the user sends it, reaches its handler:
-// `ran` tells by the handler's effect, false before and true after.
+// `Ran` tells by the handler's effect, false before and true after.
 TEST_F(MainWindowTest, EveryEventOfTheLayoutReachesItsHandler)
 {
     struct Wire {
-        std::string name;
-        QObject* component;
-        EventKind event;
-        std::function<void()> prepare, fire;
-        std::function<bool()> ran;
+        std::string Name;
+        QObject* Component;
+        EventKind Event;
+        std::function<void()> Prepare, Fire;
+        std::function<bool()> Ran;
     };
     const auto blacken = [](CanvasWidget* box) {
         box->Canvas().SetBrushColor(Qt::black);
@@ -429,7 +429,7 @@ TEST_F(MainWindowTest, EveryEventOfTheLayoutReachesItsHandler)
             ++events;
             const QObject* component = ComponentOf(*form, row.Component);
             EXPECT_EQ(std::count_if(wires.begin(), wires.end(),
-                                    [&](const Wire& w) { return w.component == component && w.event == event.Kind; }),
+                                    [&](const Wire& w) { return w.Component == component && w.Event == event.Kind; }),
                       1)
                 << component->metaObject()->className() << " event " << int(event.Kind) << " has no case here";
         }
@@ -437,12 +437,12 @@ TEST_F(MainWindowTest, EveryEventOfTheLayoutReachesItsHandler)
     EXPECT_EQ(wires.size(), events) << "a case for an event the table does not wire";
 
     for (const Wire& w : wires) {
-        if (w.prepare) w.prepare();
+        if (w.Prepare) w.Prepare();
         Settle();
-        EXPECT_FALSE(w.ran()) << w.name << ": already shows the effect before the event";
-        w.fire();
+        EXPECT_FALSE(w.Ran()) << w.Name << ": already shows the effect before the event";
+        w.Fire();
         Settle();
-        EXPECT_TRUE(w.ran()) << w.name;
+        EXPECT_TRUE(w.Ran()) << w.Name;
     }
     EXPECT_THAT(errors, IsEmpty());
 }
