@@ -11,7 +11,6 @@
 #include "addresses.h"
 #include "application.h"
 #include "help_location.h"
-#include "render_figure.h"
 #include "renderer.h"
 #include "surface_image.h"
 #include "system_colors.h"
