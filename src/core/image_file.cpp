@@ -1,23 +1,10 @@
 #include "image_file.h"
 
 #include "file_io.h"
+#include "little_endian.h"
 #include "renderer.h"
 
 namespace sinevane {
-
-namespace {
-
-void Put16(std::vector<std::byte>& out, uint16_t v)
-{
-    for (int i = 0; i < 2; ++i) out.push_back(std::byte(v >> (8 * i)));
-}
-
-void Put32(std::vector<std::byte>& out, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i) out.push_back(std::byte(v >> (8 * i)));
-}
-
-} // namespace
 
 std::vector<std::byte> EncodeBitmapFile(const RenderSurface& surface)
 {
@@ -27,32 +14,26 @@ std::vector<std::byte> EncodeBitmapFile(const RenderSurface& surface)
 
     out.push_back(std::byte('B'));
     out.push_back(std::byte('M'));
-    Put32(out, uint32_t(BmpHeaderSize) + pixelBytes); // file size
-    Put32(out, 0);                                    // reserved
-    Put32(out, uint32_t(BmpHeaderSize));              // offset of the pixels
+    PutLE32(out, uint32_t(BmpHeaderSize) + pixelBytes); // file size
+    PutLE32(out, 0);                                    // reserved
+    PutLE32(out, uint32_t(BmpHeaderSize));              // offset of the pixels
 
-    Put32(out, 40);          // information header size
-    Put32(out, SurfaceSize); // width
-    Put32(out, SurfaceSize); // height; positive means bottom-up rows
-    Put16(out, 1);           // planes
-    Put16(out, 32);          // bits per pixel
-    Put32(out, 0);           // uncompressed
-    Put32(out, pixelBytes);
-    Put32(out, 0); // horizontal resolution: unspecified
-    Put32(out, 0); // vertical resolution: unspecified
-    Put32(out, 0); // colours used
-    Put32(out, 0); // important colours
+    PutLE32(out, 40);          // information header size
+    PutLE32(out, SurfaceSize); // width
+    PutLE32(out, SurfaceSize); // height; positive means bottom-up rows
+    PutLE16(out, 1);           // planes
+    PutLE16(out, 32);          // bits per pixel
+    PutLE32(out, 0);           // uncompressed
+    PutLE32(out, pixelBytes);
+    PutLE32(out, 0); // horizontal resolution: unspecified
+    PutLE32(out, 0); // vertical resolution: unspecified
+    PutLE32(out, 0); // colours used
+    PutLE32(out, 0); // important colours
 
     // The file wants the rows bottom-up; the surface holds them top-down.
-    const std::size_t start = out.size();
-    out.resize(start + pixelBytes);
-    std::byte* to = out.data() + start;
     for (int row = SurfaceSize - 1; row >= 0; --row) {
         const uint32_t* from = surface.Stored() + PixelOffset(0, row);
-        for (int column = 0; column < SurfaceSize; ++column, to += 4) {
-            const uint32_t word = FromStored(from[column]);
-            for (int i = 0; i < 4; ++i) to[i] = std::byte(word >> (8 * i));
-        }
+        for (int column = 0; column < SurfaceSize; ++column) PutLE32(out, FromStored(from[column]));
     }
     return out;
 }

@@ -4,6 +4,7 @@
 #include <bit>
 
 #include "file_io.h"
+#include "little_endian.h"
 
 namespace sinevane {
 
@@ -35,25 +36,18 @@ SettingsRecord MakeSettingsRecord(const DrawingSettings& settings)
 
 std::array<std::byte, SettingsRecordSize> ToBytes(const SettingsRecord& record)
 {
+    std::vector<std::byte> packed;
+    packed.reserve(SettingsRecordSize);
+    for (const uint32_t cell : record.Cells) PutLE32(packed, cell);
     std::array<std::byte, SettingsRecordSize> bytes{};
-    for (std::size_t i = 0; i < SettingsCellCount; ++i) {
-        for (std::size_t b = 0; b < 4; ++b) {
-            bytes[4 * i + b] = std::byte((record.Cells[i] >> (8 * b)) & LowByte);
-        }
-    }
+    std::ranges::copy(packed, bytes.begin());
     return bytes;
 }
 
 SettingsRecord FromBytes(std::span<const std::byte, SettingsRecordSize> bytes)
 {
     SettingsRecord record;
-    for (std::size_t i = 0; i < SettingsCellCount; ++i) {
-        uint32_t cell = 0;
-        for (std::size_t b = 0; b < 4; ++b) {
-            cell |= uint32_t(std::to_integer<uint8_t>(bytes[4 * i + b])) << (8 * b);
-        }
-        record.Cells[i] = cell;
-    }
+    for (std::size_t i = 0; i < SettingsCellCount; ++i) record.Cells[i] = GetLE32(bytes, 4 * i);
     return record;
 }
 

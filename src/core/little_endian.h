@@ -1,0 +1,35 @@
+#pragma once
+// Little-endian integers in byte buffers, whatever the machine's own order:
+// the settings record and the bitmap header are defined byte by byte.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace sinevane {
+
+inline void PutLE16(std::vector<std::byte>& out, uint16_t v)
+{
+    out.push_back(std::byte(v & 0xFF));
+    out.push_back(std::byte(v >> 8));
+}
+
+inline void PutLE32(std::vector<std::byte>& out, uint32_t v)
+{
+    PutLE16(out, uint16_t(v & 0xFFFF));
+    PutLE16(out, uint16_t(v >> 16));
+}
+
+// The caller makes sure the bytes are there.
+inline uint16_t GetLE16(std::span<const std::byte> in, std::size_t offset)
+{
+    return uint16_t(std::to_integer<uint16_t>(in[offset]) | std::to_integer<uint16_t>(in[offset + 1]) << 8);
+}
+
+inline uint32_t GetLE32(std::span<const std::byte> in, std::size_t offset)
+{
+    return uint32_t(GetLE16(in, offset)) | uint32_t(GetLE16(in, offset + 2)) << 16;
+}
+
+} // namespace sinevane
