@@ -3,7 +3,6 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -12,6 +11,7 @@
 #include <thread>
 
 #include "command_line.h"
+#include "image_file.h"
 #include "option_values.h"
 
 namespace sinevane {
@@ -87,15 +87,6 @@ Sweep ParseSweep(const std::string& text)
         *target = *v;
     }
     return sweep;
-}
-
-std::string LowerExtension(const std::string& path)
-{
-    const std::string name = fs::path(path).filename().string();
-    const auto dot = name.find_last_of('.');
-    std::string ext = dot == std::string::npos ? std::string() : name.substr(dot + 1);
-    for (char& ch : ext) ch = char(std::tolower(static_cast<unsigned char>(ch)));
-    return ext;
 }
 
 // Two names for one file: the same file on disk, or the same path once links

@@ -3,7 +3,6 @@
 #include <QBuffer>
 #include <QByteArray>
 
-#include <cctype>
 #include <span>
 
 #include "file_io.h"
@@ -41,17 +40,9 @@ std::vector<std::byte> EncodePngFile(const RenderSurface& surface)
     return {data.begin(), data.end()};
 }
 
-bool IsPngName(const std::string& path)
-{
-    if (path.size() < 4) return false;
-    std::string ext = path.substr(path.size() - 4);
-    for (char& ch : ext) ch = char(std::tolower(static_cast<unsigned char>(ch)));
-    return ext == ".png";
-}
-
 void SaveImageFile(const RenderSurface& surface, const std::string& path)
 {
-    if (IsPngName(path)) WriteFileAtomically(path, EncodePngFile(surface));
+    if (LowerExtension(path) == "png") WriteFileAtomically(path, EncodePngFile(surface));
     else SaveBitmapFile(surface, path);
 }
 

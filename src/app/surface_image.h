@@ -24,10 +24,7 @@ QImage PenImage(const Renderer& renderer);
 // The surface as the bytes of a PNG file.
 std::vector<std::byte> EncodePngFile(const RenderSurface& surface);
 
-// True when the name ends in ".png", in any case.
-bool IsPngName(const std::string& path);
-
-// Writes PNG for a ".png" name and BMP for any other, atomically; throws
+// Writes PNG for a ".png" name, in any case, and BMP for any other, atomically; throws
 // FileError and leaves an existing file intact when saving fails.
 void SaveImageFile(const RenderSurface& surface, const std::string& path);
 

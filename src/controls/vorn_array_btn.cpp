@@ -215,22 +215,18 @@ void TVornArrayBtn::SetBtnEdge(uint8_t v)
     DrawAllBtns();
 }
 
-void TVornArrayBtn::SetRows(uint8_t v)
-{
-    v = std::clamp<uint8_t>(v, 1, MaxBtns);
-    if (v * Columns_ > MaxBtns)
-        Columns_ = 1;
-    Rows_ = v;
-    ResetBtns();
-    FitSize();
-}
+void TVornArrayBtn::SetRows(uint8_t v) { SetLineCount(Rows_, Columns_, v); }
 
-void TVornArrayBtn::SetColumns(uint8_t v)
+void TVornArrayBtn::SetColumns(uint8_t v) { SetLineCount(Columns_, Rows_, v); }
+
+// Rows and columns are set alike: a count that would make too many buttons
+// drops the other count to one.
+void TVornArrayBtn::SetLineCount(uint8_t& count, uint8_t& other, uint8_t v)
 {
     v = std::clamp<uint8_t>(v, 1, MaxBtns);
-    if (v * Rows_ > MaxBtns)
-        Rows_ = 1;
-    Columns_ = v;
+    if (v * other > MaxBtns)
+        other = 1;
+    count = v;
     ResetBtns();
     FitSize();
 }

@@ -96,6 +96,7 @@ protected:
 private:
     void ResetBtns();
     void FitSize();
+    void SetLineCount(uint8_t& count, uint8_t& other, uint8_t v);
     void ReleaseBtnGroup(uint8_t BtnNr);
     void SetBtnStatus(uint8_t BtnNr, TBtnStatus s);
     uint8_t BtnAt(QPoint pos) const;

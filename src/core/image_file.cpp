@@ -1,5 +1,8 @@
 #include "image_file.h"
 
+#include <cctype>
+#include <filesystem>
+
 #include "file_io.h"
 #include "little_endian.h"
 #include "renderer.h"
@@ -36,6 +39,15 @@ std::vector<std::byte> EncodeBitmapFile(const RenderSurface& surface)
         for (int column = 0; column < SurfaceSize; ++column) PutLE32(out, FromStored(from[column]));
     }
     return out;
+}
+
+std::string LowerExtension(const std::string& path)
+{
+    const std::string name = std::filesystem::path(path).filename().string();
+    const auto dot = name.find_last_of('.');
+    std::string ext = dot == std::string::npos ? std::string() : name.substr(dot + 1);
+    for (char& ch : ext) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+    return ext;
 }
 
 void SaveBitmapFile(const RenderSurface& surface, const std::string& path)

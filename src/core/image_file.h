@@ -14,6 +14,10 @@ constexpr std::size_t BmpHeaderSize = 14 + 40;
 // File header, information header and the pixel rows, bottom row first.
 std::vector<std::byte> EncodeBitmapFile(const RenderSurface& surface);
 
+// The extension of a path's file name, lower-cased and without the dot;
+// empty when the name has none. The image format follows it.
+std::string LowerExtension(const std::string& path);
+
 // Throws FileError; an existing file is left intact when saving fails.
 void SaveBitmapFile(const RenderSurface& surface, const std::string& path);
 

@@ -157,6 +157,7 @@ private:
         }
     }
 
+    void GridLine(int column, int row, int columnStep, int rowStep, int last, int16_t z);
     uint32_t ShadedColour(int column, int row) const;
     void CheckAngles(uint8_t figureType) const;
     // The pen planes in the form the stamp kernels read.

@@ -59,24 +59,21 @@ int Row(int y, int z) { return y + z + SurfaceSize / 2; }
 
 } // namespace
 
+// A straight grid line at one depth, from the given pixel, `last` steps on.
+void Renderer::GridLine(int column, int row, int columnStep, int rowStep, int last, int16_t z)
+{
+    const uint32_t colour = GridColour(z);
+    for (int k = 0; k <= last; ++k, column += columnStep, row += rowStep) Plot(column, row, z, colour);
+}
+
 void Renderer::GridLineX(int16_t x1, int16_t x2, int16_t y, int16_t z)
 {
-    const int n = std::abs(x2 - x1);
-    const int s = IntSign(int16_t(x2 - x1));
-    const uint32_t colour = GridColour(z);
-    const int r = Row(y, z);
-    int c = Column(x1, z);
-    for (int k = 0; k <= n; ++k, c += s) Plot(c, r, z, colour);
+    GridLine(Column(x1, z), Row(y, z), IntSign(int16_t(x2 - x1)), 0, std::abs(x2 - x1), z);
 }
 
 void Renderer::GridLineY(int16_t x, int16_t y1, int16_t y2, int16_t z)
 {
-    const int n = std::abs(y2 - y1);
-    const int s = IntSign(int16_t(y2 - y1));
-    const uint32_t colour = GridColour(z);
-    const int c = Column(x, z);
-    int r = Row(y1, z);
-    for (int k = 0; k <= n; ++k, r += s) Plot(c, r, z, colour);
+    GridLine(Column(x, z), Row(y1, z), 0, IntSign(int16_t(y2 - y1)), std::abs(y2 - y1), z);
 }
 
 // The depth axis colours the pixels it wins but leaves their depth cells alone,

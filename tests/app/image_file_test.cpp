@@ -154,5 +154,19 @@ TEST_F(TempDir, SaveOverAnExistingFileKeepsItsPermissions)
     EXPECT_EQ(fs::file_size(file), 2560054u);
 }
 
+// The format follows the file name's last dot, never a folder's.
+TEST(LowerExtension, OfTheFileNameLowerCased)
+{
+    const struct {
+        const char* path;
+        const char* extension;
+    } cases[] = {
+        {"knot.png", "png"},          {"KNOT.PnG", "png"},       {"out/knot.bmp", "bmp"},
+        {"frames.png/knot", ""},      {"knot", ""},              {"knot.", ""},
+        {"knot.tar.webp", "webp"},    {".png", "png"},           {"/tmp/a.b/c.BMP", "bmp"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LowerExtension(c.path), c.extension) << c.path;
+}
+
 } // namespace
 } // namespace sinevane
