@@ -18,13 +18,7 @@ CanvasWidget::CanvasWidget(QWidget* parent)
     canvas_.OnChange = [this](const QRect& r) { CanvasChanged(r); };
 }
 
-sinevane::Canvas& CanvasWidget::Canvas()
-{
-    SyncImageSize();
-    return canvas_;
-}
-
-void CanvasWidget::SyncImageSize()
+void CanvasWidget::EnsureSize()
 {
     if (canvas_.Size() == size())
         return;
@@ -102,7 +96,7 @@ void CanvasWidget::MouseLeave()
 
 void CanvasWidget::paintEvent(QPaintEvent* event)
 {
-    SyncImageSize();
+    EnsureSize();
     const QRegion asked = event->region();
     const bool onlyOwnDrawing = !needsPaint_ && !drawn_.isEmpty() && (asked - drawn_).isEmpty();
     if (!onlyOwnDrawing) {
@@ -129,7 +123,7 @@ void CanvasWidget::paintEvent(QPaintEvent* event)
 void CanvasWidget::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    SyncImageSize();
+    EnsureSize();
     Invalidate();
 }
 

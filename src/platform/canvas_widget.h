@@ -24,8 +24,14 @@ class CanvasWidget : public QWidget, public Tagged {
 public:
     explicit CanvasWidget(QWidget* parent = nullptr);
 
-    // The drawing surface, the size of the widget (also before it is shown).
-    sinevane::Canvas& Canvas();
+    // The drawing surface. It follows the widget's size from the first show
+    // on; Qt tells a hidden widget of a new size only when it shows, so code
+    // that draws on or reads a widget not yet shown calls EnsureSize first.
+    sinevane::Canvas& Canvas() { return canvas_; }
+    const sinevane::Canvas& Canvas() const { return canvas_; }
+    // Gives the image the widget's size, when it has another, as the bare
+    // background; marks the widget for a paint notification then.
+    void EnsureSize();
 
     // The background: the parent's window colour unless set here.
     QColor Color() const;
@@ -65,7 +71,6 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    void SyncImageSize();
     void CanvasChanged(const QRect& r);
 
     sinevane::Canvas canvas_;

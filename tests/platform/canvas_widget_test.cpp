@@ -74,8 +74,9 @@ protected:
     int notifications = 0;
 };
 
-TEST_F(CanvasWidgetTest, ImageFollowsTheWidgetSizeBeforeShowing)
+TEST_F(CanvasWidgetTest, ImageTakesTheWidgetSizeBeforeShowing)
 {
+    widget->EnsureSize();
     EXPECT_EQ(widget->Canvas().Size(), QSize(60, 40));
     EXPECT_EQ(widget->Canvas().Pixel(5, 5), Background);
     // Drawing before there is anything on screen does no harm.
