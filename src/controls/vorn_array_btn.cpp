@@ -23,42 +23,42 @@ TVornArrayBtn::TVornArrayBtn(QWidget* owner)
 
 TRect TVornArrayBtn::BtnRect(uint8_t BtnNr) const
 {
-    const int col = BtnNr % Columns_;
-    const int row = BtnNr / Columns_;
+    const int col = BtnNr % columns_;
+    const int row = BtnNr / columns_;
     TRect r;
-    r.Left = Border_ + col * (BtnWidth_ + BtnSpacing_);
-    r.Right = r.Left + BtnWidth_;
-    r.Top = Border_ + row * (BtnHeight_ + BtnSpacing_);
-    r.Bottom = r.Top + BtnHeight_;
+    r.Left = border_ + col * (btnWidth_ + btnSpacing_);
+    r.Right = r.Left + btnWidth_;
+    r.Top = border_ + row * (btnHeight_ + btnSpacing_);
+    r.Bottom = r.Top + btnHeight_;
     return r;
 }
 
 void TVornArrayBtn::FitSize()
 {
-    if (Rows_ == 0)
-        Rows_ = 1;
-    if (Columns_ == 0)
-        Columns_ = 1;
-    resize((BtnWidth_ + BtnSpacing_) * Columns_ + 2 * Border_ - BtnSpacing_,
-           (BtnHeight_ + BtnSpacing_) * Rows_ + 2 * Border_ - BtnSpacing_);
+    if (rows_ == 0)
+        rows_ = 1;
+    if (columns_ == 0)
+        columns_ = 1;
+    resize((btnWidth_ + btnSpacing_) * columns_ + 2 * border_ - btnSpacing_,
+           (btnHeight_ + btnSpacing_) * rows_ + 2 * border_ - btnSpacing_);
 }
 
 uint8_t TVornArrayBtn::BtnAt(QPoint pos) const
 {
     // Signed arithmetic with truncating division: left of or above the grid
     // the remainders are negative and never pass the edge test.
-    const int32_t x = pos.x() - Border_;
-    const int32_t y = pos.y() - Border_;
-    const int32_t cw = BtnWidth_ + BtnSpacing_;
-    const int32_t ch = BtnHeight_ + BtnSpacing_;
+    const int32_t x = pos.x() - border_;
+    const int32_t y = pos.y() - border_;
+    const int32_t cw = btnWidth_ + btnSpacing_;
+    const int32_t ch = btnHeight_ + btnSpacing_;
     const int32_t mx = x % cw;
     const int32_t my = y % ch;
-    const bool on = x < Columns_ * cw && y < Rows_ * ch
-                    && BtnEdge_ < mx && mx < cw - BtnEdge_ - BtnSpacing_
-                    && BtnEdge_ < my && my < ch - BtnEdge_ - BtnSpacing_;
+    const bool on = x < columns_ * cw && y < rows_ * ch
+                    && btnEdge_ < mx && mx < cw - btnEdge_ - btnSpacing_
+                    && btnEdge_ < my && my < ch - btnEdge_ - btnSpacing_;
     if (!on)
         return NoBtn;
-    const auto n = uint8_t(Columns_ * (y / ch) + x / cw);
+    const auto n = uint8_t(columns_ * (y / ch) + x / cw);
     return BtnStatus(n) == stHidden ? NoBtn : n;
 }
 
@@ -68,12 +68,12 @@ void TVornArrayBtn::ResetBtns()
 {
     const int inUse = BtnCount();
     for (int i = 0; i < BtnSlots; ++i)
-        BtnState_[std::size_t(i)] = i < inUse ? uint8_t((stFlat << 6) | KindInUse) : uint8_t(0);
+        btnState_[std::size_t(i)] = i < inUse ? uint8_t((stFlat << 6) | KindInUse) : uint8_t(0);
 }
 
 void TVornArrayBtn::SetBtnStatus(uint8_t BtnNr, TBtnStatus s)
 {
-    BtnState_[BtnNr] = uint8_t((BtnState_[BtnNr] & 0x3F) | (s << 6));
+    btnState_[BtnNr] = uint8_t((btnState_[BtnNr] & 0x3F) | (s << 6));
 }
 
 void TVornArrayBtn::ReleaseBtnGroup(uint8_t BtnNr)
@@ -110,20 +110,20 @@ void TVornArrayBtn::DrawBtn(uint8_t BtnNr, TBtnStatus s)
         return;
     }
 
-    uint32_t face = Colors_[0], tl = Colors_[2], br = Colors_[2];
+    uint32_t face = colors_[0], tl = colors_[2], br = colors_[2];
     if (s == stDown) {
-        face = Colors_[1];
-        tl = Colors_[4];
-        br = Colors_[3];
+        face = colors_[1];
+        tl = colors_[4];
+        br = colors_[3];
     } else if (s == stHI) {
-        tl = Colors_[3];
-        br = Colors_[4];
+        tl = colors_[3];
+        br = colors_[4];
     }
     canvas.SetBrushColor(FromColorRef(face));
 
-    if (BtnShape_ == bs3D) {
+    if (btnShape_ == bs3D) {
         canvas.FillRect(r.Left, r.Top, r.Right, r.Bottom);
-        for (int i = 0; i < BtnEdge_; ++i) {
+        for (int i = 0; i < btnEdge_; ++i) {
             canvas.SetPenColor(FromColorRef(tl));
             canvas.MoveTo(r.Right - 1 - i, r.Top + i);
             canvas.LineTo(r.Left + i, r.Top + i);
@@ -133,8 +133,8 @@ void TVornArrayBtn::DrawBtn(uint8_t BtnNr, TBtnStatus s)
             canvas.LineTo(r.Right - 1 - i, r.Top + i);
         }
     } else {
-        const int corner = std::clamp(BtnHeight_ / 2, 10, 40);
-        canvas.SetPenWidth(BtnEdge_);
+        const int corner = std::clamp(btnHeight_ / 2, 10, 40);
+        canvas.SetPenWidth(btnEdge_);
         canvas.SetPenColor(FromColorRef(tl));
         canvas.RoundRect(r.Left + 1, r.Top + 1, r.Right, r.Bottom, corner, corner);
     }
@@ -151,21 +151,21 @@ void TVornArrayBtn::DrawAllBtns()
 
 void TVornArrayBtn::Paint()
 {
-    HoverBtn_ = NoBtn;
+    hoverBtn_ = NoBtn;
     sinevane::Canvas& canvas = Canvas();
     const int w = width(), h = height();
     canvas.SetBrushColor(Color());
     canvas.FillRect(0, 0, w, h);
 
     // One pixel whatever the border's size.
-    if (Border_ > 0) {
-        const uint32_t tl = BtnShape_ == bs3D ? Colors_[3] : Colors_[2];
+    if (border_ > 0) {
+        const uint32_t tl = btnShape_ == bs3D ? colors_[3] : colors_[2];
         canvas.SetPenWidth(1);
         canvas.SetPenColor(FromColorRef(tl));
         canvas.MoveTo(w - 1, 0);
         canvas.LineTo(0, 0);
         canvas.LineTo(0, h - 1);
-        canvas.SetPenColor(FromColorRef(Colors_[2]));
+        canvas.SetPenColor(FromColorRef(colors_[2]));
         canvas.LineTo(w - 1, h - 1);
         canvas.LineTo(w - 1, 0);
     }
@@ -181,43 +181,43 @@ void TVornArrayBtn::Paint()
 
 void TVornArrayBtn::SetBorder(uint8_t v)
 {
-    Border_ = v;
+    border_ = v;
     FitSize();
 }
 
 void TVornArrayBtn::SetBtnHeight(uint8_t v)
 {
-    BtnHeight_ = std::max<uint8_t>(v, 10);
+    btnHeight_ = std::max<uint8_t>(v, 10);
     FitSize();
 }
 
 void TVornArrayBtn::SetBtnSpacing(uint8_t v)
 {
-    BtnSpacing_ = v;
+    btnSpacing_ = v;
     FitSize();
 }
 
 void TVornArrayBtn::SetBtnShape(TBtnShape v)
 {
-    BtnShape_ = v;
+    btnShape_ = v;
     Invalidate();
 }
 
 void TVornArrayBtn::SetBtnWidth(uint8_t v)
 {
-    BtnWidth_ = std::max<uint8_t>(v, 10);
+    btnWidth_ = std::max<uint8_t>(v, 10);
     FitSize();
 }
 
 void TVornArrayBtn::SetBtnEdge(uint8_t v)
 {
-    BtnEdge_ = std::clamp<uint8_t>(v, 1, 2);
+    btnEdge_ = std::clamp<uint8_t>(v, 1, 2);
     DrawAllBtns();
 }
 
-void TVornArrayBtn::SetRows(uint8_t v) { SetLineCount(Rows_, Columns_, v); }
+void TVornArrayBtn::SetRows(uint8_t v) { SetLineCount(rows_, columns_, v); }
 
-void TVornArrayBtn::SetColumns(uint8_t v) { SetLineCount(Columns_, Rows_, v); }
+void TVornArrayBtn::SetColumns(uint8_t v) { SetLineCount(columns_, rows_, v); }
 
 // Rows and columns are set alike: a count that would make too many buttons
 // drops the other count to one.
@@ -233,19 +233,19 @@ void TVornArrayBtn::SetLineCount(uint8_t& count, uint8_t& other, uint8_t v)
 
 void TVornArrayBtn::SetHint(const QString& text)
 {
-    Hint_ = text;
+    hint_ = text;
     ShowTooltip();
 }
 
 void TVornArrayBtn::SetShowHint(bool on)
 {
-    ShowHint_ = on;
+    showHint_ = on;
     ShowTooltip();
 }
 
 void TVornArrayBtn::ShowTooltip()
 {
-    setToolTip(ShowHint_ ? Hint_ : QString());
+    setToolTip(showHint_ ? hint_ : QString());
 }
 
 // ---- mouse ----------------------------------------------------------------
@@ -253,20 +253,20 @@ void TVornArrayBtn::ShowTooltip()
 void TVornArrayBtn::MouseMove(QPoint pos)
 {
     const uint8_t n = BtnAt(pos);
-    if (n == HoverBtn_)
+    if (n == hoverBtn_)
         return;
     setCursor(n == NoBtn ? Qt::ArrowCursor : Qt::PointingHandCursor);
-    if (HoverBtn_ != NoBtn && BtnStatus(HoverBtn_) != stDown)
-        DrawBtn(HoverBtn_, stFlat);
+    if (hoverBtn_ != NoBtn && BtnStatus(hoverBtn_) != stDown)
+        DrawBtn(hoverBtn_, stFlat);
     if (n != NoBtn && BtnStatus(n) != stDown)
         DrawBtn(n, stHI);
-    HoverBtn_ = n;
+    hoverBtn_ = n;
 }
 
 void TVornArrayBtn::MouseDown(Qt::MouseButton button, QPoint)
 {
     // Acts on the button the last move found, not on the press position.
-    const uint8_t h = HoverBtn_;
+    const uint8_t h = hoverBtn_;
     if (h == NoBtn || BtnStatus(h) != stFlat)
         return;
     SetBtnStatus(h, stDown);
@@ -288,10 +288,10 @@ void TVornArrayBtn::MouseEnter()
 
 void TVornArrayBtn::MouseLeave()
 {
-    if (HoverBtn_ != NoBtn) {
-        if (BtnStatus(HoverBtn_) != stDown)
-            DrawBtn(HoverBtn_, stFlat);
-        HoverBtn_ = NoBtn;
+    if (hoverBtn_ != NoBtn) {
+        if (BtnStatus(hoverBtn_) != stDown)
+            DrawBtn(hoverBtn_, stFlat);
+        hoverBtn_ = NoBtn;
     }
     if (OnLeave && !Designing())
         OnLeave(this);

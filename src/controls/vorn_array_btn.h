@@ -53,31 +53,31 @@ public:
     void DrawBtn(uint8_t BtnNr, TBtnStatus s);
     void DrawAllBtns();
 
-    uint8_t Border() const { return Border_; }
+    uint8_t Border() const { return border_; }
     void SetBorder(uint8_t v);
-    uint8_t BtnHeight() const { return BtnHeight_; }
+    uint8_t BtnHeight() const { return btnHeight_; }
     void SetBtnHeight(uint8_t v);
-    uint8_t BtnSpacing() const { return BtnSpacing_; }
+    uint8_t BtnSpacing() const { return btnSpacing_; }
     void SetBtnSpacing(uint8_t v);
-    TBtnShape BtnShape() const { return BtnShape_; }
+    TBtnShape BtnShape() const { return btnShape_; }
     void SetBtnShape(TBtnShape v);
-    uint8_t BtnWidth() const { return BtnWidth_; }
+    uint8_t BtnWidth() const { return btnWidth_; }
     void SetBtnWidth(uint8_t v);
-    uint8_t BtnEdge() const { return BtnEdge_; }
+    uint8_t BtnEdge() const { return btnEdge_; }
     void SetBtnEdge(uint8_t v);
-    uint8_t Columns() const { return Columns_; }
+    uint8_t Columns() const { return columns_; }
     void SetColumns(uint8_t v);
-    uint8_t Rows() const { return Rows_; }
+    uint8_t Rows() const { return rows_; }
     void SetRows(uint8_t v);
 
-    uint8_t HoverBtn() const { return HoverBtn_; }
-    TBtnStatus BtnStatus(uint8_t BtnNr) const { return TBtnStatus(BtnState_[BtnNr] >> 6); }
-    const std::array<uint8_t, BtnSlots>& BtnState() const { return BtnState_; }
+    uint8_t HoverBtn() const { return hoverBtn_; }
+    TBtnStatus BtnStatus(uint8_t BtnNr) const { return TBtnStatus(btnState_[BtnNr] >> 6); }
+    const std::array<uint8_t, BtnSlots>& BtnState() const { return btnState_; }
 
     // The tooltip shows Hint only while ShowHint is on.
-    QString Hint() const { return Hint_; }
+    QString Hint() const { return hint_; }
     void SetHint(const QString& text);
-    bool ShowHint() const { return ShowHint_; }
+    bool ShowHint() const { return showHint_; }
     void SetShowHint(bool on);
 
     TBtnChangeProc onBtnChange;
@@ -100,23 +100,23 @@ private:
     void ReleaseBtnGroup(uint8_t BtnNr);
     void SetBtnStatus(uint8_t BtnNr, TBtnStatus s);
     uint8_t BtnAt(QPoint pos) const;
-    uint8_t Group(uint8_t BtnNr) const { return BtnState_[BtnNr] & 0x0F; }
-    int BtnCount() const { return Rows_ * Columns_; }
+    uint8_t Group(uint8_t BtnNr) const { return btnState_[BtnNr] & 0x0F; }
+    int BtnCount() const { return rows_ * columns_; }
     void ShowTooltip();
 
-    uint8_t HoverBtn_ = NoBtn;
-    uint8_t Rows_ = 2;
-    uint8_t Columns_ = 2;
-    uint8_t BtnWidth_ = 40;
-    uint8_t BtnHeight_ = 30;
-    uint8_t BtnEdge_ = 1;
-    uint8_t BtnSpacing_ = 5;
-    uint8_t Border_ = 10;
-    TBtnShape BtnShape_ = bs3D;
-    const std::array<uint32_t, 5>& Colors_ = BtnColors;
-    std::array<uint8_t, BtnSlots> BtnState_{};
-    QString Hint_;
-    bool ShowHint_ = false;
+    uint8_t hoverBtn_ = NoBtn;
+    uint8_t rows_ = 2;
+    uint8_t columns_ = 2;
+    uint8_t btnWidth_ = 40;
+    uint8_t btnHeight_ = 30;
+    uint8_t btnEdge_ = 1;
+    uint8_t btnSpacing_ = 5;
+    uint8_t border_ = 10;
+    TBtnShape btnShape_ = bs3D;
+    const std::array<uint32_t, 5>& colors_ = BtnColors;
+    std::array<uint8_t, BtnSlots> btnState_{};
+    QString hint_;
+    bool showHint_ = false;
 };
 
 } // namespace sinevane

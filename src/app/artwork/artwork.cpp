@@ -5,10 +5,12 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 #include <QRadialGradient>
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <numbers>
 #include <unordered_map>
 #include <utility>
@@ -108,6 +110,33 @@ QPen Line(const QColor& colour, qreal width = 1.0)
     return pen;
 }
 
+// A gradient through (position, colour) stops along the line from `from` to `to`.
+QLinearGradient Shade(QPointF from, QPointF to, std::initializer_list<std::pair<qreal, QColor>> stops)
+{
+    QLinearGradient gradient(from, to);
+    for (const auto& [at, colour] : stops) gradient.setColorAt(at, colour);
+    return gradient;
+}
+
+QPainterPath ClosedOutline(std::initializer_list<QPointF> corners)
+{
+    QPainterPath path;
+    path.addPolygon(QPolygonF(corners));
+    path.closeSubpath();
+    return path;
+}
+
+// The side of a flat cylinder seen from above at an angle: its bottom ellipse
+// `height` below the top one centred on `top`, joined to the top's width.
+QPainterPath CylinderSide(QPointF top, qreal rx, qreal ry, qreal height)
+{
+    QPainterPath side;
+    side.addEllipse(top + QPointF(0, height), rx, ry);
+    QPainterPath band;
+    band.addRect(QRectF(top.x() - rx, top.y(), 2 * rx, height));
+    return side.united(band);
+}
+
 } // namespace
 
 QImage OpenFolderPicture()
@@ -118,21 +147,9 @@ QImage OpenFolderPicture()
     p.translate(0, 1);
     const QColor outline(92, 60, 6);
 
-    QPainterPath back;
-    back.moveTo(2.5, 41.5);
-    back.lineTo(2.5, 7.5);
-    back.lineTo(4.5, 4.5);
-    back.lineTo(16.5, 4.5);
-    back.lineTo(19.5, 8.5);
-    back.lineTo(39.5, 8.5);
-    back.lineTo(39.5, 41.5);
-    back.closeSubpath();
-    QLinearGradient backFill(0, 4, 0, 40);
-    backFill.setColorAt(0, QColor(232, 178, 52));
-    backFill.setColorAt(1, QColor(178, 116, 14));
     p.setPen(Line(outline));
-    p.setBrush(backFill);
-    p.drawPath(back);
+    p.setBrush(Shade({0, 4}, {0, 40}, {{0, QColor(232, 178, 52)}, {1, QColor(178, 116, 14)}}));
+    p.drawPath(ClosedOutline({{2.5, 41.5}, {2.5, 7.5}, {4.5, 4.5}, {16.5, 4.5}, {19.5, 8.5}, {39.5, 8.5}, {39.5, 41.5}}));
     p.setPen(QColor(250, 214, 120));
     p.drawLine(QPointF(4, 5.5), QPointF(16, 5.5));
 
@@ -142,18 +159,9 @@ QImage OpenFolderPicture()
     p.drawRect(QRectF(8.5, 11.5, 26, 20));
     for (int i = 0; i < 3; ++i) p.fillRect(QRect(11, 14 + 2 * i, i == 2 ? 13 : 21, 1), QColor(96, 120, 184));
 
-    QPainterPath front;
-    front.moveTo(2.5, 41.5);
-    front.lineTo(11.5, 20.5);
-    front.lineTo(47.5, 20.5);
-    front.lineTo(38.5, 41.5);
-    front.closeSubpath();
-    QLinearGradient frontFill(0, 20, 0, 42);
-    frontFill.setColorAt(0, QColor(255, 240, 160));
-    frontFill.setColorAt(1, QColor(240, 186, 48));
     p.setPen(Line(outline));
-    p.setBrush(frontFill);
-    p.drawPath(front);
+    p.setBrush(Shade({0, 20}, {0, 42}, {{0, QColor(255, 240, 160)}, {1, QColor(240, 186, 48)}}));
+    p.drawPath(ClosedOutline({{2.5, 41.5}, {11.5, 20.5}, {47.5, 20.5}, {38.5, 41.5}}));
     p.setPen(QColor(255, 252, 226));
     p.drawLine(QPointF(12.5, 21.5), QPointF(46, 21.5));
     p.end();
@@ -170,18 +178,10 @@ QImage SaveSettingsPicture()
     const qreal rx = 20.5, ry = 11, rim = 3.5;
 
     // The platter's edge, seen from above at an angle.
-    QPainterPath edge;
-    edge.addEllipse(centre + QPointF(0, rim), rx, ry);
-    QPainterPath band;
-    band.addRect(QRectF(centre.x() - rx, centre.y(), 2 * rx, rim));
-    edge = edge.united(band);
-    QLinearGradient edgeFill(centre.x() - rx, 0, centre.x() + rx, 0);
-    edgeFill.setColorAt(0, QColor(84, 88, 100));
-    edgeFill.setColorAt(0.35, QColor(170, 174, 186));
-    edgeFill.setColorAt(1, QColor(70, 74, 86));
     p.setPen(Line(outline));
-    p.setBrush(edgeFill);
-    p.drawPath(edge);
+    p.setBrush(Shade({centre.x() - rx, 0}, {centre.x() + rx, 0},
+                     {{0, QColor(84, 88, 100)}, {0.35, QColor(170, 174, 186)}, {1, QColor(70, 74, 86)}}));
+    p.drawPath(CylinderSide(centre, rx, ry, rim));
 
     // The top surface: a brushed-metal sheen, drawn as a circle squashed flat.
     p.save();
@@ -213,34 +213,17 @@ QImage SaveSettingsPicture()
 
     // The read arm swings from a post beside the platter.
     const QPointF pivot(42.5, 9.5), head(25.5, 18.5);
-    QPainterPath post;
-    post.addEllipse(pivot + QPointF(0, 4), 5, 2.5);
-    QPainterPath postSide;
-    postSide.addRect(QRectF(pivot.x() - 5, pivot.y(), 10, 4));
-    post = post.united(postSide);
-    QLinearGradient postFill(pivot.x() - 5, 0, pivot.x() + 5, 0);
-    postFill.setColorAt(0, QColor(80, 84, 96));
-    postFill.setColorAt(0.4, QColor(190, 194, 206));
-    postFill.setColorAt(1, QColor(64, 68, 80));
     p.setPen(Line(outline));
-    p.setBrush(postFill);
-    p.drawPath(post);
+    p.setBrush(Shade({pivot.x() - 5, 0}, {pivot.x() + 5, 0},
+                     {{0, QColor(80, 84, 96)}, {0.4, QColor(190, 194, 206)}, {1, QColor(64, 68, 80)}}));
+    p.drawPath(CylinderSide(pivot, 5, 2.5, 4));
     p.setBrush(QColor(206, 210, 220));
     p.drawEllipse(pivot, 5, 2.5);
 
     const QPointF along = (head - pivot) / std::hypot(head.x() - pivot.x(), head.y() - pivot.y());
     const QPointF across(-along.y(), along.x());
-    QPainterPath arm;
-    arm.moveTo(pivot + 2.5 * across);
-    arm.lineTo(head + 1.5 * across);
-    arm.lineTo(head - 1.5 * across);
-    arm.lineTo(pivot - 2.5 * across);
-    arm.closeSubpath();
-    QLinearGradient armFill(pivot + 2 * across, pivot - 2 * across);
-    armFill.setColorAt(0, QColor(240, 242, 248));
-    armFill.setColorAt(1, QColor(120, 124, 138));
-    p.setBrush(armFill);
-    p.drawPath(arm);
+    p.setBrush(Shade(pivot + 2 * across, pivot - 2 * across, {{0, QColor(240, 242, 248)}, {1, QColor(120, 124, 138)}}));
+    p.drawPath(ClosedOutline({pivot + 2.5 * across, head + 1.5 * across, head - 1.5 * across, pivot - 2.5 * across}));
     p.save();
     p.translate(head);
     p.rotate(std::atan2(along.y(), along.x()) * 180 / std::numbers::pi);
@@ -313,11 +296,8 @@ QImage HelpPicture()
     mark.addText(0, 0, font, "?");
     const QRectF box = mark.boundingRect();
     mark.translate(52 - box.center().x(), 20 - box.center().y());
-    QLinearGradient red(0, 3, 0, 37);
-    red.setColorAt(0, QColor(255, 84, 64));
-    red.setColorAt(1, QColor(196, 0, 0));
     p.setPen(QPen(QColor(96, 0, 0), 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(red);
+    p.setBrush(Shade({0, 3}, {0, 37}, {{0, QColor(255, 84, 64)}, {1, QColor(196, 0, 0)}}));
     p.drawPath(mark);
     p.end();
     return Flatten(art);
@@ -330,11 +310,8 @@ QImage LogoPicture()
     p.setRenderHint(QPainter::Antialiasing);
 
     const QRectF plate(0.5, 0.5, 124, 29);
-    QLinearGradient plateFill(0, 0, 0, 30);
-    plateFill.setColorAt(0, QColor(44, 100, 212));
-    plateFill.setColorAt(1, QColor(8, 28, 104));
     p.setPen(Line(QColor(0, 12, 56)));
-    p.setBrush(plateFill);
+    p.setBrush(Shade({0, 0}, {0, 30}, {{0, QColor(44, 100, 212)}, {1, QColor(8, 28, 104)}}));
     p.drawRoundedRect(plate, 6, 6);
 
     // A sine wave runs behind the name.
@@ -360,10 +337,7 @@ QImage LogoPicture()
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 8, 40));
     p.drawPath(name.translated(1.2, 1.2));
-    QLinearGradient gold(0, 5, 0, 25);
-    gold.setColorAt(0, QColor(255, 255, 255));
-    gold.setColorAt(1, QColor(255, 216, 96));
-    p.setBrush(gold);
+    p.setBrush(Shade({0, 5}, {0, 25}, {{0, QColor(255, 255, 255)}, {1, QColor(255, 216, 96)}}));
     p.drawPath(name);
     p.end();
     return ToIndexed8(Flatten(art));
