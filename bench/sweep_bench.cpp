@@ -20,15 +20,15 @@ constexpr int SweepFrames = 24;
 RenderJob HeavySweep(OutputKind output, const fs::path& dir, const std::string& extension)
 {
     RenderJob job;
-    job.base.Coefficients = {180, 90, 90, 0};
-    job.base.StepCount = 1000;
-    job.base.Smooth = true;
-    job.base.Grid = true;
-    job.sweep = Sweep{SweptSetting::B, 85, 95};
-    job.frames = SweepFrames;
-    job.output = output;
-    job.path = (dir / ("sweep." + extension)).string();
-    job.frameNames = FramePattern::Parse((dir / ("sweep-%02d." + extension)).string());
+    job.Base.Coefficients = {180, 90, 90, 0};
+    job.Base.StepCount = 1000;
+    job.Base.Smooth = true;
+    job.Base.Grid = true;
+    job.Sweep = SweepRange{SweptSetting::B, 85, 95};
+    job.Frames = SweepFrames;
+    job.Output = output;
+    job.Path = (dir / ("sweep." + extension)).string();
+    job.FrameNames = FramePattern::Parse((dir / ("sweep-%02d." + extension)).string());
     return job;
 }
 
@@ -37,13 +37,13 @@ void SweepToOutput(benchmark::State& state, OutputKind output, const std::string
     const fs::path dir = fs::temp_directory_path() / ("sinevane-sweep-bench-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     RenderJob job = HeavySweep(output, dir, extension);
-    job.jobs = int(state.range(0));
-    job.streamFd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    job.Jobs = int(state.range(0));
+    job.StreamFd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     for (auto _ : state) {
         JobControl control;
         if (RunRenderJob(job, control) != JobResult::Done) state.SkipWithError("the sweep stopped");
     }
-    ::close(job.streamFd);
+    ::close(job.StreamFd);
     fs::remove_all(dir);
     state.counters["frames_per_second"] =
         benchmark::Counter(double(SweepFrames) * double(state.iterations()), benchmark::Counter::kIsRate);

@@ -37,29 +37,29 @@ std::vector<std::string> Arguments(const uint8_t* data, std::size_t size)
 
 void CheckSweep(const RenderOptions& o, const DrawingSettings& settings)
 {
-    const Sweep& sweep = *o.sweep;
-    Check(o.frames >= MinFrames && o.frames <= MaxFrames);
-    Check(o.outputKind == OutputKind::Frames || o.outputKind == OutputKind::Animation ||
-          o.outputKind == OutputKind::Stream);
-    const double low = std::min(sweep.from, sweep.to), high = std::max(sweep.from, sweep.to);
-    for (const int frame : {0, 1, o.frames / 2, o.frames - 2, o.frames - 1}) {
-        const double v = SweepValue(sweep, frame, o.frames);
+    const SweepRange& sweep = *o.Sweep;
+    Check(o.Frames >= MinFrames && o.Frames <= MaxFrames);
+    Check(o.Kind == OutputKind::Frames || o.Kind == OutputKind::Animation ||
+          o.Kind == OutputKind::Stream);
+    const double low = std::min(sweep.From, sweep.To), high = std::max(sweep.From, sweep.To);
+    for (const int frame : {0, 1, o.Frames / 2, o.Frames - 2, o.Frames - 1}) {
+        const double v = SweepValue(sweep, frame, o.Frames);
         Check(v >= low && v <= high);
-        const DrawingSettings s = FrameSettings(settings, sweep, frame, o.frames);
-        if (sweep.setting == SweptSetting::Steps) {
+        const DrawingSettings s = FrameSettings(settings, sweep, frame, o.Frames);
+        if (sweep.Setting == SweptSetting::Steps) {
             Check(s.StepCount >= std::round(low) && s.StepCount <= std::round(high));
         } else {
-            Check(std::isfinite(s.Coefficients[std::size_t(sweep.setting)]));
+            Check(std::isfinite(s.Coefficients[std::size_t(sweep.Setting)]));
         }
     }
-    Check(SweepValue(sweep, 0, o.frames) == sweep.from);
-    Check(SweepValue(sweep, o.frames - 1, o.frames) == sweep.to);
-    if (o.outputKind == OutputKind::Frames) {
-        Check(o.frameNames.has_value());
-        for (const uint64_t frame : {uint64_t(0), uint64_t(o.frames - 1)}) {
-            Check(o.frameNames->FrameOf(o.frameNames->Name(frame)) == frame);
+    Check(SweepValue(sweep, 0, o.Frames) == sweep.From);
+    Check(SweepValue(sweep, o.Frames - 1, o.Frames) == sweep.To);
+    if (o.Kind == OutputKind::Frames) {
+        Check(o.FrameNames.has_value());
+        for (const uint64_t frame : {uint64_t(0), uint64_t(o.Frames - 1)}) {
+            Check(o.FrameNames->FrameOf(o.FrameNames->Name(frame)) == frame);
         }
-        Check(o.frameNames->Name(0) != o.frameNames->Name(1));
+        Check(o.FrameNames->Name(0) != o.FrameNames->Name(1));
     }
 }
 
@@ -77,26 +77,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         Check(!message.empty() && message.find('\n') == std::string::npos); // one line before the hint
         return 0;
     }
-    if (o.help || o.version) return 0;
+    if (o.Help || o.Version) return 0;
 
-    Check(!o.output.empty() || !o.saveSettings.empty());
-    Check((o.output == "-") == (o.outputKind == OutputKind::Stream));
-    Check(o.outputKind != OutputKind::None || o.output.empty());
-    Check(o.jobs >= 1 && o.jobs <= MaxJobs);
-    Check(o.fps >= MinFps && o.fps <= MaxFps);
-    Check(!o.seed || o.random);
-    for (const auto& k : o.coefficients) Check(!k || std::isfinite(*k));
+    Check(!o.Output.empty() || !o.SaveSettings.empty());
+    Check((o.Output == "-") == (o.Kind == OutputKind::Stream));
+    Check(o.Kind != OutputKind::None || o.Output.empty());
+    Check(o.Jobs >= 1 && o.Jobs <= MaxJobs);
+    Check(o.Fps >= MinFps && o.Fps <= MaxFps);
+    Check(!o.Seed || o.Random);
+    for (const auto& k : o.Coefficients) Check(!k || std::isfinite(*k));
 
     DrawingSettings settings = ApplyOptions(DrawingSettings{}, o);
-    if (o.sweep) {
+    if (o.Sweep) {
         CheckSweep(o, settings);
     } else {
-        Check(o.outputKind == OutputKind::None || o.outputKind == OutputKind::Image ||
-              o.outputKind == OutputKind::Stream);
+        Check(o.Kind == OutputKind::None || o.Kind == OutputKind::Image ||
+              o.Kind == OutputKind::Stream);
     }
-    if (o.random) {
+    if (o.Random) {
         // The printed options make the same figure again.
-        settings = RandomSettings(settings, o.seed.value_or(0));
+        settings = RandomSettings(settings, o.Seed.value_or(0));
         std::vector<std::string> again = {"--save-settings", "x.q3d"};
         const std::string line = EquivalentOptions(settings, std::nullopt);
         for (std::size_t at = 0; at < line.size();) {

@@ -74,15 +74,15 @@ std::size_t Cell(int column, int row) { return std::size_t(row) * SurfaceSize + 
 
 // A surface and depth buffer as they were at one moment.
 struct Snapshot {
-    std::vector<uint32_t> colours = std::vector<uint32_t>(std::size_t(SurfaceSize) * SurfaceSize);
-    std::vector<int16_t> depths = std::vector<int16_t>(std::size_t(SurfaceSize) * SurfaceSize);
+    std::vector<uint32_t> Colours = std::vector<uint32_t>(std::size_t(SurfaceSize) * SurfaceSize);
+    std::vector<int16_t> Depths = std::vector<int16_t>(std::size_t(SurfaceSize) * SurfaceSize);
 
     void Take(const Renderer& renderer)
     {
         for (int row = 0; row < SurfaceSize; ++row) {
             for (int column = 0; column < SurfaceSize; ++column) {
-                colours[Cell(column, row)] = Colour(renderer, column, row);
-                depths[Cell(column, row)] = renderer.DepthBuffer[DepthIndex(column, row)];
+                Colours[Cell(column, row)] = Colour(renderer, column, row);
+                Depths[Cell(column, row)] = renderer.DepthBuffer[DepthIndex(column, row)];
             }
         }
     }
@@ -105,8 +105,8 @@ void CheckFigure(const Renderer& figure, const Snapshot& prefix, const DrawingSe
 
             // Drawing more samples only raises depths, and a pixel whose depth
             // did not rise was not drawn again.
-            Check(depth >= prefix.depths[cell]);
-            if (depth == prefix.depths[cell]) Check(pixel == prefix.colours[cell]);
+            Check(depth >= prefix.Depths[cell]);
+            if (depth == prefix.Depths[cell]) Check(pixel == prefix.Colours[cell]);
             // The figure is drawn over its background.
             Check(depth >= background.DepthBuffer[DepthIndex(column, row)]);
         }

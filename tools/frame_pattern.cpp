@@ -12,11 +12,11 @@ namespace sinevane {
 namespace {
 
 struct Scan {
-    std::string prefix, suffix;
-    int fields = 0;
-    int width = 0;
-    bool zeros = false;
-    std::string bad; // the first conversion that is not an integer field
+    std::string Prefix, Suffix;
+    int Fields = 0;
+    int Width = 0;
+    bool Zeros = false;
+    std::string Bad; // the first conversion that is not an integer field
 };
 
 // Reads the text once: literal text with "%%" undone, and each field.
@@ -24,7 +24,7 @@ Scan ScanPattern(const std::string& text)
 {
     Scan s;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        std::string& literal = s.fields == 0 ? s.prefix : s.suffix;
+        std::string& literal = s.Fields == 0 ? s.Prefix : s.Suffix;
         if (text[i] != '%') {
             literal += text[i];
             continue;
@@ -41,12 +41,12 @@ Scan ScanPattern(const std::string& text)
         const bool integer =
             i < text.size() && i - digits <= 2 && std::string_view("diu").find(text[i]) != std::string_view::npos;
         if (!integer) {
-            if (s.bad.empty()) s.bad = text.substr(start, i + 1 - start);
+            if (s.Bad.empty()) s.Bad = text.substr(start, i + 1 - start);
             continue;
         }
-        if (++s.fields == 1) {
-            s.zeros = zeros;
-            std::from_chars(text.data() + digits, text.data() + i, s.width);
+        if (++s.Fields == 1) {
+            s.Zeros = zeros;
+            std::from_chars(text.data() + digits, text.data() + i, s.Width);
         }
     }
     return s;
@@ -57,27 +57,27 @@ Scan ScanPattern(const std::string& text)
 FramePattern FramePattern::Parse(const std::string& text)
 {
     const Scan s = ScanPattern(text);
-    if (!s.bad.empty()) {
-        throw UsageError("-o takes one integer field such as %d or %04d for the frame number; " + Quoted(s.bad) +
+    if (!s.Bad.empty()) {
+        throw UsageError("-o takes one integer field such as %d or %04d for the frame number; " + Quoted(s.Bad) +
                          " is not one (write %% for a percent sign): " + Quoted(text));
     }
-    if (s.fields != 1) {
-        throw UsageError(std::string("-o needs ") + (s.fields == 0 ? "an" : "only one") +
+    if (s.Fields != 1) {
+        throw UsageError(std::string("-o needs ") + (s.Fields == 0 ? "an" : "only one") +
                          " integer field such as %04d for the frame number, as in knot-%04d.png, not " +
                          Quoted(text));
     }
     FramePattern p;
-    p.prefix_ = s.prefix;
-    p.suffix_ = s.suffix;
-    p.width_ = s.width;
-    p.zeros_ = s.zeros;
+    p.prefix_ = s.Prefix;
+    p.suffix_ = s.Suffix;
+    p.width_ = s.Width;
+    p.zeros_ = s.Zeros;
     return p;
 }
 
 bool FramePattern::HasField(const std::string& text)
 {
     const Scan s = ScanPattern(text);
-    return s.bad.empty() && s.fields == 1;
+    return s.Bad.empty() && s.Fields == 1;
 }
 
 std::string FramePattern::Name(uint64_t frame) const

@@ -22,14 +22,14 @@ namespace sinevane {
 RenderJob MakeRenderJob(const RenderOptions& options, const DrawingSettings& base)
 {
     RenderJob job;
-    job.base = base;
-    job.sweep = options.sweep;
-    job.frames = options.sweep ? options.frames : 1;
-    job.output = options.outputKind;
-    job.path = options.output;
-    job.frameNames = options.frameNames;
-    job.fps = options.fps;
-    job.jobs = options.jobs;
+    job.Base = base;
+    job.Sweep = options.Sweep;
+    job.Frames = options.Sweep ? options.Frames : 1;
+    job.Output = options.Kind;
+    job.Path = options.Output;
+    job.FrameNames = options.FrameNames;
+    job.Fps = options.Fps;
+    job.Jobs = options.Jobs;
     return job;
 }
 
@@ -46,11 +46,11 @@ using Encoded = std::vector<std::byte>;
 class JobRun {
 public:
     JobRun(const RenderJob& job, JobControl& control)
-        : job_(job), control_(control), workers_(std::clamp(job.jobs, 1, job.frames)),
-          inOrder_(job.output == OutputKind::Stream || job.output == OutputKind::Animation)
+        : job_(job), control_(control), workers_(std::clamp(job.Jobs, 1, job.Frames)),
+          inOrder_(job.Output == OutputKind::Stream || job.Output == OutputKind::Animation)
     {
-        if (job.output == OutputKind::Animation) {
-            animation_ = std::make_unique<WebPAnimation>(job.fps);
+        if (job.Output == OutputKind::Animation) {
+            animation_ = std::make_unique<WebPAnimation>(job.Fps);
         }
     }
 
@@ -74,7 +74,7 @@ public:
             auto nextTick = std::chrono::steady_clock::now() + TickInterval;
             while (running_ > 0) {
                 changed_.wait_until(lock, nextTick);
-                if (control_.stop) changed_.notify_all(); // a signal handler cannot notify
+                if (control_.Stop) changed_.notify_all(); // a signal handler cannot notify
                 if (const auto now = std::chrono::steady_clock::now(); now >= nextTick) {
                     nextTick = now + TickInterval;
                     if (!tick) continue;
@@ -87,13 +87,13 @@ public:
         threads.clear();
 
         if (failure_) throw *failure_;
-        if (control_.stop && next_ < job_.frames) return JobResult::Stopped;
-        if (animation_) WriteFileAtomically(job_.path, animation_->Finish());
+        if (control_.Stop && next_ < job_.Frames) return JobResult::Stopped;
+        if (animation_) WriteFileAtomically(job_.Path, animation_->Finish());
         return JobResult::Done;
     }
 
 private:
-    bool Over() const { return failure_ || control_.stop || next_ >= job_.frames; }
+    bool Over() const { return failure_ || control_.Stop || next_ >= job_.Frames; }
 
     // The next frame to render, or none when the run is over. In order, no
     // frame runs further ahead of the writer than a few per thread.
@@ -115,13 +115,13 @@ private:
                 if (!renderer) renderer = std::make_unique<Renderer>(); // failing, it fails this frame
                 RenderFigure(*renderer, job_.Frame(*frame));
                 const RenderSurface& surface = renderer->FigureBitmap;
-                switch (job_.output) {
+                switch (job_.Output) {
                 case OutputKind::Image:
-                    SaveImageFile(surface, job_.path);
+                    SaveImageFile(surface, job_.Path);
                     Done();
                     break;
                 case OutputKind::Frames:
-                    SaveImageFile(surface, job_.frameNames->Name(uint64_t(*frame)));
+                    SaveImageFile(surface, job_.FrameNames->Name(uint64_t(*frame)));
                     Done();
                     break;
                 case OutputKind::Stream:
@@ -144,7 +144,7 @@ private:
 
     void Done()
     {
-        ++control_.framesDone;
+        ++control_.FramesDone;
         std::lock_guard lock(mutex_);
         changed_.notify_all();
     }
@@ -157,7 +157,7 @@ private:
 
     void FailLocked(int frame, const std::string& what)
     {
-        if (!failure_) failure_.emplace(frame, job_.sweep ? "frame " + std::to_string(frame) + ": " + what : what);
+        if (!failure_) failure_.emplace(frame, job_.Sweep ? "frame " + std::to_string(frame) + ": " + what : what);
         changed_.notify_all();
     }
 
@@ -183,7 +183,7 @@ private:
             }
             lock.lock();
             ++written_;
-            ++control_.framesDone;
+            ++control_.FramesDone;
             changed_.notify_all();
         }
         writing_ = false;
@@ -192,7 +192,7 @@ private:
     void Write(int frame, const Encoded& encoded)
     {
         if (animation_) animation_->Add(encoded, frame);
-        else WriteToStream(job_.streamFd, encoded, "standard output");
+        else WriteToStream(job_.StreamFd, encoded, "standard output");
     }
 
     const RenderJob& job_;

@@ -16,19 +16,19 @@
 namespace sinevane {
 
 struct RenderJob {
-    DrawingSettings base;
-    std::optional<Sweep> sweep;
-    int frames = 1;                         // 1 without a sweep
-    OutputKind output = OutputKind::Image;
-    std::string path;                       // Image and Animation
-    std::optional<FramePattern> frameNames; // Frames
-    int streamFd = 1;                       // Stream
-    int fps = DefaultFps;
-    int jobs = 1;
+    DrawingSettings Base;
+    std::optional<SweepRange> Sweep;
+    int Frames = 1;                         // 1 without a sweep
+    OutputKind Output = OutputKind::Image;
+    std::string Path;                       // Image and Animation
+    std::optional<FramePattern> FrameNames; // Frames
+    int StreamFd = 1;                       // Stream
+    int Fps = DefaultFps;
+    int Jobs = 1;
 
     DrawingSettings Frame(int frame) const
     {
-        return sweep ? FrameSettings(base, *sweep, frame, frames) : base;
+        return Sweep ? FrameSettings(Base, *Sweep, frame, Frames) : Base;
     }
 };
 
@@ -42,8 +42,8 @@ public:
 };
 
 struct JobControl {
-    std::atomic<bool> stop{false}; // set at any time, also from a signal handler
-    std::atomic<int> framesDone{0};
+    std::atomic<bool> Stop{false}; // set at any time, also from a signal handler
+    std::atomic<int> FramesDone{0};
 };
 
 enum class JobResult { Done, Stopped };

@@ -61,7 +61,7 @@ namespace fs = std::filesystem;
 constexpr const char* SweepNames[] = {"a", "b", "c", "d", "steps"};
 constexpr const char* CoefficientOptions[] = {"--a", "--b", "--c", "--d"};
 
-Sweep ParseSweep(const std::string& text)
+SweepRange ParseSweep(const std::string& text)
 {
     const std::string option = "--sweep";
     const auto eq = text.find('=');
@@ -71,11 +71,11 @@ Sweep ParseSweep(const std::string& text)
     if (eq == std::string::npos || colon == std::string::npos || known == std::end(SweepNames)) {
         throw UsageError(option + " takes NAME=FROM:TO with NAME one of a, b, c, d, steps, not " + Quoted(text));
     }
-    Sweep sweep;
-    sweep.setting = SweptSetting(known - std::begin(SweepNames));
-    const bool steps = sweep.setting == SweptSetting::Steps;
-    for (const auto& [part, target] : {std::pair{text.substr(eq + 1, colon - eq - 1), &sweep.from},
-                                       std::pair{text.substr(colon + 1), &sweep.to}}) {
+    SweepRange sweep;
+    sweep.Setting = SweptSetting(known - std::begin(SweepNames));
+    const bool steps = sweep.Setting == SweptSetting::Steps;
+    for (const auto& [part, target] : {std::pair{text.substr(eq + 1, colon - eq - 1), &sweep.From},
+                                       std::pair{text.substr(colon + 1), &sweep.To}}) {
         const std::optional<double> v = ParseReal(part);
         // A coefficient must stay finite once rounded, like --a; a sample count
         // must be one.
@@ -108,16 +108,16 @@ bool SamePath(const std::string& a, const std::string& b)
 // Whether --save-settings would replace a picture the same run writes.
 bool SettingsOverPicture(const RenderOptions& o)
 {
-    if (o.saveSettings.empty()) return false;
-    switch (o.outputKind) {
+    if (o.SaveSettings.empty()) return false;
+    switch (o.Kind) {
     case OutputKind::Image:
     case OutputKind::Animation:
-        return SamePath(o.output, o.saveSettings);
+        return SamePath(o.Output, o.SaveSettings);
     case OutputKind::Frames: {
-        const std::string names = fs::path(o.output).filename().string();
+        const std::string names = fs::path(o.Output).filename().string();
         if (!FramePattern::HasField(names)) return false; // the field numbers a folder
-        const auto frame = FramePattern::Parse(names).FrameOf(fs::path(o.saveSettings).filename().string());
-        return frame && *frame < uint64_t(o.frames) && SamePath(o.frameNames->Name(*frame), o.saveSettings);
+        const auto frame = FramePattern::Parse(names).FrameOf(fs::path(o.SaveSettings).filename().string());
+        return frame && *frame < uint64_t(o.Frames) && SamePath(o.FrameNames->Name(*frame), o.SaveSettings);
     }
     case OutputKind::None:
     case OutputKind::Stream:
@@ -128,34 +128,34 @@ bool SettingsOverPicture(const RenderOptions& o)
 
 void ClassifyOutput(RenderOptions& o)
 {
-    if (o.output.empty()) {
-        o.outputKind = OutputKind::None;
-        if (o.sweep) throw UsageError("--sweep needs -o with frame files, a .webp file or - for standard output");
+    if (o.Output.empty()) {
+        o.Kind = OutputKind::None;
+        if (o.Sweep) throw UsageError("--sweep needs -o with frame files, a .webp file or - for standard output");
         return;
     }
-    if (o.output == "-") {
-        o.outputKind = OutputKind::Stream;
+    if (o.Output == "-") {
+        o.Kind = OutputKind::Stream;
         return;
     }
-    const std::string ext = LowerExtension(o.output);
-    if (o.sweep) {
+    const std::string ext = LowerExtension(o.Output);
+    if (o.Sweep) {
         if (ext == "webp") {
-            o.outputKind = OutputKind::Animation;
+            o.Kind = OutputKind::Animation;
         } else if (ext == "png" || ext == "bmp") {
-            o.outputKind = OutputKind::Frames;
-            o.frameNames = FramePattern::Parse(o.output);
+            o.Kind = OutputKind::Frames;
+            o.FrameNames = FramePattern::Parse(o.Output);
         } else {
             throw UsageError("-o with --sweep takes .png or .bmp frames named like knot-%04d.png, a .webp file "
-                             "or -, not " + Quoted(o.output));
+                             "or -, not " + Quoted(o.Output));
         }
         return;
     }
-    if (ext == "webp") throw UsageError("-o " + Quoted(o.output) + " is an animation: it needs --sweep");
+    if (ext == "webp") throw UsageError("-o " + Quoted(o.Output) + " is an animation: it needs --sweep");
     if (ext != "png" && ext != "bmp") {
         throw UsageError("the output file must end in .bmp or .png, or be - for standard output: " +
-                         Quoted(o.output));
+                         Quoted(o.Output));
     }
-    o.outputKind = OutputKind::Image;
+    o.Kind = OutputKind::Image;
 }
 
 // CLI11 reports a missing value or a value given to a flag in its own words;
@@ -191,92 +191,92 @@ void CheckExtras(const std::vector<std::string>& extras)
 // options than to read a line with them.
 struct RenderCommandLine::Grammar {
     struct Value {
-        explicit Value(std::string n) : names(std::move(n)) {}
-        std::string names;
-        std::string text;
-        CLI::Option* option = nullptr;
-        bool given() const { return option->count() > 0; }
+        explicit Value(std::string n) : Names(std::move(n)) {}
+        std::string Names;
+        std::string Text;
+        CLI::Option* Option = nullptr;
+        bool Given() const { return Option->count() > 0; }
     };
 
-    CLI::App app{"", "sinevane-render"};
-    Value output{"-o,--output"}, settingsFile{"--settings"}, saveSettings{"--save-settings"}, figure{"--figure"},
-        steps{"--steps"}, pen{"--pen"}, color{"--color"}, sweep{"--sweep"}, frames{"--frames"}, fps{"--fps"},
-        jobs{"-j,--jobs"}, seed{"--seed"};
-    std::array<Value, 4> coefficients{Value{"--a"}, Value{"--b"}, Value{"--c"}, Value{"--d"}};
-    CLI::Option *smooth, *noSmooth, *grid, *noGrid, *help, *version, *random;
+    CLI::App App{"", "sinevane-render"};
+    Value Output{"-o,--output"}, SettingsFile{"--settings"}, SaveSettings{"--save-settings"}, Figure{"--figure"},
+        Steps{"--steps"}, Pen{"--pen"}, Color{"--color"}, Sweep{"--sweep"}, Frames{"--frames"}, Fps{"--fps"},
+        Jobs{"-j,--jobs"}, Seed{"--seed"};
+    std::array<Value, 4> Coefficients{Value{"--a"}, Value{"--b"}, Value{"--c"}, Value{"--d"}};
+    CLI::Option *Smooth, *NoSmooth, *Grid, *NoGrid, *Help, *Version, *Random;
 
     std::vector<Value*> Values()
     {
-        return {&output, &settingsFile, &saveSettings, &figure, &steps, &pen, &color, &sweep, &frames, &fps,
-                &jobs, &seed, &coefficients[0], &coefficients[1], &coefficients[2], &coefficients[3]};
+        return {&Output, &SettingsFile, &SaveSettings, &Figure, &Steps, &Pen, &Color, &Sweep, &Frames, &Fps,
+                &Jobs, &Seed, &Coefficients[0], &Coefficients[1], &Coefficients[2], &Coefficients[3]};
     }
 
     Grammar()
     {
-        app.set_help_flag();
-        app.allow_extras();
+        App.set_help_flag();
+        App.allow_extras();
         // As before the move to CLI11: a later word overrides an earlier one.
-        app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-        for (Value* v : Values()) v->option = app.add_option(v->names, v->text);
-        auto flag = [&](const char* names) { return app.add_flag(names)->disable_flag_override(); };
-        smooth = flag("--smooth");
-        noSmooth = flag("--no-smooth");
-        grid = flag("--grid");
-        noGrid = flag("--no-grid");
-        help = flag("-h,--help");
-        version = flag("--version");
-        random = flag("--random");
+        App.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+        for (Value* v : Values()) v->Option = App.add_option(v->Names, v->Text);
+        auto flag = [&](const char* names) { return App.add_flag(names)->disable_flag_override(); };
+        Smooth = flag("--smooth");
+        NoSmooth = flag("--no-smooth");
+        Grid = flag("--grid");
+        NoGrid = flag("--no-grid");
+        Help = flag("-h,--help");
+        Version = flag("--version");
+        Random = flag("--random");
     }
 
     RenderOptions Parse(const std::vector<std::string>& args)
     {
-        for (Value* v : Values()) v->text.clear();
+        for (Value* v : Values()) v->Text.clear();
         std::vector<std::string> reversed(args.rbegin(), args.rend()); // CLI11 reads from the back
         try {
-            app.parse(reversed);
+            App.parse(reversed);
         } catch (const CLI::ArgumentMismatch& e) {
-            throw UsageError(MismatchMessage(app, e.what()));
+            throw UsageError(MismatchMessage(App, e.what()));
         } catch (const CLI::ParseError& e) {
             throw UsageError(e.what());
         }
-        CheckExtras(app.remaining());
+        CheckExtras(App.remaining());
 
         RenderOptions o;
-        o.help = help->count() > 0;
-        o.version = version->count() > 0;
-        if (o.help || o.version) return o;
+        o.Help = Help->count() > 0;
+        o.Version = Version->count() > 0;
+        if (o.Help || o.Version) return o;
 
-        for (Value* file : {&output, &settingsFile, &saveSettings}) {
-            if (!file->given()) continue;
-            if (file->text.empty()) throw UsageError(file->option->get_name() + " needs a file name, not an empty one");
-            const fs::path name = fs::path(file->text).filename();
+        for (Value* file : {&Output, &SettingsFile, &SaveSettings}) {
+            if (!file->Given()) continue;
+            if (file->Text.empty()) throw UsageError(file->Option->get_name() + " needs a file name, not an empty one");
+            const fs::path name = fs::path(file->Text).filename();
             if (name.empty() || name == "." || name == "..") {
-                throw UsageError(file->option->get_name() + " needs a file name, not the folder " +
-                                 Quoted(file->text));
+                throw UsageError(file->Option->get_name() + " needs a file name, not the folder " +
+                                 Quoted(file->Text));
             }
         }
-        o.output = output.text;
-        o.settingsFile = settingsFile.text;
-        o.saveSettings = saveSettings.text;
-        if (figure.given()) o.figure = uint8_t(ParseWhole("--figure", figure.text, 0, 255));
+        o.Output = Output.Text;
+        o.SettingsFile = SettingsFile.Text;
+        o.SaveSettings = SaveSettings.Text;
+        if (Figure.Given()) o.Figure = uint8_t(ParseWhole("--figure", Figure.Text, 0, 255));
         for (std::size_t i = 0; i < 4; ++i) {
-            if (!coefficients[i].given()) continue;
-            o.coefficients[i] = ParseCoefficient(CoefficientOptions[i], coefficients[i].text);
+            if (!Coefficients[i].Given()) continue;
+            o.Coefficients[i] = ParseCoefficient(CoefficientOptions[i], Coefficients[i].Text);
         }
-        if (steps.given()) o.steps = uint16_t(ParseWhole("--steps", steps.text, 0, 65535));
-        if (pen.given()) o.pen = ParsePen(pen.text);
-        if (color.given()) o.color = ParseColour(color.text);
+        if (Steps.Given()) o.Steps = uint16_t(ParseWhole("--steps", Steps.Text, 0, 65535));
+        if (Pen.Given()) o.Pen = ParsePen(Pen.Text);
+        if (Color.Given()) o.Color = ParseColour(Color.Text);
         // The last of a pair of switches wins.
-        for (const CLI::Option* option : app.parse_order()) {
-            if (option == smooth || option == noSmooth) o.smooth = option == smooth;
-            if (option == grid || option == noGrid) o.grid = option == grid;
+        for (const CLI::Option* option : App.parse_order()) {
+            if (option == Smooth || option == NoSmooth) o.Smooth = option == Smooth;
+            if (option == Grid || option == NoGrid) o.Grid = option == Grid;
         }
-        if (sweep.given()) o.sweep = ParseSweep(sweep.text);
-        if (frames.given()) o.frames = int(ParseWhole("--frames", frames.text, MinFrames, MaxFrames));
-        if (fps.given()) o.fps = int(ParseWhole("--fps", fps.text, MinFps, MaxFps));
-        o.jobs = jobs.given() ? int(ParseWhole("--jobs", jobs.text, 1, MaxJobs)) : DefaultJobs();
-        o.random = random->count() > 0;
-        if (seed.given()) o.seed = ParseWhole("--seed", seed.text, 0, std::numeric_limits<uint64_t>::max());
+        if (Sweep.Given()) o.Sweep = ParseSweep(Sweep.Text);
+        if (Frames.Given()) o.Frames = int(ParseWhole("--frames", Frames.Text, MinFrames, MaxFrames));
+        if (Fps.Given()) o.Fps = int(ParseWhole("--fps", Fps.Text, MinFps, MaxFps));
+        o.Jobs = Jobs.Given() ? int(ParseWhole("--jobs", Jobs.Text, 1, MaxJobs)) : DefaultJobs();
+        o.Random = Random->count() > 0;
+        if (Seed.Given()) o.Seed = ParseWhole("--seed", Seed.Text, 0, std::numeric_limits<uint64_t>::max());
         CheckTogether(o);
         return o;
     }
@@ -284,26 +284,26 @@ struct RenderCommandLine::Grammar {
     // What the options mean together.
     void CheckTogether(RenderOptions& o) const
     {
-        if (o.seed && !o.random) throw UsageError("--seed needs --random");
-        if (!o.sweep) {
-            for (const Value* v : {&frames, &fps}) {
-                if (v->given()) throw UsageError(v->option->get_name() + " needs --sweep");
+        if (o.Seed && !o.Random) throw UsageError("--seed needs --random");
+        if (!o.Sweep) {
+            for (const Value* v : {&Frames, &Fps}) {
+                if (v->Given()) throw UsageError(v->Option->get_name() + " needs --sweep");
             }
         } else {
-            const auto swept = std::size_t(o.sweep->setting);
+            const auto swept = std::size_t(o.Sweep->Setting);
             const bool alsoGiven =
-                o.sweep->setting == SweptSetting::Steps ? steps.given() : coefficients[swept].given();
+                o.Sweep->Setting == SweptSetting::Steps ? Steps.Given() : Coefficients[swept].Given();
             if (alsoGiven) {
                 const std::string name = SweepNames[swept];
                 throw UsageError("--sweep " + name + " and --" + name + " both set " + name + "; give only one");
             }
         }
-        if (o.output.empty() && o.saveSettings.empty()) {
+        if (o.Output.empty() && o.SaveSettings.empty()) {
             throw UsageError("nothing to write: give -o FILE or --save-settings FILE");
         }
         ClassifyOutput(o);
         if (SettingsOverPicture(o)) {
-            throw UsageError("-o and --save-settings name the same file " + Quoted(o.saveSettings) +
+            throw UsageError("-o and --save-settings name the same file " + Quoted(o.SaveSettings) +
                              "; the settings would replace the picture");
         }
     }
@@ -325,33 +325,33 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args)
 
 DrawingSettings ApplyOptions(DrawingSettings base, const RenderOptions& options)
 {
-    base.FigureType = options.figure.value_or(base.FigureType);
+    base.FigureType = options.Figure.value_or(base.FigureType);
     for (std::size_t i = 0; i < 4; ++i) {
-        base.Coefficients[i] = options.coefficients[i].value_or(base.Coefficients[i]);
+        base.Coefficients[i] = options.Coefficients[i].value_or(base.Coefficients[i]);
     }
-    base.StepCount = options.steps.value_or(base.StepCount);
-    base.PenShape = options.pen.value_or(base.PenShape);
-    base.PenColor = options.color.value_or(base.PenColor);
-    base.Smooth = options.smooth.value_or(base.Smooth);
-    base.Grid = options.grid.value_or(base.Grid);
+    base.StepCount = options.Steps.value_or(base.StepCount);
+    base.PenShape = options.Pen.value_or(base.PenShape);
+    base.PenColor = options.Color.value_or(base.PenColor);
+    base.Smooth = options.Smooth.value_or(base.Smooth);
+    base.Grid = options.Grid.value_or(base.Grid);
     return base;
 }
 
-double SweepValue(const Sweep& sweep, int frame, int frames)
+double SweepValue(const SweepRange& sweep, int frame, int frames)
 {
     // The last frame is TO itself, and no rounding of the sum strays beyond TO.
-    if (frame == frames - 1) return sweep.to;
-    const double v = sweep.from + (sweep.to - sweep.from) * double(frame) / double(frames - 1);
-    return std::clamp(v, std::min(sweep.from, sweep.to), std::max(sweep.from, sweep.to));
+    if (frame == frames - 1) return sweep.To;
+    const double v = sweep.From + (sweep.To - sweep.From) * double(frame) / double(frames - 1);
+    return std::clamp(v, std::min(sweep.From, sweep.To), std::max(sweep.From, sweep.To));
 }
 
-DrawingSettings FrameSettings(DrawingSettings base, const Sweep& sweep, int frame, int frames)
+DrawingSettings FrameSettings(DrawingSettings base, const SweepRange& sweep, int frame, int frames)
 {
     const double v = SweepValue(sweep, frame, frames);
-    if (sweep.setting == SweptSetting::Steps) {
+    if (sweep.Setting == SweptSetting::Steps) {
         base.StepCount = uint16_t(std::round(v)); // halves away from zero
     } else {
-        base.Coefficients[std::size_t(sweep.setting)] = float(v);
+        base.Coefficients[std::size_t(sweep.Setting)] = float(v);
     }
     return base;
 }

@@ -17,10 +17,10 @@ namespace sinevane {
 // The settings a sweep can vary.
 enum class SweptSetting { A, B, C, D, Steps };
 
-struct Sweep {
-    SweptSetting setting = SweptSetting::A;
-    double from = 0;
-    double to = 0;
+struct SweepRange {
+    SweptSetting Setting = SweptSetting::A;
+    double From = 0;
+    double To = 0;
 };
 
 constexpr int MinFrames = 2;
@@ -43,26 +43,26 @@ enum class OutputKind {
 // What the line says; values it does not give come from the settings file, from
 // --random or from the start-up settings.
 struct RenderOptions {
-    std::string output;       // image, pattern, .webp or "-"; may be empty with saveSettings
-    OutputKind outputKind = OutputKind::None;
-    std::optional<FramePattern> frameNames; // for OutputKind::Frames
-    std::string settingsFile; // start from this settings file
-    std::string saveSettings; // write the effective settings here
-    std::optional<uint8_t> figure;
-    std::array<std::optional<float>, 4> coefficients; // a, b, c, d
-    std::optional<uint16_t> steps;
-    std::optional<uint8_t> pen;
-    std::optional<uint32_t> color;
-    std::optional<bool> smooth;
-    std::optional<bool> grid;
-    std::optional<Sweep> sweep;
-    int frames = DefaultFrames;
-    int fps = DefaultFps;
-    int jobs = 1;
-    bool random = false;
-    std::optional<uint64_t> seed;
-    bool help = false;
-    bool version = false;
+    std::string Output;       // image, pattern, .webp or "-"; may be empty with saveSettings
+    OutputKind Kind = OutputKind::None;
+    std::optional<FramePattern> FrameNames; // for OutputKind::Frames
+    std::string SettingsFile; // start from this settings file
+    std::string SaveSettings; // write the effective settings here
+    std::optional<uint8_t> Figure;
+    std::array<std::optional<float>, 4> Coefficients; // a, b, c, d
+    std::optional<uint16_t> Steps;
+    std::optional<uint8_t> Pen;
+    std::optional<uint32_t> Color;
+    std::optional<bool> Smooth;
+    std::optional<bool> Grid;
+    std::optional<SweepRange> Sweep;
+    int Frames = DefaultFrames;
+    int Fps = DefaultFps;
+    int Jobs = 1;
+    bool Random = false;
+    std::optional<uint64_t> Seed;
+    bool Help = false;
+    bool Version = false;
 };
 
 // A command line that cannot be used; the tool prints it with a hint to --help.
@@ -94,11 +94,11 @@ private:
 DrawingSettings ApplyOptions(DrawingSettings base, const RenderOptions& options);
 
 // Frame k of n: from + (to - from) * k / (n - 1), in double.
-double SweepValue(const Sweep& sweep, int frame, int frames);
+double SweepValue(const SweepRange& sweep, int frame, int frames);
 
 // The settings of one frame: the swept value laid over `base`, rounded as the
 // option for that setting rounds.
-DrawingSettings FrameSettings(DrawingSettings base, const Sweep& sweep, int frame, int frames);
+DrawingSettings FrameSettings(DrawingSettings base, const SweepRange& sweep, int frame, int frames);
 
 // The number of cores, within 1..MaxJobs.
 int DefaultJobs();

@@ -26,7 +26,7 @@ volatile std::sig_atomic_t StopSignal = 0;
 extern "C" void OnStop(int signal)
 {
     StopSignal = signal;
-    Control.stop = true;
+    Control.Stop = true;
 }
 
 // The first Ctrl+C lets the frames in hand finish; a second one ends the
@@ -103,11 +103,11 @@ private:
 DrawingSettings EffectiveSettings(const RenderOptions& options)
 {
     DrawingSettings base;
-    if (!options.settingsFile.empty() &&
-        !ApplySettingsRecord(LoadSettingsFile(options.settingsFile), base)) {
-        throw FileError("\"" + options.settingsFile + "\" is not a sinevane settings file");
+    if (!options.SettingsFile.empty() &&
+        !ApplySettingsRecord(LoadSettingsFile(options.SettingsFile), base)) {
+        throw FileError("\"" + options.SettingsFile + "\" is not a sinevane settings file");
     }
-    if (options.random) base = RandomSettings(base, options.seed.value_or(FreshSeed()));
+    if (options.Random) base = RandomSettings(base, options.Seed.value_or(FreshSeed()));
     return ApplyOptions(base, options);
 }
 
@@ -129,25 +129,25 @@ int main(int argc, char** argv)
     }
 
     try {
-        if (options.help || options.version) {
-            WriteToStream(STDOUT_FILENO, options.help ? RenderUsage : RenderVersionText(), "standard output");
+        if (options.Help || options.Version) {
+            WriteToStream(STDOUT_FILENO, options.Help ? RenderUsage : RenderVersionText(), "standard output");
             return 0;
         }
         InstallStopHandlers();
         const DrawingSettings settings = EffectiveSettings(options);
-        if (options.random) {
+        if (options.Random) {
             // The stream owns standard output.
-            const bool toErr = options.outputKind == OutputKind::Stream;
+            const bool toErr = options.Kind == OutputKind::Stream;
             const std::optional<SweptSetting> swept =
-                options.sweep ? std::optional(options.sweep->setting) : std::nullopt;
+                options.Sweep ? std::optional(options.Sweep->Setting) : std::nullopt;
             WriteToStream(toErr ? STDERR_FILENO : STDOUT_FILENO, EquivalentOptions(settings, swept) + "\n",
                           toErr ? "standard error" : "standard output");
         }
-        if (options.outputKind != OutputKind::None) {
+        if (options.Kind != OutputKind::None) {
             const RenderJob job = MakeRenderJob(options, settings);
-            ProgressLine progress(job.sweep && ::isatty(STDERR_FILENO), job.frames);
+            ProgressLine progress(job.Sweep && ::isatty(STDERR_FILENO), job.Frames);
             try {
-                if (RunRenderJob(job, Control, [&] { progress.Show(Control.framesDone); }) == JobResult::Stopped) {
+                if (RunRenderJob(job, Control, [&] { progress.Show(Control.FramesDone); }) == JobResult::Stopped) {
                     progress.Clear();
                     return EndInterrupted();
                 }
@@ -156,11 +156,11 @@ int main(int argc, char** argv)
                 throw;
             }
         }
-        if (Control.stop) return EndInterrupted();
-        if (!options.saveSettings.empty()) {
+        if (Control.Stop) return EndInterrupted();
+        if (!options.SaveSettings.empty()) {
             // With a sweep: the first frame, one that the animation shows.
-            SaveSettingsFile(options.saveSettings,
-                             options.sweep ? FrameSettings(settings, *options.sweep, 0, options.frames) : settings);
+            SaveSettingsFile(options.SaveSettings,
+                             options.Sweep ? FrameSettings(settings, *options.Sweep, 0, options.Frames) : settings);
         }
     } catch (const std::exception& e) {
         SayError(e.what());

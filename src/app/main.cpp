@@ -23,11 +23,11 @@ int main(int argc, char** argv)
 {
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     const sinevane::CommandLine line = sinevane::ParseCommandLine(args);
-    switch (line.action) {
+    switch (line.Requested) {
     case sinevane::CommandLine::Action::Help: std::cout << sinevane::HelpText() << std::flush; return 0;
     case sinevane::CommandLine::Action::Version: std::cout << sinevane::VersionText() << std::flush; return 0;
     case sinevane::CommandLine::Action::UsageError:
-        std::cerr << sinevane::UsageErrorText(line.error);
+        std::cerr << sinevane::UsageErrorText(line.Error);
         return sinevane::UsageErrorStatus;
     case sinevane::CommandLine::Action::Run: break;
     }
@@ -55,9 +55,9 @@ int main(int argc, char** argv)
         const QRect frame = Form1.frameGeometry();
         Form1.move(screen->availableGeometry().center() - QPoint(frame.width() / 2, frame.height() / 2));
     }
-    if (line.file) {
+    if (line.File) {
         // Once the loop runs, so that an error box has the window to sit on.
-        const QString path = QFile::decodeName(QByteArray::fromStdString(*line.file));
+        const QString path = QFile::decodeName(QByteArray::fromStdString(*line.File));
         QTimer::singleShot(0, &Form1, [&Form1, path] { sinevane::RunHandler([&] { Form1.OpenSettingsFile(path); }); });
     }
     return app.exec();

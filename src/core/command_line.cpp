@@ -17,7 +17,7 @@ CommandLine ParseCommandLine(std::span<const std::string> args)
         } else if (options && arg.size() > 1 && arg[0] == '-') {
             return {CommandLine::Action::UsageError, {}, "unknown option '" + arg + "'"};
         } else if (++files == 1) {
-            line.file = arg;
+            line.File = arg;
         }
     }
     if (files > 1) return {CommandLine::Action::UsageError, {}, "only one file can be opened at a time"};

@@ -10,9 +10,9 @@ namespace sinevane {
 
 struct CommandLine {
     enum class Action { Run, Help, Version, UsageError };
-    Action action = Action::Run;
-    std::optional<std::string> file; // the settings file to open at start
-    std::string error;               // what was wrong, for a usage error
+    Action Requested = Action::Run;
+    std::optional<std::string> File; // the settings file to open at start
+    std::string Error;               // what was wrong, for a usage error
 };
 
 // The arguments after the program's name. "--" ends the options, so a file

@@ -113,8 +113,8 @@ int WriteAll(int fd, std::span<const std::byte> content)
 }
 
 struct Place {
-    std::string folder;
-    std::string name;
+    std::string Folder;
+    std::string Name;
 };
 
 Place Split(const std::string& path)
@@ -143,7 +143,7 @@ std::string FollowLinks(const std::string& path)
             }
             target.resize(2 * target.size());
         }
-        current = target.starts_with('/') ? target : Split(current).folder + "/" + target;
+        current = target.starts_with('/') ? target : Split(current).Folder + "/" + target;
     }
 }
 
@@ -293,8 +293,8 @@ bool Replace(const std::string& path, const std::string& target, const struct st
              std::span<const std::byte> content)
 {
     const Place place = Split(target);
-    if (place.name.empty()) Fail("save", path, "the name ends with \"/\", so it names a folder");
-    const Descriptor folder = OpenFolder(place.folder, path);
+    if (place.Name.empty()) Fail("save", path, "the name ends with \"/\", so it names a folder");
+    const Descriptor folder = OpenFolder(place.Folder, path);
 
     for (const bool unnamed : {true, false}) {
         TemporaryEntry entry(folder.Get());
@@ -310,7 +310,7 @@ bool Replace(const std::string& path, const std::string& target, const struct st
         }
 
         if (unnamed) {
-            int error = old ? EEXIST : LinkIn(file.Get(), folder.Get(), place.name);
+            int error = old ? EEXIST : LinkIn(file.Get(), folder.Get(), place.Name);
             for (int i = 0; error == EEXIST && i < TemporaryNameTries; ++i) {
                 const std::string name = TemporaryName();
                 error = LinkIn(file.Get(), folder.Get(), name);
@@ -323,7 +323,7 @@ bool Replace(const std::string& path, const std::string& target, const struct st
 
         const std::string& temporary = entry.Name();
         if (!temporary.empty() &&
-            ::renameat(folder.Get(), temporary.c_str(), folder.Get(), place.name.c_str()) != 0) {
+            ::renameat(folder.Get(), temporary.c_str(), folder.Get(), place.Name.c_str()) != 0) {
             const int error = errno;
             if (Refused(error) && old) return false;
             Fail("save", path, error);

@@ -38,13 +38,13 @@ TEST(CommandLineTest, ReadsAFileHelpVersionAndUsageErrors)
         std::string shown;
         for (const std::string& a : c.args) shown += "[" + a + "]";
         const CommandLine line = ParseCommandLine(c.args);
-        EXPECT_EQ(line.action, c.action) << shown;
-        EXPECT_EQ(line.file.has_value(), c.file != nullptr) << shown;
-        if (c.file && line.file) {
-            EXPECT_EQ(*line.file, c.file) << shown;
+        EXPECT_EQ(line.Requested, c.action) << shown;
+        EXPECT_EQ(line.File.has_value(), c.file != nullptr) << shown;
+        if (c.file && line.File) {
+            EXPECT_EQ(*line.File, c.file) << shown;
         }
-        EXPECT_NE(line.error.find(c.error), std::string::npos) << shown << ": " << line.error;
-        EXPECT_EQ(line.error.empty(), c.action != Action::UsageError) << shown;
+        EXPECT_NE(line.Error.find(c.error), std::string::npos) << shown << ": " << line.Error;
+        EXPECT_EQ(line.Error.empty(), c.action != Action::UsageError) << shown;
     }
 }
 

@@ -41,10 +41,10 @@ std::string Line(const Args& args)
 TEST(RenderOptionsTest, DefaultsAreTheStartUpSettings)
 {
     const RenderOptions o = ParseRenderOptions({"-o", "x.bmp"});
-    EXPECT_EQ(o.output, "x.bmp");
-    EXPECT_EQ(o.outputKind, OutputKind::Image);
-    EXPECT_EQ(o.jobs, DefaultJobs());
-    EXPECT_GE(o.jobs, 1);
+    EXPECT_EQ(o.Output, "x.bmp");
+    EXPECT_EQ(o.Kind, OutputKind::Image);
+    EXPECT_EQ(o.Jobs, DefaultJobs());
+    EXPECT_GE(o.Jobs, 1);
     const DrawingSettings s = ApplyOptions(DrawingSettings{}, o);
     EXPECT_EQ(s, DrawingSettings{});
 }
@@ -66,7 +66,7 @@ TEST(RenderOptionsTest, EveryOptionIsReadAndOverridesTheBase)
     EXPECT_TRUE(s.Smooth);
     EXPECT_FALSE(s.Grid); // the last word wins over the base
     EXPECT_EQ(s.StepIndex, 3); // not an option: kept from the base
-    EXPECT_EQ(o.output, "x.PNG");
+    EXPECT_EQ(o.Output, "x.PNG");
 
     const struct {
         const char* name;
@@ -95,18 +95,18 @@ TEST(RenderOptionsTest, TheParserTakesEveryUsualSpelling)
     };
     for (const auto& c : cases) {
         const RenderOptions o = ParseRenderOptions(c.args);
-        EXPECT_EQ(o.output, c.output) << Line(c.args);
-        EXPECT_EQ(o.smooth, c.smooth) << Line(c.args);
-        EXPECT_EQ(o.jobs, c.jobs) << Line(c.args);
+        EXPECT_EQ(o.Output, c.output) << Line(c.args);
+        EXPECT_EQ(o.Smooth, c.smooth) << Line(c.args);
+        EXPECT_EQ(o.Jobs, c.jobs) << Line(c.args);
     }
-    EXPECT_EQ(ParseRenderOptions({"-o", "-"}).outputKind, OutputKind::Stream);
+    EXPECT_EQ(ParseRenderOptions({"-o", "-"}).Kind, OutputKind::Stream);
 }
 
 TEST(RenderOptionsTest, HelpAndVersionNeedNothingElse)
 {
-    EXPECT_TRUE(ParseRenderOptions({"--help"}).help);
-    EXPECT_TRUE(ParseRenderOptions({"-h", "--frames", "1"}).help);
-    EXPECT_TRUE(ParseRenderOptions({"--version"}).version);
+    EXPECT_TRUE(ParseRenderOptions({"--help"}).Help);
+    EXPECT_TRUE(ParseRenderOptions({"-h", "--frames", "1"}).Help);
+    EXPECT_TRUE(ParseRenderOptions({"--version"}).Version);
     EXPECT_EQ(RenderVersionText(), "sinevane-render 1.1\n");
     EXPECT_THAT(RenderUsage, HasSubstr("--sweep NAME=FROM:TO"));
 }
@@ -256,30 +256,30 @@ TEST(RenderOptionsTest, NumbersWithSpacesAreRefusedEverywhere)
 TEST(RenderOptionsTest, SweepsAreReadWithTheirDefaults)
 {
     const RenderOptions o = ParseRenderOptions({"--sweep", "b=-10.5:+1e1", "-o", "k-%04d.png"});
-    ASSERT_TRUE(o.sweep);
-    EXPECT_EQ(o.sweep->setting, SweptSetting::B);
-    EXPECT_EQ(o.sweep->from, -10.5);
-    EXPECT_EQ(o.sweep->to, 10.0);
-    EXPECT_EQ(o.frames, DefaultFrames);
-    EXPECT_EQ(o.fps, DefaultFps);
-    EXPECT_EQ(o.outputKind, OutputKind::Frames);
-    ASSERT_TRUE(o.frameNames);
-    EXPECT_EQ(o.frameNames->Name(59), "k-0059.png");
+    ASSERT_TRUE(o.Sweep);
+    EXPECT_EQ(o.Sweep->Setting, SweptSetting::B);
+    EXPECT_EQ(o.Sweep->From, -10.5);
+    EXPECT_EQ(o.Sweep->To, 10.0);
+    EXPECT_EQ(o.Frames, DefaultFrames);
+    EXPECT_EQ(o.Fps, DefaultFps);
+    EXPECT_EQ(o.Kind, OutputKind::Frames);
+    ASSERT_TRUE(o.FrameNames);
+    EXPECT_EQ(o.FrameNames->Name(59), "k-0059.png");
 
     const RenderOptions w = ParseRenderOptions({"--sweep=steps=400:100", "--frames=2", "--fps=100", "-oa%d.WebP"});
-    EXPECT_EQ(w.sweep->setting, SweptSetting::Steps);
-    EXPECT_EQ(w.outputKind, OutputKind::Animation); // named as given: no field in a single file
-    EXPECT_EQ(w.output, "a%d.WebP");
-    EXPECT_EQ(w.frames, 2);
-    EXPECT_EQ(w.fps, 100);
-    EXPECT_EQ(ParseRenderOptions({"--sweep", "c=1:2", "-o", "-"}).outputKind, OutputKind::Stream);
-    EXPECT_EQ(ParseRenderOptions({"--sweep", "c=1:2", "-o", "f%d.BMP"}).outputKind, OutputKind::Frames);
+    EXPECT_EQ(w.Sweep->Setting, SweptSetting::Steps);
+    EXPECT_EQ(w.Kind, OutputKind::Animation); // named as given: no field in a single file
+    EXPECT_EQ(w.Output, "a%d.WebP");
+    EXPECT_EQ(w.Frames, 2);
+    EXPECT_EQ(w.Fps, 100);
+    EXPECT_EQ(ParseRenderOptions({"--sweep", "c=1:2", "-o", "-"}).Kind, OutputKind::Stream);
+    EXPECT_EQ(ParseRenderOptions({"--sweep", "c=1:2", "-o", "f%d.BMP"}).Kind, OutputKind::Frames);
 }
 
 TEST(RenderOptionsTest, FrameValuesRunFromFromToTo)
 {
     const struct {
-        Sweep sweep;
+        SweepRange sweep;
         int frames;
         int frame;
         float coefficient; // for a..d
@@ -306,14 +306,14 @@ TEST(RenderOptionsTest, FrameValuesRunFromFromToTo)
         base.Coefficients = {7, 7, 7, 7};
         base.StepCount = 7;
         const DrawingSettings s = FrameSettings(base, c.sweep, c.frame, c.frames);
-        const auto swept = std::size_t(c.sweep.setting);
+        const auto swept = std::size_t(c.sweep.Setting);
         for (std::size_t i = 0; i < 4; ++i) {
             EXPECT_EQ(s.Coefficients[i], i == swept ? c.coefficient : 7.0f) << "frame " << c.frame << " index " << i;
         }
-        EXPECT_EQ(s.StepCount, c.sweep.setting == SweptSetting::Steps ? c.steps : 7) << "frame " << c.frame;
+        EXPECT_EQ(s.StepCount, c.sweep.Setting == SweptSetting::Steps ? c.steps : 7) << "frame " << c.frame;
     }
     // A coefficient frame is the double value rounded once, as --a would round its text.
-    const Sweep thirds{SweptSetting::A, 0, 1};
+    const SweepRange thirds{SweptSetting::A, 0, 1};
     EXPECT_EQ(SweepValue(thirds, 1, 4), 1.0 / 3.0);
     EXPECT_EQ(FrameSettings({}, thirds, 1, 4).Coefficients[0], ParseCoefficient("--a", "0.3333333333333333"));
 }

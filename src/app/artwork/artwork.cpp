@@ -245,7 +245,7 @@ QImage SaveImagePicture()
     // A trefoil knot as a tube of shaded balls, projected the way the program
     // draws its figures: z goes left and down.
     struct Dot {
-        double col, row, depth;
+        double Column, Row, Depth;
     };
     std::vector<Dot> dots;
     constexpr int Count = 56;
@@ -257,19 +257,19 @@ QImage SaveImagePicture()
         dots.push_back({25 + 17 * (x - 0.15 * z), 25 + 17 * (y + 0.15 * z), z});
     }
     // Far balls first, so the near ones cover them.
-    std::stable_sort(dots.begin(), dots.end(), [](const Dot& a, const Dot& b) { return a.depth < b.depth; });
+    std::stable_sort(dots.begin(), dots.end(), [](const Dot& a, const Dot& b) { return a.Depth < b.Depth; });
     const double r = 3.5;
     const auto grey = [](int level) { return QColor::fromRgb(std::clamp(level, 0, 255), std::clamp(level, 0, 255),
                                                              std::clamp(level, 0, 255)); };
     p.setPen(Qt::NoPen);
     for (const Dot& d : dots) {
-        const int lift = int(std::lround(30 * d.depth)); // nearer balls are lighter
-        QRadialGradient ball(d.col - 0.35 * r, d.row - 0.35 * r, 1.3 * r);
+        const int lift = int(std::lround(30 * d.Depth)); // nearer balls are lighter
+        QRadialGradient ball(d.Column - 0.35 * r, d.Row - 0.35 * r, 1.3 * r);
         ball.setColorAt(0, grey(240 + lift / 2));
         ball.setColorAt(0.5, grey(150 + lift));
         ball.setColorAt(1, grey(40 + lift / 2));
         p.setBrush(ball);
-        p.drawEllipse(QPointF(d.col, d.row), r, r);
+        p.drawEllipse(QPointF(d.Column, d.Row), r, r);
     }
     p.end();
     return Flatten(art);
