@@ -12,7 +12,7 @@ namespace {
 constexpr double HugeArgument = 9223372036854775808.0; // 2^63
 
 struct Point {
-    double x, y, z;
+    double X, Y, Z;
 };
 
 // Each coordinate in double, in the grouping of its equation; s and c hold the
@@ -70,7 +70,7 @@ SamplePosition ExactSample(uint8_t figureType, uint32_t i, const std::array<floa
         c[k] = Cos(t);
     }
     const Point p = Combine(figureType, s, c);
-    return Position(RoundToInt(float(p.x)), RoundToInt(float(p.y)), RoundToInt(float(p.z)));
+    return Position(RoundToInt(float(p.X)), RoundToInt(float(p.Y)), RoundToInt(float(p.Z)));
 }
 
 void SinCosBySum(double firstSin, double firstCos, const double* stepSin, const double* stepCos, int count,
@@ -137,9 +137,9 @@ void FigureSampler::Sample(uint8_t figureType, const std::array<float, 4>& angle
             const double s[4] = {sin_[j], sin_[perAngle + j], sin_[2 * perAngle + j], sin_[3 * perAngle + j]};
             const double c[4] = {cos_[j], cos_[perAngle + j], cos_[2 * perAngle + j], cos_[3 * perAngle + j]};
             const Point p = Combine(figureType, s, c);
-            const auto X = DecidedRound(p.x, bound_);
-            const auto Y = DecidedRound(p.y, bound_);
-            const auto Z = DecidedRound(p.z, bound_);
+            const auto X = DecidedRound(p.X, bound_);
+            const auto Y = DecidedRound(p.Y, bound_);
+            const auto Z = DecidedRound(p.Z, bound_);
             if (X && Y && Z) {
                 out[first + j] = Position(*X, *Y, *Z);
             } else {

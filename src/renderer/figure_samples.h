@@ -12,7 +12,7 @@
 namespace sinevane {
 
 struct SamplePosition {
-    int16_t column, row, depth;
+    int16_t Column, Row, Depth;
     bool operator==(const SamplePosition&) const = default;
 };
 

@@ -19,11 +19,11 @@ void BuildPenPlanes(const std::array<uint32_t, PenCells>& colours, const std::ar
         for (int r = 0; r < PaddedRows; ++r) {
             const bool cell = r < PenSize;
             const uint32_t stored = cell ? ToStored(colours[std::size_t(PenIndex(c, r))]) : 0;
-            planes.heights[c][r] = cell ? heights[std::size_t(PenIndex(c, r))] : EmptyHeight;
-            planes.columnColours[c][r] = stored;
-            if (cell) planes.rowColours[r][c] = stored;
+            planes.Heights[c][r] = cell ? heights[std::size_t(PenIndex(c, r))] : EmptyHeight;
+            planes.ColumnColours[c][r] = stored;
+            if (cell) planes.RowColours[r][c] = stored;
         }
-        planes.rowColours[c][PenSize] = 0;
+        planes.RowColours[c][PenSize] = 0;
     }
 }
 
@@ -34,11 +34,11 @@ void StampPlain(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int x, i
 {
     for (int c = 0; c < PenSize; ++c) {
         for (int r = 0; r < PenSize; ++r) {
-            const auto e = int16_t(z + pen.heights[c][r]);
+            const auto e = int16_t(z + pen.Heights[c][r]);
             int16_t& cell = depth[DepthIndex(x + c, y + r)];
             if (e > cell) {
                 cell = e;
-                pixels[PixelOffset(x + c, y + r)] = pen.columnColours[c][r];
+                pixels[PixelOffset(x + c, y + r)] = pen.ColumnColours[c][r];
             }
         }
     }
@@ -53,7 +53,7 @@ inline void WriteColumn(const PenPlanes& pen, uint32_t* pixels, int x, int y, in
 {
     for (; wins != 0; wins &= wins - 1) {
         const int r = std::countr_zero(wins);
-        pixels[PixelOffset(x + c, y + r)] = pen.columnColours[c][r];
+        pixels[PixelOffset(x + c, y + r)] = pen.ColumnColours[c][r];
     }
 }
 
@@ -66,14 +66,14 @@ void StampSse2(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int x, in
     for (int c = 0; c < PenSize; ++c) {
         int16_t* cells = depth + DepthIndex(x + c, y);
         for (const int r : {0, 8, 16, 23}) {
-            const __m128i e = _mm_add_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&pen.heights[c][0] + r)), zv);
+            const __m128i e = _mm_add_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&pen.Heights[c][0] + r)), zv);
             const __m128i stored = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + r));
             auto bytes = unsigned(_mm_movemask_epi8(_mm_cmpgt_epi16(e, stored)));
             if (bytes == 0) continue;
             _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + r), _mm_max_epi16(e, stored));
             for (; bytes != 0; bytes &= bytes - 1, bytes &= bytes - 1) { // two mask bits per cell
                 const int i = r + std::countr_zero(bytes) / 2;
-                pixels[PixelOffset(x + c, y + i)] = pen.columnColours[c][i];
+                pixels[PixelOffset(x + c, y + i)] = pen.ColumnColours[c][i];
             }
         }
     }
@@ -91,7 +91,7 @@ __attribute__((target("avx2,bmi2"))) void StampAvx2(const PenPlanes& pen, int16_
         uint32_t column = 0;
         for (const int r : {0, 15}) {
             const __m256i e =
-                _mm256_add_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(&pen.heights[c][0] + r)), zv);
+                _mm256_add_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(&pen.Heights[c][0] + r)), zv);
             const __m256i stored = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cells + r));
             const auto bytes = unsigned(_mm256_movemask_epi8(_mm256_cmpgt_epi16(e, stored)));
             if (bytes == 0) continue;
@@ -121,7 +121,7 @@ TestDepthsAvx512(const PenPlanes& pen, int16_t* cells, int16_t z, uint32_t* wins
 #pragma GCC unroll 31
     for (int c = 0; c < PenSize; ++c, cells += SurfaceSize) {
         const __m512i stored = Whole ? _mm512_loadu_si512(cells) : _mm512_maskz_loadu_epi16(PenRows, cells);
-        const __m512i e = _mm512_mask_add_epi16(stored, PenRows, _mm512_load_si512(&pen.heights[c][0]), zv);
+        const __m512i e = _mm512_mask_add_epi16(stored, PenRows, _mm512_load_si512(&pen.Heights[c][0]), zv);
         const __mmask32 w = _mm512_cmpgt_epi16_mask(e, stored);
         if (w != 0) {
             if (Whole) _mm512_storeu_si512(cells, _mm512_max_epi16(e, stored));
@@ -153,9 +153,9 @@ StampAvx512(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int x, int y
         const int r = std::countr_zero(anyRow);
         const __m512i bit = _mm512_set1_epi32(int(1u << r));
         uint32_t* line = row0 + std::size_t(r) * SurfaceSize;
-        _mm512_mask_storeu_epi32(line, _mm512_test_epi32_mask(left, bit), _mm512_load_si512(&pen.rowColours[r][0]));
+        _mm512_mask_storeu_epi32(line, _mm512_test_epi32_mask(left, bit), _mm512_load_si512(&pen.RowColours[r][0]));
         _mm512_mask_storeu_epi32(line + 16, _mm512_test_epi32_mask(right, bit),
-                                 _mm512_load_si512(&pen.rowColours[r][16]));
+                                 _mm512_load_si512(&pen.RowColours[r][16]));
     }
 }
 
@@ -219,7 +219,7 @@ StampFunction ChosenStampKernel()
     static const StampFunction chosen = [] {
         StampFunction best = StampPlain;
         for (const StampKernel& k : Kernels) {
-            if (k.supported()) best = k.stamp;
+            if (k.Supported()) best = k.Stamp;
         }
         return best;
     }();

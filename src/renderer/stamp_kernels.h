@@ -14,9 +14,9 @@ namespace sinevane {
 constexpr int PaddedRows = 32;
 
 struct alignas(CacheLine) PenPlanes {
-    int16_t heights[PenSize][PaddedRows];        // [column][row]
-    uint32_t columnColours[PenSize][PaddedRows]; // stored words (ToStored), [column][row]
-    uint32_t rowColours[PenSize][PaddedRows];    // the same, [row][column]
+    int16_t Heights[PenSize][PaddedRows];        // [column][row]
+    uint32_t ColumnColours[PenSize][PaddedRows]; // stored words (ToStored), [column][row]
+    uint32_t RowColours[PenSize][PaddedRows];    // the same, [row][column]
 };
 
 void BuildPenPlanes(const std::array<uint32_t, PenCells>& colours, const std::array<int16_t, PenCells>& heights,
@@ -26,9 +26,9 @@ void BuildPenPlanes(const std::array<uint32_t, PenCells>& colours, const std::ar
 using StampFunction = void (*)(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int x, int y, int16_t z);
 
 struct StampKernel {
-    const char* name;
-    bool (*supported)();
-    StampFunction stamp;
+    const char* Name;
+    bool (*Supported)();
+    StampFunction Stamp;
 };
 
 // From the plain loop to the widest; the plain loop comes first.

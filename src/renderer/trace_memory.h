@@ -63,10 +63,10 @@ private:
 // Storage one figure needs and the next reuses.
 class TraceScratch {
 public:
-    FigureSampler sampler;
-    std::vector<SamplePosition> samples;
-    StampRecord stamps;
-    SegmentRecord segments;
+    FigureSampler Sampler;
+    std::vector<SamplePosition> Samples;
+    StampRecord Stamps;
+    SegmentRecord Segments;
 };
 
 } // namespace sinevane

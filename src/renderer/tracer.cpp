@@ -20,22 +20,22 @@ namespace {
 // Stamps through the chosen kernel and counts; with a record, leaves out the
 // stamps it proves useless.
 struct Stamper {
-    const PenPlanes& pen;
-    int16_t* depth;
-    uint32_t* pixels;
-    StampRecord* record;
-    StampFunction kernel = ChosenStampKernel();
-    uint64_t made = 0;
-    uint64_t skipped = 0;
+    const PenPlanes& Pen;
+    int16_t* Depth;
+    uint32_t* Pixels;
+    StampRecord* Record;
+    StampFunction Kernel = ChosenStampKernel();
+    uint64_t Made = 0;
+    uint64_t Skipped = 0;
 
     void operator()(int16_t x, int16_t y, int16_t z)
     {
-        ++made;
-        if (record && record->Covered(x, y, z)) {
-            ++skipped;
+        ++Made;
+        if (Record && Record->Covered(x, y, z)) {
+            ++Skipped;
             return;
         }
-        kernel(pen, depth, pixels, x, y, z);
+        Kernel(Pen, Depth, Pixels, x, y, z);
     }
 };
 
@@ -101,39 +101,39 @@ void Renderer::DrawFigure(uint8_t figureType)
     CheckAngles(figureType);
 
     TraceScratch& t = *scratch_;
-    t.sampler.Sample(figureType, Angles, Steps, t.samples);
-    t.stamps.Forget();
-    if (SmoothFlag) t.segments.Forget(Steps);
+    t.Sampler.Sample(figureType, Angles, Steps, t.Samples);
+    t.Stamps.Forget();
+    if (SmoothFlag) t.Segments.Forget(Steps);
 
-    Stamper stamp{PreparedPen(), DepthBuffer.data(), FigureBitmap.Stored(), &t.stamps};
-    const SamplePosition* p = t.samples.data();
-    stamp(p[0].column, p[0].row, p[0].depth);
-    for (uint32_t i = 1; i < t.samples.size(); ++i) {
+    Stamper stamp{PreparedPen(), DepthBuffer.data(), FigureBitmap.Stored(), &t.Stamps};
+    const SamplePosition* p = t.Samples.data();
+    stamp(p[0].Column, p[0].Row, p[0].Depth);
+    for (uint32_t i = 1; i < t.Samples.size(); ++i) {
         const SamplePosition& from = p[i - 1];
         const SamplePosition& to = p[i];
         if (!SmoothFlag) {
             // Plain stamps land far apart: the next one's lines are fetched
             // while this one is drawn.
-            if (i + 1 < t.samples.size()) PrefetchStamp(stamp.depth, stamp.pixels, p[i + 1].column, p[i + 1].row);
-            stamp(to.column, to.row, to.depth);
-        } else if ((to.column != from.column || to.row != from.row) &&
-                   t.segments.Seen(from.column, from.row, from.depth, to.column, to.row, to.depth)) {
-            const auto n = uint64_t(std::max(std::abs(to.column - from.column), std::abs(to.row - from.row)));
-            stamp.made += n;
-            stamp.skipped += n;
+            if (i + 1 < t.Samples.size()) PrefetchStamp(stamp.Depth, stamp.Pixels, p[i + 1].Column, p[i + 1].Row);
+            stamp(to.Column, to.Row, to.Depth);
+        } else if ((to.Column != from.Column || to.Row != from.Row) &&
+                   t.Segments.Seen(from.Column, from.Row, from.Depth, to.Column, to.Row, to.Depth)) {
+            const auto n = uint64_t(std::max(std::abs(to.Column - from.Column), std::abs(to.Row - from.Row)));
+            stamp.Made += n;
+            stamp.Skipped += n;
         } else {
-            SubSteps(from.column, from.row, from.depth, to.column, to.row, to.depth, stamp);
+            SubSteps(from.Column, from.Row, from.Depth, to.Column, to.Row, to.Depth, stamp);
         }
     }
-    StampsMade += stamp.made;
-    StampsSkipped += stamp.skipped;
+    StampsMade += stamp.Made;
+    StampsSkipped += stamp.Skipped;
 }
 
 void Renderer::ConnectSamples(int16_t c0, int16_t r0, int16_t d0, int16_t c, int16_t r, int16_t d)
 {
     Stamper stamp{PreparedPen(), DepthBuffer.data(), FigureBitmap.Stored(), nullptr};
     SubSteps(c0, r0, d0, c, r, d, stamp);
-    StampsMade += stamp.made;
+    StampsMade += stamp.Made;
 }
 
 } // namespace sinevane

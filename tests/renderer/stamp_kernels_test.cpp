@@ -53,8 +53,8 @@ class StampKernelTest : public ::testing::TestWithParam<StampKernel> {};
 TEST_P(StampKernelTest, DrawsWhatThePlainLoopDraws)
 {
     const StampKernel& kernel = GetParam();
-    if (!kernel.supported()) GTEST_SKIP() << kernel.name << " is not available on this processor";
-    const StampFunction plain = StampKernels()[0].stamp;
+    if (!kernel.Supported()) GTEST_SKIP() << kernel.Name << " is not available on this processor";
+    const StampFunction plain = StampKernels()[0].Stamp;
 
     std::mt19937 random(20240611);
     auto expected = std::make_unique<Target>();
@@ -89,7 +89,7 @@ TEST_P(StampKernelTest, DrawsWhatThePlainLoopDraws)
         }
         for (const Stamp& s : stamps) {
             plain(*pen.planes, expected->depth.data(), expected->pixels.data(), s.x, s.y, s.z);
-            kernel.stamp(*pen.planes, actual->depth.data(), actual->pixels.data(), s.x, s.y, s.z);
+            kernel.Stamp(*pen.planes, actual->depth.data(), actual->pixels.data(), s.x, s.y, s.z);
         }
         for (std::size_t i = 0; i < expected->depth.size(); ++i) {
             ASSERT_EQ(actual->depth[i], expected->depth[i]) << "depth cell " << i;
@@ -101,7 +101,7 @@ TEST_P(StampKernelTest, DrawsWhatThePlainLoopDraws)
 TEST_P(StampKernelTest, TieKeepsTheEarlierStampsColours)
 {
     const StampKernel& kernel = GetParam();
-    if (!kernel.supported()) GTEST_SKIP() << kernel.name << " is not available on this processor";
+    if (!kernel.Supported()) GTEST_SKIP() << kernel.Name << " is not available on this processor";
     auto renderer = std::make_unique<Renderer>();
     auto target = std::make_unique<Target>();
     std::fill(target->depth.begin(), target->depth.end(), DepthFloor);
@@ -111,22 +111,22 @@ TEST_P(StampKernelTest, TieKeepsTheEarlierStampsColours)
     BuildPenPlanes(renderer->PenColors, renderer->PenHeights, *first);
     renderer->SelectPen(2, 0x0000FF00);
     BuildPenPlanes(renderer->PenColors, renderer->PenHeights, *second);
-    kernel.stamp(*first, target->depth.data(), target->pixels.data(), 100, 200, 7);
-    kernel.stamp(*second, target->depth.data(), target->pixels.data(), 100, 200, 7);
+    kernel.Stamp(*first, target->depth.data(), target->pixels.data(), 100, 200, 7);
+    kernel.Stamp(*second, target->depth.data(), target->pixels.data(), 100, 200, 7);
     EXPECT_EQ(FromStored(target->pixels[PixelOffset(100, 230)]), 0x00FF0000u); // front face
     EXPECT_EQ(target->depth[std::size_t(DepthIndex(100, 230))], 17);
-    kernel.stamp(*second, target->depth.data(), target->pixels.data(), 100, 200, 8);
+    kernel.Stamp(*second, target->depth.data(), target->pixels.data(), 100, 200, 8);
     EXPECT_EQ(FromStored(target->pixels[PixelOffset(100, 230)]), 0x0000FF00u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kernels, StampKernelTest, ::testing::ValuesIn(StampKernels().begin(), StampKernels().end()),
-                         [](const auto& test) { return std::string(test.param.name); });
+                         [](const auto& test) { return std::string(test.param.Name); });
 
 TEST(StampKernelChoice, TheWidestAvailableKernelIsUsed)
 {
     StampFunction widest = nullptr;
     for (const StampKernel& k : StampKernels()) {
-        if (k.supported()) widest = k.stamp;
+        if (k.Supported()) widest = k.Stamp;
     }
     EXPECT_EQ(ChosenStampKernel(), widest);
 }
