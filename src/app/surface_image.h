@@ -24,8 +24,8 @@ QImage PenImage(const Renderer& renderer);
 // The surface as the bytes of a PNG file.
 std::vector<std::byte> EncodePngFile(const RenderSurface& surface);
 
-// Writes PNG for a ".png" name, in any case, and BMP for any other, atomically; throws
-// FileError and leaves an existing file intact when saving fails.
+// Writes PNG for a ".png" name, in any case, and BMP for any other, through
+// WriteFileAtomically; throws FileError.
 void SaveImageFile(const RenderSurface& surface, const std::string& path);
 
 } // namespace sinevane

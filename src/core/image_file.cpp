@@ -34,9 +34,12 @@ std::vector<std::byte> EncodeBitmapFile(const RenderSurface& surface)
     PutLE32(out, 0); // important colours
 
     // The file wants the rows bottom-up; the surface holds them top-down.
+    const std::size_t start = out.size();
+    out.resize(start + pixelBytes);
+    std::byte* to = out.data() + start;
     for (int row = SurfaceSize - 1; row >= 0; --row) {
         const uint32_t* from = surface.Stored() + PixelOffset(0, row);
-        for (int column = 0; column < SurfaceSize; ++column) PutLE32(out, FromStored(from[column]));
+        for (int column = 0; column < SurfaceSize; ++column, to += 4) StoreLE32(to, FromStored(from[column]));
     }
     return out;
 }

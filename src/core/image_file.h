@@ -18,7 +18,8 @@ std::vector<std::byte> EncodeBitmapFile(const RenderSurface& surface);
 // empty when the name has none. The image format follows it.
 std::string LowerExtension(const std::string& path);
 
-// Throws FileError; an existing file is left intact when saving fails.
+// Saves through WriteFileAtomically and throws FileError; see there when a
+// failed save can touch an existing file.
 void SaveBitmapFile(const RenderSurface& surface, const std::string& path);
 
 } // namespace sinevane

@@ -21,6 +21,12 @@ inline void PutLE32(std::vector<std::byte>& out, uint32_t v)
     PutLE16(out, uint16_t(v >> 16));
 }
 
+// For bulk data written into room already made: the loop stays a plain store.
+inline void StoreLE32(std::byte* to, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) to[i] = std::byte(v >> (8 * i));
+}
+
 // The caller makes sure the bytes are there.
 inline uint16_t GetLE16(std::span<const std::byte> in, std::size_t offset)
 {
