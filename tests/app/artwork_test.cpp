@@ -1,8 +1,9 @@
 #include "artwork.h"
 #include "help_location.h"
+#include "read_all.h"
+#include "temp_folder.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -12,32 +13,12 @@
 #include <fstream>
 #include <functional>
 #include <ostream>
-#include <sstream>
 #include <string>
-
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace sinevane;
 
 namespace {
-
-// Text layout needs a running application; set up once for the whole binary.
-class GuiEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "artwork_test";
-        static char* argv[] = {name, nullptr};
-        if (QCoreApplication::instance() == nullptr) app_ = new QGuiApplication(argc, argv);
-    }
-
-private:
-    QGuiApplication* app_ = nullptr;
-};
-
-[[maybe_unused]] auto* const gui = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
 
 // The fringe check below looks for a magenta cast, which assumes this key.
 static_assert(PictureKeyColour == 0xFFFF00FF);
@@ -164,17 +145,14 @@ TEST(PictureContent, HelpHasARedQuestionMarkBesideThePage)
 
 // A scratch tree: the program's folder is <root>/a/b, so the installed and the
 // build-tree page can both be laid out below <root>.
-class HelpLocationTest : public ::testing::Test {
+class HelpLocationTest : public test::TempFolderTest {
 protected:
     void SetUp() override
     {
-        root_ = fs::temp_directory_path() /
-                ("sinevane_help_" + std::to_string(::getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
+        test::TempFolderTest::SetUp();
+        root_ = Dir() / "tree";
         fs::create_directories(exeDir_());
     }
-    void TearDown() override { fs::remove_all(root_); }
 
     fs::path exeDir_() const { return root_ / "a" / "b"; }
 
@@ -234,20 +212,12 @@ fs::path BuildTreePage()
     return HelpPagePath(programDir.string());
 }
 
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 TEST(HelpPage, IsCopiedIntoTheBuildTree)
 {
     const fs::path page = BuildTreePage();
     ASSERT_FALSE(page.empty());
     EXPECT_EQ(page.filename(), "index.html");
-    const std::string html = ReadAll(page);
+    const std::string html = test::ReadText(page);
     EXPECT_NE(html.find("3D Sinevane figures"), std::string::npos);
     EXPECT_NE(html.find("sinevane-render"), std::string::npos);
 }
@@ -258,7 +228,7 @@ TEST(HelpPage, RefersOnlyToFilesThatComeWithIt)
 {
     const fs::path page = BuildTreePage();
     ASSERT_FALSE(page.empty());
-    const QString html = QString::fromStdString(ReadAll(page));
+    const QString html = QString::fromStdString(test::ReadText(page));
     const QRegularExpression reference(R"((?:href|src)\s*=\s*"([^"]*)\")");
     int local = 0;
     for (auto it = reference.globalMatch(html); it.hasNext();) {

@@ -3,6 +3,8 @@
 // reach the test, and a test run as root can act as an unprivileged user, for
 // whom permissions hold.
 #include "file_io.h"
+#include "read_all.h"
+#include "temp_folder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -75,15 +77,7 @@ std::vector<std::byte> Bytes(std::size_t size, int seed)
 const std::vector<std::byte> NewContent = Bytes(100000, 3);
 const std::vector<std::byte> OldContent = Bytes(1000, 100);
 
-std::vector<std::byte> ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::vector<std::byte> out;
-    for (auto it = std::istreambuf_iterator<char>(in); it != std::istreambuf_iterator<char>(); ++it) {
-        out.push_back(std::byte(*it));
-    }
-    return out;
-}
+using test::ReadAll;
 
 // Whoever does the save or the load.
 enum class Actor { Self, Unprivileged };
@@ -189,11 +183,8 @@ bool PrivateMounts()
 // An empty folder the case builds its files in, owned by the actor.
 class Scene {
 public:
-    Scene()
-    {
-        std::string pattern = (fs::temp_directory_path() / "file-layer-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) root_ = pattern;
-    }
+    Scene() = default;
+    // What the folder itself cannot undo; it then removes the rest.
     ~Scene()
     {
         if (root_.empty()) return;
@@ -203,9 +194,7 @@ public:
         for (const auto& entry : fs::recursive_directory_iterator(root_, ec)) {
             if (entry.is_symlink()) continue;
             if (entry.is_regular_file() || entry.is_directory()) SetImmutable(entry.path().string(), false);
-            if (entry.is_directory()) ::chmod(entry.path().c_str(), 0700);
         }
-        fs::remove_all(root_, ec);
     }
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
@@ -318,7 +307,8 @@ private:
         if (IsRoot()) ::lchown(path.c_str(), Uid(), Gid());
     }
 
-    std::string root_;
+    test::TempFolder folder_;
+    std::string root_ = folder_.Root().string();
     Actor actor_ = Actor::Self;
     std::vector<std::string> mounts_;
     struct stat remembered_ {};

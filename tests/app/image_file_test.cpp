@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,9 +11,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "file_error_matcher.h"
 #include "file_io.h"
 #include "image_file.h"
+#include "read_all.h"
 #include "renderer.h"
+#include "temp_folder.h"
 
 namespace sinevane {
 namespace {
@@ -26,22 +30,11 @@ uint32_t Le32(const std::vector<std::byte>& b, std::size_t at)
 
 uint16_t Le16(const std::vector<std::byte>& b, std::size_t at) { return uint16_t(uint32_t(b[at]) | uint32_t(b[at + 1]) << 8); }
 
-std::vector<std::byte> ReadAll(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::vector<char> chars((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<std::byte> out(chars.size());
-    std::memcpy(out.data(), chars.data(), chars.size());
-    return out;
-}
+using test::ReadAll;
+using test::ThrowsFileError;
 
-class TempDir : public ::testing::Test {
-protected:
-    fs::path dir = fs::temp_directory_path() / ("sinevane-image-" + std::to_string(::getpid()) + "-" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    void SetUp() override { fs::create_directories(dir); }
-    void TearDown() override { fs::remove_all(dir); }
-};
+// Saves land in a folder of their own, so a left temporary file shows.
+using ImageFileTest = test::TempFolderTest;
 
 TEST(BitmapFileTest, HeadersDescribeAn800Square32BitBottomUpImage)
 {
@@ -77,15 +70,15 @@ TEST(BitmapFileTest, PixelsAreBlueGreenRedZeroWithTheBottomRowFirst)
     EXPECT_EQ(Le32(bytes, 54 + 4), White);
 }
 
-TEST_F(TempDir, SavedFileHoldsTheEncodedBytes)
+TEST_F(ImageFileTest, SavedFileHoldsTheEncodedBytes)
 {
     auto surface = std::make_unique<RenderSurface>();
     surface->Fill(0x00102030);
-    const fs::path file = dir / "figure.bmp";
+    const fs::path file = Dir() / "figure.bmp";
     SaveBitmapFile(*surface, file.string());
     EXPECT_EQ(ReadAll(file), EncodeBitmapFile(*surface));
     // No temporary file is left behind.
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(Dir()), fs::directory_iterator()), 1);
 }
 
 // A file-size limit makes the write fail part way, also for a user whom
@@ -111,40 +104,32 @@ private:
     void (*previous_)(int) = nullptr;
 };
 
-TEST_F(TempDir, FailedSaveKeepsTheOldFileAndNamesTheFile)
+TEST_F(ImageFileTest, FailedSaveKeepsTheOldFileAndNamesTheFile)
 {
-    const fs::path file = dir / "old.bmp";
+    const fs::path file = Dir() / "old.bmp";
     std::ofstream(file) << "old content";
 
     auto surface = std::make_unique<RenderSurface>();
-    try {
+    {
         FileSizeLimit limit(4096);
-        SaveBitmapFile(*surface, file.string());
-        ADD_FAILURE() << "no error";
-    } catch (const FileError& e) {
-        EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+        EXPECT_THAT([&] { SaveBitmapFile(*surface, file.string()); }, ThrowsFileError(file.string()));
     }
     std::vector<std::byte> expected(11);
     std::memcpy(expected.data(), "old content", 11);
     EXPECT_EQ(ReadAll(file), expected);
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "temporary file left";
+    EXPECT_EQ(std::distance(fs::directory_iterator(Dir()), fs::directory_iterator()), 1) << "temporary file left";
 }
 
-TEST_F(TempDir, SaveIntoAMissingFolderFailsWithTheReason)
+TEST_F(ImageFileTest, SaveIntoAMissingFolderFailsWithTheReason)
 {
     auto surface = std::make_unique<RenderSurface>();
-    const fs::path file = dir / "no-such-folder" / "x.bmp";
-    try {
-        SaveBitmapFile(*surface, file.string());
-        ADD_FAILURE() << "no error";
-    } catch (const FileError& e) {
-        EXPECT_NE(std::string(e.what()).find("No such file or directory"), std::string::npos) << e.what();
-    }
+    const fs::path file = Dir() / "no-such-folder" / "x.bmp";
+    EXPECT_THAT([&] { SaveBitmapFile(*surface, file.string()); }, ThrowsFileError("No such file or directory"));
 }
 
-TEST_F(TempDir, SaveOverAnExistingFileKeepsItsPermissions)
+TEST_F(ImageFileTest, SaveOverAnExistingFileKeepsItsPermissions)
 {
-    const fs::path file = dir / "shared.bmp";
+    const fs::path file = Dir() / "shared.bmp";
     std::ofstream(file) << "x";
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     auto surface = std::make_unique<RenderSurface>();

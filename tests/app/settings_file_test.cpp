@@ -1,42 +1,41 @@
 #include "settings_file.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
-#include "file_io.h"
+#include "file_error_matcher.h"
+#include "read_all.h"
+#include "temp_folder.h"
 
 namespace sinevane {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<uint8_t> ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::ReadAll;
+using test::ThrowsFileError;
 
-void WriteAll(const std::string& path, const std::vector<uint8_t>& bytes)
+void WriteAll(const std::string& path, const std::vector<std::byte>& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-std::vector<uint8_t> Bytes(const SettingsRecord& record)
+std::vector<std::byte> Bytes(const SettingsRecord& record)
 {
-    std::vector<uint8_t> out;
-    for (const std::byte b : ToBytes(record)) out.push_back(std::to_integer<uint8_t>(b));
-    return out;
+    const auto bytes = ToBytes(record);
+    return {bytes.begin(), bytes.end()};
 }
 
 SettingsRecord SignedRecord()
@@ -48,25 +47,7 @@ SettingsRecord SignedRecord()
     return r;
 }
 
-class SettingsFileTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "settings-test-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override
-    {
-        if (dir_.empty()) return;
-        ::chmod(dir_.c_str(), 0755);
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    std::string Path(const std::string& name) const { return (fs::path(dir_) / name).string(); }
-
-    std::string dir_;
-};
+using SettingsFileTest = test::TempFolderTest;
 
 TEST(SettingsRecordTest, StartUpRecordBytes)
 {
@@ -80,7 +61,9 @@ TEST(SettingsRecordTest, StartUpRecordBytes)
         10, 0, 0, 0,                                                        // step index
         0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};                    // a..d
     ASSERT_EQ(expected.size(), 64u);
-    EXPECT_EQ(Bytes(MakeSettingsRecord(DrawingSettings{})), expected);
+    std::vector<std::byte> expectedBytes;
+    for (const uint8_t b : expected) expectedBytes.push_back(std::byte(b));
+    EXPECT_EQ(Bytes(MakeSettingsRecord(DrawingSettings{})), expectedBytes);
 }
 
 TEST(SettingsRecordTest, CellsAreLittleEndian)
@@ -162,56 +145,42 @@ TEST(SettingsRecordTest, ApplyReadsEachCellAsStored)
 
 TEST(SettingsRecordTest, CellsReadOnlyTheirMeaningfulBits)
 {
+    // Each case changes one cell of a signed record and says what then differs
+    // from the record as stored: nothing else may change.
     const struct {
         std::size_t cell;
         uint32_t value;
-        void (*check)(const DrawingSettings&);
+        void (*expect)(DrawingSettings&);
     } cases[] = {
-        {SmoothCell, 2, [](const DrawingSettings& s) { EXPECT_FALSE(s.Smooth); }},
-        {SmoothCell, 0x101, [](const DrawingSettings& s) { EXPECT_FALSE(s.Smooth); }},
-        {SmoothCell, 0xFFFFFFFF, [](const DrawingSettings& s) { EXPECT_FALSE(s.Smooth); }},
-        {GridCell, 2, [](const DrawingSettings& s) { EXPECT_FALSE(s.Grid); }},
-        {GridCell, 0x80000001, [](const DrawingSettings& s) { EXPECT_FALSE(s.Grid); }},
-        {StepCountCell, 0x00010190, [](const DrawingSettings& s) { EXPECT_EQ(s.StepCount, 400); }},
-        {StepCountCell, 0xFFFF03CF, [](const DrawingSettings& s) { EXPECT_EQ(s.StepCount, 975); }},
-        {FigureTypeCell, 0x1203, [](const DrawingSettings& s) { EXPECT_EQ(s.FigureType, 3); }},
-        {FigureTypeCell, 0xFF, [](const DrawingSettings& s) { EXPECT_EQ(s.FigureType, 255); }},
-        {PenShapeCell, 0xFFFFFF04, [](const DrawingSettings& s) { EXPECT_EQ(s.PenShape, 4); }},
-        {PenColorCell, 0xFF00FF00, [](const DrawingSettings& s) { EXPECT_EQ(s.PenColor, 0xFF00FF00u); }},
+        {SmoothCell, 2, [](DrawingSettings& s) { s.Smooth = false; }},
+        {SmoothCell, 0x101, [](DrawingSettings& s) { s.Smooth = false; }},
+        {SmoothCell, 0xFFFFFFFF, [](DrawingSettings& s) { s.Smooth = false; }},
+        {GridCell, 2, [](DrawingSettings& s) { s.Grid = false; }},
+        {GridCell, 0x80000001, [](DrawingSettings& s) { s.Grid = false; }},
+        {StepCountCell, 0x00010190, [](DrawingSettings& s) { s.StepCount = 400; }},
+        {StepCountCell, 0xFFFF03CF, [](DrawingSettings& s) { s.StepCount = 975; }},
+        {FigureTypeCell, 0x1203, [](DrawingSettings& s) { s.FigureType = 3; }},
+        {FigureTypeCell, 0xFF, [](DrawingSettings& s) { s.FigureType = 255; }},
+        {PenShapeCell, 0xFFFFFF04, [](DrawingSettings& s) { s.PenShape = 4; }},
+        {PenColorCell, 0xFF00FF00, [](DrawingSettings& s) { s.PenColor = 0xFF00FF00u; }},
         // Out-of-range step indices are clamped so the step size stays a table entry.
-        {StepIndexCell, 0,
-         [](const DrawingSettings& s) {
-             EXPECT_EQ(s.StepIndex, 1);
-             EXPECT_EQ(s.StepSize, StepSizes[1]);
-         }},
-        {StepIndexCell, 200,
-         [](const DrawingSettings& s) {
-             EXPECT_EQ(s.StepIndex, 13);
-             EXPECT_EQ(s.StepSize, 10.0f);
-         }},
-        {StepIndexCell, 14,
-         [](const DrawingSettings& s) {
-             EXPECT_EQ(s.StepIndex, 13);
-             EXPECT_EQ(s.StepSize, 10.0f);
-         }},
-        {StepIndexCell, 0x10D,
-         [](const DrawingSettings& s) {
-             EXPECT_EQ(s.StepIndex, 13);
-             EXPECT_EQ(s.StepSize, 10.0f);
-         }},
-        {StepIndexCell, 0xFF000001,
-         [](const DrawingSettings& s) {
-             EXPECT_EQ(s.StepIndex, 1);
-             EXPECT_EQ(s.StepSize, 0.001f);
-         }},
+        {StepIndexCell, 0, [](DrawingSettings& s) { s.StepIndex = 1, s.StepSize = 0.001f; }},
+        {StepIndexCell, 200, [](DrawingSettings& s) { s.StepIndex = 13, s.StepSize = 10.0f; }},
+        {StepIndexCell, 14, [](DrawingSettings& s) { s.StepIndex = 13, s.StepSize = 10.0f; }},
+        {StepIndexCell, 0x10D, [](DrawingSettings& s) { s.StepIndex = 13, s.StepSize = 10.0f; }},
+        {StepIndexCell, 0xFF000001, [](DrawingSettings& s) { s.StepIndex = 1, s.StepSize = 0.001f; }},
     };
+    DrawingSettings stored;
+    ASSERT_TRUE(ApplySettingsRecord(SignedRecord(), stored));
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "cell " << c.cell << " = 0x" << std::hex << c.value);
         SettingsRecord r = SignedRecord();
         r.Cells[c.cell] = c.value;
         DrawingSettings s;
         ASSERT_TRUE(ApplySettingsRecord(r, s));
-        c.check(s);
+        DrawingSettings expected = stored;
+        c.expect(expected);
+        EXPECT_EQ(s, expected);
     }
 }
 
@@ -261,40 +230,38 @@ TEST_F(SettingsFileTest, SaveAndLoadRestoreEveryStoredSettingBitForBit)
     }
 }
 
+// The record is the first 64 bytes; what follows is ignored, a shorter file
+// is an error naming it, as is a missing one.
 TEST_F(SettingsFileTest, OnlyTheFirst64BytesAreNeeded)
 {
-    const std::vector<uint8_t> record = Bytes(SignedRecord());
-
-    std::vector<uint8_t> longer = record;
-    longer.insert(longer.end(), {'x', 0xFF, 0});
-    WriteAll(Path("long.q3d"), longer);
-    EXPECT_EQ(LoadSettingsFile(Path("long.q3d")), SignedRecord());
-
-    std::vector<uint8_t> exact65 = record;
-    exact65.push_back(0);
-    WriteAll(Path("65.q3d"), exact65);
-    EXPECT_EQ(LoadSettingsFile(Path("65.q3d")), SignedRecord());
-
-    for (const std::size_t size : {std::size_t(63), std::size_t(1), std::size_t(0)}) {
-        const std::string path = Path("short" + std::to_string(size) + ".q3d");
-        WriteAll(path, std::vector<uint8_t>(record.begin(), record.begin() + std::ptrdiff_t(size)));
-        try {
-            LoadSettingsFile(path);
-            ADD_FAILURE() << size << " bytes loaded";
-        } catch (const FileError& e) {
-            EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+    const std::vector<std::byte> record = Bytes(SignedRecord());
+    const struct {
+        const char* name;
+        std::optional<std::size_t> size; // of the record's bytes written; none: no file
+        std::vector<std::byte> more;     // written after them
+        bool loads;
+    } cases[] = {
+        {"long", 64, {std::byte('x'), std::byte(0xFF), std::byte(0)}, true},
+        {"65", 64, {std::byte(0)}, true},
+        {"64", 64, {}, true},
+        {"63", 63, {}, false},
+        {"1", 1, {}, false},
+        {"0", 0, {}, false},
+        {"missing", std::nullopt, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Path(std::string(c.name) + ".q3d");
+        if (c.size) {
+            std::vector<std::byte> content(record.begin(), record.begin() + std::ptrdiff_t(*c.size));
+            content.insert(content.end(), c.more.begin(), c.more.end());
+            WriteAll(path, content);
         }
-    }
-}
-
-TEST_F(SettingsFileTest, MissingFileIsAnErrorNamingIt)
-{
-    const std::string path = Path("nowhere.q3d");
-    try {
-        LoadSettingsFile(path);
-        ADD_FAILURE() << "a missing file loaded";
-    } catch (const FileError& e) {
-        EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+        if (c.loads) {
+            EXPECT_EQ(LoadSettingsFile(path), SignedRecord());
+        } else {
+            EXPECT_THAT([&] { LoadSettingsFile(path); }, ThrowsFileError(path));
+        }
     }
 }
 
@@ -309,7 +276,7 @@ TEST_F(SettingsFileTest, WriteProtectedFileLoads)
 TEST_F(SettingsFileTest, SaveOverAnExistingFileReplacesIt)
 {
     const std::string path = Path("old.q3d");
-    WriteAll(path, std::vector<uint8_t>(100, 0xAA));
+    WriteAll(path, std::vector<std::byte>(100, std::byte(0xAA)));
     DrawingSettings s;
     s.StepCount = 850;
     SaveSettingsFile(path, s);
@@ -323,15 +290,10 @@ TEST_F(SettingsFileTest, SaveWhereNoFileCanBeIsAnError)
     const std::string aFolder = Path("folder");
     fs::create_directory(aFolder);
     for (const std::string& path : {noFolder, aFolder}) {
-        try {
-            SaveSettingsFile(path, DrawingSettings{});
-            ADD_FAILURE() << "saved to " << path;
-        } catch (const FileError& e) {
-            EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
-        }
+        EXPECT_THAT([&] { SaveSettingsFile(path, DrawingSettings{}); }, ThrowsFileError(path));
     }
     EXPECT_TRUE(fs::is_directory(aFolder));
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(Dir()), fs::directory_iterator()), 1);
 }
 
 } // namespace

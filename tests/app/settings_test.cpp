@@ -1,5 +1,6 @@
 #include "settings.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -248,13 +249,9 @@ TEST(StepValueTest, CoefficientThatIsNotFiniteFailsAndStaysAsItWas)
                 const std::string what =
                     std::string(c.text) + ", box " + std::to_string(index) + (up ? " up" : " down");
                 const std::string name(1, char('a' + index - 1));
-                try {
-                    StepValue(s);
-                    ADD_FAILURE() << what << ": no error";
-                } catch (const StepError& e) {
-                    EXPECT_EQ(std::string(e.what()).find("Coefficient " + name + " " + c.says), 0u)
-                        << what << ": " << e.what();
-                }
+                EXPECT_THAT([&] { StepValue(s); },
+                            ::testing::ThrowsMessage<StepError>(::testing::StartsWith("Coefficient " + name + " " + c.says)))
+                    << what;
                 EXPECT_EQ(std::bit_cast<uint32_t>(s.Coefficients[index - 1]), std::bit_cast<uint32_t>(c.value)) << what;
                 EXPECT_EQ(Text(s, index), c.text) << what;
             }

@@ -18,6 +18,7 @@
 
 #include "application.h"
 #include "file_dialog.h"
+#include "handler_guards.h"
 #include "main_window.h"
 #include "render_figure.h"
 #include "renderer.h"
@@ -121,15 +122,6 @@ class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetErrorHandler([this](const QString& text) { errors.push_back(text); });
-        SetUrlOpener([this](const QUrl& url) {
-            urls.push_back(url);
-            return opens;
-        });
-        SetFileChooser([this](const FileRequest& request) {
-            requests.push_back(request);
-            return nextChoice;
-        });
         ASSERT_TRUE(dir.isValid());
         renderer = std::make_unique<Renderer>();
         form = std::make_unique<TForm1>(*renderer);
@@ -145,9 +137,6 @@ protected:
     void TearDown() override
     {
         form.reset();
-        SetFileChooser({});
-        SetUrlOpener({});
-        SetErrorHandler({});
     }
 
     // Lets posted paints through, including those a paint posts.
@@ -229,6 +218,15 @@ protected:
     bool opens = true; // what the desktop says when asked to open an address
     std::vector<FileRequest> requests;
     std::optional<QString> nextChoice;
+    ErrorHandlerGuard errorGuard{[this](const QString& text) { errors.push_back(text); }};
+    UrlOpenerGuard openerGuard{[this](const QUrl& url) {
+        urls.push_back(url);
+        return opens;
+    }};
+    FileChooserGuard chooserGuard{[this](const FileRequest& request) {
+        requests.push_back(request);
+        return nextChoice;
+    }};
 };
 
 } // namespace sinevane::test

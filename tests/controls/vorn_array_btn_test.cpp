@@ -1,5 +1,5 @@
 #include "vorn_array_btn.h"
-#include "../platform/host_window.h"
+#include "host_window.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,10 @@
 #include "application.h"
 #include "canvas_widget.h"
 #include "file_dialog.h"
+#include "handler_guards.h"
+#include "qt_printing.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -17,9 +20,6 @@
 #include <stdexcept>
 #include <vector>
 
-// Readable failure messages for the Qt strings compared below.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace sinevane {
 namespace {
 
@@ -27,15 +27,12 @@ FileType SettingsType() { return {QStringLiteral("sinevane"), QStringLiteral("*.
 
 TEST(Application, RunHandlerPassesErrorsToTheHandlerAndGoesOn)
 {
-    std::vector<QString> shown;
-    SetErrorHandler([&](const QString& text) { shown.push_back(text); });
+    test::ShownErrors shown;
     bool after = false;
     RunHandler([] { throw std::runtime_error("Cannot create file \"x.bmp\""); });
     RunHandler([&] { after = true; });
-    SetErrorHandler({});
     EXPECT_TRUE(after);
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0], QStringLiteral("Cannot create file \"x.bmp\""));
+    EXPECT_EQ(shown.Texts(), std::vector<QString>{QStringLiteral("Cannot create file \"x.bmp\"")});
 }
 
 // Whatever a handler throws ends there; only a std::exception has a text to show.
@@ -53,22 +50,19 @@ TEST(Application, RunHandlerReportsAnythingElseAsAnUnknownError)
         {"class of its own", [] { throw NotAStdException{}; }, QStringLiteral("An unknown error occurred.")},
     };
     for (const auto& c : cases) {
-        std::vector<QString> shown;
-        SetErrorHandler([&](const QString& text) { shown.push_back(text); });
+        test::ShownErrors shown;
         bool after = false;
         RunHandler(c.body);
         RunHandler([&] { after = true; });
-        SetErrorHandler({});
         EXPECT_TRUE(after) << c.name;
-        EXPECT_EQ(shown, std::vector<QString>{c.shown}) << c.name;
+        EXPECT_EQ(shown.Texts(), std::vector<QString>{c.shown}) << c.name;
     }
 }
 
 // The same through a real mouse press: the event loop goes on after it.
 TEST(Application, ControlHandlerThrowingAnythingReachesTheErrorHandler)
 {
-    std::vector<QString> shown;
-    SetErrorHandler([&](const QString& text) { shown.push_back(text); });
+    test::ShownErrors shown;
     CanvasWidget widget;
     widget.resize(20, 20);
     int presses = 0;
@@ -79,9 +73,8 @@ TEST(Application, ControlHandlerThrowingAnythingReachesTheErrorHandler)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
     QTest::mouseClick(&widget, Qt::LeftButton);
     QTest::mouseClick(&widget, Qt::LeftButton);
-    SetErrorHandler({});
     EXPECT_EQ(presses, 2);
-    EXPECT_EQ(shown, std::vector<QString>{QStringLiteral("An unknown error occurred.")});
+    EXPECT_EQ(shown.Texts(), std::vector<QString>{QStringLiteral("An unknown error occurred.")});
 }
 
 TEST(Application, ProcessWaitingEventsRunsWhatIsQueued)
@@ -96,27 +89,21 @@ TEST(Application, ProcessWaitingEventsRunsWhatIsQueued)
 TEST(Application, OpenUrlGoesThroughTheOpener)
 {
     std::vector<QUrl> opened;
-    SetUrlOpener([&](const QUrl& url) {
+    const test::UrlOpenerGuard opener([&](const QUrl& url) {
         opened.push_back(url);
         return true;
     });
     OpenUrl(QStringLiteral("https://example.org/help.html"));
-    SetUrlOpener({});
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], QUrl(QStringLiteral("https://example.org/help.html")));
 }
 
 TEST(Application, AnAddressTheDesktopCannotOpenIsAnErrorNamingIt)
 {
-    SetUrlOpener([](const QUrl&) { return false; });
-    try {
-        OpenUrl(QStringLiteral("file:///usr/share/sinevane/help/index.html"));
-        ADD_FAILURE() << "no error";
-    } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("file:///usr/share/sinevane/help/index.html"), std::string::npos)
-            << e.what();
-    }
-    SetUrlOpener({});
+    const test::UrlOpenerGuard opener([](const QUrl&) { return false; });
+    EXPECT_THAT([] { OpenUrl(QStringLiteral("file:///usr/share/sinevane/help/index.html")); },
+                ::testing::ThrowsMessage<std::runtime_error>(
+                    ::testing::HasSubstr("file:///usr/share/sinevane/help/index.html")));
 }
 
 TEST(FileDialog, EachDialogStartsFromItsOwnLastFile)
@@ -124,7 +111,7 @@ TEST(FileDialog, EachDialogStartsFromItsOwnLastFile)
     std::vector<FileRequest> asked;
     std::vector<std::optional<QString>> answers = {QStringLiteral("/tmp/a.q3d"), std::nullopt,
                                                    QStringLiteral("/tmp/b.q3d"), QStringLiteral("/tmp/c.q3d")};
-    SetFileChooser([&](const FileRequest& r) {
+    const test::FileChooserGuard chooser([&](const FileRequest& r) {
         asked.push_back(r);
         return answers[asked.size() - 1];
     });
@@ -135,7 +122,6 @@ TEST(FileDialog, EachDialogStartsFromItsOwnLastFile)
     EXPECT_EQ(open.Execute(), std::nullopt);      // cancelled: keeps the last file
     EXPECT_EQ(save.Execute(), QStringLiteral("/tmp/b.q3d"));
     EXPECT_EQ(open.Execute(), QStringLiteral("/tmp/c.q3d"));
-    SetFileChooser({});
 
     ASSERT_EQ(asked.size(), 4u);
     EXPECT_EQ(asked[0].startFile, QString());

@@ -1,6 +1,8 @@
 #include "application.h"
 #include "canvas_widget.h"
+#include "handler_guards.h"
 #include "host_window.h"
+#include "qt_printing.h"
 
 #include <gtest/gtest.h>
 
@@ -219,14 +221,11 @@ TEST_F(CanvasWidgetTest, MouseNotificationsCarryButtonAndPosition)
 
 TEST_F(CanvasWidgetTest, AnErrorInANotificationReachesTheErrorHandler)
 {
-    std::vector<QString> shown;
-    SetErrorHandler([&](const QString& text) { shown.push_back(text); });
+    test::ShownErrors shown;
     widget->OnMouseDown = [](Qt::MouseButton, QPoint) { throw std::runtime_error("no such file"); };
     ShowAndSettle();
     QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(3, 3));
-    SetErrorHandler({});
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0], QStringLiteral("no such file"));
+    EXPECT_EQ(shown.Texts(), std::vector<QString>{QStringLiteral("no such file")});
 }
 
 } // namespace

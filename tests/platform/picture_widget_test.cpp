@@ -5,6 +5,7 @@
 
 #include <QTest>
 
+#include <string>
 #include <vector>
 
 namespace sinevane {
@@ -41,29 +42,33 @@ protected:
     PictureWidget* shown = nullptr;
 };
 
-TEST_F(PictureWidgetTest, SizesItselfAndLetsTheKeyColourThrough)
+// The same picture in each format a picture can come in: the key colour is
+// found by value whether the pixels hold colours or palette indices.
+class PictureFormatTest : public PictureWidgetTest, public ::testing::WithParamInterface<QImage::Format> {};
+
+TEST_P(PictureFormatTest, SizesItselfAndLetsTheKeyColourThrough)
 {
+    shown->SetPicture(picture.convertToFormat(GetParam()));
     EXPECT_EQ(shown->size(), QSize(5, 4));
     const QImage shot = window.grab().toImage();
-    auto at = [&](int x, int y) { return QColor(shot.pixel(10 + x, 20 + y)); };
-    EXPECT_EQ(at(0, 3), Background);
-    EXPECT_EQ(at(4, 0), Background);
-    EXPECT_EQ(at(0, 0), QColor(Qt::red));
-    EXPECT_EQ(at(2, 1), QColor(Qt::blue));
-    EXPECT_EQ(at(4, 3), QColor(Qt::red));
+    const struct {
+        QPoint at;
+        QColor seen;
+    } pixels[] = {
+        {{0, 3}, Background}, {{4, 0}, Background},       {{0, 0}, QColor(Qt::red)},
+        {{2, 1}, QColor(Qt::blue)}, {{4, 3}, QColor(Qt::red)},
+    };
+    for (const auto& p : pixels) {
+        EXPECT_EQ(QColor(shot.pixel(QPoint(10, 20) + p.at)), p.seen) << p.at.x() << "," << p.at.y();
+    }
     EXPECT_EQ(shown->cursor().shape(), Qt::PointingHandCursor);
 }
 
-TEST_F(PictureWidgetTest, PalettedPictureLetsTheKeyColourThroughToo)
-{
-    shown->SetPicture(picture.convertToFormat(QImage::Format_Indexed8));
-    const QImage shot = window.grab().toImage();
-    auto at = [&](int x, int y) { return QColor(shot.pixel(10 + x, 20 + y)); };
-    EXPECT_EQ(at(0, 3), Background);
-    EXPECT_EQ(at(4, 0), Background);
-    EXPECT_EQ(at(0, 0), QColor(Qt::red));
-    EXPECT_EQ(at(2, 1), QColor(Qt::blue));
-}
+INSTANTIATE_TEST_SUITE_P(Formats, PictureFormatTest, ::testing::Values(QImage::Format_RGB32, QImage::Format_Indexed8),
+                         [](const ::testing::TestParamInfo<QImage::Format>& info) {
+                             return info.param == QImage::Format_RGB32 ? std::string("TrueColour")
+                                                                       : std::string("Paletted");
+                         });
 
 TEST_F(PictureWidgetTest, ClickNeedsLeftPressAndReleaseInside)
 {

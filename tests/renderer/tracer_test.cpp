@@ -178,12 +178,7 @@ TEST_F(TracerTest, NonFiniteCoefficientStopsBeforeTheFirstStampButKeepsTheGrid)
         SCOPED_TRACE(c.name);
         Prepare(c.a, c.b, c.c, c.d, 100, false, true);
         const uint64_t before = R.StampsMade;
-        try {
-            R.DrawFigure(c.figure);
-            ADD_FAILURE() << "no error";
-        } catch (const RenderError& e) {
-            EXPECT_THAT(e.what(), ::testing::HasSubstr(c.name));
-        }
+        EXPECT_THAT([&] { R.DrawFigure(c.figure); }, ::testing::ThrowsMessage<RenderError>(::testing::HasSubstr(c.name)));
         EXPECT_EQ(R.StampsMade, before);
         ExpectSameAsStamps({}, true);
     }

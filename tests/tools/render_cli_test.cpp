@@ -3,8 +3,6 @@
 
 #include <webp/demux.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -18,10 +16,12 @@
 #include "file_io.h"
 #include "frame_pattern.h"
 #include "option_values.h"
+#include "read_all.h"
 #include "render_figure.h"
 #include "renderer.h"
 #include "settings_file.h"
-#include "tool_process.h"
+#include "temp_folder.h"
+#include "test_process.h"
 
 namespace sinevane {
 namespace {
@@ -32,10 +32,14 @@ using ::testing::HasSubstr;
 using ::testing::StartsWith;
 using Args = std::vector<std::string>;
 
-std::string Read(const fs::path& path)
+using test::ProcessResult;
+using test::ReadText;
+using test::ProcessSetup;
+using test::TestProcess;
+
+ProcessResult RunTool(const Args& args, const ProcessSetup& setup = {})
 {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return test::RunProcess(SINEVANE_RENDER, args, setup);
 }
 
 std::vector<std::string> Names(const fs::path& dir)
@@ -61,32 +65,30 @@ bool CompletePng(const std::string& bytes)
     return bytes.starts_with("\x89PNG") && bytes.size() > 12 && bytes.substr(bytes.size() - 8, 4) == "IEND";
 }
 
-class RenderToolTest : public ::testing::Test {
+class RenderToolTest : public test::TempFolderTest {
 protected:
-    fs::path dir = fs::temp_directory_path() / ("sinevane-cli-" + std::to_string(::getpid()) + "-" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
     void SetUp() override
     {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        test::TempFolderTest::SetUp();
+        dir = Dir();
     }
-    void TearDown() override { fs::remove_all(dir); }
+    std::string In(const std::string& name) const { return Path(name); }
 
-    std::string In(const std::string& name) const { return (dir / name).string(); }
+    fs::path dir;
 };
 
 TEST_F(RenderToolTest, WritesBmpPngAndOnePngToStandardOutput)
 {
-    const ToolResult bmp = RunTool({"--a", "3", "--b", "5", "--c", "7", "--smooth", "--grid", "-o", In("f.bmp")});
+    const ProcessResult bmp = RunTool({"--a", "3", "--b", "5", "--c", "7", "--smooth", "--grid", "-o", In("f.bmp")});
     EXPECT_EQ(bmp.code, 0);
     EXPECT_EQ(bmp.err, "");
     EXPECT_EQ(fs::file_size(dir / "f.bmp"), 2560054u);
 
     const Args figure = {"--figure", "2", "--pen", "cube", "--color", "00FF00"};
     EXPECT_EQ(RunTool(Join(figure, {"-o", In("f.png")})).code, 0);
-    const std::string png = Read(dir / "f.png");
+    const std::string png = ReadText(dir / "f.png");
     EXPECT_TRUE(CompletePng(png));
-    const ToolResult stream = RunTool(Join(figure, {"-o", "-"}));
+    const ProcessResult stream = RunTool(Join(figure, {"-o", "-"}));
     EXPECT_EQ(stream.code, 0);
     EXPECT_EQ(stream.out, png);
 }
@@ -109,7 +111,7 @@ TEST_F(RenderToolTest, UsageErrorsExitWithTwoAndOneHintAndWriteNothing)
         {"--sweep", "a=0:1", "--a", "1", "-o", "f.webp", "--save-settings", "s.q3d"},
     };
     for (const Args& args : cases) {
-        const ToolResult r = RunTool(args, ToolSetup().InDir(dir.string()));
+        const ProcessResult r = RunTool(args, ProcessSetup().InDir(dir.string()));
         std::string line;
         for (const auto& a : args) line += a + " ";
         EXPECT_EQ(r.code, 2) << line;
@@ -123,17 +125,17 @@ TEST_F(RenderToolTest, UsageErrorsExitWithTwoAndOneHintAndWriteNothing)
 
 TEST_F(RenderToolTest, HelpAndVersionGoToStandardOutputAndAFailedWriteIsAnError)
 {
-    const ToolResult help = RunTool({"--help"});
+    const ProcessResult help = RunTool({"--help"});
     EXPECT_EQ(help.code, 0);
     EXPECT_THAT(help.out, StartsWith("usage: sinevane-render"));
     EXPECT_THAT(help.out, HasSubstr("--sweep NAME=FROM:TO"));
     EXPECT_EQ(help.err, "");
-    const ToolResult version = RunTool({"--version"});
+    const ProcessResult version = RunTool({"--version"});
     EXPECT_EQ(version.code, 0);
     EXPECT_EQ(version.out, "sinevane-render 1.1\n");
 
     for (const char* option : {"--help", "--version"}) {
-        const ToolResult full = RunTool({option}, ToolSetup().WithStdoutFile("/dev/full"));
+        const ProcessResult full = RunTool({option}, ProcessSetup().WithStdoutFile("/dev/full"));
         EXPECT_EQ(full.code, 1) << option;
         EXPECT_EQ(full.err, "sinevane-render: Cannot write to standard output: No space left on device\n") << option;
     }
@@ -141,7 +143,7 @@ TEST_F(RenderToolTest, HelpAndVersionGoToStandardOutputAndAFailedWriteIsAnError)
 
 TEST_F(RenderToolTest, SweepFramesEqualTheSingleRendersOfTheirValues)
 {
-    const ToolResult sweep = RunTool(
+    const ProcessResult sweep = RunTool(
         Join(LightFigure, {"--sweep", "a=0:10", "--frames", "5", "-j", "2", "-o", In("a-%02d.png")}));
     ASSERT_EQ(sweep.code, 0) << sweep.err;
     EXPECT_EQ(sweep.err, ""); // not a terminal: nothing but errors
@@ -149,7 +151,7 @@ TEST_F(RenderToolTest, SweepFramesEqualTheSingleRendersOfTheirValues)
     // Both ends and the middle, and a value that is not a whole number.
     for (const auto& [frame, value] : {std::pair{0, "0"}, {1, "2.5"}, {2, "5"}, {4, "10"}}) {
         ASSERT_EQ(RunTool(Join(LightFigure, {"--a", value, "-o", In("single.png")})).code, 0);
-        EXPECT_EQ(Read(dir / FramePattern::Parse("a-%02d.png").Name(frame)), Read(dir / "single.png")) << frame;
+        EXPECT_EQ(ReadText(dir / FramePattern::Parse("a-%02d.png").Name(frame)), ReadText(dir / "single.png")) << frame;
     }
 
     // Sample counts round half away from zero: 0, 1.5 and 3 give 0, 2 and 3.
@@ -157,9 +159,9 @@ TEST_F(RenderToolTest, SweepFramesEqualTheSingleRendersOfTheirValues)
     ASSERT_EQ(RunTool(Join(figure, {"--sweep", "steps=0:3", "--frames", "3", "-o", In("s%d.bmp")})).code, 0);
     for (const auto& [frame, steps] : {std::pair{0, "0"}, {1, "2"}, {2, "3"}}) {
         ASSERT_EQ(RunTool(Join(figure, {"--steps", steps, "-o", In("single.bmp")})).code, 0);
-        EXPECT_EQ(Read(dir / ("s" + std::to_string(frame) + ".bmp")), Read(dir / "single.bmp")) << frame;
+        EXPECT_EQ(ReadText(dir / ("s" + std::to_string(frame) + ".bmp")), ReadText(dir / "single.bmp")) << frame;
     }
-    EXPECT_NE(Read(dir / "s0.bmp"), Read(dir / "s1.bmp"));
+    EXPECT_NE(ReadText(dir / "s0.bmp"), ReadText(dir / "s1.bmp"));
 }
 
 TEST_F(RenderToolTest, TheNumberOfThreadsDoesNotChangeAByte)
@@ -167,22 +169,22 @@ TEST_F(RenderToolTest, TheNumberOfThreadsDoesNotChangeAByte)
     const Args sweep = Join(LightFigure, {"--sweep", "a=1:4", "--frames", "7"});
     for (const char* jobs : {"1", "3"}) {
         fs::create_directory(dir / jobs);
-        const ToolResult frames = RunTool(Join(sweep, {"-j", jobs, "-o", In(std::string(jobs) + "/f%d.png")}));
+        const ProcessResult frames = RunTool(Join(sweep, {"-j", jobs, "-o", In(std::string(jobs) + "/f%d.png")}));
         ASSERT_EQ(frames.code, 0) << frames.err;
-        const ToolResult webp = RunTool(Join(sweep, {"-j", jobs, "-o", In(std::string(jobs) + "/a.webp")}));
+        const ProcessResult webp = RunTool(Join(sweep, {"-j", jobs, "-o", In(std::string(jobs) + "/a.webp")}));
         ASSERT_EQ(webp.code, 0) << webp.err;
-        const ToolResult stream = RunTool(Join(sweep, {"-j", jobs, "-o", "-"}));
+        const ProcessResult stream = RunTool(Join(sweep, {"-j", jobs, "-o", "-"}));
         ASSERT_EQ(stream.code, 0) << stream.err;
         std::ofstream(dir / jobs / "stream", std::ios::binary) << stream.out;
     }
     ASSERT_EQ(Names(dir / "1").size(), 9u);
     std::string frames;
     for (const std::string& name : Names(dir / "1")) {
-        EXPECT_EQ(Read(dir / "1" / name), Read(dir / "3" / name)) << name;
+        EXPECT_EQ(ReadText(dir / "1" / name), ReadText(dir / "3" / name)) << name;
     }
     // The stream is the frames one after the other, in order.
-    for (int k = 0; k < 7; ++k) frames += Read(dir / "1" / ("f" + std::to_string(k) + ".png"));
-    EXPECT_EQ(Read(dir / "1" / "stream"), frames);
+    for (int k = 0; k < 7; ++k) frames += ReadText(dir / "1" / ("f" + std::to_string(k) + ".png"));
+    EXPECT_EQ(ReadText(dir / "1" / "stream"), frames);
 }
 
 // The frames of an animation, decoded with the library's own demuxer.
@@ -236,11 +238,11 @@ std::vector<uint8_t> RenderRgba(const DrawingSettings& settings)
 
 TEST_F(RenderToolTest, WebPFramesDecodeToTheSingleRenders)
 {
-    const ToolResult r = RunTool(Join(LightFigure, {"--sweep", "a=2:-2", "--frames", "5", "--fps", "8", "--color",
+    const ProcessResult r = RunTool(Join(LightFigure, {"--sweep", "a=2:-2", "--frames", "5", "--fps", "8", "--color",
                                                     "FF00FF", "-o", In("knot.webp")}));
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(Names(dir), std::vector<std::string>{"knot.webp"});
-    const DecodedAnimation animation = Decode(Read(dir / "knot.webp"));
+    const DecodedAnimation animation = Decode(ReadText(dir / "knot.webp"));
     EXPECT_EQ(animation.loops, 0); // endless
     EXPECT_EQ(animation.timestamps, (std::vector<int>{125, 250, 375, 500, 625})); // each frame ends 1/8 s later
     ASSERT_EQ(animation.frames.size(), 5u);
@@ -269,7 +271,7 @@ TEST_F(RenderToolTest, WebPFramesAreOpaqueWhateverThePenColourCarries)
     SaveSettingsFile(In("top.q3d"), s);
     ASSERT_EQ(RunTool({"--settings", In("top.q3d"), "--sweep", "a=1:2", "--frames", "2", "-o", In("top.webp")}).code,
               0);
-    const DecodedAnimation animation = Decode(Read(dir / "top.webp"));
+    const DecodedAnimation animation = Decode(ReadText(dir / "top.webp"));
     ASSERT_EQ(animation.frames.size(), 2u);
     for (int k = 0; k < 2; ++k) {
         s.Coefficients[0] = float(1 + k);
@@ -293,7 +295,7 @@ TEST_F(RenderToolTest, ADiskFullInTheMiddleLeavesTheFramesBeforeItComplete)
     ASSERT_LT(firstTooLarge, 6);
 
     fs::create_directory(dir / "full");
-    const ToolResult r = RunTool(Join(sweep, {"-o", In("full/f%d.png")}), ToolSetup().WithFileSizeLimit(limit));
+    const ProcessResult r = RunTool(Join(sweep, {"-o", In("full/f%d.png")}), ProcessSetup().WithFileSizeLimit(limit));
     EXPECT_EQ(r.code, 1);
     EXPECT_THAT(r.err, StartsWith("sinevane-render: frame " + std::to_string(firstTooLarge) + ": "));
     EXPECT_THAT(r.err, HasSubstr("File too large"));
@@ -301,12 +303,12 @@ TEST_F(RenderToolTest, ADiskFullInTheMiddleLeavesTheFramesBeforeItComplete)
     for (int k = 0; k < firstTooLarge; ++k) {
         const std::string name = "f" + std::to_string(k) + ".png";
         written.push_back(name);
-        EXPECT_EQ(Read(dir / "full" / name), Read(dir / "all" / name)) << name;
+        EXPECT_EQ(ReadText(dir / "full" / name), ReadText(dir / "all" / name)) << name;
     }
     EXPECT_EQ(Names(dir / "full"), written); // nothing half-written, no temporary file
 
     // An animation is one file: all of it or nothing.
-    const ToolResult webp = RunTool(Join(sweep, {"-o", In("full/a.webp")}), ToolSetup().WithFileSizeLimit(4096));
+    const ProcessResult webp = RunTool(Join(sweep, {"-o", In("full/a.webp")}), ProcessSetup().WithFileSizeLimit(4096));
     EXPECT_EQ(webp.code, 1);
     EXPECT_THAT(webp.err, HasSubstr("File too large"));
     EXPECT_EQ(Names(dir / "full"), written);
@@ -314,13 +316,13 @@ TEST_F(RenderToolTest, ADiskFullInTheMiddleLeavesTheFramesBeforeItComplete)
 
 TEST_F(RenderToolTest, AStreamToAClosedPipeIsAnError)
 {
-    const ToolResult one = RunTool({"-o", "-"}, ToolSetup().WithStdoutReaderGone());
+    const ProcessResult one = RunTool({"-o", "-"}, ProcessSetup().WithStdoutReaderGone());
     EXPECT_EQ(one.signal, 0);
     EXPECT_EQ(one.code, 1);
     EXPECT_EQ(one.err, "sinevane-render: Cannot write to standard output: Broken pipe\n");
 
     const Args sweepToStream = Join(LightFigure, {"--sweep", "a=0:1", "--frames", "4", "-o", "-"});
-    const ToolResult sweep = RunTool(sweepToStream, ToolSetup().WithStdoutReaderGone());
+    const ProcessResult sweep = RunTool(sweepToStream, ProcessSetup().WithStdoutReaderGone());
     EXPECT_EQ(sweep.signal, 0);
     EXPECT_EQ(sweep.code, 1);
     EXPECT_EQ(sweep.err, "sinevane-render: frame 0: Cannot write to standard output: Broken pipe\n");
@@ -337,11 +339,11 @@ TEST_F(RenderToolTest, InterruptingKeepsTheFinishedFramesAndNothingElse)
 {
     const Args heavy = {"--a", "180", "--c", "90", "--steps", "1000", "--smooth", "--grid", "--random", "--seed", "1",
                         "--sweep", "b=80:100", "--frames", "500", "-j", "2"};
-    ToolProcess frames(Join(heavy, {"-o", In("f%03d.png")}));
+    TestProcess frames(SINEVANE_RENDER, Join(heavy, {"-o", In("f%03d.png")}));
     EXPECT_THAT(frames.ReadLine(), HasSubstr("--figure")); // the handlers are in place by now
     ASSERT_TRUE(AppearsSoon(dir / "f000.png"));
     frames.Signal(SIGINT);
-    const ToolResult r = frames.Finish();
+    const ProcessResult r = frames.Finish();
     EXPECT_EQ(r.signal, SIGINT); // ends as interrupted, so a calling script stops too
     EXPECT_EQ(r.err, "");
     const std::vector<std::string> names = Names(dir);
@@ -350,10 +352,10 @@ TEST_F(RenderToolTest, InterruptingKeepsTheFinishedFramesAndNothingElse)
     const FramePattern pattern = FramePattern::Parse("f%03d.png");
     for (std::size_t k = 0; k < names.size(); ++k) {
         EXPECT_EQ(names[k], pattern.Name(k)); // frames from 0 on, no gap, no temporary file
-        EXPECT_TRUE(CompletePng(Read(dir / names[k]))) << names[k];
+        EXPECT_TRUE(CompletePng(ReadText(dir / names[k]))) << names[k];
     }
 
-    ToolProcess webp(Join(heavy, {"-o", In("a.webp"), "--save-settings", In("s.q3d")}));
+    TestProcess webp(SINEVANE_RENDER, Join(heavy, {"-o", In("a.webp"), "--save-settings", In("s.q3d")}));
     EXPECT_THAT(webp.ReadLine(), HasSubstr("--figure"));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     webp.Signal(SIGTERM);
@@ -365,9 +367,9 @@ TEST_F(RenderToolTest, ProgressShowsOnATerminalAndIsClearedAtTheEnd)
 {
     // Frames that take a while even for a fast renderer, so that the progress
     // ticks at least once: a figure that retraces little, encoded as PNG.
-    const ToolResult r = RunTool({"--a", "179", "--b", "89", "--c", "91", "--steps", "1000", "--smooth", "--sweep",
+    const ProcessResult r = RunTool({"--a", "179", "--b", "89", "--c", "91", "--steps", "1000", "--smooth", "--sweep",
                                   "d=0:1", "--frames", "20", "-j", "1", "-o", In("f%d.png")},
-                                 ToolSetup().WithStderrTerminal());
+                                 ProcessSetup().WithStderrTerminal());
     ASSERT_EQ(r.code, 0);
     EXPECT_THAT(r.err, HasSubstr("/20 frames"));
     EXPECT_THAT(r.err, HasSubstr(" frames/s "));
@@ -382,7 +384,7 @@ TEST_F(RenderToolTest, ProgressShowsOnATerminalAndIsClearedAtTheEnd)
 
 TEST_F(RenderToolTest, RandomFiguresPrintTheOptionsThatMakeThemAgain)
 {
-    const ToolResult first = RunTool({"--random", "--seed", "2024", "--steps", "300", "-o", In("r.png"),
+    const ProcessResult first = RunTool({"--random", "--seed", "2024", "--steps", "300", "-o", In("r.png"),
                                       "--save-settings", In("r.q3d")});
     ASSERT_EQ(first.code, 0) << first.err;
     ASSERT_THAT(first.out, EndsWith("\n"));
@@ -392,19 +394,19 @@ TEST_F(RenderToolTest, RandomFiguresPrintTheOptionsThatMakeThemAgain)
     Args again;
     std::istringstream words(first.out);
     for (std::string word; words >> word;) again.push_back(word);
-    const ToolResult replay = RunTool(Join(again, {"-o", In("replay.png"), "--save-settings", In("replay.q3d")}));
+    const ProcessResult replay = RunTool(Join(again, {"-o", In("replay.png"), "--save-settings", In("replay.q3d")}));
     ASSERT_EQ(replay.code, 0) << replay.err;
-    EXPECT_EQ(Read(dir / "replay.png"), Read(dir / "r.png"));
-    EXPECT_EQ(Read(dir / "replay.q3d"), Read(dir / "r.q3d"));
+    EXPECT_EQ(ReadText(dir / "replay.png"), ReadText(dir / "r.png"));
+    EXPECT_EQ(ReadText(dir / "replay.q3d"), ReadText(dir / "r.q3d"));
 
     // With the pictures on standard output the options go to standard error.
-    const ToolResult stream = RunTool({"--random", "--seed", "2024", "--steps", "300", "-o", "-"});
+    const ProcessResult stream = RunTool({"--random", "--seed", "2024", "--steps", "300", "-o", "-"});
     EXPECT_EQ(stream.code, 0);
-    EXPECT_EQ(stream.out, Read(dir / "r.png"));
+    EXPECT_EQ(stream.out, ReadText(dir / "r.png"));
     EXPECT_EQ(stream.err, first.out);
 
     // A sweep leaves its setting out of the line.
-    const ToolResult sweep = RunTool({"--random", "--sweep", "b=1:2", "--frames", "2", "-o", In("s%d.png")});
+    const ProcessResult sweep = RunTool({"--random", "--sweep", "b=1:2", "--frames", "2", "-o", In("s%d.png")});
     EXPECT_EQ(sweep.code, 0);
     EXPECT_THAT(sweep.out, HasSubstr("--a "));
     EXPECT_THAT(sweep.out, ::testing::Not(HasSubstr("--b ")));
@@ -429,7 +431,7 @@ TEST_F(RenderToolTest, SettingsFileIsReadOverriddenAndWritten)
     EXPECT_EQ(RunTool({"--settings", out.string(), "-o", In("a.bmp")}).code, 0);
     EXPECT_EQ(RunTool({"--figure", "2", "--a", "3", "--b", "6", "--c", "7", "--d", "11", "--pen", "frame", "-o",
                        In("b.bmp")}).code, 0);
-    EXPECT_EQ(Read(dir / "a.bmp"), Read(dir / "b.bmp"));
+    EXPECT_EQ(ReadText(dir / "a.bmp"), ReadText(dir / "b.bmp"));
 
     // A sweep saves its first frame, one the animation shows.
     ASSERT_EQ(RunTool({"--settings", out.string(), "--sweep", "c=-4:4", "--frames", "3", "-o", In("f%d.png"),
@@ -442,7 +444,7 @@ TEST_F(RenderToolTest, WrongSignatureIsAnError)
 {
     const fs::path in = dir / "bad.q3d";
     std::ofstream(in, std::ios::binary) << std::string(64, 'S');
-    const ToolResult r = RunTool({"--settings", in.string(), "-o", In("x.bmp")});
+    const ProcessResult r = RunTool({"--settings", in.string(), "-o", In("x.bmp")});
     EXPECT_EQ(r.code, 1);
     EXPECT_THAT(r.err, HasSubstr("not a sinevane settings file"));
     EXPECT_FALSE(fs::exists(dir / "x.bmp"));
@@ -450,12 +452,12 @@ TEST_F(RenderToolTest, WrongSignatureIsAnError)
 
 TEST_F(RenderToolTest, FileErrorExitsWithOneAndOneLine)
 {
-    const ToolResult r = RunTool({"-o", In("missing/x.bmp")});
+    const ProcessResult r = RunTool({"-o", In("missing/x.bmp")});
     EXPECT_EQ(r.code, 1);
     EXPECT_THAT(r.err, HasSubstr("missing/x.bmp"));
     EXPECT_EQ(std::ranges::count(r.err, '\n'), 1);
 
-    const ToolResult frame = RunTool({"--sweep", "a=0:1", "-o", In("missing/f%d.png")});
+    const ProcessResult frame = RunTool({"--sweep", "a=0:1", "-o", In("missing/f%d.png")});
     EXPECT_EQ(frame.code, 1);
     EXPECT_THAT(frame.err, StartsWith("sinevane-render: frame "));
     EXPECT_THAT(frame.err, HasSubstr("missing/f"));

@@ -1,8 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -12,6 +10,7 @@
 #include "option_values.h"
 #include "random_figure.h"
 #include "render_options.h"
+#include "temp_folder.h"
 
 namespace sinevane {
 namespace {
@@ -211,7 +210,9 @@ TEST(RenderOptionsTest, OnlyTheFramesTheSweepWritesCollideWithTheSettingsFile)
 
 TEST(RenderOptionsTest, LinksAndHardLinksAreTheSameFile)
 {
-    const fs::path dir = fs::temp_directory_path() / ("sinevane-options-" + std::to_string(::getpid()));
+    const test::TempFolder folder;
+    const fs::path& dir = folder.Root();
+    ASSERT_FALSE(dir.empty());
     fs::create_directories(dir / "real");
     fs::create_directory_symlink(dir / "real", dir / "link");
     std::ofstream(dir / "real" / "x.png") << "x";
@@ -224,7 +225,6 @@ TEST(RenderOptionsTest, LinksAndHardLinksAreTheSameFile)
     EXPECT_THAT(UsageMessage({"-o", (dir / "link" / "new.bmp").string(), "--save-settings",
                               (dir / "real" / "new.bmp").string()}),
                 HasSubstr("name the same file"));
-    fs::remove_all(dir);
 }
 
 // One rule for every number: spaces around it are refused, whichever option

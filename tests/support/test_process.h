@@ -1,0 +1,64 @@
+#pragma once
+// Starts one of our programs with an argument list (no shell) and collects
+// what it says and how it ends.
+
+#include <QProcess>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace sinevane::test {
+
+struct ProcessSetup {
+    std::string workDir;                   // empty: the test's own
+    std::optional<long> fileSizeLimit;     // bytes, as RLIMIT_FSIZE
+    std::optional<std::string> stdoutFile; // opened for writing, e.g. /dev/full
+    bool stdoutReaderGone = false;         // a pipe whose reading end is closed
+    bool stderrTerminal = false;           // a pseudo-terminal
+    bool noDisplay = false;                // no display of any kind to open a window on
+
+    ProcessSetup& InDir(std::string dir) { workDir = std::move(dir); return *this; }
+    ProcessSetup& WithFileSizeLimit(long bytes) { fileSizeLimit = bytes; return *this; }
+    ProcessSetup& WithStdoutFile(std::string path) { stdoutFile = std::move(path); return *this; }
+    ProcessSetup& WithStdoutReaderGone() { stdoutReaderGone = true; return *this; }
+    ProcessSetup& WithStderrTerminal() { stderrTerminal = true; return *this; }
+    ProcessSetup& WithoutDisplay() { noDisplay = true; return *this; }
+};
+
+struct ProcessResult {
+    int code = -1;   // exit status, -1 when ended by a signal or not started
+    int signal = 0;  // the signal that ended it
+    std::string out; // standard output, unless redirected
+    std::string err; // standard error, also when it is a terminal
+};
+
+class TestProcess {
+public:
+    TestProcess(const std::string& program, const std::vector<std::string>& args, const ProcessSetup& setup = {});
+    ~TestProcess();
+    TestProcess(const TestProcess&) = delete;
+    TestProcess& operator=(const TestProcess&) = delete;
+
+    void Signal(int signal) const;
+    std::string ReadLine(); // the next line of standard output, without its end
+    ProcessResult Finish(); // reads everything and waits for the end
+
+private:
+    QProcess process_;
+    int terminal_ = -1; // the pseudo-terminal's controlling side, read by terminalReader_
+    std::string terminalText_;
+    std::thread terminalReader_;
+    bool finished_ = false;
+};
+
+inline ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
+                                const ProcessSetup& setup = {})
+{
+    return TestProcess(program, args, setup).Finish();
+}
+
+} // namespace sinevane::test
