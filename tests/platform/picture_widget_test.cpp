@@ -65,8 +65,8 @@ TEST_P(PictureFormatTest, SizesItselfAndLetsTheKeyColourThrough)
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, PictureFormatTest, ::testing::Values(QImage::Format_RGB32, QImage::Format_Indexed8),
-                         [](const ::testing::TestParamInfo<QImage::Format>& info) {
-                             return info.param == QImage::Format_RGB32 ? std::string("TrueColour")
+                         [](const ::testing::TestParamInfo<QImage::Format>& format) {
+                             return format.param == QImage::Format_RGB32 ? std::string("TrueColour")
                                                                        : std::string("Paletted");
                          });
 

@@ -11,7 +11,9 @@
 #include <string>
 
 #include "literal_renderer.h"
+#include "render_figure.h"
 #include "renderer.h"
+#include "settings.h"
 
 namespace sinevane::test {
 
@@ -24,14 +26,18 @@ struct Drawing {
     bool smooth, grid;
 };
 
+// Drawn as the paint command draws: the settings handed over whole.
 inline void Draw(Renderer& r, const Drawing& f)
 {
-    r.SetAngles(f.a, f.b, f.c, f.d);
-    r.SetSmooth(f.smooth);
-    r.SetGrid(f.grid);
-    r.SetSteps(f.steps);
-    r.SelectPen(f.pen, f.colour);
-    r.DrawFigure(f.figure);
+    DrawingSettings s;
+    s.FigureType = f.figure;
+    s.Coefficients = {f.a, f.b, f.c, f.d};
+    s.StepCount = f.steps;
+    s.PenShape = f.pen;
+    s.PenColor = f.colour;
+    s.Smooth = f.smooth;
+    s.Grid = f.grid;
+    RenderFigure(r, s);
 }
 
 // The same figure drawn the plain way, with the pen `pen` holds.
