@@ -150,6 +150,7 @@ protected:
     void SetUp() override
     {
         test::TempFolderTest::SetUp();
+        if (HasFatalFailure()) return;
         root_ = Dir() / "tree";
         fs::create_directories(exeDir_());
     }
