@@ -38,14 +38,11 @@
 #include "application.h"
 #include "file_dialog.h"
 #include "image_file.h"
+#include "qt_printing.h"
 #include "render_figure.h"
 #include "renderer.h"
 #include "surface_image.h"
 #include "system_colors.h"
-
-// Readable failure messages for the Qt values compared below.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QPoint& p, std::ostream* os) { *os << "(" << p.x() << ", " << p.y() << ")"; }
 
 namespace sinevane {
 namespace {
