@@ -14,6 +14,7 @@
 #include "file_error_matcher.h"
 #include "file_io.h"
 #include "image_file.h"
+#include "little_endian.h"
 #include "read_all.h"
 #include "renderer.h"
 #include "temp_folder.h"
@@ -22,13 +23,6 @@ namespace sinevane {
 namespace {
 
 namespace fs = std::filesystem;
-
-uint32_t Le32(const std::vector<std::byte>& b, std::size_t at)
-{
-    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
-}
-
-uint16_t Le16(const std::vector<std::byte>& b, std::size_t at) { return uint16_t(uint32_t(b[at]) | uint32_t(b[at + 1]) << 8); }
 
 using test::ReadAll;
 using test::ThrowsFileError;
@@ -48,9 +42,9 @@ TEST(BitmapFileTest, HeadersDescribeAn800Square32BitBottomUpImage)
         uint32_t value;
     } fields32[] = {{2, 2560054}, {6, 0},        {10, 54}, {14, 40}, {18, 800}, {22, 800},
                     {30, 0},      {34, 2560000}, {38, 0},  {42, 0},  {46, 0},   {50, 0}};
-    for (const auto& f : fields32) EXPECT_EQ(Le32(bytes, f.offset), f.value) << "offset " << f.offset;
-    EXPECT_EQ(Le16(bytes, 26), 1);  // planes
-    EXPECT_EQ(Le16(bytes, 28), 32); // bits per pixel
+    for (const auto& f : fields32) EXPECT_EQ(GetLE32(bytes, f.offset), f.value) << "offset " << f.offset;
+    EXPECT_EQ(GetLE16(bytes, 26), 1);  // planes
+    EXPECT_EQ(GetLE16(bytes, 28), 32); // bits per pixel
 }
 
 TEST(BitmapFileTest, PixelsAreBlueGreenRedZeroWithTheBottomRowFirst)
@@ -62,12 +56,12 @@ TEST(BitmapFileTest, PixelsAreBlueGreenRedZeroWithTheBottomRowFirst)
     surface->SetPixel(1, 0, 0x00ABCDEF);
     surface->SetPixel(2, 0, 0x7F000001); // a top byte of its own is kept
     const auto bytes = EncodeBitmapFile(*surface);
-    EXPECT_EQ(Le32(bytes, 54), 0x00112233u);
+    EXPECT_EQ(GetLE32(bytes, 54), 0x00112233u);
     EXPECT_EQ(uint8_t(bytes[54]), 0x33); // blue byte first
-    EXPECT_EQ(Le32(bytes, bytes.size() - 4), 0x00445566u);
-    EXPECT_EQ(Le32(bytes, 54 + (799 * 800 + 1) * 4), 0x00ABCDEFu);
-    EXPECT_EQ(Le32(bytes, 54 + (799 * 800 + 2) * 4), 0x7F000001u);
-    EXPECT_EQ(Le32(bytes, 54 + 4), White);
+    EXPECT_EQ(GetLE32(bytes, bytes.size() - 4), 0x00445566u);
+    EXPECT_EQ(GetLE32(bytes, 54 + (799 * 800 + 1) * 4), 0x00ABCDEFu);
+    EXPECT_EQ(GetLE32(bytes, 54 + (799 * 800 + 2) * 4), 0x7F000001u);
+    EXPECT_EQ(GetLE32(bytes, 54 + 4), White);
 }
 
 TEST_F(ImageFileTest, SavedFileHoldsTheEncodedBytes)
