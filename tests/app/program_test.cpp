@@ -22,14 +22,14 @@ TEST(ProgramTest, HelpAndVersionPrintAndSucceed)
 {
     for (const char* option : {"--help", "-h"}) {
         const ProcessResult run = Start({option});
-        EXPECT_EQ(run.code, 0) << option << ": " << run.err;
-        EXPECT_EQ(run.out.rfind("Usage: sinevane [FILE]\n", 0), 0u) << run.out;
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.Code, 0) << option << ": " << run.Err;
+        EXPECT_EQ(run.Out.rfind("Usage: sinevane [FILE]\n", 0), 0u) << run.Out;
+        EXPECT_EQ(run.Err, "");
     }
     const ProcessResult run = Start({"--version"});
-    EXPECT_EQ(run.code, 0) << run.err;
-    EXPECT_EQ(run.out, "sinevane 1.1\n");
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.Code, 0) << run.Err;
+    EXPECT_EQ(run.Out, "sinevane 1.1\n");
+    EXPECT_EQ(run.Err, "");
 }
 
 TEST(ProgramTest, UsageErrorsGoToStandardErrorWithStatusTwo)
@@ -44,10 +44,10 @@ TEST(ProgramTest, UsageErrorsGoToStandardErrorWithStatusTwo)
     };
     for (const auto& c : cases) {
         const ProcessResult run = Start(c.args);
-        EXPECT_EQ(run.code, 2) << c.args.front() << ": " << run.err;
-        EXPECT_EQ(run.err.rfind(c.says, 0), 0u) << run.err;
-        EXPECT_NE(run.err.find("Try 'sinevane --help'"), std::string::npos) << run.err;
-        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.Code, 2) << c.args.front() << ": " << run.Err;
+        EXPECT_EQ(run.Err.rfind(c.says, 0), 0u) << run.Err;
+        EXPECT_NE(run.Err.find("Try 'sinevane --help'"), std::string::npos) << run.Err;
+        EXPECT_EQ(run.Out, "");
     }
 }
 

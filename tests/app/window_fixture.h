@@ -218,12 +218,12 @@ protected:
     bool opens = true; // what the desktop says when asked to open an address
     std::vector<FileRequest> requests;
     std::optional<QString> nextChoice;
-    ErrorHandlerGuard errorGuard{[this](const QString& text) { errors.push_back(text); }};
-    UrlOpenerGuard openerGuard{[this](const QUrl& url) {
+    ErrorHandlerGuard errorGuard_{[this](const QString& text) { errors.push_back(text); }};
+    UrlOpenerGuard openerGuard_{[this](const QUrl& url) {
         urls.push_back(url);
         return opens;
     }};
-    FileChooserGuard chooserGuard{[this](const FileRequest& request) {
+    FileChooserGuard chooserGuard_{[this](const FileRequest& request) {
         requests.push_back(request);
         return nextChoice;
     }};

@@ -28,12 +28,12 @@ private:
 // A fixture for tests that only need the folder.
 class TempFolderTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_FALSE(Folder.Root().empty()) << "no temporary folder"; }
+    void SetUp() override { ASSERT_FALSE(folder_.Root().empty()) << "no temporary folder"; }
 
-    std::string Path(const std::string& name) const { return Folder.Path(name); }
-    const std::filesystem::path& Dir() const { return Folder.Root(); }
+    std::string Path(const std::string& name) const { return folder_.Path(name); }
+    const std::filesystem::path& Dir() const { return folder_.Root(); }
 
-    TempFolder Folder;
+    TempFolder folder_;
 };
 
 } // namespace sinevane::test

@@ -31,25 +31,25 @@ TestProcess::TestProcess(const std::string& program, const std::vector<std::stri
 {
     QStringList arguments;
     for (const std::string& a : args) arguments << QString::fromStdString(a);
-    if (!setup.workDir.empty()) process_.setWorkingDirectory(QString::fromStdString(setup.workDir));
-    if (setup.stdoutFile) process_.setStandardOutputFile(QString::fromStdString(*setup.stdoutFile));
+    if (!setup.WorkDir.empty()) process_.setWorkingDirectory(QString::fromStdString(setup.WorkDir));
+    if (setup.StdoutFile) process_.setStandardOutputFile(QString::fromStdString(*setup.StdoutFile));
     process_.setStandardInputFile(QProcess::nullDevice());
-    if (setup.noDisplay) {
+    if (setup.NoDisplay) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(QString::fromLatin1(name));
         process_.setProcessEnvironment(env);
     }
 
     int terminalSide = -1;
-    if (setup.stderrTerminal) {
+    if (setup.StderrTerminal) {
         Check(::openpty(&terminal_, &terminalSide, nullptr, nullptr, nullptr) == 0, "openpty");
         ::fcntl(terminal_, F_SETFD, FD_CLOEXEC);
         ::fcntl(terminalSide, F_SETFD, FD_CLOEXEC);
     }
     // Runs in the child between fork and exec, after QProcess has set up the
     // standard channels: only async-signal-safe calls.
-    const rlim_t fileSize = setup.fileSizeLimit ? rlim_t(*setup.fileSizeLimit) : RLIM_INFINITY;
-    const bool readerGone = setup.stdoutReaderGone;
+    const rlim_t fileSize = setup.FileSizeLimit ? rlim_t(*setup.FileSizeLimit) : RLIM_INFINITY;
+    const bool readerGone = setup.StdoutReaderGone;
     process_.setChildProcessModifier([fileSize, readerGone, terminalSide] {
         if (fileSize != RLIM_INFINITY) {
             const rlimit limit{fileSize, fileSize};
@@ -116,18 +116,18 @@ ProcessResult TestProcess::Finish()
     }
     ProcessResult result;
     if (process_.exitStatus() == QProcess::NormalExit) {
-        result.code = process_.exitCode();
+        result.Code = process_.exitCode();
     } else {
         // For a program ended by a signal QProcess keeps the signal's number
         // as the exit code.
-        result.signal = process_.exitCode();
+        result.Signal = process_.exitCode();
     }
-    result.out = process_.readAllStandardOutput().toStdString();
-    result.err = process_.readAllStandardError().toStdString();
+    result.Out = process_.readAllStandardOutput().toStdString();
+    result.Err = process_.readAllStandardError().toStdString();
     if (terminalReader_.joinable()) {
         terminalReader_.join();
         ::close(terminal_);
-        result.err += terminalText_;
+        result.Err += terminalText_;
     }
     return result;
 }

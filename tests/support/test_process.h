@@ -14,26 +14,26 @@
 namespace sinevane::test {
 
 struct ProcessSetup {
-    std::string workDir;                   // empty: the test's own
-    std::optional<long> fileSizeLimit;     // bytes, as RLIMIT_FSIZE
-    std::optional<std::string> stdoutFile; // opened for writing, e.g. /dev/full
-    bool stdoutReaderGone = false;         // a pipe whose reading end is closed
-    bool stderrTerminal = false;           // a pseudo-terminal
-    bool noDisplay = false;                // no display of any kind to open a window on
+    std::string WorkDir;                   // empty: the test's own
+    std::optional<long> FileSizeLimit;     // bytes, as RLIMIT_FSIZE
+    std::optional<std::string> StdoutFile; // opened for writing, e.g. /dev/full
+    bool StdoutReaderGone = false;         // a pipe whose reading end is closed
+    bool StderrTerminal = false;           // a pseudo-terminal
+    bool NoDisplay = false;                // no display of any kind to open a window on
 
-    ProcessSetup& InDir(std::string dir) { workDir = std::move(dir); return *this; }
-    ProcessSetup& WithFileSizeLimit(long bytes) { fileSizeLimit = bytes; return *this; }
-    ProcessSetup& WithStdoutFile(std::string path) { stdoutFile = std::move(path); return *this; }
-    ProcessSetup& WithStdoutReaderGone() { stdoutReaderGone = true; return *this; }
-    ProcessSetup& WithStderrTerminal() { stderrTerminal = true; return *this; }
-    ProcessSetup& WithoutDisplay() { noDisplay = true; return *this; }
+    ProcessSetup& InDir(std::string dir) { WorkDir = std::move(dir); return *this; }
+    ProcessSetup& WithFileSizeLimit(long bytes) { FileSizeLimit = bytes; return *this; }
+    ProcessSetup& WithStdoutFile(std::string path) { StdoutFile = std::move(path); return *this; }
+    ProcessSetup& WithStdoutReaderGone() { StdoutReaderGone = true; return *this; }
+    ProcessSetup& WithStderrTerminal() { StderrTerminal = true; return *this; }
+    ProcessSetup& WithoutDisplay() { NoDisplay = true; return *this; }
 };
 
 struct ProcessResult {
-    int code = -1;   // exit status, -1 when ended by a signal or not started
-    int signal = 0;  // the signal that ended it
-    std::string out; // standard output, unless redirected
-    std::string err; // standard error, also when it is a terminal
+    int Code = -1;   // exit status, -1 when ended by a signal or not started
+    int Signal = 0;  // the signal that ended it
+    std::string Out; // standard output, unless redirected
+    std::string Err; // standard error, also when it is a terminal
 };
 
 class TestProcess {

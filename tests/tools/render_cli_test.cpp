@@ -42,10 +42,10 @@ ProcessResult RunTool(const Args& args, const ProcessSetup& setup = {})
     return test::RunProcess(SINEVANE_RENDER, args, setup);
 }
 
-std::vector<std::string> Names(const fs::path& dir)
+std::vector<std::string> Names(const fs::path& folder)
 {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
     std::ranges::sort(names);
     return names;
 }
@@ -70,27 +70,27 @@ protected:
     void SetUp() override
     {
         test::TempFolderTest::SetUp();
-        dir = Dir();
+        dir_ = Dir();
     }
     std::string In(const std::string& name) const { return Path(name); }
 
-    fs::path dir;
+    fs::path dir_;
 };
 
 TEST_F(RenderToolTest, WritesBmpPngAndOnePngToStandardOutput)
 {
     const ProcessResult bmp = RunTool({"--a", "3", "--b", "5", "--c", "7", "--smooth", "--grid", "-o", In("f.bmp")});
-    EXPECT_EQ(bmp.code, 0);
-    EXPECT_EQ(bmp.err, "");
-    EXPECT_EQ(fs::file_size(dir / "f.bmp"), 2560054u);
+    EXPECT_EQ(bmp.Code, 0);
+    EXPECT_EQ(bmp.Err, "");
+    EXPECT_EQ(fs::file_size(dir_ / "f.bmp"), 2560054u);
 
     const Args figure = {"--figure", "2", "--pen", "cube", "--color", "00FF00"};
-    EXPECT_EQ(RunTool(Join(figure, {"-o", In("f.png")})).code, 0);
-    const std::string png = ReadText(dir / "f.png");
+    EXPECT_EQ(RunTool(Join(figure, {"-o", In("f.png")})).Code, 0);
+    const std::string png = ReadText(dir_ / "f.png");
     EXPECT_TRUE(CompletePng(png));
     const ProcessResult stream = RunTool(Join(figure, {"-o", "-"}));
-    EXPECT_EQ(stream.code, 0);
-    EXPECT_EQ(stream.out, png);
+    EXPECT_EQ(stream.Code, 0);
+    EXPECT_EQ(stream.Out, png);
 }
 
 TEST_F(RenderToolTest, UsageErrorsExitWithTwoAndOneHintAndWriteNothing)
@@ -111,33 +111,33 @@ TEST_F(RenderToolTest, UsageErrorsExitWithTwoAndOneHintAndWriteNothing)
         {"--sweep", "a=0:1", "--a", "1", "-o", "f.webp", "--save-settings", "s.q3d"},
     };
     for (const Args& args : cases) {
-        const ProcessResult r = RunTool(args, ProcessSetup().InDir(dir.string()));
+        const ProcessResult r = RunTool(args, ProcessSetup().InDir(dir_.string()));
         std::string line;
         for (const auto& a : args) line += a + " ";
-        EXPECT_EQ(r.code, 2) << line;
-        EXPECT_THAT(r.err, StartsWith("sinevane-render: ")) << line;
-        EXPECT_THAT(r.err, EndsWith("\nTry 'sinevane-render --help'\n")) << line;
-        EXPECT_EQ(std::ranges::count(r.err, '\n'), 2) << line;
-        EXPECT_EQ(r.out, "") << line;
-        EXPECT_THAT(Names(dir), ::testing::IsEmpty()) << line;
+        EXPECT_EQ(r.Code, 2) << line;
+        EXPECT_THAT(r.Err, StartsWith("sinevane-render: ")) << line;
+        EXPECT_THAT(r.Err, EndsWith("\nTry 'sinevane-render --help'\n")) << line;
+        EXPECT_EQ(std::ranges::count(r.Err, '\n'), 2) << line;
+        EXPECT_EQ(r.Out, "") << line;
+        EXPECT_THAT(Names(dir_), ::testing::IsEmpty()) << line;
     }
 }
 
 TEST_F(RenderToolTest, HelpAndVersionGoToStandardOutputAndAFailedWriteIsAnError)
 {
     const ProcessResult help = RunTool({"--help"});
-    EXPECT_EQ(help.code, 0);
-    EXPECT_THAT(help.out, StartsWith("usage: sinevane-render"));
-    EXPECT_THAT(help.out, HasSubstr("--sweep NAME=FROM:TO"));
-    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.Code, 0);
+    EXPECT_THAT(help.Out, StartsWith("usage: sinevane-render"));
+    EXPECT_THAT(help.Out, HasSubstr("--sweep NAME=FROM:TO"));
+    EXPECT_EQ(help.Err, "");
     const ProcessResult version = RunTool({"--version"});
-    EXPECT_EQ(version.code, 0);
-    EXPECT_EQ(version.out, "sinevane-render 1.1\n");
+    EXPECT_EQ(version.Code, 0);
+    EXPECT_EQ(version.Out, "sinevane-render 1.1\n");
 
     for (const char* option : {"--help", "--version"}) {
         const ProcessResult full = RunTool({option}, ProcessSetup().WithStdoutFile("/dev/full"));
-        EXPECT_EQ(full.code, 1) << option;
-        EXPECT_EQ(full.err, "sinevane-render: Cannot write to standard output: No space left on device\n") << option;
+        EXPECT_EQ(full.Code, 1) << option;
+        EXPECT_EQ(full.Err, "sinevane-render: Cannot write to standard output: No space left on device\n") << option;
     }
 }
 
@@ -145,46 +145,46 @@ TEST_F(RenderToolTest, SweepFramesEqualTheSingleRendersOfTheirValues)
 {
     const ProcessResult sweep = RunTool(
         Join(LightFigure, {"--sweep", "a=0:10", "--frames", "5", "-j", "2", "-o", In("a-%02d.png")}));
-    ASSERT_EQ(sweep.code, 0) << sweep.err;
-    EXPECT_EQ(sweep.err, ""); // not a terminal: nothing but errors
-    EXPECT_EQ(Names(dir), (std::vector<std::string>{"a-00.png", "a-01.png", "a-02.png", "a-03.png", "a-04.png"}));
+    ASSERT_EQ(sweep.Code, 0) << sweep.Err;
+    EXPECT_EQ(sweep.Err, ""); // not a terminal: nothing but errors
+    EXPECT_EQ(Names(dir_), (std::vector<std::string>{"a-00.png", "a-01.png", "a-02.png", "a-03.png", "a-04.png"}));
     // Both ends and the middle, and a value that is not a whole number.
     for (const auto& [frame, value] : {std::pair{0, "0"}, {1, "2.5"}, {2, "5"}, {4, "10"}}) {
-        ASSERT_EQ(RunTool(Join(LightFigure, {"--a", value, "-o", In("single.png")})).code, 0);
-        EXPECT_EQ(ReadText(dir / FramePattern::Parse("a-%02d.png").Name(frame)), ReadText(dir / "single.png")) << frame;
+        ASSERT_EQ(RunTool(Join(LightFigure, {"--a", value, "-o", In("single.png")})).Code, 0);
+        EXPECT_EQ(ReadText(dir_ / FramePattern::Parse("a-%02d.png").Name(frame)), ReadText(dir_ / "single.png")) << frame;
     }
 
     // Sample counts round half away from zero: 0, 1.5 and 3 give 0, 2 and 3.
     const Args figure = {"--a", "40", "--b", "60"};
-    ASSERT_EQ(RunTool(Join(figure, {"--sweep", "steps=0:3", "--frames", "3", "-o", In("s%d.bmp")})).code, 0);
+    ASSERT_EQ(RunTool(Join(figure, {"--sweep", "steps=0:3", "--frames", "3", "-o", In("s%d.bmp")})).Code, 0);
     for (const auto& [frame, steps] : {std::pair{0, "0"}, {1, "2"}, {2, "3"}}) {
-        ASSERT_EQ(RunTool(Join(figure, {"--steps", steps, "-o", In("single.bmp")})).code, 0);
-        EXPECT_EQ(ReadText(dir / ("s" + std::to_string(frame) + ".bmp")), ReadText(dir / "single.bmp")) << frame;
+        ASSERT_EQ(RunTool(Join(figure, {"--steps", steps, "-o", In("single.bmp")})).Code, 0);
+        EXPECT_EQ(ReadText(dir_ / ("s" + std::to_string(frame) + ".bmp")), ReadText(dir_ / "single.bmp")) << frame;
     }
-    EXPECT_NE(ReadText(dir / "s0.bmp"), ReadText(dir / "s1.bmp"));
+    EXPECT_NE(ReadText(dir_ / "s0.bmp"), ReadText(dir_ / "s1.bmp"));
 }
 
 TEST_F(RenderToolTest, TheNumberOfThreadsDoesNotChangeAByte)
 {
     const Args sweep = Join(LightFigure, {"--sweep", "a=1:4", "--frames", "7"});
     for (const char* jobs : {"1", "3"}) {
-        fs::create_directory(dir / jobs);
+        fs::create_directory(dir_ / jobs);
         const ProcessResult frames = RunTool(Join(sweep, {"-j", jobs, "-o", In(std::string(jobs) + "/f%d.png")}));
-        ASSERT_EQ(frames.code, 0) << frames.err;
+        ASSERT_EQ(frames.Code, 0) << frames.Err;
         const ProcessResult webp = RunTool(Join(sweep, {"-j", jobs, "-o", In(std::string(jobs) + "/a.webp")}));
-        ASSERT_EQ(webp.code, 0) << webp.err;
+        ASSERT_EQ(webp.Code, 0) << webp.Err;
         const ProcessResult stream = RunTool(Join(sweep, {"-j", jobs, "-o", "-"}));
-        ASSERT_EQ(stream.code, 0) << stream.err;
-        std::ofstream(dir / jobs / "stream", std::ios::binary) << stream.out;
+        ASSERT_EQ(stream.Code, 0) << stream.Err;
+        std::ofstream(dir_ / jobs / "stream", std::ios::binary) << stream.Out;
     }
-    ASSERT_EQ(Names(dir / "1").size(), 9u);
+    ASSERT_EQ(Names(dir_ / "1").size(), 9u);
     std::string frames;
-    for (const std::string& name : Names(dir / "1")) {
-        EXPECT_EQ(ReadText(dir / "1" / name), ReadText(dir / "3" / name)) << name;
+    for (const std::string& name : Names(dir_ / "1")) {
+        EXPECT_EQ(ReadText(dir_ / "1" / name), ReadText(dir_ / "3" / name)) << name;
     }
     // The stream is the frames one after the other, in order.
-    for (int k = 0; k < 7; ++k) frames += ReadText(dir / "1" / ("f" + std::to_string(k) + ".png"));
-    EXPECT_EQ(ReadText(dir / "1" / "stream"), frames);
+    for (int k = 0; k < 7; ++k) frames += ReadText(dir_ / "1" / ("f" + std::to_string(k) + ".png"));
+    EXPECT_EQ(ReadText(dir_ / "1" / "stream"), frames);
 }
 
 // The frames of an animation, decoded with the library's own demuxer.
@@ -240,9 +240,9 @@ TEST_F(RenderToolTest, WebPFramesDecodeToTheSingleRenders)
 {
     const ProcessResult r = RunTool(Join(LightFigure, {"--sweep", "a=2:-2", "--frames", "5", "--fps", "8", "--color",
                                                     "FF00FF", "-o", In("knot.webp")}));
-    ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(Names(dir), std::vector<std::string>{"knot.webp"});
-    const DecodedAnimation animation = Decode(ReadText(dir / "knot.webp"));
+    ASSERT_EQ(r.Code, 0) << r.Err;
+    EXPECT_EQ(Names(dir_), std::vector<std::string>{"knot.webp"});
+    const DecodedAnimation animation = Decode(ReadText(dir_ / "knot.webp"));
     EXPECT_EQ(animation.loops, 0); // endless
     EXPECT_EQ(animation.timestamps, (std::vector<int>{125, 250, 375, 500, 625})); // each frame ends 1/8 s later
     ASSERT_EQ(animation.frames.size(), 5u);
@@ -269,9 +269,9 @@ TEST_F(RenderToolTest, WebPFramesAreOpaqueWhateverThePenColourCarries)
     s.PenShape = 2; // the cube's front face takes the colour word whole
     s.PenColor = 0x40FF8000;
     SaveSettingsFile(In("top.q3d"), s);
-    ASSERT_EQ(RunTool({"--settings", In("top.q3d"), "--sweep", "a=1:2", "--frames", "2", "-o", In("top.webp")}).code,
+    ASSERT_EQ(RunTool({"--settings", In("top.q3d"), "--sweep", "a=1:2", "--frames", "2", "-o", In("top.webp")}).Code,
               0);
-    const DecodedAnimation animation = Decode(ReadText(dir / "top.webp"));
+    const DecodedAnimation animation = Decode(ReadText(dir_ / "top.webp"));
     ASSERT_EQ(animation.frames.size(), 2u);
     for (int k = 0; k < 2; ++k) {
         s.Coefficients[0] = float(1 + k);
@@ -285,47 +285,47 @@ TEST_F(RenderToolTest, ADiskFullInTheMiddleLeavesTheFramesBeforeItComplete)
     // the sweep part way, as a full disk would.
     const Args sweep = {"--a", "0.5", "--b", "0.7", "--c", "0.3", "--smooth", "--sweep", "steps=0:1000",
                         "--frames", "6", "-j", "1"};
-    fs::create_directory(dir / "all");
-    ASSERT_EQ(RunTool(Join(sweep, {"-o", In("all/f%d.png")})).code, 0);
-    const long limit = long(fs::file_size(dir / "all" / "f2.png") + fs::file_size(dir / "all" / "f3.png")) / 2;
+    fs::create_directory(dir_ / "all");
+    ASSERT_EQ(RunTool(Join(sweep, {"-o", In("all/f%d.png")})).Code, 0);
+    const long limit = long(fs::file_size(dir_ / "all" / "f2.png") + fs::file_size(dir_ / "all" / "f3.png")) / 2;
     int firstTooLarge = 0;
-    auto size = [&](int frame) { return long(fs::file_size(dir / "all" / ("f" + std::to_string(frame) + ".png"))); };
+    auto size = [&](int frame) { return long(fs::file_size(dir_ / "all" / ("f" + std::to_string(frame) + ".png"))); };
     while (firstTooLarge < 6 && size(firstTooLarge) <= limit) ++firstTooLarge;
     ASSERT_GT(firstTooLarge, 0);
     ASSERT_LT(firstTooLarge, 6);
 
-    fs::create_directory(dir / "full");
+    fs::create_directory(dir_ / "full");
     const ProcessResult r = RunTool(Join(sweep, {"-o", In("full/f%d.png")}), ProcessSetup().WithFileSizeLimit(limit));
-    EXPECT_EQ(r.code, 1);
-    EXPECT_THAT(r.err, StartsWith("sinevane-render: frame " + std::to_string(firstTooLarge) + ": "));
-    EXPECT_THAT(r.err, HasSubstr("File too large"));
+    EXPECT_EQ(r.Code, 1);
+    EXPECT_THAT(r.Err, StartsWith("sinevane-render: frame " + std::to_string(firstTooLarge) + ": "));
+    EXPECT_THAT(r.Err, HasSubstr("File too large"));
     std::vector<std::string> written;
     for (int k = 0; k < firstTooLarge; ++k) {
         const std::string name = "f" + std::to_string(k) + ".png";
         written.push_back(name);
-        EXPECT_EQ(ReadText(dir / "full" / name), ReadText(dir / "all" / name)) << name;
+        EXPECT_EQ(ReadText(dir_ / "full" / name), ReadText(dir_ / "all" / name)) << name;
     }
-    EXPECT_EQ(Names(dir / "full"), written); // nothing half-written, no temporary file
+    EXPECT_EQ(Names(dir_ / "full"), written); // nothing half-written, no temporary file
 
     // An animation is one file: all of it or nothing.
     const ProcessResult webp = RunTool(Join(sweep, {"-o", In("full/a.webp")}), ProcessSetup().WithFileSizeLimit(4096));
-    EXPECT_EQ(webp.code, 1);
-    EXPECT_THAT(webp.err, HasSubstr("File too large"));
-    EXPECT_EQ(Names(dir / "full"), written);
+    EXPECT_EQ(webp.Code, 1);
+    EXPECT_THAT(webp.Err, HasSubstr("File too large"));
+    EXPECT_EQ(Names(dir_ / "full"), written);
 }
 
 TEST_F(RenderToolTest, AStreamToAClosedPipeIsAnError)
 {
     const ProcessResult one = RunTool({"-o", "-"}, ProcessSetup().WithStdoutReaderGone());
-    EXPECT_EQ(one.signal, 0);
-    EXPECT_EQ(one.code, 1);
-    EXPECT_EQ(one.err, "sinevane-render: Cannot write to standard output: Broken pipe\n");
+    EXPECT_EQ(one.Signal, 0);
+    EXPECT_EQ(one.Code, 1);
+    EXPECT_EQ(one.Err, "sinevane-render: Cannot write to standard output: Broken pipe\n");
 
     const Args sweepToStream = Join(LightFigure, {"--sweep", "a=0:1", "--frames", "4", "-o", "-"});
     const ProcessResult sweep = RunTool(sweepToStream, ProcessSetup().WithStdoutReaderGone());
-    EXPECT_EQ(sweep.signal, 0);
-    EXPECT_EQ(sweep.code, 1);
-    EXPECT_EQ(sweep.err, "sinevane-render: frame 0: Cannot write to standard output: Broken pipe\n");
+    EXPECT_EQ(sweep.Signal, 0);
+    EXPECT_EQ(sweep.Code, 1);
+    EXPECT_EQ(sweep.Err, "sinevane-render: frame 0: Cannot write to standard output: Broken pipe\n");
 }
 
 // Waits until the file exists or the time is up.
@@ -341,26 +341,26 @@ TEST_F(RenderToolTest, InterruptingKeepsTheFinishedFramesAndNothingElse)
                         "--sweep", "b=80:100", "--frames", "500", "-j", "2"};
     TestProcess frames(SINEVANE_RENDER, Join(heavy, {"-o", In("f%03d.png")}));
     EXPECT_THAT(frames.ReadLine(), HasSubstr("--figure")); // the handlers are in place by now
-    ASSERT_TRUE(AppearsSoon(dir / "f000.png"));
+    ASSERT_TRUE(AppearsSoon(dir_ / "f000.png"));
     frames.Signal(SIGINT);
     const ProcessResult r = frames.Finish();
-    EXPECT_EQ(r.signal, SIGINT); // ends as interrupted, so a calling script stops too
-    EXPECT_EQ(r.err, "");
-    const std::vector<std::string> names = Names(dir);
+    EXPECT_EQ(r.Signal, SIGINT); // ends as interrupted, so a calling script stops too
+    EXPECT_EQ(r.Err, "");
+    const std::vector<std::string> names = Names(dir_);
     ASSERT_FALSE(names.empty());
     EXPECT_LT(names.size(), 500u);
     const FramePattern pattern = FramePattern::Parse("f%03d.png");
     for (std::size_t k = 0; k < names.size(); ++k) {
         EXPECT_EQ(names[k], pattern.Name(k)); // frames from 0 on, no gap, no temporary file
-        EXPECT_TRUE(CompletePng(ReadText(dir / names[k]))) << names[k];
+        EXPECT_TRUE(CompletePng(ReadText(dir_ / names[k]))) << names[k];
     }
 
     TestProcess webp(SINEVANE_RENDER, Join(heavy, {"-o", In("a.webp"), "--save-settings", In("s.q3d")}));
     EXPECT_THAT(webp.ReadLine(), HasSubstr("--figure"));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     webp.Signal(SIGTERM);
-    EXPECT_EQ(webp.Finish().signal, SIGTERM);
-    EXPECT_EQ(Names(dir), names); // no animation, no settings: the run did not finish
+    EXPECT_EQ(webp.Finish().Signal, SIGTERM);
+    EXPECT_EQ(Names(dir_), names); // no animation, no settings: the run did not finish
 }
 
 TEST_F(RenderToolTest, ProgressShowsOnATerminalAndIsClearedAtTheEnd)
@@ -370,51 +370,51 @@ TEST_F(RenderToolTest, ProgressShowsOnATerminalAndIsClearedAtTheEnd)
     const ProcessResult r = RunTool({"--a", "179", "--b", "89", "--c", "91", "--steps", "1000", "--smooth", "--sweep",
                                   "d=0:1", "--frames", "20", "-j", "1", "-o", In("f%d.png")},
                                  ProcessSetup().WithStderrTerminal());
-    ASSERT_EQ(r.code, 0);
-    EXPECT_THAT(r.err, HasSubstr("/20 frames"));
-    EXPECT_THAT(r.err, HasSubstr(" frames/s "));
-    EXPECT_THAT(r.err, HasSubstr(" left"));
+    ASSERT_EQ(r.Code, 0);
+    EXPECT_THAT(r.Err, HasSubstr("/20 frames"));
+    EXPECT_THAT(r.Err, HasSubstr(" frames/s "));
+    EXPECT_THAT(r.Err, HasSubstr(" left"));
     // The last thing written blanks the line and returns to its start.
-    const auto last = r.err.find_last_not_of(" \r");
+    const auto last = r.Err.find_last_not_of(" \r");
     ASSERT_NE(last, std::string::npos);
-    EXPECT_THAT(r.err.substr(last + 1), StartsWith("\r "));
-    EXPECT_THAT(r.err, EndsWith("\r"));
-    EXPECT_EQ(r.err.find('\n'), std::string::npos);
+    EXPECT_THAT(r.Err.substr(last + 1), StartsWith("\r "));
+    EXPECT_THAT(r.Err, EndsWith("\r"));
+    EXPECT_EQ(r.Err.find('\n'), std::string::npos);
 }
 
 TEST_F(RenderToolTest, RandomFiguresPrintTheOptionsThatMakeThemAgain)
 {
     const ProcessResult first = RunTool({"--random", "--seed", "2024", "--steps", "300", "-o", In("r.png"),
                                       "--save-settings", In("r.q3d")});
-    ASSERT_EQ(first.code, 0) << first.err;
-    ASSERT_THAT(first.out, EndsWith("\n"));
-    EXPECT_THAT(first.out, HasSubstr("--steps 300"));
-    EXPECT_EQ(RunTool({"--random", "--seed", "2024", "--steps", "300", "-o", In("again.png")}).out, first.out);
+    ASSERT_EQ(first.Code, 0) << first.Err;
+    ASSERT_THAT(first.Out, EndsWith("\n"));
+    EXPECT_THAT(first.Out, HasSubstr("--steps 300"));
+    EXPECT_EQ(RunTool({"--random", "--seed", "2024", "--steps", "300", "-o", In("again.png")}).Out, first.Out);
 
     Args again;
-    std::istringstream words(first.out);
+    std::istringstream words(first.Out);
     for (std::string word; words >> word;) again.push_back(word);
     const ProcessResult replay = RunTool(Join(again, {"-o", In("replay.png"), "--save-settings", In("replay.q3d")}));
-    ASSERT_EQ(replay.code, 0) << replay.err;
-    EXPECT_EQ(ReadText(dir / "replay.png"), ReadText(dir / "r.png"));
-    EXPECT_EQ(ReadText(dir / "replay.q3d"), ReadText(dir / "r.q3d"));
+    ASSERT_EQ(replay.Code, 0) << replay.Err;
+    EXPECT_EQ(ReadText(dir_ / "replay.png"), ReadText(dir_ / "r.png"));
+    EXPECT_EQ(ReadText(dir_ / "replay.q3d"), ReadText(dir_ / "r.q3d"));
 
     // With the pictures on standard output the options go to standard error.
     const ProcessResult stream = RunTool({"--random", "--seed", "2024", "--steps", "300", "-o", "-"});
-    EXPECT_EQ(stream.code, 0);
-    EXPECT_EQ(stream.out, ReadText(dir / "r.png"));
-    EXPECT_EQ(stream.err, first.out);
+    EXPECT_EQ(stream.Code, 0);
+    EXPECT_EQ(stream.Out, ReadText(dir_ / "r.png"));
+    EXPECT_EQ(stream.Err, first.Out);
 
     // A sweep leaves its setting out of the line.
     const ProcessResult sweep = RunTool({"--random", "--sweep", "b=1:2", "--frames", "2", "-o", In("s%d.png")});
-    EXPECT_EQ(sweep.code, 0);
-    EXPECT_THAT(sweep.out, HasSubstr("--a "));
-    EXPECT_THAT(sweep.out, ::testing::Not(HasSubstr("--b ")));
+    EXPECT_EQ(sweep.Code, 0);
+    EXPECT_THAT(sweep.Out, HasSubstr("--a "));
+    EXPECT_THAT(sweep.Out, ::testing::Not(HasSubstr("--b ")));
 }
 
 TEST_F(RenderToolTest, SettingsFileIsReadOverriddenAndWritten)
 {
-    const fs::path in = dir / "in.q3d", out = dir / "out.q3d";
+    const fs::path in = dir_ / "in.q3d", out = dir_ / "out.q3d";
     DrawingSettings s;
     s.FigureType = 2;
     s.Coefficients = {3, 5, 7, 11};
@@ -422,46 +422,46 @@ TEST_F(RenderToolTest, SettingsFileIsReadOverriddenAndWritten)
     s.Smooth = true;
     SaveSettingsFile(in.string(), s);
 
-    ASSERT_EQ(RunTool({"--settings", in.string(), "--b", "6", "--no-smooth", "--save-settings", out.string()}).code, 0);
+    ASSERT_EQ(RunTool({"--settings", in.string(), "--b", "6", "--no-smooth", "--save-settings", out.string()}).Code, 0);
     s.Coefficients[1] = 6;
     s.Smooth = false;
     EXPECT_EQ(LoadSettingsFile(out.string()), MakeSettingsRecord(s));
 
     // The image from the file equals the image from the same options on the line.
-    EXPECT_EQ(RunTool({"--settings", out.string(), "-o", In("a.bmp")}).code, 0);
+    EXPECT_EQ(RunTool({"--settings", out.string(), "-o", In("a.bmp")}).Code, 0);
     EXPECT_EQ(RunTool({"--figure", "2", "--a", "3", "--b", "6", "--c", "7", "--d", "11", "--pen", "frame", "-o",
-                       In("b.bmp")}).code, 0);
-    EXPECT_EQ(ReadText(dir / "a.bmp"), ReadText(dir / "b.bmp"));
+                       In("b.bmp")}).Code, 0);
+    EXPECT_EQ(ReadText(dir_ / "a.bmp"), ReadText(dir_ / "b.bmp"));
 
     // A sweep saves its first frame, one the animation shows.
     ASSERT_EQ(RunTool({"--settings", out.string(), "--sweep", "c=-4:4", "--frames", "3", "-o", In("f%d.png"),
-                       "--save-settings", In("first.q3d")}).code, 0);
+                       "--save-settings", In("first.q3d")}).Code, 0);
     s.Coefficients[2] = -4;
     EXPECT_EQ(LoadSettingsFile(In("first.q3d")), MakeSettingsRecord(s));
 }
 
 TEST_F(RenderToolTest, WrongSignatureIsAnError)
 {
-    const fs::path in = dir / "bad.q3d";
+    const fs::path in = dir_ / "bad.q3d";
     std::ofstream(in, std::ios::binary) << std::string(64, 'S');
     const ProcessResult r = RunTool({"--settings", in.string(), "-o", In("x.bmp")});
-    EXPECT_EQ(r.code, 1);
-    EXPECT_THAT(r.err, HasSubstr("not a sinevane settings file"));
-    EXPECT_FALSE(fs::exists(dir / "x.bmp"));
+    EXPECT_EQ(r.Code, 1);
+    EXPECT_THAT(r.Err, HasSubstr("not a sinevane settings file"));
+    EXPECT_FALSE(fs::exists(dir_ / "x.bmp"));
 }
 
 TEST_F(RenderToolTest, FileErrorExitsWithOneAndOneLine)
 {
     const ProcessResult r = RunTool({"-o", In("missing/x.bmp")});
-    EXPECT_EQ(r.code, 1);
-    EXPECT_THAT(r.err, HasSubstr("missing/x.bmp"));
-    EXPECT_EQ(std::ranges::count(r.err, '\n'), 1);
+    EXPECT_EQ(r.Code, 1);
+    EXPECT_THAT(r.Err, HasSubstr("missing/x.bmp"));
+    EXPECT_EQ(std::ranges::count(r.Err, '\n'), 1);
 
     const ProcessResult frame = RunTool({"--sweep", "a=0:1", "-o", In("missing/f%d.png")});
-    EXPECT_EQ(frame.code, 1);
-    EXPECT_THAT(frame.err, StartsWith("sinevane-render: frame "));
-    EXPECT_THAT(frame.err, HasSubstr("missing/f"));
-    EXPECT_EQ(std::ranges::count(frame.err, '\n'), 1);
+    EXPECT_EQ(frame.Code, 1);
+    EXPECT_THAT(frame.Err, StartsWith("sinevane-render: frame "));
+    EXPECT_THAT(frame.Err, HasSubstr("missing/f"));
+    EXPECT_EQ(std::ranges::count(frame.Err, '\n'), 1);
 }
 
 } // namespace
