@@ -38,16 +38,11 @@ inline double PlainSecondsPerFigure(const std::string& name, const DrawingSettin
     auto plain = std::make_unique<literal::LiteralRenderer>();
     plain->PenColors = pen->PenColors;
     plain->PenHeights = pen->PenHeights;
-    const auto& k = s.Coefficients;
     std::vector<double> times;
     double total = 0;
     while (times.empty() || ((times.size() < 5 || total < 0.25) && times.back() < 0.25)) {
         const double start = CpuSeconds();
-        plain->SetAngles(k[0], k[1], k[2], k[3]);
-        plain->SetSmooth(s.Smooth);
-        plain->SetGrid(s.Grid);
-        plain->SetSteps(s.StepCount);
-        plain->DrawFigure(s.FigureType);
+        literal::RenderFigure(*plain, s);
         const double t = CpuSeconds() - start;
         times.push_back(t);
         total += t;

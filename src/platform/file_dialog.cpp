@@ -19,33 +19,33 @@ FileChooser& ChooserSlot()
 
 std::optional<QString> ChooseFileWithQt(const FileRequest& request)
 {
-    QFileDialog dialog(request.parent, request.title);
+    QFileDialog dialog(request.Parent, request.Title);
     // Qt's own dialog has no read-only check box to hide.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setSizeGripEnabled(true);
     QStringList filters;
-    for (const FileType& type : request.types)
-        filters << type.description + QStringLiteral(" (") + type.pattern + QStringLiteral(")");
+    for (const FileType& type : request.Types)
+        filters << type.Description + QStringLiteral(" (") + type.Pattern + QStringLiteral(")");
     dialog.setNameFilters(filters);
     // The dialog adds the suffix itself, so its question before overwriting
     // is about the file that will really be written.
     const auto followFilter = [&dialog, &request, filters](const QString& filter) {
         const auto index = filters.indexOf(filter);
-        if (index >= 0) dialog.setDefaultSuffix(request.types[std::size_t(index)].suffix);
+        if (index >= 0) dialog.setDefaultSuffix(request.Types[std::size_t(index)].Suffix);
     };
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, followFilter);
     if (!filters.isEmpty()) followFilter(filters.first());
     // Any name is taken, also one that does not exist: opening it then fails
     // in the file layer, which says why, instead of in a box of Qt's own.
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    if (!request.startFile.isEmpty()) {
-        const QFileInfo start(request.startFile);
+    dialog.setAcceptMode(request.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    if (!request.StartFile.isEmpty()) {
+        const QFileInfo start(request.StartFile);
         dialog.setDirectory(start.absolutePath());
         dialog.selectFile(start.fileName());
         // The type of the last file stays chosen.
         for (qsizetype i = 0; i < filters.size(); ++i) {
-            if (start.suffix().compare(request.types[std::size_t(i)].suffix, Qt::CaseInsensitive) == 0) {
+            if (start.suffix().compare(request.Types[std::size_t(i)].Suffix, Qt::CaseInsensitive) == 0) {
                 dialog.selectNameFilter(filters[i]);
                 followFilter(filters[i]);
                 break;
@@ -67,15 +67,15 @@ void SetFileChooser(FileChooser chooser)
 
 FileDialog::FileDialog(QWidget* parent, QString title, std::vector<FileType> types, bool save)
 {
-    request_.parent = parent;
-    request_.title = std::move(title);
-    request_.types = std::move(types);
-    request_.save = save;
+    request_.Parent = parent;
+    request_.Title = std::move(title);
+    request_.Types = std::move(types);
+    request_.Save = save;
 }
 
 std::optional<QString> FileDialog::Execute()
 {
-    request_.startFile = lastFile_;
+    request_.StartFile = lastFile_;
     std::optional<QString> chosen = ChooserSlot()(request_);
     if (chosen)
         lastFile_ = *chosen;

@@ -13,23 +13,23 @@
 namespace sinevane {
 
 struct FileType {
-    QString description; // e.g. "sinevane"
-    QString pattern;     // e.g. "*.q3d"
-    QString suffix;      // added when the user types a name without one while this type is chosen
+    QString Description; // e.g. "sinevane"
+    QString Pattern;     // e.g. "*.q3d"
+    QString Suffix;      // added when the user types a name without one while this type is chosen
 };
 
 struct FileRequest {
-    QWidget* parent = nullptr;
-    QString title;
-    std::vector<FileType> types; // the first is chosen at the start
-    bool save = false;           // a save dialog asks before overwriting; an
+    QWidget* Parent = nullptr;
+    QString Title;
+    std::vector<FileType> Types; // the first is chosen at the start
+    bool Save = false;           // a save dialog asks before overwriting; an
                                  // open dialog takes any name, existing or not
-    QString startFile;           // the file last chosen in this dialog, or empty
+    QString StartFile;           // the file last chosen in this dialog, or empty
 };
 
 using FileChooser = std::function<std::optional<QString>(const FileRequest&)>;
 
-// The Qt dialog: non-native, resizable, starting from request.startFile. A
+// The Qt dialog: non-native, resizable, starting from request.StartFile. A
 // bare name gets the suffix of the type chosen when the user accepts.
 std::optional<QString> ChooseFileWithQt(const FileRequest& request);
 

@@ -100,8 +100,8 @@ protected:
         Settle();
         std::string effect;
         for (const FileRequest& r : requests) {
-            effect += "dialog '" + r.title.toStdString() + "' for " + r.types.front().pattern.toStdString()
-                      + (r.save ? " to save; " : " to open; ");
+            effect += "dialog '" + r.Title.toStdString() + "' for " + r.Types.front().Pattern.toStdString()
+                      + (r.Save ? " to save; " : " to open; ");
         }
         for (const QUrl& u : urls) effect += "opened " + u.toString().toStdString() + "; ";
         for (const QString& e : errors) effect += "error " + e.toStdString() + "; ";

@@ -400,7 +400,7 @@ TEST_F(MainWindowTest, EveryEventOfTheLayoutReachesItsHandler)
     for (const auto& [image, title] : dialogs) {
         wires.push_back({std::string(title) + " click", image, EventKind::Click, [this] { requests.clear(); },
                          clicked(image),
-                         [this, title = title] { return !requests.empty() && requests.back().title == title; }});
+                         [this, title = title] { return !requests.empty() && requests.back().Title == title; }});
     }
     for (uint8_t n = 1; n <= 4; ++n) {
         PictureWidget* image = form->ToolImage(n);
@@ -1382,14 +1382,14 @@ TEST_P(Dialogs, AskForTheirFileTypeDropTheHoverFrameAndCancelQuietly)
     nextChoice.reset();
     Click(image);
     ASSERT_EQ(requests.size(), 1u);
-    ASSERT_EQ(requests[0].types.size(), c.types.size());
+    ASSERT_EQ(requests[0].Types.size(), c.types.size());
     for (std::size_t i = 0; i < c.types.size(); ++i) {
-        EXPECT_EQ(requests[0].types[i].description, c.types[i][0]);
-        EXPECT_EQ(requests[0].types[i].pattern, c.types[i][1]);
-        EXPECT_EQ(requests[0].types[i].suffix, c.types[i][2]);
+        EXPECT_EQ(requests[0].Types[i].Description, c.types[i][0]);
+        EXPECT_EQ(requests[0].Types[i].Pattern, c.types[i][1]);
+        EXPECT_EQ(requests[0].Types[i].Suffix, c.types[i][2]);
     }
-    EXPECT_EQ(requests[0].save, c.save);
-    EXPECT_EQ(requests[0].startFile, "");
+    EXPECT_EQ(requests[0].Save, c.save);
+    EXPECT_EQ(requests[0].StartFile, "");
     EXPECT_EQ(form->HoverTool, 0);
     ExpectToolFrames(0);
     EXPECT_EQ(form->Settings, before);
@@ -1406,8 +1406,8 @@ TEST_P(Dialogs, AskForTheirFileTypeDropTheHoverFrameAndCancelQuietly)
     nextChoice.reset();
     Click(image);
     ASSERT_EQ(requests.size(), 3u);
-    EXPECT_EQ(requests[1].startFile, "");
-    EXPECT_EQ(requests[2].startFile, chosen);
+    EXPECT_EQ(requests[1].StartFile, "");
+    EXPECT_EQ(requests[2].StartFile, chosen);
 }
 
 INSTANTIATE_TEST_SUITE_P(

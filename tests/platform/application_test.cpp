@@ -124,17 +124,17 @@ TEST(FileDialog, EachDialogStartsFromItsOwnLastFile)
     EXPECT_EQ(open.Execute(), QStringLiteral("/tmp/c.q3d"));
 
     ASSERT_EQ(asked.size(), 4u);
-    EXPECT_EQ(asked[0].startFile, QString());
-    EXPECT_EQ(asked[1].startFile, QStringLiteral("/tmp/a.q3d"));
-    EXPECT_EQ(asked[2].startFile, QString()); // the save dialog has its own memory
-    EXPECT_EQ(asked[3].startFile, QStringLiteral("/tmp/a.q3d"));
-    EXPECT_FALSE(asked[0].save);
-    EXPECT_TRUE(asked[2].save);
-    EXPECT_EQ(asked[2].title, QStringLiteral("Save"));
-    ASSERT_EQ(asked[2].types.size(), 1u);
-    EXPECT_EQ(asked[2].types[0].description, QStringLiteral("sinevane"));
-    EXPECT_EQ(asked[2].types[0].pattern, QStringLiteral("*.q3d"));
-    EXPECT_EQ(asked[2].types[0].suffix, QStringLiteral("q3d"));
+    EXPECT_EQ(asked[0].StartFile, QString());
+    EXPECT_EQ(asked[1].StartFile, QStringLiteral("/tmp/a.q3d"));
+    EXPECT_EQ(asked[2].StartFile, QString()); // the save dialog has its own memory
+    EXPECT_EQ(asked[3].StartFile, QStringLiteral("/tmp/a.q3d"));
+    EXPECT_FALSE(asked[0].Save);
+    EXPECT_TRUE(asked[2].Save);
+    EXPECT_EQ(asked[2].Title, QStringLiteral("Save"));
+    ASSERT_EQ(asked[2].Types.size(), 1u);
+    EXPECT_EQ(asked[2].Types[0].Description, QStringLiteral("sinevane"));
+    EXPECT_EQ(asked[2].Types[0].Pattern, QStringLiteral("*.q3d"));
+    EXPECT_EQ(asked[2].Types[0].Suffix, QStringLiteral("q3d"));
     EXPECT_EQ(open.LastFile(), QStringLiteral("/tmp/c.q3d"));
     EXPECT_EQ(save.LastFile(), QStringLiteral("/tmp/b.q3d"));
 }

@@ -26,8 +26,7 @@ struct Drawing {
     bool smooth, grid;
 };
 
-// Drawn as the paint command draws: the settings handed over whole.
-inline void Draw(Renderer& r, const Drawing& f)
+inline DrawingSettings Settings(const Drawing& f)
 {
     DrawingSettings s;
     s.FigureType = f.figure;
@@ -37,8 +36,11 @@ inline void Draw(Renderer& r, const Drawing& f)
     s.PenColor = f.colour;
     s.Smooth = f.smooth;
     s.Grid = f.grid;
-    RenderFigure(r, s);
+    return s;
 }
+
+// Drawn as the paint command draws: the settings handed over whole.
+inline void Draw(Renderer& r, const Drawing& f) { RenderFigure(r, Settings(f)); }
 
 // The same figure drawn the plain way, with the pen `pen` holds.
 inline std::unique_ptr<literal::LiteralRenderer> DrawLiterally(const Renderer& pen, const Drawing& f)
@@ -46,11 +48,7 @@ inline std::unique_ptr<literal::LiteralRenderer> DrawLiterally(const Renderer& p
     auto l = std::make_unique<literal::LiteralRenderer>();
     l->PenColors = pen.PenColors;
     l->PenHeights = pen.PenHeights;
-    l->SetAngles(f.a, f.b, f.c, f.d);
-    l->SetSmooth(f.smooth);
-    l->SetGrid(f.grid);
-    l->SetSteps(f.steps);
-    l->DrawFigure(f.figure);
+    literal::RenderFigure(*l, Settings(f));
     return l;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "numeric.h"
+#include "settings.h"
 
 namespace sinevane::literal {
 
@@ -186,6 +187,16 @@ void LiteralRenderer::ConnectSamples(int16_t c0, int16_t r0, int16_t d0, int16_t
         StampPen(RoundToInt(float(k * double(sC) + c0)), RoundToInt(float(k * double(sR) + r0)),
                  RoundToInt(float(k * double(sD) + d0)));
     }
+}
+
+void RenderFigure(LiteralRenderer& renderer, const DrawingSettings& settings)
+{
+    const auto& k = settings.Coefficients;
+    renderer.SetAngles(k[0], k[1], k[2], k[3]);
+    renderer.SetSmooth(settings.Smooth);
+    renderer.SetGrid(settings.Grid);
+    renderer.SetSteps(settings.StepCount);
+    renderer.DrawFigure(settings.FigureType);
 }
 
 } // namespace sinevane::literal

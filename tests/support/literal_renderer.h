@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <vector>
 
+namespace sinevane {
+struct DrawingSettings;
+}
+
 namespace sinevane::literal {
 
 constexpr int Size = 800;
@@ -54,5 +58,9 @@ public:
 private:
     void ConnectSamples(int16_t c0, int16_t r0, int16_t d0, int16_t c, int16_t r, int16_t d);
 };
+
+// The settings handed over as the paint command hands them to the fast
+// renderer. The pen planes must already hold the settings' pen.
+void RenderFigure(LiteralRenderer& renderer, const DrawingSettings& settings);
 
 } // namespace sinevane::literal
