@@ -7,11 +7,7 @@ namespace sinevane {
 
 void RenderFigure(Renderer& renderer, const DrawingSettings& settings)
 {
-    const auto& k = settings.Coefficients;
-    renderer.SetAngles(k[0], k[1], k[2], k[3]);
-    renderer.SetSmooth(settings.Smooth);
-    renderer.SetGrid(settings.Grid);
-    renderer.SetSteps(settings.StepCount);
+    HandOverSettings(renderer, settings);
     renderer.SelectPen(settings.PenShape, settings.PenColor);
     renderer.DrawFigure(settings.FigureType);
 }

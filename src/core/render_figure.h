@@ -2,10 +2,23 @@
 // Hands the drawing settings to the renderer and draws the figure: the work of
 // the paint command, shared by the window and the command-line renderer.
 
+#include "settings.h"
+
 namespace sinevane {
 
 class Renderer;
-struct DrawingSettings;
+
+// The coefficients, smoothing, grid and sample count, for any renderer with
+// these setters: the plain reference renderer of the tests takes them too.
+template <class AnyRenderer>
+void HandOverSettings(AnyRenderer& renderer, const DrawingSettings& settings)
+{
+    const auto& k = settings.Coefficients;
+    renderer.SetAngles(k[0], k[1], k[2], k[3]);
+    renderer.SetSmooth(settings.Smooth);
+    renderer.SetGrid(settings.Grid);
+    renderer.SetSteps(settings.StepCount);
+}
 
 // Throws RenderError when a coefficient the figure uses is not a number.
 void RenderFigure(Renderer& renderer, const DrawingSettings& settings);

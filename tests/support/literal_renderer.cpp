@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "numeric.h"
-#include "settings.h"
+#include "render_figure.h"
 
 namespace sinevane::literal {
 
@@ -191,11 +191,7 @@ void LiteralRenderer::ConnectSamples(int16_t c0, int16_t r0, int16_t d0, int16_t
 
 void RenderFigure(LiteralRenderer& renderer, const DrawingSettings& settings)
 {
-    const auto& k = settings.Coefficients;
-    renderer.SetAngles(k[0], k[1], k[2], k[3]);
-    renderer.SetSmooth(settings.Smooth);
-    renderer.SetGrid(settings.Grid);
-    renderer.SetSteps(settings.StepCount);
+    HandOverSettings(renderer, settings);
     renderer.DrawFigure(settings.FigureType);
 }
 
