@@ -375,12 +375,12 @@ QObject* ComponentOf(const TForm1& form, const ComponentMember& member)
 
 // Full hinting rounds every glyph advance to whole pixels, which gives the
 // labels the widths the layout is measured in.
-QFont MakeFont(const FontSpec& spec)
+QFont MakeFont(const FontSpec& style)
 {
-    QFont font(spec.Family);
-    font.setStyleHint(spec.Fallback);
-    font.setPixelSize(spec.Pixels);
-    font.setBold(spec.Bold);
+    QFont font(style.Family);
+    font.setStyleHint(style.Fallback);
+    font.setPixelSize(style.Pixels);
+    font.setBold(style.Bold);
     font.setHintingPreference(QFont::PreferFullHinting);
     return font;
 }

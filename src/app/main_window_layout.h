@@ -35,7 +35,7 @@ struct FontSpec {
     QFont::StyleHint Fallback = QFont::AnyStyle; // what stands in when the family is missing
 };
 
-QFont MakeFont(const FontSpec& spec);
+QFont MakeFont(const FontSpec& style);
 
 enum class EventKind { Paint, MouseDown, MouseUp, MouseMove, Click, Tick, BtnChange, BtnPaint };
 
