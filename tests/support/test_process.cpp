@@ -132,4 +132,13 @@ ProcessResult TestProcess::Finish()
     return result;
 }
 
+bool PseudoTerminalsAvailable()
+{
+    int controlling = -1, terminal = -1;
+    if (::openpty(&controlling, &terminal, nullptr, nullptr, nullptr) != 0) return false;
+    ::close(controlling);
+    ::close(terminal);
+    return true;
+}
+
 } // namespace sinevane::test

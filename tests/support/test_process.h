@@ -55,6 +55,9 @@ private:
     bool finished_ = false;
 };
 
+// A chroot or a container without /dev/pts offers none.
+bool PseudoTerminalsAvailable();
+
 inline ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
                                 const ProcessSetup& setup = {})
 {

@@ -365,6 +365,7 @@ TEST_F(RenderToolTest, InterruptingKeepsTheFinishedFramesAndNothingElse)
 
 TEST_F(RenderToolTest, ProgressShowsOnATerminalAndIsClearedAtTheEnd)
 {
+    if (!test::PseudoTerminalsAvailable()) GTEST_SKIP() << "this machine offers no pseudo-terminal";
     // Frames that take a while even for a fast renderer, so that the progress
     // ticks at least once: a figure that retraces little, encoded as PNG.
     const ProcessResult r = RunTool({"--a", "179", "--b", "89", "--c", "91", "--steps", "1000", "--smooth", "--sweep",
