@@ -58,36 +58,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* SweepNames[] = {"a", "b", "c", "d", "steps"};
 constexpr const char* CoefficientOptions[] = {"--a", "--b", "--c", "--d"};
-
-SweepRange ParseSweep(const std::string& text)
-{
-    const std::string option = "--sweep";
-    const auto eq = text.find('=');
-    const auto colon = text.find(':', eq == std::string::npos ? 0 : eq);
-    const std::string name = text.substr(0, eq);
-    const auto known = std::ranges::find(SweepNames, name);
-    if (eq == std::string::npos || colon == std::string::npos || known == std::end(SweepNames)) {
-        throw UsageError(option + " takes NAME=FROM:TO with NAME one of a, b, c, d, steps, not " + Quoted(text));
-    }
-    SweepRange sweep;
-    sweep.Setting = SweptSetting(known - std::begin(SweepNames));
-    const bool steps = sweep.Setting == SweptSetting::Steps;
-    for (const auto& [part, target] : {std::pair{text.substr(eq + 1, colon - eq - 1), &sweep.From},
-                                       std::pair{text.substr(colon + 1), &sweep.To}}) {
-        const std::optional<double> v = ParseReal(part);
-        // A coefficient must stay finite once rounded, like --a; a sample count
-        // must be one.
-        const bool fits = v && (steps ? *v >= 0 && *v <= 65535 : std::isfinite(float(*v)));
-        if (!fits) {
-            throw UsageError(option + " " + name + "=FROM:TO takes " +
-                             (steps ? "numbers from 0 to 65535" : "finite numbers") + ", not " + Quoted(part));
-        }
-        *target = *v;
-    }
-    return sweep;
-}
 
 // Two names for one file: the same file on disk, or the same path once links
 // and dots are resolved.
@@ -294,7 +265,7 @@ struct RenderCommandLine::Grammar {
             const bool alsoGiven =
                 o.Sweep->Setting == SweptSetting::Steps ? Steps.Given() : Coefficients[swept].Given();
             if (alsoGiven) {
-                const std::string name = SweepNames[swept];
+                const std::string name = SweepName(o.Sweep->Setting);
                 throw UsageError("--sweep " + name + " and --" + name + " both set " + name + "; give only one");
             }
         }
@@ -334,25 +305,6 @@ DrawingSettings ApplyOptions(DrawingSettings base, const RenderOptions& options)
     base.PenColor = options.Color.value_or(base.PenColor);
     base.Smooth = options.Smooth.value_or(base.Smooth);
     base.Grid = options.Grid.value_or(base.Grid);
-    return base;
-}
-
-double SweepValue(const SweepRange& sweep, int frame, int frames)
-{
-    // The last frame is TO itself, and no rounding of the sum strays beyond TO.
-    if (frame == frames - 1) return sweep.To;
-    const double v = sweep.From + (sweep.To - sweep.From) * double(frame) / double(frames - 1);
-    return std::clamp(v, std::min(sweep.From, sweep.To), std::max(sweep.From, sweep.To));
-}
-
-DrawingSettings FrameSettings(DrawingSettings base, const SweepRange& sweep, int frame, int frames)
-{
-    const double v = SweepValue(sweep, frame, frames);
-    if (sweep.Setting == SweptSetting::Steps) {
-        base.StepCount = uint16_t(std::round(v)); // halves away from zero
-    } else {
-        base.Coefficients[std::size_t(sweep.Setting)] = float(v);
-    }
     return base;
 }
 

@@ -10,25 +10,12 @@
 #include <vector>
 
 #include "frame_pattern.h"
+#include "option_values.h"
 #include "settings.h"
+#include "sweep.h"
 
 namespace sinevane {
 
-// The settings a sweep can vary.
-enum class SweptSetting { A, B, C, D, Steps };
-
-struct SweepRange {
-    SweptSetting Setting = SweptSetting::A;
-    double From = 0;
-    double To = 0;
-};
-
-constexpr int MinFrames = 2;
-constexpr int MaxFrames = 100000;
-constexpr int DefaultFrames = 60;
-constexpr int MinFps = 1;
-constexpr int MaxFps = 100;
-constexpr int DefaultFps = 25;
 constexpr int MaxJobs = 256;
 
 // Where the pictures go.
@@ -65,12 +52,6 @@ struct RenderOptions {
     bool Version = false;
 };
 
-// A command line that cannot be used; the tool prints it with a hint to --help.
-class UsageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 extern const char* const RenderUsage;
 std::string RenderVersionText(); // "sinevane-render 1.1" and a new line
 extern const char* const RenderHelpHint; // the line after a usage error
@@ -92,13 +73,6 @@ private:
 
 // The settings given on the line laid over `base`.
 DrawingSettings ApplyOptions(DrawingSettings base, const RenderOptions& options);
-
-// Frame k of n: from + (to - from) * k / (n - 1), in double.
-double SweepValue(const SweepRange& sweep, int frame, int frames);
-
-// The settings of one frame: the swept value laid over `base`, rounded as the
-// option for that setting rounds.
-DrawingSettings FrameSettings(DrawingSettings base, const SweepRange& sweep, int frame, int frames);
 
 // The number of cores, within 1..MaxJobs.
 int DefaultJobs();

@@ -103,10 +103,7 @@ private:
 DrawingSettings EffectiveSettings(const RenderOptions& options)
 {
     DrawingSettings base;
-    if (!options.SettingsFile.empty() &&
-        !ApplySettingsRecord(LoadSettingsFile(options.SettingsFile), base)) {
-        throw FileError("\"" + options.SettingsFile + "\" is not a sinevane settings file");
-    }
+    if (!options.SettingsFile.empty()) base = ApplySettingsFile(options.SettingsFile, base);
     if (options.Random) base = RandomSettings(base, options.Seed.value_or(FreshSeed()));
     return ApplyOptions(base, options);
 }

@@ -67,7 +67,7 @@ void TForm1::StaticText1MouseDown(ValueBox* box, Qt::MouseButton button)
     Settings.StepUp = button == Qt::LeftButton;
     StepValue();
     PaintFigure();
-    Timer1->setInterval(500);
+    Timer1->setInterval(FirstRepeatMs);
     Timer1->start();
 }
 
@@ -77,7 +77,7 @@ void TForm1::StaticText1MouseUp()
     History.End(Settings);
 }
 
-// The held box repeats, quicker at every tick down to 300 ms. The step-size
+// The held box repeats, quicker at every tick down to the fastest. The step-size
 // box shares value index 0 with "nothing held", so it steps once per press.
 void TForm1::Timer1Timer()
 {
@@ -87,7 +87,9 @@ void TForm1::Timer1Timer()
         return;
     }
     StepValue();
-    if (Timer1->interval() > 300) Timer1->setInterval(Timer1->interval() - 50); // restarts the count
+    if (Timer1->interval() > FastestRepeatMs) {
+        Timer1->setInterval(Timer1->interval() - RepeatSpeedUpMs); // restarts the count
+    }
     PaintFigure();
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -36,6 +37,22 @@ inline uint16_t GetLE16(std::span<const std::byte> in, std::size_t offset)
 inline uint32_t GetLE32(std::span<const std::byte> in, std::size_t offset)
 {
     return uint32_t(GetLE16(in, offset)) | uint32_t(GetLE16(in, offset + 2)) << 16;
+}
+
+// The bits of a float and back, without std::bit_cast, which the browser's
+// library lacks.
+inline uint32_t FloatBits(float v)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+
+inline float BitsFloat(uint32_t bits)
+{
+    float v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
 }
 
 } // namespace sinevane

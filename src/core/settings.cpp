@@ -1,10 +1,10 @@
 #include "settings.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
 
+#include "decimal_text.h"
 #include "numeric.h"
 
 namespace sinevane {
@@ -43,11 +43,7 @@ std::string FormatValue(float value)
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
 
-    // 39 digits for the largest float, the point and the exact decimals.
-    char buffer[64 + ExactDecimals];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(double(value)),
-                                      std::chars_format::fixed, ExactDecimals);
-    const std::string exact(buffer, result.ptr);
+    const std::string exact = FixedText(std::fabs(double(value)), ExactDecimals);
     const std::size_t point = exact.find('.');
 
     // Whole digits and four decimals, rounded half away from zero on the magnitude.

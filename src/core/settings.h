@@ -32,6 +32,12 @@ constexpr uint16_t MinStepCount = 100;
 constexpr uint16_t MaxStepCount = 1000;
 constexpr uint16_t StepCountStep = 50;
 
+// The beat of a held value box: the first repeat this long after the press,
+// each later one sooner by the speed-up, down to the fastest.
+constexpr int FirstRepeatMs = 500;
+constexpr int RepeatSpeedUpMs = 50;
+constexpr int FastestRepeatMs = 300;
+
 // Value indices of the six value boxes.
 constexpr uint8_t StepSizeValue = 0;   // coefficients a..d are 1..4
 constexpr uint8_t StepCountValue = 5;

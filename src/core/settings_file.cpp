@@ -1,7 +1,6 @@
 #include "settings_file.h"
 
 #include <algorithm>
-#include <bit>
 
 #include "file_io.h"
 #include "little_endian.h"
@@ -29,7 +28,7 @@ SettingsRecord MakeSettingsRecord(const DrawingSettings& settings)
     record.Cells[StepCountCell] = settings.StepCount;
     record.Cells[StepIndexCell] = settings.StepIndex;
     for (std::size_t k = 0; k < settings.Coefficients.size(); ++k) {
-        record.Cells[CoefficientCell + k] = std::bit_cast<uint32_t>(settings.Coefficients[k]);
+        record.Cells[CoefficientCell + k] = FloatBits(settings.Coefficients[k]);
     }
     return record;
 }
@@ -40,7 +39,7 @@ std::array<std::byte, SettingsRecordSize> ToBytes(const SettingsRecord& record)
     packed.reserve(SettingsRecordSize);
     for (const uint32_t cell : record.Cells) PutLE32(packed, cell);
     std::array<std::byte, SettingsRecordSize> bytes{};
-    std::ranges::copy(packed, bytes.begin());
+    std::copy(packed.begin(), packed.end(), bytes.begin());
     return bytes;
 }
 
@@ -78,7 +77,7 @@ bool ApplySettingsRecord(const SettingsRecord& record, DrawingSettings& settings
     settings.StepSize = StepSizes[settings.StepIndex];
     // Bit patterns as they are: NaN payloads and negative zero survive.
     for (std::size_t k = 0; k < settings.Coefficients.size(); ++k) {
-        settings.Coefficients[k] = std::bit_cast<float>(record.Cells[CoefficientCell + k]);
+        settings.Coefficients[k] = BitsFloat(record.Cells[CoefficientCell + k]);
     }
     return true;
 }
@@ -98,6 +97,14 @@ SettingsRecord LoadSettingsFile(const std::string& path)
 {
     const std::vector<std::byte> bytes = ReadFileStart(path, SettingsRecordSize);
     return FromBytes(std::span<const std::byte, SettingsRecordSize>(bytes.data(), SettingsRecordSize));
+}
+
+DrawingSettings ApplySettingsFile(const std::string& path, DrawingSettings settings)
+{
+    if (!ApplySettingsRecord(LoadSettingsFile(path), settings)) {
+        throw FileError("\"" + path + "\" is not a sinevane settings file");
+    }
+    return settings;
 }
 
 } // namespace sinevane

@@ -60,4 +60,8 @@ void SaveSettingsFile(const std::string& path, const SettingsRecord& record);
 void SaveSettingsFile(const std::string& path, const DrawingSettings& settings);
 SettingsRecord LoadSettingsFile(const std::string& path);
 
+// A settings file laid over `settings`, for the readers that report every bad
+// file: FileError naming the file also when it lacks the signature.
+DrawingSettings ApplySettingsFile(const std::string& path, DrawingSettings settings);
+
 } // namespace sinevane

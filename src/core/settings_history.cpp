@@ -1,8 +1,9 @@
 #include "settings_history.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
+
+#include "little_endian.h"
 
 namespace sinevane {
 
@@ -11,11 +12,11 @@ bool SameDrawing(const DrawingSettings& a, const DrawingSettings& b)
     // Bits, not values: a NaN from a file equals itself, and -0 is not 0.
     const auto bits = [](const DrawingSettings& s) {
         std::array<uint32_t, 4> out{};
-        std::ranges::transform(s.Coefficients, out.begin(), [](float c) { return std::bit_cast<uint32_t>(c); });
+        std::transform(s.Coefficients.begin(), s.Coefficients.end(), out.begin(), FloatBits);
         return out;
     };
     return a.FigureType == b.FigureType && bits(a) == bits(b) && a.StepCount == b.StepCount
-           && a.StepIndex == b.StepIndex && std::bit_cast<uint32_t>(a.StepSize) == std::bit_cast<uint32_t>(b.StepSize)
+           && a.StepIndex == b.StepIndex && FloatBits(a.StepSize) == FloatBits(b.StepSize)
            && a.PenShape == b.PenShape && a.PenColor == b.PenColor && a.PaletteIndex == b.PaletteIndex
            && a.Smooth == b.Smooth && a.Grid == b.Grid;
 }

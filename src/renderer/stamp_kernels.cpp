@@ -10,6 +10,11 @@
 #define SINEVANE_X86 1
 #endif
 
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#define SINEVANE_WASM_SIMD 1
+#endif
+
 namespace sinevane {
 
 void BuildPenPlanes(const std::array<uint32_t, PenCells>& colours, const std::array<int16_t, PenCells>& heights,
@@ -167,12 +172,40 @@ bool HasAvx512()
 
 #endif
 
+#if SINEVANE_WASM_SIMD
+
+// The browser's 128-bit vectors, eight rows at a time as in the SSE2 kernel,
+// with one mask bit per cell.
+void StampWasmSimd(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int x, int y, int16_t z)
+{
+    const v128_t zv = wasm_i16x8_splat(z);
+    for (int c = 0; c < PenSize; ++c) {
+        int16_t* cells = depth + DepthIndex(x + c, y);
+        for (const int r : {0, 8, 16, 23}) {
+            const v128_t e = wasm_i16x8_add(wasm_v128_load(&pen.Heights[c][r]), zv);
+            const v128_t stored = wasm_v128_load(cells + r);
+            auto wins = uint32_t(wasm_i16x8_bitmask(wasm_i16x8_gt(e, stored)));
+            if (wins == 0) continue;
+            wasm_v128_store(cells + r, wasm_i16x8_max(e, stored));
+            for (; wins != 0; wins &= wins - 1) {
+                const int i = r + std::countr_zero(wins);
+                pixels[PixelOffset(x + c, y + i)] = pen.ColumnColours[c][i];
+            }
+        }
+    }
+}
+
+#endif
+
 constexpr StampKernel Kernels[] = {
     {"plain", Always, StampPlain},
 #if SINEVANE_X86
     {"sse2", Always, StampSse2},
     {"avx2", HasAvx2, StampAvx2},
     {"avx512", HasAvx512, StampAvx512},
+#endif
+#if SINEVANE_WASM_SIMD
+    {"wasm-simd128", Always, StampWasmSimd},
 #endif
 };
 
@@ -188,6 +221,16 @@ __attribute__((target("avx512f"))) void FillAvx512(unsigned char* to, std::size_
     const __m512i v = _mm512_set1_epi32(int(pattern));
     std::size_t i = 0;
     for (; i + sizeof v <= bytes; i += sizeof v) _mm512_storeu_si512(to + i, v);
+    FillPlain(to + i, bytes - i, pattern);
+}
+#endif
+
+#if SINEVANE_WASM_SIMD
+void FillWasmSimd(unsigned char* to, std::size_t bytes, uint32_t pattern)
+{
+    const v128_t v = wasm_i32x4_splat(int32_t(pattern));
+    std::size_t i = 0;
+    for (; i + sizeof v <= bytes; i += sizeof v) wasm_v128_store(to + i, v);
     FillPlain(to + i, bytes - i, pattern);
 }
 #endif
@@ -209,7 +252,11 @@ void FillPattern(void* to, std::size_t bytes, uint32_t pattern)
         return;
     }
 #endif
+#if SINEVANE_WASM_SIMD
+    FillWasmSimd(p, bytes, pattern);
+#else
     FillPlain(p, bytes, pattern);
+#endif
 }
 
 std::span<const StampKernel> StampKernels() { return Kernels; }

@@ -1,13 +1,21 @@
 #pragma once
-// Numbers and names as the command line writes them. One rule for every
-// number: it is the text exactly, without spaces, so " 5" is refused
-// everywhere alike.
+// Numbers and names as the command line writes them, read the same way
+// wherever settings come as text: the command line, a link, a typed value.
+// One rule for every number: it is the text exactly, without spaces, so " 5"
+// is refused everywhere alike.
 
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 namespace sinevane {
+
+// A value that cannot be used; the message names the option and says why.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // A whole number in min..max, decimal digits only; throws UsageError naming
 // the option and the range.
@@ -21,11 +29,12 @@ std::optional<double> ParseReal(const std::string& text);
 float ParseCoefficient(const std::string& option, const std::string& text);
 
 // ball, cube, frame, ring, or a number 0..255.
-uint8_t ParsePen(const std::string& text);
+uint8_t ParsePen(const std::string& text, const std::string& option = "--pen");
 std::string PenName(uint8_t shape); // the name, or the number for the others
 
 // Six hex digits RRGGBB, optional 0x prefix.
-uint32_t ParseColour(const std::string& text);
+uint32_t ParseColour(const std::string& text, const std::string& option = "--color");
+std::string ColourText(uint32_t colour); // RRGGBB of the low 24 bits
 
 // The text in double quotes, control characters written as escapes, so a
 // message that shows it stays on one line.

@@ -1,6 +1,5 @@
 #include "random_figure.h"
 
-#include <cstdio>
 #include <random>
 
 #include "option_values.h"
@@ -56,9 +55,7 @@ std::string EquivalentOptions(const DrawingSettings& s, std::optional<SweptSetti
         if (swept != SweptSetting(i)) line += std::string(" --") + names[i] + " " + CoefficientText(s.Coefficients[i]);
     }
     if (swept != SweptSetting::Steps) line += " --steps " + std::to_string(s.StepCount);
-    char colour[8];
-    std::snprintf(colour, sizeof colour, "%06X", unsigned(s.PenColor & 0xFFFFFFu));
-    line += " --pen " + PenName(s.PenShape) + " --color " + colour;
+    line += " --pen " + PenName(s.PenShape) + " --color " + ColourText(s.PenColor);
     line += s.Smooth ? " --smooth" : " --no-smooth";
     line += s.Grid ? " --grid" : " --no-grid";
     return line;

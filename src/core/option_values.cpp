@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <system_error>
 
-#include "render_options.h"
+#include "decimal_text.h"
 
 namespace sinevane {
 
@@ -37,12 +37,7 @@ std::optional<double> ParseReal(const std::string& text)
     // A leading "+" is allowed as in the C library; from_chars alone refuses it,
     // and it ignores the locale, which strtod does not.
     const std::size_t skip = text.starts_with('+') && text.size() > 1 && text[1] != '-' ? 1 : 0;
-    const char* first = text.data() + skip;
-    const char* last = text.data() + text.size();
-    double v = 0;
-    const auto [end, error] = std::from_chars(first, last, v);
-    if (first == last || end != last || error != std::errc()) return std::nullopt;
-    return v;
+    return ReadDecimal(std::string_view(text).substr(skip));
 }
 
 float ParseCoefficient(const std::string& option, const std::string& text)
@@ -54,13 +49,13 @@ float ParseCoefficient(const std::string& option, const std::string& text)
     return float(*v);
 }
 
-uint8_t ParsePen(const std::string& text)
+uint8_t ParsePen(const std::string& text, const std::string& option)
 {
     for (std::size_t i = 0; i < PenNames.size(); ++i) {
         if (text == PenNames[i]) return uint8_t(i + 1);
     }
-    if (AllDigits(text)) return uint8_t(ParseWhole("--pen", text, 0, 255));
-    throw UsageError("--pen takes ball, cube, frame, ring or a number 0..255, not " + Quoted(text));
+    if (AllDigits(text)) return uint8_t(ParseWhole(option, text, 0, 255));
+    throw UsageError(option + " takes ball, cube, frame, ring or a number 0..255, not " + Quoted(text));
 }
 
 std::string PenName(uint8_t shape)
@@ -68,7 +63,7 @@ std::string PenName(uint8_t shape)
     return shape >= 1 && shape <= PenNames.size() ? PenNames[shape - 1] : std::to_string(shape);
 }
 
-uint32_t ParseColour(const std::string& text)
+uint32_t ParseColour(const std::string& text, const std::string& option)
 {
     const std::size_t skip = text.starts_with("0x") || text.starts_with("0X") ? 2 : 0;
     uint32_t v = 0;
@@ -77,9 +72,16 @@ uint32_t ParseColour(const std::string& text)
     const auto [end, error] = std::from_chars(first, last, v, 16);
     if (last - first != 6 || end != last || error != std::errc() ||
         text.find_first_not_of("0123456789abcdefABCDEF", skip) != std::string::npos) {
-        throw UsageError("--color takes six hex digits RRGGBB, not " + Quoted(text));
+        throw UsageError(option + " takes six hex digits RRGGBB, not " + Quoted(text));
     }
     return v;
+}
+
+std::string ColourText(uint32_t colour)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%06X", unsigned(colour & 0xFFFFFFu));
+    return text;
 }
 
 std::string Quoted(const std::string& text)
@@ -98,11 +100,6 @@ std::string Quoted(const std::string& text)
     return quoted + "\"";
 }
 
-std::string CoefficientText(float value)
-{
-    std::array<char, 32> buffer{}; // ample for any float
-    const char* end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr;
-    return std::string(buffer.data(), std::size_t(end - buffer.data()));
-}
+std::string CoefficientText(float value) { return ShortestText(value); }
 
 } // namespace sinevane

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "render_options.h"
 #include "settings.h"
+#include "sweep.h"
 
 namespace sinevane {
 

@@ -1,0 +1,60 @@
+#!/usr/bin/env python3
+"""Puts the page for the browser together as one file: the markup with its
+style, the WebAssembly module's script and the page's own script inlined,
+and a content security policy that lets only these run and loads nothing.
+
+usage: build_page.py PAGE.html STYLE.css MODULE.js SCRIPT.js OUTPUT.html
+"""
+import base64
+import hashlib
+import re
+import sys
+
+
+def source_hash(text):
+    digest = hashlib.sha256(text.encode("utf-8")).digest()
+    return "'sha256-" + base64.b64encode(digest).decode("ascii") + "'"
+
+
+def inline(tag, text, name):
+    # Inlined text must not end its element early.
+    if re.search(r"</\s*" + tag, text, re.IGNORECASE):
+        sys.exit(f"build_page.py: {name} holds a closing {tag} tag and cannot be inlined")
+    return f"<{tag}>{text}</{tag}>"
+
+
+def main(page_path, style_path, module_path, script_path, output_path):
+    texts = {}
+    for key, path in (("page", page_path), ("style", style_path), ("module", module_path), ("script", script_path)):
+        with open(path, encoding="utf-8") as f:
+            texts[key] = f.read()
+    policy = "; ".join([
+        "default-src 'none'",
+        "script-src " + source_hash(texts["module"]) + " " + source_hash(texts["script"]) + " 'wasm-unsafe-eval'",
+        "style-src " + source_hash(texts["style"]),
+        "img-src data: blob:",
+        # The module reads its own WebAssembly from a data: address.
+        "connect-src data:",
+        "base-uri 'none'",
+        "form-action 'none'",
+    ])
+    parts = {
+        "<!-- policy -->": f'<meta http-equiv="Content-Security-Policy" content="{policy}">',
+        "<!-- style -->": inline("style", texts["style"], style_path),
+        "<!-- module -->": inline("script", texts["module"], module_path),
+        "<!-- script -->": inline("script", texts["script"], script_path),
+    }
+    for marker in parts:
+        if texts["page"].count(marker) != 1:
+            sys.exit(f"build_page.py: {page_path} must hold {marker} once")
+    # One pass, so that no inlined text is taken for a marker.
+    pattern = "|".join(re.escape(marker) for marker in parts)
+    page = re.sub(pattern, lambda m: parts[m.group(0)], texts["page"])
+    with open(output_path, "w", encoding="utf-8") as f:
+        f.write(page)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 6:
+        sys.exit(__doc__)
+    main(*sys.argv[1:])

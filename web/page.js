@@ -1,0 +1,361 @@
+// The page: its controls call the WebAssembly module, which holds the
+// settings and draws the figure; the page shows what the module holds. Text
+// from a link, a file or a field goes to the module as data and comes back
+// only through textContent and value, never as markup.
+(function () {
+  'use strict';
+
+  const Size = 800;
+  const PenSize = 31;
+  const PaletteNames = ['white', 'red', 'green', 'blue', 'yellow', 'magenta', 'cyan'];
+
+  const $ = (id) => document.getElementById(id);
+  const page = $('page');
+  const canvas = $('figure');
+  const status = $('status');
+
+  function hex6(colour) { return colour.toString(16).toUpperCase().padStart(6, '0'); }
+
+  function start(m) {
+    // Strings go in through the module's heap and come out as plain text.
+    function withText(texts, call) {
+      const pointers = texts.map((t) => {
+        const size = m.lengthBytesUTF8(t) + 1;
+        const p = m._malloc(size);
+        m.stringToUTF8(t, p, size);
+        return p;
+      });
+      try { return call(...pointers); } finally { pointers.forEach((p) => m._free(p)); }
+    }
+    const text = (pointer) => m.UTF8ToString(pointer);
+
+    function say(message, error) {
+      status.textContent = message;
+      status.classList.toggle('error', !!error);
+    }
+    // A refused change: the module kept its settings and names the reason.
+    function refused(prefix) { say(prefix + text(m._PageMessage()), true); }
+
+    // Drawing ------------------------------------------------------------
+
+    const context = canvas.getContext('2d', { alpha: false });
+    function paintFigure() {
+      const bytes = new Uint8ClampedArray(m.HEAPU8.buffer, m._PagePicture(), Size * Size * 4);
+      context.putImageData(new ImageData(bytes, Size, Size), 0, 0);
+    }
+
+    const penButtons = Array.from(document.querySelectorAll('.pen'));
+    function paintPens() {
+      for (const button of penButtons) {
+        const shape = Number(button.dataset.shape);
+        const bytes = new Uint8ClampedArray(m.HEAPU8.buffer, m._PagePenPreview(shape), PenSize * PenSize * 4);
+        button.querySelector('canvas').getContext('2d').putImageData(new ImageData(bytes, PenSize, PenSize), 0, 0);
+      }
+    }
+
+    // One canvas pixel per device pixel, scaled down only where the screen
+    // is narrower.
+    function fitCanvas() { canvas.style.width = (Size / window.devicePixelRatio) + 'px'; }
+    let resolution = null;
+    function watchResolution() {
+      fitCanvas();
+      if (resolution) resolution.removeEventListener('change', watchResolution);
+      resolution = window.matchMedia('(resolution: ' + window.devicePixelRatio + 'dppx)');
+      resolution.addEventListener('change', watchResolution);
+    }
+
+    // The controls show the module's settings --------------------------------
+
+    const valueFields = [1, 2, 3, 4, 5].map((i) => $('value-' + i));
+    const stepSize = $('step-size');
+    for (let i = 1; i <= 13; ++i) {
+      const option = document.createElement('option');
+      option.value = String(i);
+      option.textContent = text(m._PageStepSizeText(i));
+      stepSize.appendChild(option);
+    }
+    const swatches = PaletteNames.map((name, i) => {
+      const colour = m._PagePaletteColour(i);
+      const swatch = document.createElement('button');
+      swatch.type = 'button';
+      swatch.className = 'swatch';
+      swatch.title = name;
+      swatch.setAttribute('aria-label', name);
+      swatch.style.background = '#' + hex6(colour);
+      swatch.dataset.colour = String(colour);
+      $('palette').appendChild(swatch);
+      return swatch;
+    });
+    const radios = Array.from(document.querySelectorAll('input[name="figure"]'));
+    const linkField = $('link');
+
+    let shownColour = -1;
+    function showControls() {
+      valueFields.forEach((field, i) => { field.value = text(m._PageValueText(i + 1)); });
+      stepSize.value = String(m._PageStepIndex());
+      const figure = m._PageFigure();
+      radios.forEach((r) => { r.checked = Number(r.value) === figure; });
+      const pen = m._PagePen();
+      penButtons.forEach((b) => b.setAttribute('aria-pressed', String(Number(b.dataset.shape) === pen)));
+      const colour = m._PageColour() >>> 0;
+      swatches.forEach((s) => s.setAttribute('aria-pressed', String(Number(s.dataset.colour) === colour)));
+      $('colour').value = '#' + hex6(colour).toLowerCase();
+      $('smooth').checked = !!m._PageSmooth();
+      $('grid').checked = !!m._PageGrid();
+      if (colour !== shownColour) {
+        shownColour = colour;
+        paintPens();
+      }
+    }
+
+    // The fragment always holds the settings shown; replacing it neither
+    // reloads the page nor fills the history.
+    function showLink() {
+      const fragment = text(m._PageLink());
+      history.replaceState(null, '', '#' + fragment);
+      linkField.value = location.href;
+    }
+
+    function showAll() {
+      paintFigure();
+      showControls();
+      showLink();
+    }
+
+    // Every change goes through here: the module draws, the page shows.
+    function change(call) {
+      stopAnimation();
+      call();
+      say('', false);
+      showAll();
+    }
+
+    // Holding a stepper: a step at the press, then the window's quickening
+    // beat until the first tick after the release.
+    const firstRepeat = m._PageFirstRepeatMs();
+    const speedUp = m._PageRepeatSpeedUpMs();
+    const fastest = m._PageFastestRepeatMs();
+    let held = null;
+    let timer = null;
+    let interval = firstRepeat;
+
+    function stepOnce(index, up) {
+      m._PageStep(index, up ? 1 : 0);
+      showAll();
+    }
+    function tick() {
+      timer = null;
+      if (!held) return;
+      if (interval > fastest) interval -= speedUp;
+      timer = setTimeout(tick, interval); // counts from here, as the window's timer does
+      stepOnce(held.index, held.up);
+    }
+    function press(index, up) {
+      stopAnimation();
+      say('', false);
+      held = { index, up };
+      stepOnce(index, up);
+      interval = firstRepeat;
+      clearTimeout(timer);
+      timer = setTimeout(tick, interval);
+    }
+    function release() { held = null; }
+
+    for (const button of document.querySelectorAll('.step')) {
+      const index = Number(button.closest('.value').dataset.index);
+      const up = button.dataset.up === '1';
+      button.addEventListener('pointerdown', (e) => {
+        if (e.button !== 0) return;
+        e.preventDefault();
+        button.setPointerCapture(e.pointerId);
+        button.focus();
+        press(index, up);
+      });
+      for (const type of ['pointerup', 'pointercancel', 'lostpointercapture']) {
+        button.addEventListener(type, release);
+      }
+      button.addEventListener('contextmenu', (e) => e.preventDefault());
+      // A click from the keyboard steps once; a pointer has stepped already.
+      button.addEventListener('click', (e) => {
+        if (e.detail === 0) change(() => m._PageStep(index, up ? 1 : 0));
+      });
+    }
+    window.addEventListener('blur', release);
+
+    valueFields.forEach((field, i) => {
+      field.addEventListener('change', () => {
+        stopAnimation();
+        if (withText([field.value], (p) => m._PageTypeValue(i + 1, p))) {
+          say('', false);
+          showAll();
+        } else {
+          refused('');
+          showControls();
+        }
+      });
+    });
+    stepSize.addEventListener('change', () => change(() => m._PageSetStepIndex(Number(stepSize.value))));
+    radios.forEach((r) => r.addEventListener('change', () => change(() => m._PageSetFigure(Number(r.value)))));
+    penButtons.forEach((b) => b.addEventListener('click', () => change(() => m._PageSetPen(Number(b.dataset.shape)))));
+    swatches.forEach((s) => s.addEventListener('click', () => change(() => m._PageSetColour(Number(s.dataset.colour)))));
+    $('colour').addEventListener('input', (e) => {
+      change(() => m._PageSetColour(parseInt(e.target.value.slice(1), 16)));
+    });
+    $('smooth').addEventListener('change', (e) => change(() => m._PageSetSmooth(e.target.checked ? 1 : 0)));
+    $('grid').addEventListener('change', (e) => change(() => m._PageSetGrid(e.target.checked ? 1 : 0)));
+    $('reset').addEventListener('click', () => change(() => m._PageReset()));
+    $('random').addEventListener('click', () => change(() => m._PagePickRandom()));
+
+    // Links --------------------------------------------------------------
+
+    function openLink(fragment) {
+      stopAnimation();
+      if (withText([fragment], (p) => m._PageOpenLink(p))) say('', false);
+      else refused('The link is not used: ');
+      showAll();
+    }
+    window.addEventListener('hashchange', () => openLink(location.hash.slice(1)));
+
+    $('copy-link').addEventListener('click', () => {
+      const href = location.href;
+      const copied = () => say('The link is copied.', false);
+      const byHand = () => {
+        linkField.focus();
+        linkField.select();
+        if (document.execCommand('copy')) copied();
+        else say('Copy the link from the field below.', false);
+      };
+      if (navigator.clipboard && window.isSecureContext) navigator.clipboard.writeText(href).then(copied, byHand);
+      else byHand();
+    });
+
+    // Files --------------------------------------------------------------
+
+    // Only the start of a file is read: a settings file is 64 bytes, and the
+    // module's reader takes no more.
+    function openFile(file) {
+      stopAnimation();
+      const count = m._PageSettingsFileSize();
+      file.slice(0, count).arrayBuffer().then((buffer) => {
+        const bytes = new Uint8Array(buffer);
+        const p = m._malloc(Math.max(bytes.length, 1));
+        m.HEAPU8.set(bytes, p);
+        let opened;
+        try { opened = withText([file.name], (name) => m._PageOpenFile(name, p, bytes.length)); } finally { m._free(p); }
+        if (opened) say('Opened ' + file.name + '.', false);
+        else refused('');
+        showAll();
+      }, () => say('Cannot read "' + file.name + '".', true));
+    }
+    const picker = $('open-file');
+    $('open').addEventListener('click', () => picker.click());
+    picker.addEventListener('change', () => {
+      if (picker.files.length > 0) openFile(picker.files[0]);
+      picker.value = '';
+    });
+    document.addEventListener('dragover', (e) => {
+      if (!e.dataTransfer || !Array.from(e.dataTransfer.types).includes('Files')) return;
+      e.preventDefault();
+      e.dataTransfer.dropEffect = 'copy';
+      document.body.classList.add('dragging');
+    });
+    document.addEventListener('dragleave', (e) => {
+      if (!e.relatedTarget) document.body.classList.remove('dragging');
+    });
+    document.addEventListener('drop', (e) => {
+      document.body.classList.remove('dragging');
+      if (!e.dataTransfer || e.dataTransfer.files.length === 0) return;
+      e.preventDefault();
+      openFile(e.dataTransfer.files[0]);
+    });
+
+    function download(blob, name) {
+      const a = document.createElement('a');
+      a.href = URL.createObjectURL(blob);
+      a.download = name;
+      document.body.appendChild(a);
+      a.click();
+      a.remove();
+      setTimeout(() => URL.revokeObjectURL(a.href), 10000);
+    }
+    // One saver per format. The settings file comes from the module; the
+    // picture is the canvas's PNG until the module encodes images itself.
+    const savers = {
+      q3d() {
+        const bytes = m.HEAPU8.slice(m._PageSettingsFile(), m._PageSettingsFile() + m._PageSettingsFileSize());
+        download(new Blob([bytes], { type: 'application/octet-stream' }), 'sinevane.q3d');
+      },
+      png() {
+        canvas.toBlob((blob) => {
+          if (blob) download(blob, 'sinevane.png');
+          else say('The picture could not be made into a PNG image.', true);
+        }, 'image/png');
+      },
+    };
+    $('save-settings').addEventListener('click', () => savers.q3d());
+    $('save-image').addEventListener('click', () => savers.png());
+
+    // Animation: frames of one value drawn in turn, the same frames as a
+    // sweep of the command line.
+    const play = $('play');
+    const sweepName = $('sweep-name');
+    let animation = null;
+    function stopAnimation() {
+      if (!animation) return;
+      clearInterval(animation);
+      animation = null;
+      play.textContent = 'play';
+      play.setAttribute('aria-pressed', 'false');
+      showLink();
+    }
+    function suggestSweep() {
+      const index = ['a', 'b', 'c', 'd', 'steps'].indexOf(sweepName.value) + 1;
+      const now = text(m._PageValueText(index));
+      $('sweep-from').value = index === 5 ? '0' : now;
+      $('sweep-to').value = index === 5 ? now : String(Number(now) + 1);
+    }
+    sweepName.addEventListener('change', suggestSweep);
+    play.addEventListener('click', () => {
+      if (animation) {
+        stopAnimation();
+        return;
+      }
+      const fields = ['sweep-name', 'sweep-from', 'sweep-to', 'sweep-frames', 'sweep-fps'].map((id) => $(id).value);
+      if (!withText(fields, (...p) => m._PageSetSweep(...p))) {
+        refused('The animation does not start: ');
+        return;
+      }
+      say('', false);
+      const frames = m._PageFrames();
+      let frame = 0;
+      const showFrame = () => {
+        m._PageShowFrame(frame);
+        paintFigure();
+        showControls();
+        frame = (frame + 1) % frames;
+      };
+      showFrame();
+      animation = setInterval(showFrame, 1000 / m._PageFps());
+      play.textContent = 'pause';
+      play.setAttribute('aria-pressed', 'true');
+    });
+
+    // For measuring the renderer in the browser.
+    window.sinevanePage = Object.freeze({ timeDraws: (repeats) => m._PageTimeDraws(repeats) });
+
+    // Start: the link's figure, or the start-up settings.
+    m._PageStart();
+    window.addEventListener('resize', fitCanvas);
+    watchResolution();
+    if (location.hash.length > 1) openLink(location.hash.slice(1));
+    else showAll();
+    suggestSweep();
+    page.dataset.state = 'ready';
+  }
+
+  SinevaneModule().then(start, (error) => {
+    status.textContent = 'The figures cannot be drawn in this browser: ' + error;
+    status.classList.add('error');
+    page.dataset.state = 'failed';
+  });
+})();

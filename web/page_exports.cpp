@@ -1,0 +1,106 @@
+// The functions the page's script calls. Each does its work at once and
+// leaves what the page shows in the one PageState; texts and pictures stay
+// valid until the next call.
+#include <emscripten/emscripten.h>
+#include <unistd.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <span>
+#include <string>
+
+#include "page_state.h"
+#include "random_figure.h"
+
+using namespace sinevane;
+
+namespace {
+
+PageState& Page()
+{
+    static PageState page;
+    return page;
+}
+
+// Texts handed to the script, kept until the next one.
+const char* Text(std::string text)
+{
+    static std::string kept;
+    kept = std::move(text);
+    return kept.c_str();
+}
+
+} // namespace
+
+extern "C" {
+
+// Files to read are copied into a folder of their own, so that no name of
+// theirs meets the system's folders.
+EMSCRIPTEN_KEEPALIVE int PageStart()
+{
+    mkdir("/files", 0700);
+    return chdir("/files") == 0;
+}
+
+EMSCRIPTEN_KEEPALIVE const uint8_t* PagePicture() { return Page().Picture(); }
+EMSCRIPTEN_KEEPALIVE const uint8_t* PagePenPreview(int shape) { return Page().PenPreview(uint8_t(shape)); }
+EMSCRIPTEN_KEEPALIVE const char* PageMessage() { return Page().Message().c_str(); }
+
+EMSCRIPTEN_KEEPALIVE int PageFigure() { return Page().Settings().FigureType; }
+EMSCRIPTEN_KEEPALIVE int PagePen() { return Page().Settings().PenShape; }
+EMSCRIPTEN_KEEPALIVE unsigned PageColour() { return Page().Settings().PenColor & 0xFFFFFFu; }
+EMSCRIPTEN_KEEPALIVE int PageSmooth() { return Page().Settings().Smooth; }
+EMSCRIPTEN_KEEPALIVE int PageGrid() { return Page().Settings().Grid; }
+EMSCRIPTEN_KEEPALIVE int PageStepIndex() { return Page().Settings().StepIndex; }
+EMSCRIPTEN_KEEPALIVE const char* PageValueText(int index) { return Text(Page().ValueText(uint8_t(index))); }
+EMSCRIPTEN_KEEPALIVE const char* PageStepSizeText(int index)
+{
+    return Text(FormatValue(StepSizes[std::size_t(std::clamp(index, int(MinStepIndex), int(MaxStepIndex)))]));
+}
+EMSCRIPTEN_KEEPALIVE unsigned PagePaletteColour(int index) { return Palette[std::size_t(index) % Palette.size()]; }
+
+EMSCRIPTEN_KEEPALIVE int PageFirstRepeatMs() { return FirstRepeatMs; }
+EMSCRIPTEN_KEEPALIVE int PageRepeatSpeedUpMs() { return RepeatSpeedUpMs; }
+EMSCRIPTEN_KEEPALIVE int PageFastestRepeatMs() { return FastestRepeatMs; }
+
+EMSCRIPTEN_KEEPALIVE void PageStep(int index, int up) { Page().Step(uint8_t(index), up != 0); }
+EMSCRIPTEN_KEEPALIVE int PageTypeValue(int index, const char* text) { return Page().TypeValue(uint8_t(index), text); }
+EMSCRIPTEN_KEEPALIVE void PageSetStepIndex(int index) { Page().SetStepIndex(uint8_t(index)); }
+EMSCRIPTEN_KEEPALIVE void PageSetFigure(int figureType) { Page().SetFigure(uint8_t(figureType)); }
+EMSCRIPTEN_KEEPALIVE void PageSetPen(int shape) { Page().SetPen(uint8_t(shape)); }
+EMSCRIPTEN_KEEPALIVE void PageSetColour(unsigned colour) { Page().SetColour(colour); }
+EMSCRIPTEN_KEEPALIVE void PageSetSmooth(int on) { Page().SetSmooth(on != 0); }
+EMSCRIPTEN_KEEPALIVE void PageSetGrid(int on) { Page().SetGrid(on != 0); }
+EMSCRIPTEN_KEEPALIVE void PageReset() { Page().Reset(); }
+EMSCRIPTEN_KEEPALIVE void PagePickRandom() { Page().PickRandom(FreshSeed()); }
+
+EMSCRIPTEN_KEEPALIVE const char* PageLink() { return Text(Page().Link()); }
+EMSCRIPTEN_KEEPALIVE int PageOpenLink(const char* fragment) { return Page().OpenLink(fragment); }
+
+EMSCRIPTEN_KEEPALIVE int PageOpenFile(const char* name, const std::byte* start, int count)
+{
+    return Page().OpenFile(name, std::span(start, std::size_t(std::max(count, 0))));
+}
+
+// One entry per format the page saves; the settings file is the first.
+EMSCRIPTEN_KEEPALIVE const std::byte* PageSettingsFile()
+{
+    static std::array<std::byte, SettingsRecordSize> bytes;
+    bytes = Page().SettingsFile();
+    return bytes.data();
+}
+EMSCRIPTEN_KEEPALIVE int PageSettingsFileSize() { return int(SettingsRecordSize); }
+
+EMSCRIPTEN_KEEPALIVE int PageSetSweep(const char* name, const char* from, const char* to, const char* frames,
+                                      const char* fps)
+{
+    return Page().SetSweep(name, from, to, frames, fps);
+}
+EMSCRIPTEN_KEEPALIVE int PageFrames() { return Page().Frames(); }
+EMSCRIPTEN_KEEPALIVE int PageFps() { return Page().Fps(); }
+EMSCRIPTEN_KEEPALIVE void PageShowFrame(int frame) { Page().ShowFrame(frame); }
+
+EMSCRIPTEN_KEEPALIVE double PageTimeDraws(int repeats) { return Page().TimeDraws(repeats); }
+
+} // extern "C"

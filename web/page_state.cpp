@@ -1,0 +1,249 @@
+#include "page_state.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+#include "file_io.h"
+#include "option_values.h"
+#include "random_figure.h"
+#include "render_figure.h"
+#include "settings_link.h"
+
+namespace sinevane {
+
+namespace {
+
+constexpr const char* CoefficientNames[] = {"a", "b", "c", "d"};
+
+// The colour of a pixel word or a stored word, which differ only in the top
+// byte. The alpha byte is set whatever that byte holds, since a pen colour
+// from a file may carry one and a canvas would otherwise blend it.
+void PutCanvasPixel(uint32_t word, uint8_t* rgba)
+{
+    rgba[0] = uint8_t(word >> 16);
+    rgba[1] = uint8_t(word >> 8);
+    rgba[2] = uint8_t(word);
+    rgba[3] = 0xFF;
+}
+
+// The first coefficient that is not finite, if any.
+std::optional<std::size_t> NonFinite(const DrawingSettings& s)
+{
+    for (std::size_t k = 0; k < s.Coefficients.size(); ++k) {
+        if (!std::isfinite(s.Coefficients[k])) return k;
+    }
+    return std::nullopt;
+}
+
+// Removes the scratch copy of a file however its reading ends.
+struct ScratchFile {
+    std::string Name;
+    ~ScratchFile() { std::remove(Name.c_str()); }
+};
+
+} // namespace
+
+PageState::PageState()
+    : picture_(PictureBytes)
+    , preview_(PenPreviewBytes)
+{
+    Draw();
+}
+
+std::string PageState::ValueText(uint8_t index) const
+{
+    std::string text = sinevane::ValueText(settings_, index).value_or("");
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+bool PageState::Refuse(std::string message)
+{
+    message_ = std::move(message);
+    return false;
+}
+
+bool PageState::Show(const DrawingSettings& next)
+{
+    settings_ = next;
+    settings_.Busy = false;
+    settings_.HeldValue = 0;
+    message_.clear();
+    Draw();
+    return true;
+}
+
+void PageState::Draw()
+{
+    RenderFigure(renderer_, settings_);
+    const uint32_t* stored = renderer_.FigureBitmap.Stored();
+    for (std::size_t i = 0; i < std::size_t(SurfaceSize) * SurfaceSize; ++i) PutCanvasPixel(stored[i], &picture_[4 * i]);
+}
+
+void PageState::Step(uint8_t index, bool up)
+{
+    DrawingSettings next = settings_;
+    next.HeldValue = index;
+    next.StepUp = up;
+    StepValue(next);
+    Show(next);
+}
+
+bool PageState::TypeValue(uint8_t index, const std::string& text)
+{
+    DrawingSettings next = settings_;
+    try {
+        if (index >= 1 && index <= 4) {
+            next.Coefficients[index - 1u] = ParseCoefficient(CoefficientNames[index - 1u], text);
+        } else if (index == StepCountValue) {
+            next.StepCount = uint16_t(ParseWhole("steps", text, 0, 65535));
+        } else {
+            return Refuse("no value can be typed at " + std::to_string(index));
+        }
+    } catch (const UsageError& e) {
+        return Refuse(e.what());
+    }
+    return Show(next);
+}
+
+void PageState::SetStepIndex(uint8_t index)
+{
+    DrawingSettings next = settings_;
+    next.StepIndex = std::clamp(index, MinStepIndex, MaxStepIndex);
+    next.StepSize = StepSizes[next.StepIndex];
+    Show(next);
+}
+
+void PageState::SetFigure(uint8_t figureType)
+{
+    DrawingSettings next = settings_;
+    next.FigureType = figureType;
+    Show(next);
+}
+
+void PageState::SetPen(uint8_t shape)
+{
+    DrawingSettings next = settings_;
+    next.PenShape = shape;
+    Show(next);
+}
+
+void PageState::SetColour(uint32_t colour)
+{
+    DrawingSettings next = settings_;
+    next.PenColor = colour & 0xFFFFFFu;
+    Show(next);
+}
+
+void PageState::SetSmooth(bool on)
+{
+    DrawingSettings next = settings_;
+    next.Smooth = on;
+    Show(next);
+}
+
+void PageState::SetGrid(bool on)
+{
+    DrawingSettings next = settings_;
+    next.Grid = on;
+    Show(next);
+}
+
+void PageState::Reset()
+{
+    DrawingSettings next = settings_;
+    ResetValues(next);
+    Show(next);
+}
+
+void PageState::PickRandom(uint64_t seed) { Show(RandomSettings(settings_, seed)); }
+
+std::string PageState::Link() const { return SettingsLink(settings_); }
+
+// A link gives a whole figure: what it leaves out takes the start-up value.
+// The step size is the page's own and stays.
+bool PageState::OpenLink(const std::string& fragment)
+{
+    DrawingSettings base;
+    base.StepIndex = settings_.StepIndex;
+    base.StepSize = settings_.StepSize;
+    try {
+        return Show(ReadSettingsLink(fragment, base));
+    } catch (const UsageError& e) {
+        return Refuse(e.what());
+    }
+}
+
+bool PageState::OpenFile(const std::string& name, std::span<const std::byte> start)
+{
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
+        return Refuse(Quoted(name) + " is not the name of a file");
+    }
+    DrawingSettings next;
+    try {
+        ScratchFile copy{name};
+        std::FILE* f = std::fopen(name.c_str(), "wb");
+        const std::size_t count = std::min(start.size(), SettingsRecordSize);
+        const bool written = f && std::fwrite(start.data(), 1, count, f) == count;
+        const bool closed = f && std::fclose(f) == 0;
+        if (!written || !closed) return Refuse("Cannot read " + Quoted(name) + ": no room to hold a copy");
+        next = ApplySettingsFile(name, settings_);
+    } catch (const FileError& e) {
+        return Refuse(e.what());
+    }
+    if (const auto k = NonFinite(next)) {
+        return Refuse(Quoted(name) + " is not used: its coefficient " + CoefficientNames[*k] +
+                      " is not a finite number");
+    }
+    return Show(next);
+}
+
+std::array<std::byte, SettingsRecordSize> PageState::SettingsFile() const
+{
+    return ToBytes(MakeSettingsRecord(settings_));
+}
+
+bool PageState::SetSweep(const std::string& name, const std::string& from, const std::string& to,
+                         const std::string& frames, const std::string& fps)
+{
+    try {
+        const SweepRange sweep = ParseSweep(name + "=" + from + ":" + to, "sweep");
+        frames_ = int(ParseWhole("frames", frames, MinFrames, MaxFrames));
+        fps_ = int(ParseWhole("fps", fps, MinFps, MaxFps));
+        sweep_ = sweep;
+    } catch (const UsageError& e) {
+        return Refuse(e.what());
+    }
+    message_.clear();
+    return true;
+}
+
+void PageState::ShowFrame(int frame)
+{
+    if (!sweep_) return;
+    Show(FrameSettings(settings_, *sweep_, std::clamp(frame, 0, frames_ - 1), frames_));
+}
+
+const uint8_t* PageState::PenPreview(uint8_t shape)
+{
+    previews_.SelectPen(shape, settings_.PenColor);
+    for (int r = 0; r < PenSize; ++r) {
+        for (int c = 0; c < PenSize; ++c) {
+            PutCanvasPixel(previews_.PenColors[std::size_t(PenIndex(c, r))], &preview_[std::size_t(r * PenSize + c) * 4]);
+        }
+    }
+    return preview_.data();
+}
+
+double PageState::TimeDraws(int repeats)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < repeats; ++i) RenderFigure(renderer_, settings_);
+    const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
+    Draw();
+    return spent.count() / std::max(repeats, 1);
+}
+
+} // namespace sinevane

@@ -1,0 +1,92 @@
+#pragma once
+// What the page in the browser shows: the drawing settings, the figure drawn
+// from them and the pen previews. A change that is refused leaves the
+// settings and the picture as they were and a message naming the value or
+// the file. The settings always hold finite coefficients, so that every
+// figure draws and every state can be said as a link.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "renderer.h"
+#include "settings.h"
+#include "settings_file.h"
+#include "sweep.h"
+
+namespace sinevane {
+
+// Pictures for the page's canvases: bytes R, G, B, A row by row, opaque.
+constexpr std::size_t PictureBytes = std::size_t(SurfaceSize) * SurfaceSize * 4;
+constexpr std::size_t PenPreviewBytes = std::size_t(PenCells) * 4;
+
+class PageState {
+public:
+    PageState();
+    PageState(const PageState&) = delete;
+    PageState& operator=(const PageState&) = delete;
+
+    const DrawingSettings& Settings() const { return settings_; }
+    const std::string& Message() const { return message_; }
+
+    // The text of value box `index` (0..5) without the padding that lines up
+    // the decimal points in the window.
+    std::string ValueText(uint8_t index) const;
+
+    // Each change below draws the figure again.
+    void Step(uint8_t index, bool up);
+    bool TypeValue(uint8_t index, const std::string& text);
+    void SetStepIndex(uint8_t index);
+    void SetFigure(uint8_t figureType);
+    void SetPen(uint8_t shape);
+    void SetColour(uint32_t colour);
+    void SetSmooth(bool on);
+    void SetGrid(bool on);
+    void Reset();
+    void PickRandom(uint64_t seed);
+
+    // The fragment of a link, without "#", and the settings of one.
+    std::string Link() const;
+    bool OpenLink(const std::string& fragment);
+
+    // A settings file the user chose or dropped, given by its name and its
+    // first bytes (at most SettingsRecordSize are read), read by the settings
+    // file's own reader from the current folder.
+    bool OpenFile(const std::string& name, std::span<const std::byte> start);
+    std::array<std::byte, SettingsRecordSize> SettingsFile() const;
+
+    // Animation: the sweep of one value, and its frames drawn over the
+    // current settings, which the shown frame's value then holds.
+    bool SetSweep(const std::string& name, const std::string& from, const std::string& to,
+                  const std::string& frames, const std::string& fps);
+    int Frames() const { return frames_; }
+    int Fps() const { return fps_; }
+    void ShowFrame(int frame);
+
+    const uint8_t* Picture() const { return picture_.data(); }
+    const uint8_t* PenPreview(uint8_t shape);
+
+    // Milliseconds per figure over `repeats` draws of the current settings.
+    double TimeDraws(int repeats);
+
+private:
+    bool Refuse(std::string message);
+    bool Show(const DrawingSettings& next);
+    void Draw();
+
+    DrawingSettings settings_;
+    Renderer renderer_;
+    Renderer previews_;
+    std::vector<uint8_t> picture_;
+    std::vector<uint8_t> preview_;
+    std::string message_;
+    std::optional<SweepRange> sweep_;
+    int frames_ = DefaultFrames;
+    int fps_ = DefaultFps;
+};
+
+} // namespace sinevane
