@@ -66,8 +66,11 @@ std::string ShortestText(float value)
     std::snprintf(exponentText, sizeof exponentText, "e%c%02d", scientificExponent < 0 ? '-' : '+',
                   std::abs(scientificExponent));
     const std::string scientific = digits.substr(0, 1) + (n > 1 ? "." + digits.substr(1) : "") + exponentText;
+    // A fixed form with more whole digits than the shortest ones spells the
+    // value exactly: among equally short forms, the nearest is the one.
     std::string fixed;
-    if (exponent >= 0) fixed = digits + std::string(std::size_t(exponent), '0');
+    if (exponent > 0) fixed = FixedText(std::fabs(double(value)), 0);
+    else if (exponent == 0) fixed = digits;
     else if (-exponent < n) fixed = digits.substr(0, std::size_t(n + exponent)) + "." + digits.substr(std::size_t(n + exponent));
     else fixed = "0." + std::string(std::size_t(-exponent - n), '0') + digits;
     return sign + (scientific.size() < fixed.size() ? scientific : fixed);

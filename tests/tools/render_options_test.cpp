@@ -10,6 +10,7 @@
 #include "option_values.h"
 #include "random_figure.h"
 #include "render_options.h"
+#include "settings_link.h"
 #include "temp_folder.h"
 
 namespace sinevane {
@@ -404,6 +405,35 @@ TEST(RandomFigureTest, TheOptionsPrintedMakeTheFigureAgain)
     EXPECT_EQ(EquivalentOptions(s, SweptSetting::C),
               "--figure 1 --a 1 --b 2 --d 4 --steps 400 --pen ball --color FFFFFF --no-smooth --no-grid");
     EXPECT_THAT(EquivalentOptions(s, SweptSetting::Steps), ::testing::Not(HasSubstr("--steps")));
+}
+
+// A link names each value as the command line does and reads it with the
+// same reader: the same settings, and the same refusal in the same words.
+TEST(SettingsLinkTest, ALinkAndACommandLineSayTheSame)
+{
+    const std::pair<std::string, std::string> values[] = {
+        {"figure", "3"}, {"figure", "0"}, {"a", "-31.5"}, {"b", "1e2"}, {"c", "+0.25"}, {"d", "-0"},
+        {"steps", "0"}, {"steps", "65535"}, {"pen", "frame"}, {"pen", "200"}, {"color", "0x00ff80"},
+        {"figure", "256"}, {"a", "nan"}, {"b", "inf"}, {"c", "1e39"}, {"d", " 1"}, {"steps", "65536"},
+        {"steps", "1.5"}, {"pen", "pencil"}, {"pen", "300"}, {"color", "12345"}, {"color", "GGGGGG"}};
+    for (const auto& [name, value] : values) {
+        const Args args = {"--" + name, value, "-o", "x.png"};
+        std::string fromLine, fromLink;
+        DrawingSettings lineSettings, linkSettings;
+        try {
+            lineSettings = ApplyOptions(DrawingSettings{}, ParseRenderOptions(args));
+        } catch (const UsageError& e) {
+            fromLine = e.what();
+        }
+        try {
+            linkSettings = ReadSettingsLink(name + "=" + value, DrawingSettings{});
+        } catch (const UsageError& e) {
+            fromLink = e.what();
+        }
+        EXPECT_EQ(fromLine.empty(), fromLink.empty()) << Line(args);
+        if (fromLine.empty()) EXPECT_EQ(SettingsLink(linkSettings), SettingsLink(lineSettings)) << Line(args);
+        else EXPECT_EQ("--" + fromLink, fromLine);
+    }
 }
 
 } // namespace

@@ -1,0 +1,238 @@
+#include "page_state.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <bit>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "render_figure.h"
+#include "settings_file.h"
+#include "settings_link.h"
+#include "temp_folder.h"
+
+namespace sinevane {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+// The canvas bytes of the figure these settings draw, as the command line's
+// renderer draws it.
+std::vector<uint8_t> CanvasBytesOf(const DrawingSettings& s)
+{
+    Renderer r;
+    RenderFigure(r, s);
+    std::vector<uint8_t> bytes;
+    for (const uint32_t word : r.FigureBitmap.Words()) {
+        bytes.insert(bytes.end(), {uint8_t(word >> 16), uint8_t(word >> 8), uint8_t(word), 0xFF});
+    }
+    return bytes;
+}
+
+std::vector<uint8_t> Shown(const PageState& page)
+{
+    return {page.Picture(), page.Picture() + PictureBytes};
+}
+
+std::vector<std::byte> RecordBytes(SettingsRecord record)
+{
+    const auto bytes = ToBytes(record);
+    return {bytes.begin(), bytes.end()};
+}
+
+// Files are read from the current folder, as the page's module does.
+class PageStateTest : public test::TempFolderTest {
+protected:
+    void SetUp() override
+    {
+        TempFolderTest::SetUp();
+        before_ = fs::current_path();
+        fs::current_path(Dir());
+    }
+    void TearDown() override { fs::current_path(before_); }
+
+    // A refused change leaves the settings, the link and the picture alone.
+    void ExpectRefused(bool accepted, const PageState& page, const std::string& link,
+                       const std::vector<uint8_t>& picture, const std::string& said)
+    {
+        EXPECT_FALSE(accepted);
+        EXPECT_THAT(page.Message(), HasSubstr(said));
+        EXPECT_EQ(page.Link(), link);
+        EXPECT_TRUE(Shown(page) == picture);
+    }
+
+    PageState page_;
+    fs::path before_;
+};
+
+TEST_F(PageStateTest, StartsWithTheStartUpFigureDrawn)
+{
+    EXPECT_EQ(page_.Settings(), DrawingSettings{});
+    EXPECT_TRUE(Shown(page_) == CanvasBytesOf(DrawingSettings{}));
+    EXPECT_EQ(page_.ValueText(0), "1.0");
+    EXPECT_EQ(page_.ValueText(1), "0.0"); // without the window's padding
+    EXPECT_EQ(page_.ValueText(5), "400");
+}
+
+TEST_F(PageStateTest, EveryChangeDrawsTheFigureOfTheNewSettings)
+{
+    page_.SetFigure(2);
+    page_.Step(1, true);
+    page_.Step(1, true);
+    page_.Step(2, false);
+    page_.SetStepIndex(7);
+    page_.Step(3, true);
+    page_.Step(5, true);
+    page_.SetPen(4);
+    page_.SetColour(0x00FF8000);
+    page_.SetSmooth(true);
+    page_.SetGrid(true);
+    DrawingSettings expected;
+    expected.FigureType = 2;
+    expected.Coefficients = {2.0f, -1.0f, 0.1f, 0.0f};
+    expected.StepIndex = 7;
+    expected.StepSize = StepSizes[7];
+    expected.StepCount = 450;
+    expected.PenShape = 4;
+    expected.PenColor = 0x00FF8000;
+    expected.Smooth = true;
+    expected.Grid = true;
+    EXPECT_EQ(page_.Settings(), expected);
+    EXPECT_EQ(page_.ValueText(3), "0.1");
+    EXPECT_TRUE(Shown(page_) == CanvasBytesOf(expected));
+
+    page_.Reset();
+    expected.Coefficients = {};
+    expected.StepIndex = StartStepIndex;
+    expected.StepSize = 1.0f;
+    EXPECT_EQ(page_.Settings(), expected);
+    EXPECT_TRUE(Shown(page_) == CanvasBytesOf(expected));
+}
+
+TEST_F(PageStateTest, TypedValuesFollowTheCommandLinesRules)
+{
+    EXPECT_TRUE(page_.TypeValue(1, "3"));
+    EXPECT_TRUE(page_.TypeValue(2, "+5e0"));
+    EXPECT_TRUE(page_.TypeValue(5, "1234"));
+    EXPECT_EQ(page_.Link(), "figure=1&a=3&b=5&c=0&d=0&steps=1234&pen=ball&color=FFFFFF&smooth=0&grid=0");
+    EXPECT_TRUE(Shown(page_) == CanvasBytesOf(page_.Settings()));
+
+    const std::string link = page_.Link();
+    const std::vector<uint8_t> picture = Shown(page_);
+    ExpectRefused(page_.TypeValue(1, "three"), page_, link, picture, "a takes a finite number, not \"three\"");
+    ExpectRefused(page_.TypeValue(4, "inf"), page_, link, picture, "d takes a finite number");
+    ExpectRefused(page_.TypeValue(5, "65536"), page_, link, picture, "steps takes a whole number from 0 to 65535");
+    ExpectRefused(page_.TypeValue(5, " 7"), page_, link, picture, "steps takes a whole number");
+    ExpectRefused(page_.TypeValue(0, "1"), page_, link, picture, "no value can be typed");
+}
+
+TEST_F(PageStateTest, ALinkGivesAWholeFigureAndABadOneChangesNothing)
+{
+    page_.SetStepIndex(3);
+    EXPECT_TRUE(page_.OpenLink("a=3&b=5&c=7&smooth=1&color=FF0000"));
+    EXPECT_EQ(page_.Link(), "figure=1&a=3&b=5&c=7&d=0&steps=400&pen=ball&color=FF0000&smooth=1&grid=0");
+    EXPECT_EQ(page_.Settings().StepIndex, 3); // the page's own
+    EXPECT_TRUE(Shown(page_) == CanvasBytesOf(page_.Settings()));
+
+    EXPECT_TRUE(page_.OpenLink("pen=cube")); // what a link leaves out starts over
+    EXPECT_EQ(page_.Link(), "figure=1&a=0&b=0&c=0&d=0&steps=400&pen=cube&color=FFFFFF&smooth=0&grid=0");
+
+    const std::string link = page_.Link();
+    const std::vector<uint8_t> picture = Shown(page_);
+    ExpectRefused(page_.OpenLink("a=1&b=x"), page_, link, picture, "b takes a finite number, not \"x\"");
+    ExpectRefused(page_.OpenLink("figure=2&evil=<script>"), page_, link, picture,
+                  "the link has no setting \"evil\"");
+}
+
+TEST_F(PageStateTest, FilesAreReadByTheSettingsFilesReader)
+{
+    DrawingSettings saved;
+    saved.FigureType = 3;
+    saved.Coefficients = {1.5f, 7.0f, 11.0f, 13.0f};
+    saved.PenShape = 2;
+    saved.PenColor = 0x12345678; // a top byte the link cannot say
+    saved.StepIndex = 12;
+    const std::vector<std::byte> good = RecordBytes(MakeSettingsRecord(saved));
+    std::vector<std::byte> longer = good;
+    longer.resize(200, std::byte{0x5A});
+
+    EXPECT_TRUE(page_.OpenFile("knot.q3d", longer));
+    EXPECT_EQ(page_.Settings().FigureType, 3);
+    EXPECT_EQ(page_.Settings().PenColor, 0x12345678u);
+    EXPECT_EQ(page_.Settings().StepSize, 5.0f);
+    EXPECT_EQ(page_.Link(), "figure=3&a=1.5&b=7&c=11&d=13&steps=400&pen=cube&color=345678&smooth=0&grid=0");
+    EXPECT_TRUE(Shown(page_) == CanvasBytesOf(page_.Settings())); // opaque whatever the top byte
+    EXPECT_TRUE(fs::is_empty(Dir())) << "the copy read is left behind";
+
+    const std::string link = page_.Link();
+    const std::vector<uint8_t> picture = Shown(page_);
+    const std::vector<std::byte> shortFile(good.begin(), good.begin() + 63);
+    ExpectRefused(page_.OpenFile("short.q3d", shortFile), page_, link, picture,
+                  "Cannot read \"short.q3d\": the file is too short (63 of 64 bytes)");
+    std::vector<std::byte> capital = good;
+    capital[0] = std::byte{'S'};
+    ExpectRefused(page_.OpenFile("capital.q3d", capital), page_, link, picture,
+                  "\"capital.q3d\" is not a sinevane settings file");
+    SettingsRecord nan = MakeSettingsRecord(saved);
+    nan.Cells[CoefficientCell + 3] = 0x7FC00000;
+    ExpectRefused(page_.OpenFile("nan.q3d", RecordBytes(nan)), page_, link, picture,
+                  "\"nan.q3d\" is not used: its coefficient d is not a finite number");
+    ExpectRefused(page_.OpenFile("../up.q3d", good), page_, link, picture, "is not the name of a file");
+    ExpectRefused(page_.OpenFile("", good), page_, link, picture, "is not the name of a file");
+    EXPECT_TRUE(fs::is_empty(Dir()));
+}
+
+TEST_F(PageStateTest, TheSettingsFileSavedIsTheCoresRecord)
+{
+    page_.OpenLink("figure=2&a=-2.5&steps=650&pen=ring&color=00FF00&grid=1");
+    const auto bytes = page_.SettingsFile();
+    EXPECT_EQ(FromBytes(bytes), MakeSettingsRecord(page_.Settings()));
+}
+
+TEST_F(PageStateTest, PenPreviewsShowThePensColoursRowByRow)
+{
+    page_.SetColour(0x00FF0000);
+    Renderer r;
+    for (uint8_t shape = 1; shape <= 4; ++shape) {
+        const uint8_t* preview = page_.PenPreview(shape);
+        r.SelectPen(shape, 0x00FF0000);
+        for (int row = 0; row < PenSize; ++row) {
+            for (int column = 0; column < PenSize; ++column) {
+                const uint32_t colour = r.PenColors[std::size_t(PenIndex(column, row))];
+                const uint8_t* p = preview + 4 * (row * PenSize + column);
+                ASSERT_EQ(uint32_t(p[0] << 16 | p[1] << 8 | p[2]), colour) << int(shape) << " " << column << "," << row;
+                ASSERT_EQ(p[3], 0xFF);
+            }
+        }
+    }
+    EXPECT_TRUE(Shown(page_) == CanvasBytesOf(page_.Settings())); // the figure's pen is untouched
+}
+
+TEST_F(PageStateTest, AnimationFramesAreTheSweepsFrames)
+{
+    page_.OpenLink("a=3&b=5&c=7&smooth=1");
+    ASSERT_TRUE(page_.SetSweep("b", "4", "6", "5", "30"));
+    EXPECT_EQ(page_.Frames(), 5);
+    EXPECT_EQ(page_.Fps(), 30);
+    page_.ShowFrame(3);
+    const SweepRange sweep{SweptSetting::B, 4, 6};
+    const DrawingSettings frame = FrameSettings(ReadSettingsLink("a=3&b=5&c=7&smooth=1", DrawingSettings{}), sweep, 3, 5);
+    EXPECT_EQ(page_.Settings().Coefficients, frame.Coefficients);
+    EXPECT_TRUE(Shown(page_) == CanvasBytesOf(frame));
+
+    const std::string link = page_.Link();
+    const std::vector<uint8_t> picture = Shown(page_);
+    ExpectRefused(page_.SetSweep("e", "1", "2", "5", "25"), page_, link, picture, "NAME one of a, b, c, d, steps");
+    ExpectRefused(page_.SetSweep("steps", "0", "70000", "5", "25"), page_, link, picture, "numbers from 0 to 65535");
+    ExpectRefused(page_.SetSweep("a", "0", "1", "1", "25"), page_, link, picture, "frames takes a whole number from 2");
+    ExpectRefused(page_.SetSweep("a", "0", "1", "5", "0"), page_, link, picture, "fps takes a whole number from 1 to 100");
+}
+
+} // namespace
+} // namespace sinevane
