@@ -5,6 +5,8 @@ BUILD ?= build
 INSTALL_BUILD ?= build-install
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8800
 JOBS ?= 2
 FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=
@@ -13,7 +15,8 @@ FUZZ_FLAGS ?= $(SANITIZERS) -fsanitize=fuzzer-no-link
 FUZZ_DIR = $(FUZZ_BUILD)/fuzz
 FUZZ_RUNS = $(FUZZ_BUILD)/runs
 
-.PHONY: all setup configure build run test test-sanitize bench render fuzz fuzz-build screenshot install clean
+.PHONY: all setup configure build run test test-sanitize bench render fuzz fuzz-build screenshot install clean \
+  setup-web setup-web-test web web-page test-web bench-web
 PREFIX ?= /usr/local
 
 all: build
@@ -98,13 +101,56 @@ fuzz: fuzz-build
 screenshot: build
 	./scripts/screenshot.sh $(BUILD)
 
-# Installs the program alone: no system packages (`make setup` adds those)
-# and no tests or benchmarks, in a build folder of its own. DESTDIR stages
-# the files for a package.
-install:
-	cmake -S . -B $(INSTALL_BUILD) -DBUILD_TESTING=OFF
+# Installs the program and the page for the browser beside its help page:
+# no system packages (`make setup setup-web` adds those) and no tests or
+# benchmarks, in a build folder of its own. DESTDIR stages the files for a
+# package.
+install: web-page
+	cmake -S . -B $(INSTALL_BUILD) -DBUILD_TESTING=OFF -DSINEVANE_WEB_PAGE=$(WEB_PAGE)
 	cmake --build $(INSTALL_BUILD) -j$(JOBS)
 	DESTDIR=$(DESTDIR) cmake --install $(INSTALL_BUILD) --prefix $(PREFIX)
 
+# The page for the browser: the renderer and the core built with Emscripten
+# into one HTML file, $(WEB_PAGE). Debian's Emscripten finds the parser its
+# JavaScript optimiser needs only through NODE_PATH where node is not Debian's.
+# The browser tests use Debian's Python, which has Selenium.
+WEB_PAGE = $(CURDIR)/$(WEB_BUILD)/web/sinevane.html
+EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
+DEBIAN_PYTHON = /usr/bin/python3
+
+setup-web:
+	@./scripts/setup.sh web
+
+setup-web-test:
+	@./scripts/setup.sh web-test
+
+$(WEB_BUILD)/CMakeCache.txt:
+	@command -v emcmake >/dev/null || { echo "The page for the browser is built with Emscripten: 'make setup-web' installs it." >&2; exit 1; }
+	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release
+
+web-page: $(WEB_BUILD)/CMakeCache.txt
+	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j$(JOBS)
+
+# Builds the page and serves it on this machine until Ctrl+C.
+web: setup-web
+	@$(MAKE) --no-print-directory web-page
+	@$(DEBIAN_PYTHON) web/serve.py $(WEB_PAGE) $(WEB_PORT)
+
+# The page in headless Chromium, driven through WebDriver as a user would,
+# against the command-line renderer's pictures and files, and installed
+# beside the help page.
+test-web: setup-web-test
+	@$(MAKE) --no-print-directory web-page
+	cmake -S . -B $(BUILD) -DSINEVANE_WEB_PAGE=$(WEB_PAGE) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j$(JOBS)
+	$(DEBIAN_PYTHON) tests/web/browser_test.py --page $(WEB_PAGE) --build $(CURDIR)/$(BUILD)
+
+# The time per figure on the page and natively, in the same run.
+bench-web: setup-web-test
+	@$(MAKE) --no-print-directory web-page
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(BUILD) -j$(JOBS) --target sinevane-bench
+	$(DEBIAN_PYTHON) tests/web/measure_speed.py --page $(WEB_PAGE) --bench $(BUILD)/bench/sinevane-bench
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(INSTALL_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(INSTALL_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

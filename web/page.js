@@ -38,18 +38,22 @@
 
     // Drawing ------------------------------------------------------------
 
+    // The module's memory may grow during a call, which replaces its
+    // buffer: the heap is looked at only after the call.
+    function heapBytes(pointer, count) { return new Uint8ClampedArray(m.HEAPU8.buffer, pointer, count); }
+
     const context = canvas.getContext('2d', { alpha: false });
     function paintFigure() {
-      const bytes = new Uint8ClampedArray(m.HEAPU8.buffer, m._PagePicture(), Size * Size * 4);
-      context.putImageData(new ImageData(bytes, Size, Size), 0, 0);
+      const picture = m._PagePicture();
+      context.putImageData(new ImageData(heapBytes(picture, Size * Size * 4), Size, Size), 0, 0);
     }
 
     const penButtons = Array.from(document.querySelectorAll('.pen'));
     function paintPens() {
       for (const button of penButtons) {
-        const shape = Number(button.dataset.shape);
-        const bytes = new Uint8ClampedArray(m.HEAPU8.buffer, m._PagePenPreview(shape), PenSize * PenSize * 4);
-        button.querySelector('canvas').getContext('2d').putImageData(new ImageData(bytes, PenSize, PenSize), 0, 0);
+        const preview = m._PagePenPreview(Number(button.dataset.shape));
+        button.querySelector('canvas').getContext('2d').putImageData(
+          new ImageData(heapBytes(preview, PenSize * PenSize * 4), PenSize, PenSize), 0, 0);
       }
     }
 
@@ -282,7 +286,8 @@
     // picture is the canvas's PNG until the module encodes images itself.
     const savers = {
       q3d() {
-        const bytes = m.HEAPU8.slice(m._PageSettingsFile(), m._PageSettingsFile() + m._PageSettingsFileSize());
+        const file = m._PageSettingsFile();
+        const bytes = heapBytes(file, m._PageSettingsFileSize()).slice();
         download(new Blob([bytes], { type: 'application/octet-stream' }), 'sinevane.q3d');
       },
       png() {

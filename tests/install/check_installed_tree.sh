@@ -6,6 +6,7 @@
 set -euo pipefail
 build=$1
 mime_type_of=$(realpath "$2")
+web_page=${3:-} # the page for the browser, when the build has one
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -64,7 +65,16 @@ fi
 # file it offers is installed beside it.
 links=$(grep -o '\(href\|src\)="[^"#:]*"' "$help/index.html" | sed 's/^[a-z]*="\(.*\)"$/\1/' | sort -u)
 [ -n "$links" ] || fail "the help page links to nothing"
-for link in $links; do [ -f "$help/$link" ] || fail "the help page's $link is not installed"; done
+for link in $links; do
+  if [ "$link" = sinevane.html ] && [ -z "$web_page" ]; then
+    echo "not checked: the page for the browser is not part of this build (make web builds it)"
+    continue
+  fi
+  [ -f "$help/$link" ] || fail "the help page's $link is not installed"
+done
+if [ -n "$web_page" ]; then
+  cmp -s "$web_page" "$help/sinevane.html" || fail "the installed sinevane.html is not the page built"
+fi
 pictures=$(grep -c 'src="gallery/[^"]*\.png"' "$help/index.html" || true)
 [ "$pictures" -ge 3 ] || fail "the help page's gallery has $pictures pictures"
 for png in "$help"/gallery/*.png; do

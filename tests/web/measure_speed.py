@@ -1,0 +1,73 @@
+#!/usr/bin/env python3
+"""The time per figure of the benchmark figures on the page in headless
+Chromium, by repeated renders on the page, and natively by the benchmark
+program, taken in turns in the same run. A measurement, not a test.
+
+usage: measure_speed.py --page sinevane.html [--page other.html] --bench sinevane-bench [--rounds N]
+"""
+import argparse
+import json
+import os
+import statistics
+import subprocess
+import sys
+from urllib.parse import quote
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import browser  # noqa: E402
+
+# The settings of bench/figures_bench.cpp's figures of the same names.
+FIGURES = {
+    "Figure/typical": "figure=1&a=3&b=5&c=7&d=0&steps=400&pen=ball&smooth=0&grid=0",
+    "Figure/heaviest_unrepeated": "figure=1&a=179&b=89&c=91&d=0&steps=1000&pen=ball&smooth=1&grid=1",
+}
+
+
+def page_ms(b, url, fragment):
+    """Milliseconds per figure over at least about a second of renders."""
+    b.open(url + "#" + fragment)
+    repeats = 1
+    while True:
+        ms = b.driver.execute_script("return window.sinevanePage.timeDraws(arguments[0])", repeats)
+        if ms * repeats >= 1000 or repeats >= 100000:
+            return ms
+        repeats = max(repeats * 2, int(1100 / max(ms, 0.001)))
+
+
+def native_ms(bench, name):
+    done = subprocess.run([bench, "--benchmark_filter=^%s$" % name, "--benchmark_format=json",
+                           "--benchmark_min_time=1"], capture_output=True, text=True, check=True)
+    run = json.loads(done.stdout)["benchmarks"][0]
+    scale = {"ms": 1, "us": 1e-3, "ns": 1e-6}[run["time_unit"]]
+    return run["cpu_time"] * scale
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--page", action="append", required=True)
+    parser.add_argument("--bench", required=True)
+    parser.add_argument("--rounds", type=int, default=5)
+    args = parser.parse_args()
+    b = browser.Browser()
+    try:
+        times = {}
+        for _ in range(args.rounds):
+            for name, fragment in FIGURES.items():
+                times.setdefault(("native", name), []).append(native_ms(args.bench, name))
+                for page in args.page:
+                    url = "file://" + quote(os.path.abspath(page))
+                    times.setdefault((page, name), []).append(page_ms(b, url, fragment))
+    finally:
+        b.quit()
+    print("median of %d rounds, ms per figure (native: processor time of %s)" % (args.rounds, args.bench))
+    for name in FIGURES:
+        native = statistics.median(times[("native", name)])
+        print("%-28s native %8.3f" % (name, native))
+        for page in args.page:
+            on_page = statistics.median(times[(page, name)])
+            print("%-28s page   %8.3f  = %.2f x native  (%s)" % ("", on_page, on_page / native, page))
+
+
+if __name__ == "__main__":
+    main()
