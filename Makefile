@@ -136,11 +136,12 @@ web: setup-web
 	@$(MAKE) --no-print-directory web-page
 	@$(DEBIAN_PYTHON) web/serve.py $(WEB_PAGE) $(WEB_PORT)
 
-# The page in headless Chromium, driven through WebDriver as a user would,
-# against the command-line renderer's pictures and files, and installed
-# beside the help page.
+# The renderer's suite on the browser's engine, then the page in headless
+# Chromium, driven through WebDriver as a user would, against the command-line
+# renderer's pictures and files, and installed beside the help page.
 test-web: setup-web-test
 	@$(MAKE) --no-print-directory web-page
+	cd $(WEB_BUILD) && $(EMSCRIPTEN_ENV) ctest --output-on-failure -j$(JOBS)
 	cmake -S . -B $(BUILD) -DSINEVANE_WEB_PAGE=$(WEB_PAGE) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j$(JOBS)
 	$(DEBIAN_PYTHON) tests/web/browser_test.py --page $(WEB_PAGE) --build $(CURDIR)/$(BUILD)

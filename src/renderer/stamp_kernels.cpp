@@ -174,23 +174,62 @@ bool HasAvx512()
 
 #if SINEVANE_WASM_SIMD
 
-// The browser's 128-bit vectors, eight rows at a time as in the SSE2 kernel,
-// with one mask bit per cell.
+// The browser's 128-bit vectors. The depths are tested eight rows at a time
+// as in the SSE2 kernel, a column that wins nowhere costing one branch; the
+// colours are then written row by row, four pixels a store, each pixel
+// chosen by its column's mask.
 void StampWasmSimd(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int x, int y, int16_t z)
 {
     const v128_t zv = wasm_i16x8_splat(z);
+    alignas(16) uint32_t wins[PaddedRows];
+    uint32_t anyRow = 0;
     for (int c = 0; c < PenSize; ++c) {
         int16_t* cells = depth + DepthIndex(x + c, y);
-        for (const int r : {0, 8, 16, 23}) {
-            const v128_t e = wasm_i16x8_add(wasm_v128_load(&pen.Heights[c][r]), zv);
-            const v128_t stored = wasm_v128_load(cells + r);
-            auto wins = uint32_t(wasm_i16x8_bitmask(wasm_i16x8_gt(e, stored)));
-            if (wins == 0) continue;
-            wasm_v128_store(cells + r, wasm_i16x8_max(e, stored));
-            for (; wins != 0; wins &= wins - 1) {
-                const int i = r + std::countr_zero(wins);
-                pixels[PixelOffset(x + c, y + i)] = pen.ColumnColours[c][i];
+        v128_t e[4], stored[4], win[4];
+        for (int k = 0; k < 4; ++k) {
+            const int r = k < 3 ? 8 * k : 23;
+            e[k] = wasm_i16x8_add(wasm_v128_load(&pen.Heights[c][r]), zv);
+            stored[k] = wasm_v128_load(cells + r);
+            win[k] = wasm_i16x8_gt(e[k], stored[k]);
+        }
+        wins[c] = 0;
+        if (!wasm_v128_any_true(wasm_v128_or(wasm_v128_or(win[0], win[1]), wasm_v128_or(win[2], win[3])))) continue;
+        // The last block overlaps the one before: a cell that has just won
+        // is no longer strictly nearer, so it is tested again after the store.
+        uint32_t column = 0;
+        for (int k = 0; k < 4; ++k) {
+            const int r = k < 3 ? 8 * k : 23;
+            if (k == 3) win[k] = wasm_i16x8_gt(e[k], stored[k] = wasm_v128_load(cells + r));
+            const auto w = uint32_t(wasm_i16x8_bitmask(win[k]));
+            if (w == 0) continue;
+            wasm_v128_store(cells + r, wasm_i16x8_max(e[k], stored[k]));
+            column |= w << r;
+        }
+        wins[c] = column;
+        anyRow |= column;
+    }
+    if (anyRow == 0) return;
+    wins[PenSize] = 0;
+    v128_t masks[PaddedRows / 4];
+    for (int k = 0; k < PaddedRows / 4; ++k) masks[k] = wasm_v128_load(&wins[4 * k]);
+    // The pad column lies past the surface's last pixel only for the right-most
+    // stamps; their last block is written cell by cell.
+    const bool padInside = x + PaddedRows <= SurfaceSize;
+    for (; anyRow != 0; anyRow &= anyRow - 1) {
+        const int r = std::countr_zero(anyRow);
+        const v128_t bit = wasm_i32x4_splat(int32_t(1u << r));
+        uint32_t* line = pixels + PixelOffset(x, y + r);
+        for (int k = 0; k < PaddedRows / 4; ++k) {
+            const v128_t m = wasm_i32x4_ne(wasm_v128_and(masks[k], bit), wasm_i32x4_splat(0));
+            if (!wasm_v128_any_true(m)) continue;
+            if (k == PaddedRows / 4 - 1 && !padInside) {
+                for (int c = 4 * k; c < PenSize; ++c) {
+                    if (wins[c] >> r & 1) line[c] = pen.RowColours[r][c];
+                }
+                continue;
             }
+            const v128_t old = wasm_v128_load(line + 4 * k);
+            wasm_v128_store(line + 4 * k, wasm_v128_bitselect(wasm_v128_load(&pen.RowColours[r][4 * k]), old, m));
         }
     }
 }
@@ -205,7 +244,7 @@ constexpr StampKernel Kernels[] = {
     {"avx512", HasAvx512, StampAvx512},
 #endif
 #if SINEVANE_WASM_SIMD
-    {"wasm-simd128", Always, StampWasmSimd},
+    {"simd128", Always, StampWasmSimd},
 #endif
 };
 

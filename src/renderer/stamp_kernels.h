@@ -37,9 +37,12 @@ std::span<const StampKernel> StampKernels();
 // The widest kernel this processor runs.
 StampFunction ChosenStampKernel();
 
-// Asks for the cache lines a stamp at (x, y) will touch, ahead of time.
-inline void PrefetchStamp(const int16_t* depth, const uint32_t* pixels, int x, int y)
+// Asks for the cache lines a stamp at (x, y) will touch, ahead of time. The
+// browser has no such instruction, and there the loop would only cost.
+inline void PrefetchStamp([[maybe_unused]] const int16_t* depth, [[maybe_unused]] const uint32_t* pixels,
+                          [[maybe_unused]] int x, [[maybe_unused]] int y)
 {
+#if !defined(__wasm__)
     for (int c = 0; c < PenSize; ++c) {
         const int16_t* column = depth + DepthIndex(x + c, y);
         __builtin_prefetch(column, 1);
@@ -50,6 +53,7 @@ inline void PrefetchStamp(const int16_t* depth, const uint32_t* pixels, int x, i
         __builtin_prefetch(row, 1);
         __builtin_prefetch(row + PenSize - 1, 1);
     }
+#endif
 }
 
 // Fills `bytes` bytes (a multiple of 4) with copies of a 32-bit pattern, at

@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 
@@ -36,13 +37,21 @@ std::vector<double> Arguments()
     return xs;
 }
 
+// Without std::bit_cast, which the browser's library lacks: this suite runs there too.
+uint64_t Bits(double v)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+
 TEST(SampleTrigTest, CombinedSineAndCosineEqualTheSeparateCallsBitForBit)
 {
     for (const double x : Arguments()) {
         double s, c;
         ::sincos(x, &s, &c);
-        ASSERT_EQ(std::bit_cast<uint64_t>(s), std::bit_cast<uint64_t>(librarySin(x))) << x;
-        ASSERT_EQ(std::bit_cast<uint64_t>(c), std::bit_cast<uint64_t>(libraryCos(x))) << x;
+        ASSERT_EQ(Bits(s), Bits(librarySin(x))) << x;
+        ASSERT_EQ(Bits(c), Bits(libraryCos(x))) << x;
     }
 }
 
