@@ -16,6 +16,36 @@
 
   function hex6(colour) { return colour.toString(16).toUpperCase().padStart(6, '0'); }
 
+  // A row for each of the values with a field: its name, − and + buttons and
+  // the typed field, numbered by the window's value index.
+  ['a', 'b', 'c', 'd', 'steps'].forEach((name, i) => {
+    const index = String(i + 1);
+    const row = document.createElement('div');
+    row.className = 'value';
+    row.dataset.index = index;
+    const label = document.createElement('label');
+    label.className = 'name';
+    label.htmlFor = 'value-' + index;
+    label.textContent = name;
+    const stepper = (text, up) => {
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.className = 'step';
+      button.dataset.up = up ? '1' : '0';
+      button.textContent = text;
+      button.setAttribute('aria-label', name + (up ? ' up' : ' down'));
+      return button;
+    };
+    const field = document.createElement('input');
+    field.id = 'value-' + index;
+    field.type = 'text';
+    field.inputMode = name === 'steps' ? 'numeric' : 'decimal';
+    field.spellcheck = false;
+    field.autocomplete = 'off';
+    row.append(label, stepper('−', false), field, stepper('+', true));
+    $('value-rows').appendChild(row);
+  });
+
   function start(m) {
     // Strings go in through the module's heap and come out as plain text.
     function withText(texts, call) {

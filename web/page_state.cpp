@@ -84,11 +84,11 @@ void PageState::Draw()
 
 void PageState::Step(uint8_t index, bool up)
 {
-    DrawingSettings next = settings_;
-    next.HeldValue = index;
-    next.StepUp = up;
-    StepValue(next);
-    Show(next);
+    Change([&](DrawingSettings& s) {
+        s.HeldValue = index;
+        s.StepUp = up;
+        StepValue(s);
+    });
 }
 
 bool PageState::TypeValue(uint8_t index, const std::string& text)
@@ -110,52 +110,40 @@ bool PageState::TypeValue(uint8_t index, const std::string& text)
 
 void PageState::SetStepIndex(uint8_t index)
 {
-    DrawingSettings next = settings_;
-    next.StepIndex = std::clamp(index, MinStepIndex, MaxStepIndex);
-    next.StepSize = StepSizes[next.StepIndex];
-    Show(next);
+    Change([&](DrawingSettings& s) {
+        s.StepIndex = std::clamp(index, MinStepIndex, MaxStepIndex);
+        s.StepSize = StepSizes[s.StepIndex];
+    });
 }
 
 void PageState::SetFigure(uint8_t figureType)
 {
-    DrawingSettings next = settings_;
-    next.FigureType = figureType;
-    Show(next);
+    Change([&](DrawingSettings& s) { s.FigureType = figureType; });
 }
 
 void PageState::SetPen(uint8_t shape)
 {
-    DrawingSettings next = settings_;
-    next.PenShape = shape;
-    Show(next);
+    Change([&](DrawingSettings& s) { s.PenShape = shape; });
 }
 
 void PageState::SetColour(uint32_t colour)
 {
-    DrawingSettings next = settings_;
-    next.PenColor = colour & 0xFFFFFFu;
-    Show(next);
+    Change([&](DrawingSettings& s) { s.PenColor = colour & 0xFFFFFFu; });
 }
 
 void PageState::SetSmooth(bool on)
 {
-    DrawingSettings next = settings_;
-    next.Smooth = on;
-    Show(next);
+    Change([&](DrawingSettings& s) { s.Smooth = on; });
 }
 
 void PageState::SetGrid(bool on)
 {
-    DrawingSettings next = settings_;
-    next.Grid = on;
-    Show(next);
+    Change([&](DrawingSettings& s) { s.Grid = on; });
 }
 
 void PageState::Reset()
 {
-    DrawingSettings next = settings_;
-    ResetValues(next);
-    Show(next);
+    Change(ResetValues);
 }
 
 void PageState::PickRandom(uint64_t seed) { Show(RandomSettings(settings_, seed)); }

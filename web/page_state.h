@@ -74,6 +74,14 @@ public:
     double TimeDraws(int repeats);
 
 private:
+    // A change of the settings that cannot be refused.
+    template <class Edit>
+    void Change(Edit edit)
+    {
+        DrawingSettings next = settings_;
+        edit(next);
+        Show(next);
+    }
     bool Refuse(std::string message);
     bool Show(const DrawingSettings& next);
     void Draw();
