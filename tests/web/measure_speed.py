@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
 """The time per figure of the benchmark figures on the page in headless
 Chromium, by repeated renders on the page, and natively by the benchmark
-program, taken in turns in the same run. A measurement, not a test.
+program, taken in turns in the same run. Both are wall-clock times, the only
+kind the page can take, and the least of the rounds is kept for each, since
+a shared machine only ever adds time. A measurement, not a test.
 
 usage: measure_speed.py --page sinevane.html [--page other.html] --bench sinevane-bench [--rounds N]
 """
 import argparse
 import json
 import os
-import statistics
 import subprocess
 import sys
 from urllib.parse import quote
@@ -40,7 +41,7 @@ def native_ms(bench, name):
                            "--benchmark_min_time=1"], capture_output=True, text=True, check=True)
     run = json.loads(done.stdout)["benchmarks"][0]
     scale = {"ms": 1, "us": 1e-3, "ns": 1e-6}[run["time_unit"]]
-    return run["cpu_time"] * scale
+    return run["real_time"] * scale
 
 
 def main():
@@ -60,12 +61,12 @@ def main():
                     times.setdefault((page, name), []).append(page_ms(b, url, fragment))
     finally:
         b.quit()
-    print("median of %d rounds, ms per figure (native: processor time of %s)" % (args.rounds, args.bench))
+    print("least of %d rounds, ms per figure, wall clock (native: %s)" % (args.rounds, args.bench))
     for name in FIGURES:
-        native = statistics.median(times[("native", name)])
+        native = min(times[("native", name)])
         print("%-28s native %8.3f" % (name, native))
         for page in args.page:
-            on_page = statistics.median(times[(page, name)])
+            on_page = min(times[(page, name)])
             print("%-28s page   %8.3f  = %.2f x native  (%s)" % ("", on_page, on_page / native, page))
 
 
