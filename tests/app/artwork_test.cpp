@@ -240,6 +240,7 @@ TEST(HelpPage, RefersOnlyToFilesThatComeWithIt)
         ++local;
         EXPECT_EQ(target.find("://"), std::string::npos) << target;
         const std::string file = target.substr(0, target.find('#'));
+        if (file == "sinevane.html" && !SINEVANE_WEB_PAGE_BUILT) continue; // built by `make web`
         EXPECT_TRUE(fs::is_regular_file(page.parent_path() / file)) << target;
     }
     EXPECT_GT(local, 0) << "no style sheet linked";
