@@ -444,14 +444,14 @@ TEST_F(MainWindowTest, EveryEventOfTheLayoutReachesItsHandler)
     EXPECT_THAT(errors, IsEmpty());
 }
 
-TEST_F(MainWindowTest, HintsNameTheirKeysAndClickableControlsShowTheHand)
+TEST_F(MainWindowTest, HintsAreExactlyTheToolbarsAndClickableControlsShowTheHand)
 {
     EXPECT_EQ(form->VornArrayBtn1->toolTip(), "color selection") << "hints switched on at start-up";
-    // The toolbar's hints name their keys.
-    EXPECT_EQ(form->openBtn->toolTip(), "open settings (Ctrl+O)");
-    EXPECT_EQ(form->saveBtn->toolTip(), "save settings (Ctrl+S)");
-    EXPECT_EQ(form->saveImageBtn->toolTip(), "save image (Ctrl+E)");
-    EXPECT_EQ(form->helpBtn->toolTip(), "help (F1)");
+    // The keys are listed on the help page, not in the hints.
+    EXPECT_EQ(form->openBtn->toolTip(), "open settings");
+    EXPECT_EQ(form->saveBtn->toolTip(), "save settings");
+    EXPECT_EQ(form->saveImageBtn->toolTip(), "save image");
+    EXPECT_EQ(form->helpBtn->toolTip(), "help");
     EXPECT_EQ(form->vorndataBtn->toolTip(), "visit website");
 
     for (QWidget* w : std::initializer_list<QWidget*>{form->PaintBox2, form->PaintBox5, form->StaticText1,
