@@ -45,15 +45,23 @@ protected:
     // finger leaves the button, and the dialog is dismissed.
     void WhileAModalDialogIsUp(const std::function<void()>& open, QWidget* held, bool& seen)
     {
-        QTimer::singleShot(0, form.get(), [this, held, &seen] {
+        WhenModal(held, seen, 200);
+        open();
+        Settle();
+    }
+
+    // Polls, since the key may reach the window only after a first turn of
+    // the event loop; gives up after `tries` turns.
+    void WhenModal(QWidget* held, bool& seen, int tries)
+    {
+        QTimer::singleShot(10, form.get(), [this, held, &seen, tries] {
             QWidget* modal = QApplication::activeModalWidget();
+            if (!modal && tries > 0) return WhenModal(held, seen, tries - 1);
             seen = modal != nullptr;
             ReleaseThroughWindow(held);
             QCoreApplication::processEvents();
             if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
         });
-        open();
-        Settle();
     }
 
     // The value stays as the press left it, the next tick stops the timer,
@@ -119,7 +127,7 @@ TEST_F(HeldValueBox, AWindowTakingTheActivationLetsTheBoxGo)
 {
     QWidget browser;
     browser.setGeometry(40, 40, 300, 200);
-    UrlOpenerGuard frontmost{[&browser](const QUrl&) {
+    test::UrlOpenerGuard frontmost{[&browser](const QUrl&) {
         browser.show();
         browser.activateWindow();
         return QTest::qWaitForWindowActive(&browser);

@@ -1,13 +1,17 @@
 #pragma once
 // A fresh renderer and main window for each test, shown and active, with the
-// error box, the browser and the file dialogs replaced so that tests can
-// watch them. The window's timer never ticks by itself: a test calls Tick.
+// error box, the browser, the file dialogs and the question before unsaved
+// settings are lost replaced so that tests can watch them; the question is
+// answered "Don't Save" unless a test says otherwise. The program's
+// configuration goes to a folder of the test's own. The window's timer never
+// ticks by itself: a test calls Tick.
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QScreen>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -123,6 +127,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(configuration.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, configuration.path());
         renderer = std::make_unique<Renderer>();
         form = std::make_unique<TForm1>(*renderer);
         form->Timer1->installEventFilter(&noRealTicks);
@@ -210,6 +216,7 @@ protected:
     static constexpr QPoint Neutral{1000, 878}; // bare background, used by nothing else
 
     QTemporaryDir dir;
+    QTemporaryDir configuration;
     NoRealTicks noRealTicks;
     std::unique_ptr<Renderer> renderer;
     std::unique_ptr<TForm1> form;
@@ -226,6 +233,12 @@ protected:
     FileChooserGuard chooserGuard_{[this](const FileRequest& request) {
         requests.push_back(request);
         return nextChoice;
+    }};
+    std::vector<QString> questions;
+    SaveChoice answer = SaveChoice::DontSave;
+    SaveQuestionGuard questionGuard_{[this](const QString& question) {
+        questions.push_back(question);
+        return answer;
     }};
 };
 
