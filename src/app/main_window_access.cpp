@@ -78,15 +78,16 @@ void Name(TForm1& form)
     };
     form.SpeedButton1->setAccessibleDescription(
         QStringLiteral("sets the step size back to 1.0 and a, b, c and d back to 0"));
+    // Roles first: naming a widget may already make Qt describe it.
     for (CanvasWidget* preview : form.PenPreviews()) {
-        preview->setAccessibleName(QString::fromStdString(PenName(preview->Tag())));
-        preview->setAccessibleDescription(form.Label14->text());
         preview->Access.Role = QAccessible::RadioButton;
         preview->Access.Checked = [&form, preview] { return form.Settings.PenShape == preview->Tag(); };
         preview->Access.Press = [&form, preview] { RunHandler([&] { form.PaintBox2MouseDown(preview); }); };
+        preview->setAccessibleName(QString::fromStdString(PenName(preview->Tag())));
+        preview->setAccessibleDescription(form.Label14->text());
     }
-    form.PaintBox1->setAccessibleName(QStringLiteral("drawing area"));
     form.PaintBox1->Access.Role = QAccessible::Graphic;
+    form.PaintBox1->setAccessibleName(QStringLiteral("drawing area"));
     for (PictureWidget* image : {form.openBtn, form.saveBtn, form.saveImageBtn, form.helpBtn, form.vorndataBtn}) {
         image->setAccessibleName(image->toolTip());
     }

@@ -406,16 +406,22 @@ TEST_F(Drop, IsTakenAsACopyOnly)
         QDragEnterEvent enter(at, c.offered, &data, Qt::LeftButton, c.modifiers);
         QCoreApplication::sendEvent(form.get(), &enter);
         EXPECT_EQ(enter.isAccepted(), c.taken);
-        if (c.taken) EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
+        if (c.taken) {
+            EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
+        }
         QDragMoveEvent move(at, c.offered, &data, Qt::LeftButton, c.modifiers);
         QCoreApplication::sendEvent(form.get(), &move);
         EXPECT_EQ(move.isAccepted(), c.taken);
-        if (c.taken) EXPECT_EQ(move.dropAction(), Qt::CopyAction);
+        if (c.taken) {
+            EXPECT_EQ(move.dropAction(), Qt::CopyAction);
+        }
         QDropEvent drop(at, c.offered, &data, Qt::LeftButton, c.modifiers);
         QCoreApplication::sendEvent(form.get(), &drop);
         Settle();
         EXPECT_EQ(drop.isAccepted(), c.taken);
-        if (c.taken) EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+        if (c.taken) {
+            EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+        }
     }
     EXPECT_TRUE(QFileInfo::exists(file));
     EXPECT_THAT(errors, IsEmpty());
@@ -499,7 +505,8 @@ TEST_F(DesktopWindowTest, APageTheDesktopCannotOpenIsReportedWithItsAddress)
     ASSERT_EQ(urls.size(), 3u);
     ASSERT_EQ(errors.size(), 3u);
     EXPECT_THAT(errors[0].toStdString(), HasSubstr(urls[0].toString().toStdString()));
-    EXPECT_THAT(errors[1].toStdString(), HasSubstr(HomePageAddress));
+    EXPECT_TRUE(test::IsLogoAddress(urls[1]));
+    EXPECT_THAT(errors[1].toStdString(), HasSubstr(urls[1].toString().toStdString()));
     EXPECT_THAT(errors[2].toStdString(), HasSubstr(urls[2].toString().toStdString()));
     EXPECT_THAT(urls[0].toString().toStdString(), HasSubstr("help/index.html"));
 }

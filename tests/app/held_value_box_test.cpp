@@ -65,13 +65,13 @@ protected:
     }
 
     // The value stays as the press left it, the next tick stops the timer,
-    // and the press is one step to undo.
+    // and the press is one step to undo, closed by then.
     void ExpectLetGo(float atPress, std::size_t stepsBefore, const std::string& what)
     {
         SCOPED_TRACE(what);
-        EXPECT_FALSE(form->History.Open()) << "the undo step closes with the loss";
         Tick();
         EXPECT_FALSE(form->Timer1->isActive()) << "the first tick after the loss stops the timer";
+        EXPECT_FALSE(form->History.Open()) << "the undo step is closed";
         Tick();
         Tick();
         EXPECT_EQ(form->Settings.Coefficients[0], atPress);
@@ -120,6 +120,20 @@ TEST_F(HeldValueBox, AnErrorBoxLetsTheBoxGo)
     WhileAModalDialogIsUp([&] { QTest::keyClick(form->windowHandle(), Qt::Key_F1); }, form->StaticText2, seen);
     ASSERT_TRUE(seen);
     ExpectLetGo(1.0f, 0, "error box");
+}
+
+// Ctrl+Q with the held box's change unsaved: the question comes in a modal
+// box, and is cancelled.
+TEST_F(HeldValueBox, TheQuestionBeforeQuittingLetsTheBoxGo)
+{
+    SetSaveQuestion({});
+    PressThroughWindow(form->StaticText2);
+    bool seen = false;
+    WhileAModalDialogIsUp([&] { QTest::keyClick(form->windowHandle(), Qt::Key_Q, Qt::ControlModifier); },
+                          form->StaticText2, seen);
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(form->isVisible());
+    ExpectLetGo(1.0f, 0, "question");
 }
 
 // F1 with a browser that comes to the front, as a desktop's does.

@@ -20,6 +20,7 @@
 #include <optional>
 #include <vector>
 
+#include "addresses.h"
 #include "application.h"
 #include "file_dialog.h"
 #include "handler_guards.h"
@@ -101,6 +102,14 @@ inline std::string WindowFrameMismatches(const QImage& shown, const TForm1& form
     }
     check(form.PaintBox1, true, colors::Gray, "drawing area");
     return found;
+}
+
+// Where the logo leads: the home page the build sets, or else the help
+// page's About section.
+inline bool IsLogoAddress(const QUrl& url)
+{
+    if (*HomePageAddress) return url == QUrl(QString::fromUtf8(HomePageAddress));
+    return url.isLocalFile() && url.path().endsWith("help/index.html") && url.fragment() == "about";
 }
 
 // What a renderer of its own draws for these settings.
