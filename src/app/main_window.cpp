@@ -9,6 +9,7 @@
 #include <QKeySequence>
 #include <QMimeData>
 #include <QShortcut>
+#include <QTimer>
 #include <QUrl>
 
 #include "application.h"
@@ -317,11 +318,15 @@ void TForm1::dragMoveEvent(QDragMoveEvent* event)
     if (DroppedSettingsFile(event->mimeData())) TakeAsCopy(event);
 }
 
+// Loaded once the drop is over: the source waits for its answer, and a
+// question or an error box would keep it waiting.
 void TForm1::dropEvent(QDropEvent* event)
 {
     const auto path = DroppedSettingsFile(event->mimeData());
     if (!path || !TakeAsCopy(event)) return;
-    RunHandler([this, &path] { OpenSettingsFile(*path, ForeignFile::Report); });
+    QTimer::singleShot(0, this, [this, path = *path] {
+        RunHandler([this, &path] { OpenSettingsFile(path, ForeignFile::Report); });
+    });
 }
 
 } // namespace sinevane

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "accessible.h"
 #include "vorn_array_btn.h"
 
 namespace sinevane {
@@ -147,14 +148,7 @@ QAccessibleInterface* Describe(const QString& className, QObject* object)
 
 } // namespace
 
-void InstallArrayBtnAccessible()
-{
-    static const bool installed = [] {
-        QAccessible::installFactory(Describe);
-        return true;
-    }();
-    (void)installed;
-}
+void InstallArrayBtnAccessible() { InstallAccessibleFactory(Describe); }
 
 void AnnounceArrayBtnFocus(TVornArrayBtn* control, uint8_t BtnNr)
 {

@@ -3,6 +3,8 @@
 #include <QAccessibleWidget>
 #include <QWidget>
 
+#include <set>
+
 namespace sinevane {
 
 namespace {
@@ -67,28 +69,18 @@ QAccessibleInterface* Describe(const QString& className, QObject* object)
 
 } // namespace
 
-void InstallAccessibleFactory()
+void InstallAccessibleFactory() { InstallAccessibleFactory(Describe); }
+
+void InstallAccessibleFactory(QAccessible::InterfaceFactory factory)
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(Describe);
-        return true;
-    }();
-    (void)installed;
+    static std::set<QAccessible::InterfaceFactory> installed;
+    if (installed.insert(factory).second) QAccessible::installFactory(factory);
 }
 
 void AnnounceValue(QObject* object, const QString& value)
 {
     if (!QAccessible::isActive()) return;
     QAccessibleValueChangeEvent change(object, value);
-    QAccessible::updateAccessibility(&change);
-}
-
-void AnnounceChecked(QObject* object)
-{
-    if (!QAccessible::isActive()) return;
-    QAccessible::State changed;
-    changed.checked = true;
-    QAccessibleStateChangeEvent change(object, changed);
     QAccessible::updateAccessibility(&change);
 }
 

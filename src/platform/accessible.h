@@ -28,10 +28,10 @@ public:
 
 // Makes Qt ask Described widgets for their description; once is enough.
 void InstallAccessibleFactory();
+// Installs a factory of descriptions, once however often it is asked.
+void InstallAccessibleFactory(QAccessible::InterfaceFactory factory);
 
-// Tells assistive technology, when one listens, that a value or a checked
-// state has changed.
+// Tells assistive technology, when one listens, that a value has changed.
 void AnnounceValue(QObject* object, const QString& value);
-void AnnounceChecked(QObject* object);
 
 } // namespace sinevane

@@ -109,7 +109,6 @@ void ValueBox::paintEvent(QPaintEvent* event)
             QStyleOptionFocusRect focus;
             focus.initFrom(this);
             focus.rect = inside.adjusted(1, 1, -1, -1);
-            focus.backgroundColor = background_;
             style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
         }
     }

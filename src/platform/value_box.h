@@ -43,7 +43,6 @@ public:
     // OnMouseUp comes when a modal window blocks the box's window or that
     // window loses the activation, at once, and from CheckHold when another
     // window has taken the mouse since.
-    bool Held() const { return held_ != Qt::NoButton; }
     void CheckHold();
     void LetGo();
 
@@ -57,7 +56,6 @@ public:
     std::function<QString()> OnEditStart;
     std::function<void(const QString&)> OnEdited;
     void StartEditing();
-    bool Editing() const { return editor_ != nullptr; }
 
 protected:
     bool event(QEvent* event) override;
