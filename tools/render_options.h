@@ -11,6 +11,7 @@
 
 #include "frame_pattern.h"
 #include "settings.h"
+#include "value_readers.h" // UsageError, which the tool prints with a hint to --help
 
 namespace sinevane {
 
@@ -63,12 +64,6 @@ struct RenderOptions {
     std::optional<uint64_t> Seed;
     bool Help = false;
     bool Version = false;
-};
-
-// A command line that cannot be used; the tool prints it with a hint to --help.
-class UsageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
 };
 
 extern const char* const RenderUsage;

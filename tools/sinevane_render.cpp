@@ -105,7 +105,7 @@ DrawingSettings EffectiveSettings(const RenderOptions& options)
     DrawingSettings base;
     if (!options.SettingsFile.empty() &&
         !ApplySettingsRecord(LoadSettingsFile(options.SettingsFile), base)) {
-        throw FileError("\"" + options.SettingsFile + "\" is not a sinevane settings file");
+        throw NotSettingsFileError(options.SettingsFile);
     }
     if (options.Random) base = RandomSettings(base, options.Seed.value_or(FreshSeed()));
     return ApplyOptions(base, options);

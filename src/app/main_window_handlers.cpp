@@ -14,6 +14,7 @@
 #include "renderer.h"
 #include "surface_image.h"
 #include "system_colors.h"
+#include "value_entry.h"
 
 namespace sinevane {
 
@@ -30,6 +31,13 @@ QString HelpAddress()
     return QUrl::fromLocalFile(QString::fromStdString(page)).toString();
 }
 
+// Without a home page set for the build, the help page says who made the program.
+QString LogoAddress()
+{
+    if (*HomePageAddress) return QString::fromUtf8(HomePageAddress);
+    return HelpAddress() + QStringLiteral("#about");
+}
+
 } // namespace
 
 void TForm1::FormCreate()
@@ -41,6 +49,7 @@ void TForm1::FormCreate()
     VornArrayBtn1->PressBtn(0);
     VornArrayBtn1->SetShowHint(true);
     renderer_.ClearFigure();
+    savedRecord_ = MakeSettingsRecord(Settings); // nothing to save yet
 }
 
 void TForm1::FormPaint()
@@ -79,15 +88,28 @@ void TForm1::StaticText1MouseUp()
 
 // The held box repeats, quicker at every tick down to 300 ms. The step-size
 // box shares value index 0 with "nothing held", so it steps once per press.
+// A box whose press has lost the mouse since the last tick lets go first.
 void TForm1::Timer1Timer()
 {
     if (Settings.Busy) return;
+    for (ValueBox* box : ValueBoxes()) box->CheckHold();
     if (Settings.HeldValue == 0) {
         Timer1->stop();
         return;
     }
     StepValue();
     if (Timer1->interval() > 300) Timer1->setInterval(Timer1->interval() - 50); // restarts the count
+    PaintFigure();
+}
+
+// A typed value is one change, painted at once, as a click is.
+void TForm1::StaticText1Edited(ValueBox* box, const QString& text)
+{
+    if (Settings.Busy) return;
+    UserChange([this, box, &text] {
+        EnterValue(Settings, box->Tag(), text.toStdString());
+        ShowValue(box->Tag());
+    });
     PaintFigure();
 }
 
@@ -168,16 +190,13 @@ void TForm1::openBtnClick()
     UnhighlightTool();
     const auto path = OpenDialog1.Execute();
     if (!path) return;
-    OpenSettingsFile(*path);
+    OpenSettingsFile(*path, ForeignFile::Ignore);
 }
 
 void TForm1::saveBtnClick()
 {
     UnhighlightTool();
-    RecordBuffer = MakeSettingsRecord(Settings);
-    const auto path = SaveDialog1.Execute();
-    if (!path) return;
-    SaveSettingsFile(path->toStdString(), RecordBuffer);
+    SaveSettings();
 }
 
 void TForm1::saveImageBtnClick()
@@ -194,7 +213,7 @@ void TForm1::helpBtnClick()
     OpenUrl(HelpAddress());
 }
 
-void TForm1::vorndataBtnClick() { OpenUrl(HomePageAddress); }
+void TForm1::vorndataBtnClick() { OpenUrl(LogoAddress()); }
 
 void TForm1::openBtnMouseMove(PictureWidget* image)
 {

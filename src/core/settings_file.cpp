@@ -83,6 +83,11 @@ bool ApplySettingsRecord(const SettingsRecord& record, DrawingSettings& settings
     return true;
 }
 
+FileError NotSettingsFileError(const std::string& path)
+{
+    return FileError("\"" + path + "\" is not a Sinevane settings file");
+}
+
 void SaveSettingsFile(const std::string& path, const SettingsRecord& record)
 {
     const auto bytes = ToBytes(record);

@@ -1,13 +1,25 @@
 #include "file_dialog.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QSettings>
 
 #include <utility>
 
 namespace sinevane {
 
 namespace {
+
+// The user's configuration, as the program names itself; none before it does.
+std::optional<QSettings> UserConfiguration()
+{
+    if (QCoreApplication::organizationName().isEmpty()) return std::nullopt;
+    return std::optional<QSettings>(std::in_place, QSettings::NativeFormat, QSettings::UserScope,
+                                    QCoreApplication::organizationName(), QCoreApplication::applicationName());
+}
+
+QString FolderKey(const QString& title) { return QStringLiteral("folders/") + title; }
 
 FileChooser& ChooserSlot()
 {
@@ -39,6 +51,7 @@ std::optional<QString> ChooseFileWithQt(const FileRequest& request)
     // in the file layer, which says why, instead of in a box of Qt's own.
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(request.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    if (request.StartFile.isEmpty() && !request.StartFolder.isEmpty()) dialog.setDirectory(request.StartFolder);
     if (!request.StartFile.isEmpty()) {
         const QFileInfo start(request.StartFile);
         dialog.setDirectory(start.absolutePath());
@@ -76,9 +89,13 @@ FileDialog::FileDialog(QWidget* parent, QString title, std::vector<FileType> typ
 std::optional<QString> FileDialog::Execute()
 {
     request_.StartFile = lastFile_;
+    auto configuration = UserConfiguration();
+    request_.StartFolder = configuration ? configuration->value(FolderKey(request_.Title)).toString() : QString();
     std::optional<QString> chosen = ChooserSlot()(request_);
-    if (chosen)
+    if (chosen) {
         lastFile_ = *chosen;
+        if (configuration) configuration->setValue(FolderKey(request_.Title), QFileInfo(*chosen).absolutePath());
+    }
     return chosen;
 }
 

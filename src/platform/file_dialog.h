@@ -1,7 +1,9 @@
 #pragma once
 // Open and save dialogs for one or a few kinds of file. Each dialog remembers
-// the file last chosen in it and starts from there next time. The chooser that
-// asks the user can be replaced, so tests get a path without a person.
+// the file last chosen in it and starts from there next time; in a new run it
+// starts in the folder of the file chosen last, which the user's configuration
+// keeps (written only when a dialog is accepted). The chooser that asks the
+// user can be replaced, so tests get a path without a person.
 
 #include <QString>
 #include <QWidget>
@@ -25,12 +27,14 @@ struct FileRequest {
     bool Save = false;           // a save dialog asks before overwriting; an
                                  // open dialog takes any name, existing or not
     QString StartFile;           // the file last chosen in this dialog, or empty
+    QString StartFolder;         // the folder of the file chosen last, also in an earlier run, or empty
 };
 
 using FileChooser = std::function<std::optional<QString>(const FileRequest&)>;
 
-// The Qt dialog: non-native, resizable, starting from request.StartFile. A
-// bare name gets the suffix of the type chosen when the user accepts.
+// The Qt dialog: non-native, resizable, starting from request.StartFile, or
+// else in request.StartFolder. A bare name gets the suffix of the type chosen
+// when the user accepts.
 std::optional<QString> ChooseFileWithQt(const FileRequest& request);
 
 // An empty function restores ChooseFileWithQt.

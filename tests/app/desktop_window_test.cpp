@@ -382,6 +382,69 @@ TEST_F(Drop, OtherThingsAreNotTaken)
     EXPECT_THAT(errors, IsEmpty());
 }
 
+// A source that offers to move the file could delete its own copy once the
+// drop says "moved": a drop is only ever taken as a copy.
+TEST_F(Drop, IsTakenAsACopyOnly)
+{
+    const QString file = WriteSettings("a.q3d", Favourite());
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(file)});
+    const QPoint at = form->PaintBox1->mapTo(form.get(), QPoint(400, 400));
+    const struct {
+        const char* name;
+        Qt::DropActions offered;
+        Qt::KeyboardModifiers modifiers; // Shift asks for a move
+        bool taken;
+    } cases[] = {
+        {"copy or move, a move asked for", Qt::CopyAction | Qt::MoveAction, Qt::ShiftModifier, true},
+        {"copy or move", Qt::CopyAction | Qt::MoveAction, Qt::NoModifier, true},
+        {"move only", Qt::MoveAction, Qt::NoModifier, false},
+        {"link only", Qt::LinkAction, Qt::NoModifier, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDragEnterEvent enter(at, c.offered, &data, Qt::LeftButton, c.modifiers);
+        QCoreApplication::sendEvent(form.get(), &enter);
+        EXPECT_EQ(enter.isAccepted(), c.taken);
+        if (c.taken) {
+            EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
+        }
+        QDragMoveEvent move(at, c.offered, &data, Qt::LeftButton, c.modifiers);
+        QCoreApplication::sendEvent(form.get(), &move);
+        EXPECT_EQ(move.isAccepted(), c.taken);
+        if (c.taken) {
+            EXPECT_EQ(move.dropAction(), Qt::CopyAction);
+        }
+        QDropEvent drop(at, c.offered, &data, Qt::LeftButton, c.modifiers);
+        QCoreApplication::sendEvent(form.get(), &drop);
+        Settle();
+        EXPECT_EQ(drop.isAccepted(), c.taken);
+        if (c.taken) {
+            EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+        }
+    }
+    EXPECT_TRUE(QFileInfo::exists(file));
+    EXPECT_THAT(errors, IsEmpty());
+}
+
+// The open dialog passes over a file that is not a settings file without a
+// word; a dropped one is named, and nothing changes.
+TEST_F(Drop, AFileThatIsNotASettingsFileIsNamedAndChangesNothing)
+{
+    const QString foreign = Path("foreign.q3d");
+    QFile file(foreign);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(64, 'x'));
+    file.close();
+    ASSERT_TRUE(DropUrls({QUrl::fromLocalFile(foreign)}));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].toStdString(), "\"" + foreign.toStdString() + "\" is not a Sinevane settings file");
+    EXPECT_TRUE(SameDrawing(form->Settings, DrawingSettings{}));
+    EXPECT_EQ(form->History.UndoSteps(), 0u);
+    EXPECT_EQ(form->msglabel->text(), "");
+    EXPECT_EQ(renderer->StampsMade, 0u);
+}
+
 // ---- Images ----
 
 TEST_F(DesktopWindowTest, AnImageIsPngOrBmpByItsName)
@@ -442,7 +505,8 @@ TEST_F(DesktopWindowTest, APageTheDesktopCannotOpenIsReportedWithItsAddress)
     ASSERT_EQ(urls.size(), 3u);
     ASSERT_EQ(errors.size(), 3u);
     EXPECT_THAT(errors[0].toStdString(), HasSubstr(urls[0].toString().toStdString()));
-    EXPECT_THAT(errors[1].toStdString(), HasSubstr(HomePageAddress));
+    EXPECT_TRUE(test::IsLogoAddress(urls[1]));
+    EXPECT_THAT(errors[1].toStdString(), HasSubstr(urls[1].toString().toStdString()));
     EXPECT_THAT(errors[2].toStdString(), HasSubstr(urls[2].toString().toStdString()));
     EXPECT_THAT(urls[0].toString().toStdString(), HasSubstr("help/index.html"));
 }

@@ -368,7 +368,7 @@ TEST_F(MainWindowTest, EveryEventOfTheLayoutReachesItsHandler)
         {"help click", form->helpBtn, EventKind::Click, [this] { urls.clear(); }, clicked(form->helpBtn),
          [this] { return !urls.empty() && urls.back().path().endsWith("help/index.html"); }},
         {"logo click", form->vorndataBtn, EventKind::Click, [this] { urls.clear(); }, clicked(form->vorndataBtn),
-         [this] { return !urls.empty() && urls.back() == QUrl(HomePageAddress); }},
+         [this] { return !urls.empty() && test::IsLogoAddress(urls.back()); }},
     };
     for (RadioButton* radio : form->RadioButtons()) {
         wires.push_back({"radio " + std::to_string(radio->Tag()) + " mouse down", radio, EventKind::MouseDown,
@@ -444,14 +444,14 @@ TEST_F(MainWindowTest, EveryEventOfTheLayoutReachesItsHandler)
     EXPECT_THAT(errors, IsEmpty());
 }
 
-TEST_F(MainWindowTest, HintsNameTheirKeysAndClickableControlsShowTheHand)
+TEST_F(MainWindowTest, HintsAreExactlyTheToolbarsAndClickableControlsShowTheHand)
 {
     EXPECT_EQ(form->VornArrayBtn1->toolTip(), "color selection") << "hints switched on at start-up";
-    // The toolbar's hints name their keys.
-    EXPECT_EQ(form->openBtn->toolTip(), "open settings (Ctrl+O)");
-    EXPECT_EQ(form->saveBtn->toolTip(), "save settings (Ctrl+S)");
-    EXPECT_EQ(form->saveImageBtn->toolTip(), "save image (Ctrl+E)");
-    EXPECT_EQ(form->helpBtn->toolTip(), "help (F1)");
+    // The keys are listed on the help page, not in the hints.
+    EXPECT_EQ(form->openBtn->toolTip(), "open settings");
+    EXPECT_EQ(form->saveBtn->toolTip(), "save settings");
+    EXPECT_EQ(form->saveImageBtn->toolTip(), "save image");
+    EXPECT_EQ(form->helpBtn->toolTip(), "help");
     EXPECT_EQ(form->vorndataBtn->toolTip(), "visit website");
 
     for (QWidget* w : std::initializer_list<QWidget*>{form->PaintBox2, form->PaintBox5, form->StaticText1,
@@ -1459,13 +1459,18 @@ TEST_F(MainWindowTest, HelpOpensTheShippedPageAndDropsTheHoverFrame)
     EXPECT_TRUE(QFileInfo(urls[0].toLocalFile()).isFile()) << urls[0].toString().toStdString();
 }
 
+// The build sets no home page for the tests: the logo opens the help page's
+// About section, which the shipped page has.
 TEST_F(MainWindowTest, LogoOpensTheHomePageAndLeavesTheHoverFrame)
 {
     QTest::mouseMove(form->openBtn, QPoint(4, 4));
     ASSERT_EQ(form->HoverTool, 1);
     Click(form->vorndataBtn);
     ASSERT_EQ(urls.size(), 1u);
-    EXPECT_EQ(urls[0], QUrl(HomePageAddress));
+    EXPECT_TRUE(test::IsLogoAddress(urls[0])) << urls[0].toString().toStdString();
+    if (!*HomePageAddress) {
+        EXPECT_THAT(ReadFile(urls[0].toLocalFile()).toStdString(), ::testing::HasSubstr("<section id=\"about\">"));
+    }
     EXPECT_EQ(form->HoverTool, 1);
     ExpectToolFrames(1);
     // Only a left click opens it.

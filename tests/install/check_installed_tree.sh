@@ -65,6 +65,8 @@ fi
 links=$(grep -o '\(href\|src\)="[^"#:]*"' "$help/index.html" | sed 's/^[a-z]*="\(.*\)"$/\1/' | sort -u)
 [ -n "$links" ] || fail "the help page links to nothing"
 for link in $links; do [ -f "$help/$link" ] || fail "the help page's $link is not installed"; done
+grep -q '<!-- window keys -->' "$help/index.html" && fail "the help page's key list was not filled in"
+grep -q '<kbd>Ctrl+O</kbd>' "$help/index.html" || fail "the help page lists no keys"
 pictures=$(grep -c 'src="gallery/[^"]*\.png"' "$help/index.html" || true)
 [ "$pictures" -ge 3 ] || fail "the help page's gallery has $pictures pictures"
 for png in "$help"/gallery/*.png; do

@@ -447,7 +447,7 @@ TEST_F(RenderToolTest, WrongSignatureIsAnError)
     std::ofstream(in, std::ios::binary) << std::string(64, 'S');
     const ProcessResult r = RunTool({"--settings", in.string(), "-o", In("x.bmp")});
     EXPECT_EQ(r.Code, 1);
-    EXPECT_THAT(r.Err, HasSubstr("not a sinevane settings file"));
+    EXPECT_THAT(r.Err, HasSubstr("not a Sinevane settings file"));
     EXPECT_FALSE(fs::exists(dir_ / "x.bmp"));
 }
 

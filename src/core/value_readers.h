@@ -1,0 +1,38 @@
+#pragma once
+// Numbers as the user writes them, on the command line or typed into a value
+// box of the window: one rule for every number, the text exactly, without
+// spaces, so " 5" is refused everywhere alike.
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace sinevane {
+
+// What the user wrote cannot be used; the text says why and names the option
+// or value it was meant for.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A whole number in min..max, decimal digits only; throws UsageError naming
+// `name` and the range.
+uint64_t ParseWhole(const std::string& name, const std::string& text, uint64_t min, uint64_t max);
+
+// A decimal number such as -2.5, 1e3, inf or nan; none for any other text.
+std::optional<double> ParseReal(const std::string& text);
+
+// A coefficient rounded to single precision, as the settings hold it; throws
+// UsageError unless it is finite once rounded.
+float ParseCoefficient(const std::string& name, const std::string& text);
+
+// The text in double quotes, control characters written as escapes, so a
+// message that shows it stays on one line.
+std::string Quoted(const std::string& text);
+
+// The shortest text that reads back as the same single-precision value.
+std::string CoefficientText(float value);
+
+} // namespace sinevane
