@@ -71,7 +71,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-extern const char* const RenderUsage;
+std::string RenderHelpText(); // GNU layout, for help2man too
 std::string RenderVersionText(); // "sinevane-render 1.1" and a new line
 extern const char* const RenderHelpHint; // the line after a usage error
 
