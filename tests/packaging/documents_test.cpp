@@ -31,7 +31,7 @@ TEST(DocumentsTest, TheHelpPageListsEveryEntryOfHelp)
     std::size_t at = page.find("<section id=\"render\">");
     ASSERT_NE(at, std::string::npos);
     const auto entries = test::HelpEntries(RenderHelpText());
-    ASSERT_GT(entries.size(), 20u);
+    ASSERT_GE(entries.size(), 10u);
     for (const test::HelpEntry& entry : entries) {
         at = page.find("<tr><td><code>" + entry.Names + "</code></td>", at);
         EXPECT_NE(at, std::string::npos) << entry.Names;

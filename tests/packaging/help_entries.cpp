@@ -43,9 +43,15 @@ std::set<std::string> ExtensionsOf(const std::vector<HelpEntry>& entries, const 
 {
     // Three or four letters, so that "e.g." is none.
     static const std::regex extension(R"(\.([a-z][a-z0-9]{2,3})\b)");
+    // The option under all its names: "--output" also as "-o", whose other
+    // entries name more.
+    std::set<std::string> names = {option};
+    for (const HelpEntry& e : entries) {
+        if (std::ranges::find(e.Options, option) != e.Options.end()) names.insert(e.Options.begin(), e.Options.end());
+    }
     std::set<std::string> found;
     for (const HelpEntry& e : entries) {
-        if (std::find(e.Options.begin(), e.Options.end(), option) == e.Options.end()) continue;
+        if (std::ranges::none_of(e.Options, [&](const std::string& o) { return names.contains(o); })) continue;
         for (std::sregex_iterator it(e.Text.begin(), e.Text.end(), extension), end; it != end; ++it) {
             found.insert((*it)[1].str());
         }

@@ -21,7 +21,8 @@ std::vector<HelpEntry> HelpEntries(const std::string& help);
 // Every option the entries name.
 std::set<std::string> OptionsOf(const std::vector<HelpEntry>& entries);
 
-// The file extensions the entries of `option` name (".png" gives "png").
+// The file extensions the entries of `option`, under any of its names, name
+// (".png" gives "png").
 std::set<std::string> ExtensionsOf(const std::vector<HelpEntry>& entries, const std::string& option);
 
 // The lines inside the fenced code blocks of a Markdown text.
