@@ -109,11 +109,13 @@ install:
 	DESTDIR=$(DESTDIR) cmake --install $(INSTALL_BUILD) --strip
 
 # The Debian package sinevane_VERSION-REVISION_ARCH.deb in $(DEB_BUILD)/: the
-# install tree under /usr, built with Debian's compiler and linker flags.
+# install tree under /usr, built with Debian's compiler and linker flags and
+# all of its hardening.
+DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 deb: setup
 	cmake -S . -B $(DEB_BUILD) -DBUILD_TESTING=OFF -DCMAKE_INSTALL_PREFIX=/usr -DSINEVANE_DEBIAN_PACKAGE=ON \
-	  -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
-	  -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)" $(CMAKE_FLAGS)
+	  -DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CXXFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)" $(CMAKE_FLAGS)
 	cmake --build $(DEB_BUILD) -j$(JOBS)
 	cd $(DEB_BUILD) && cpack --config CPackConfig.cmake
 	@ls $(DEB_BUILD)/sinevane_*.deb
