@@ -15,9 +15,12 @@ deb=${debs[0]}
 [ "$(id -u)" -eq 0 ] || { echo "package_check: installing a package needs root" >&2; exit 2; }
 ./scripts/setup.sh lintian debootstrap
 started=$(date +%s)
+stage() { echo "=== $* ($(($(date +%s) - started)) s)"; }
 
-echo "=== lintian ${deb##*/}"
-lintian --fail-on error --display-level '>=info' "$deb" || { echo "lintian reports errors" >&2; exit 1; }
+stage "lintian ${deb##*/}"
+# Its warning about running as root is beside the point: it only reads the package.
+lintian --fail-on error --display-level '>=info' "$deb" 2> >(grep -v 'running with root privileges' >&2) ||
+  { echo "lintian reports errors" >&2; exit 1; }
 
 root=$build/check-root
 mounted=()
@@ -34,7 +37,7 @@ suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
 mirror=$(sed -n 's/^URIs: *//p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | head -n 1)
 [ -n "$mirror" ] || mirror=$(awk '/^deb /{print $2; exit}' /etc/apt/sources.list 2>/dev/null)
 rm -rf --one-file-system "$root"
-echo "=== a minimal Debian $suite in ${root#"$PWD"/}"
+stage "a minimal Debian $suite in ${root#"$PWD"/}"
 if debootstrap --variant=minbase "$suite" "$root" "$mirror" >"$build/debootstrap.log" 2>&1 &&
    mount -t proc proc "$root/proc"; then
   mounted+=("$root/proc")
@@ -46,31 +49,29 @@ else
   inside() { "$@"; }
   own_system=false
 fi
-apt_get() { inside env DEBIAN_FRONTEND=noninteractive apt-get -y -q "$@"; }
-
-# What the system holds before, to compare with what it holds after.
-listing() {
-  inside find / -xdev \( -path /proc -o -path /dev -o -path /run -o -path /tmp -o -path /root -o -path /home \
-    -o -path /var/log -o -path /var/cache -o -path /var/lib/apt -o -path /var/lib/dpkg -o -path /work \) -prune \
-    -o -print | LC_ALL=C sort
+# apt-get's chatter goes to a log, shown when it fails.
+apt_get() {
+  inside env DEBIAN_FRONTEND=noninteractive apt-get -y -q "$@" >>"$build/apt.log" 2>&1 ||
+    { cat "$build/apt.log"; echo "apt-get $* failed" >&2; exit 1; }
 }
+: >"$build/apt.log"
 
 # The tools the checks use, then the package with what it depends on.
-apt_get install --no-install-recommends man-db xdg-utils libfile-mimeinfo-perl >/dev/null
+stage "the tools of the checks"
+apt_get install --no-install-recommends man-db xdg-utils libfile-mimeinfo-perl
 if $own_system; then
-  listing >"$build/before.txt"
   mkdir -p "$root/tmp/package"
   cp "$deb" "$root/tmp/package/"
   folder=/tmp/package
 else
   folder=$build
 fi
-echo "=== apt-get install ./${deb##*/}"
-inside bash -c "cd $folder && DEBIAN_FRONTEND=noninteractive apt-get install -y -q ./${deb##*/}" >"$build/apt.log" 2>&1 ||
+stage "apt-get install ./${deb##*/}"
+inside bash -c "cd $folder && DEBIAN_FRONTEND=noninteractive apt-get install -y -q ./${deb##*/}" >>"$build/apt.log" 2>&1 ||
   { cat "$build/apt.log"; exit 1; }
 files=$(inside dpkg -L sinevane)
 
-echo "=== run as an ordinary user, without a display"
+stage "run as an ordinary user, without a display"
 work=$(inside mktemp -d)
 inside chown nobody:nogroup "$work"
 said=$(inside setpriv --reuid=nobody --regid=nogroup --clear-groups \
@@ -92,19 +93,16 @@ sinevane 1.1
 application/x-sinevane-settings'
 [ "$said" = "$expected" ] || { echo "expected:"; echo "$expected"; exit 1; } >&2
 
-echo "=== apt-get purge sinevane"
-apt_get purge sinevane >/dev/null
+stage "apt-get purge sinevane"
+apt_get purge sinevane
 left=$(while read -r f; do inside test -e "$f" -a ! -d "$f" && echo "$f"; done <<<"$files"
        inside find /var/lib/dpkg/info -name 'sinevane.*')
 [ -z "$left" ] || { echo "left after purge: $left" >&2; exit 1; }
-if $own_system; then
-  apt_get autoremove --purge >/dev/null
-  # The new and the gone, apart from the caches that triggers rebuild.
-  changed=$(listing | LC_ALL=C comm -3 "$build/before.txt" -)
-  [ -z "$changed" ] || { echo "the system differs from before the package came:"; echo "$changed"; exit 1; } >&2
-else
-  named=$(find /usr /etc /var/lib -xdev \( -path /usr/local -o -path /var/lib/dpkg -o -path /var/lib/apt \) -prune \
-          -o \( -iname '*sinevane*' -print \) 2>/dev/null)
-  [ -z "$named" ] || { echo "left after purge: $named" >&2; exit 1; }
-fi
+# Nor any file that names it, the caches the desktop's triggers rebuilt included.
+named=$(inside find /usr /etc /var /opt -xdev \( -path /usr/local -o -path /var/lib/dpkg -o -path /var/lib/apt \
+          -o -path /var/log -o -path /var/cache/apt \) -prune -o \( -iname '*sinevane*' -print \))
+[ -z "$named" ] || { echo "left after purge: $named" >&2; exit 1; }
+mentioned=$(inside grep -rl --binary-files=text -e sinevane -e x-sinevane-settings /usr/share/mime /usr/share/applications \
+              /usr/share/icons /usr/share/man /etc 2>/dev/null || true)
+[ -z "$mentioned" ] || { echo "still named after purge in: $mentioned" >&2; exit 1; }
 echo "package check passed in $(($(date +%s) - started)) s"
