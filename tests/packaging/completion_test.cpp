@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -30,15 +31,30 @@ const std::string Tool = "sinevane-render";
 struct Shell {
     const char* Name;
     std::vector<std::string> Command; // the shell and its harness; the lines follow
+    bool NeedsTerminal = false;       // completes only in a line editor on a terminal
 };
 
 // Each harness prints "> LINE" and then what the shell offers at its end.
-const std::vector<Shell> Shells = {
+const std::vector<Shell> AllShells = {
     {"bash", {"bash", SINEVANE_HARNESSES "/complete_bash.sh", SINEVANE_COMPLETION "/bash/sinevane-render"}},
-    {"zsh", {"zsh", "-f", SINEVANE_HARNESSES "/complete_zsh.zsh", SINEVANE_COMPLETION "/zsh"}},
+    {"zsh", {"zsh", "-f", SINEVANE_HARNESSES "/complete_zsh.zsh", SINEVANE_COMPLETION "/zsh"}, true},
     {"fish", {"fish", "--no-config", SINEVANE_HARNESSES "/complete_fish.fish",
               SINEVANE_COMPLETION "/fish/sinevane-render.fish"}},
 };
+
+// zsh needs a pseudo-terminal, which a chroot without /dev/pts lacks.
+std::vector<Shell> Shells()
+{
+    std::vector<Shell> shells;
+    for (const Shell& shell : AllShells) {
+        if (shell.NeedsTerminal && !test::PseudoTerminalsAvailable()) {
+            std::cout << shell.Name << " not run: this machine offers no pseudo-terminal\n";
+        } else {
+            shells.push_back(shell);
+        }
+    }
+    return shells;
+}
 
 // What the shell offers for each line, folders without their trailing "/".
 std::map<std::string, Matches> Complete(const Shell& shell, const std::vector<std::string>& lines,
@@ -74,7 +90,7 @@ TEST_F(CompletionTest, EachShellOffersEveryOptionOfHelpAndNoOther)
 {
     const Matches options = test::OptionsOf(RenderHelp());
     ASSERT_THAT(options, ::testing::IsSupersetOf({"-o", "--output", "--sweep", "--version"}));
-    for (const Shell& shell : Shells) {
+    for (const Shell& shell : Shells()) {
         EXPECT_EQ(Complete(shell, {Tool + " -"}, Dir())[Tool + " -"], options) << shell.Name;
     }
 }
@@ -113,7 +129,7 @@ TEST_F(CompletionTest, ValuesAreThePensTheSweepsAndTheFilesEachOptionTakes)
     std::vector<std::string> lines;
     for (const auto& [line, matches] : expected) lines.push_back(line);
 
-    for (const Shell& shell : Shells) {
+    for (const Shell& shell : Shells()) {
         auto offered = Complete(shell, lines, Dir());
         for (const auto& [line, matches] : expected) EXPECT_EQ(offered[line], matches) << shell.Name << ": " << line;
     }
@@ -139,7 +155,7 @@ TEST_F(CompletionTest, NothingTypedOnTheLineIsRun)
         }
     }
     lines.push_back(Tool + " $(touch ran0) -");
-    for (const Shell& shell : Shells) {
+    for (const Shell& shell : Shells()) {
         Complete(shell, lines, Dir());
         std::vector<std::string> made;
         for (const auto& entry : fs::directory_iterator(Dir())) made.push_back(entry.path().filename().string());
