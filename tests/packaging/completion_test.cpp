@@ -119,7 +119,7 @@ TEST_F(CompletionTest, ValuesAreThePensTheSweepsAndTheFilesEachOptionTakes)
         {Tool + " --figure ", {"1", "2", "3"}},
         {Tool + " --seed ", {}},
     };
-    for (const std::string& option : {"-o", "--output", "--settings", "--save-settings"}) {
+    for (const char* option : {"-o", "--output", "--settings", "--save-settings"}) {
         Matches files = {"folder"};
         const Matches named = test::ExtensionsOf(entries, option);
         for (const std::string& ext : named) files.insert("figure." + ext);
