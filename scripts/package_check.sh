@@ -34,8 +34,9 @@ trap cleanup EXIT
 
 # The same Debian as this machine's, from its mirror.
 suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
-mirror=$(sed -n 's/^URIs: *//p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | head -n 1)
-[ -n "$mirror" ] || mirror=$(awk '/^deb /{print $2; exit}' /etc/apt/sources.list 2>/dev/null)
+sources=/etc/apt/sources.list.d/debian.sources
+mirror=$([ ! -f $sources ] || sed -n 's/^URIs: *//p' $sources | head -n 1)
+[ -n "$mirror" ] || mirror=$([ ! -f /etc/apt/sources.list ] || awk '/^deb /{print $2; exit}' /etc/apt/sources.list)
 rm -rf --one-file-system "$root"
 stage "a minimal Debian $suite in ${root#"$PWD"/}"
 if debootstrap --variant=minbase "$suite" "$root" "$mirror" >"$build/debootstrap.log" 2>&1 &&
