@@ -13,8 +13,9 @@ FUZZ_FLAGS ?= $(SANITIZERS) -fsanitize=fuzzer-no-link
 FUZZ_DIR = $(FUZZ_BUILD)/fuzz
 FUZZ_RUNS = $(FUZZ_BUILD)/runs
 
-.PHONY: all setup configure build run test test-sanitize bench render fuzz fuzz-build screenshot install clean
+.PHONY: all setup configure build run test test-sanitize bench render fuzz fuzz-build screenshot install deb package-check clean
 PREFIX ?= /usr/local
+DEB_BUILD ?= build-deb
 
 all: build
 
@@ -99,12 +100,30 @@ screenshot: build
 	./scripts/screenshot.sh $(BUILD)
 
 # Installs the program alone: no system packages (`make setup` adds those)
-# and no tests or benchmarks, in a build folder of its own. DESTDIR stages
-# the files for a package.
+# and no tests or benchmarks, in a build folder of its own. The binaries are
+# installed stripped; those in the build folder keep their debug information.
+# DESTDIR stages the files for a package.
 install:
-	cmake -S . -B $(INSTALL_BUILD) -DBUILD_TESTING=OFF
+	cmake -S . -B $(INSTALL_BUILD) -DBUILD_TESTING=OFF -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(CMAKE_FLAGS)
 	cmake --build $(INSTALL_BUILD) -j$(JOBS)
-	DESTDIR=$(DESTDIR) cmake --install $(INSTALL_BUILD) --prefix $(PREFIX)
+	DESTDIR=$(DESTDIR) cmake --install $(INSTALL_BUILD) --strip
+
+# The Debian package sinevane_VERSION-REVISION_ARCH.deb in $(DEB_BUILD)/: the
+# install tree under /usr, built with Debian's compiler and linker flags and
+# all of its hardening.
+DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+deb: setup
+	cmake -S . -B $(DEB_BUILD) -DBUILD_TESTING=OFF -DCMAKE_INSTALL_PREFIX=/usr -DSINEVANE_DEBIAN_PACKAGE=ON \
+	  -DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CXXFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)" $(CMAKE_FLAGS)
+	cmake --build $(DEB_BUILD) -j$(JOBS)
+	cd $(DEB_BUILD) && cpack --config CPackConfig.cmake
+	@ls $(DEB_BUILD)/sinevane_*.deb
+
+# Builds the package, installs it into a fresh Debian system, runs it there
+# as a user would and removes it again (scripts/package_check.sh).
+package-check: deb
+	./scripts/package_check.sh $(DEB_BUILD)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(INSTALL_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(INSTALL_BUILD) $(FUZZ_BUILD) $(DEB_BUILD)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the program need, and a
 # comma-decimal locale for the number-format tests. Does nothing when all is there.
+# Packages named on the command line are installed as well (the package check's tools).
 set -euo pipefail
 
 packages=(
@@ -12,6 +13,8 @@ packages=(
   fonts-liberation locales
   xvfb xdotool imagemagick x11-utils
   desktop-file-utils appstream shared-mime-info e2fsprogs
+  help2man file man-db bash-completion zsh fish
+  "$@"
 )
 
 missing=()

@@ -66,7 +66,7 @@ struct RenderOptions {
     bool Version = false;
 };
 
-extern const char* const RenderUsage;
+std::string RenderHelpText(); // GNU layout, for help2man too
 std::string RenderVersionText(); // "sinevane-render 1.1" and a new line
 extern const char* const RenderHelpHint; // the line after a usage error
 

@@ -130,7 +130,7 @@ int main(int argc, char** argv)
 
     try {
         if (options.Help || options.Version) {
-            WriteToStream(STDOUT_FILENO, options.Help ? RenderUsage : RenderVersionText(), "standard output");
+            WriteToStream(STDOUT_FILENO, options.Help ? RenderHelpText() : RenderVersionText(), "standard output");
             return 0;
         }
         InstallStopHandlers();

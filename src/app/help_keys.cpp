@@ -1,16 +1,13 @@
-// Fills in the help page's key list from the window's key table when the
-// program is built: help-keys IN OUT copies the page IN to OUT with the line
-// that holds the marker replaced by one table row per key.
+// The help page's key list, written from the window's key table when the
+// program is built: help-keys OUT writes one table row per key into OUT, the
+// part the page takes at its line "<!-- generated: window-keys -->".
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 
 #include "window_keys.h"
 
 namespace {
-
-constexpr const char* Marker = "<!-- window keys -->";
 
 std::string Escaped(const std::string& text)
 {
@@ -24,7 +21,7 @@ std::string Escaped(const std::string& text)
     return out;
 }
 
-std::string Rows(const std::string& indent)
+std::string Rows()
 {
     std::string rows;
     for (const sinevane::WindowKey& key : sinevane::WindowKeys()) {
@@ -33,7 +30,7 @@ std::string Rows(const std::string& indent)
             if (!k) continue;
             keys += (keys.empty() ? "" : ", ") + std::string("<kbd>") + Escaped(k) + "</kbd>";
         }
-        rows += indent + "<tr><td>" + keys + "</td><td>" + Escaped(key.Does) + "</td></tr>\n";
+        rows += "<tr><td>" + keys + "</td><td>" + Escaped(key.Does) + "</td></tr>\n";
     }
     return rows;
 }
@@ -42,35 +39,15 @@ std::string Rows(const std::string& indent)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::cerr << "usage: help-keys IN OUT\n";
+    if (argc != 2) {
+        std::cerr << "usage: help-keys OUT\n";
         return 2;
     }
-    std::ifstream in(argv[1]);
-    if (!in) {
-        std::cerr << "help-keys: cannot read " << argv[1] << "\n";
-        return 1;
-    }
-    std::ostringstream page;
-    bool found = false;
-    for (std::string line; std::getline(in, line);) {
-        const auto at = line.find(Marker);
-        if (at == std::string::npos) {
-            page << line << '\n';
-        } else {
-            page << Rows(line.substr(0, at));
-            found = true;
-        }
-    }
-    if (!found) {
-        std::cerr << "help-keys: " << argv[1] << " has no " << Marker << " line\n";
-        return 1;
-    }
-    std::ofstream out(argv[2], std::ios::binary);
-    out << page.str();
+    std::ofstream out(argv[1], std::ios::binary);
+    out << Rows();
     out.close();
     if (!out) {
-        std::cerr << "help-keys: cannot write " << argv[2] << "\n";
+        std::cerr << "help-keys: cannot write " << argv[1] << "\n";
         return 1;
     }
     return 0;

@@ -80,7 +80,7 @@ TEST(WindowKeys, TheBuiltHelpPageListsTheKeyTable)
 {
     const std::string page = ReadText(SINEVANE_BUILT_HELP_PAGE);
     ASSERT_FALSE(page.empty()) << SINEVANE_BUILT_HELP_PAGE;
-    EXPECT_EQ(page.find("<!-- window keys -->"), std::string::npos) << "the marker is replaced";
+    EXPECT_EQ(page.find("<!-- generated: window-keys -->"), std::string::npos) << "the marker is replaced";
     std::size_t last = 0;
     for (const WindowKey& key : WindowKeys()) {
         const std::string row = "<tr><td>" + KeysOf(key, ", ", "<kbd>", "</kbd>") + "</td><td>" + key.Does + "</td></tr>";

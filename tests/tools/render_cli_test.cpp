@@ -13,6 +13,7 @@
 #include <memory>
 #include <thread>
 
+#include "command_line.h"
 #include "file_io.h"
 #include "frame_pattern.h"
 #include "option_values.h"
@@ -127,7 +128,8 @@ TEST_F(RenderToolTest, HelpAndVersionGoToStandardOutputAndAFailedWriteIsAnError)
 {
     const ProcessResult help = RunTool({"--help"});
     EXPECT_EQ(help.Code, 0);
-    EXPECT_THAT(help.Out, StartsWith("usage: sinevane-render"));
+    EXPECT_THAT(help.Out, StartsWith("Usage: sinevane-render [OPTION]... -o OUTPUT\n"));
+    EXPECT_THAT(help.Out, EndsWith(BugReportLine()));
     EXPECT_THAT(help.Out, HasSubstr("--sweep NAME=FROM:TO"));
     EXPECT_EQ(help.Err, "");
     const ProcessResult version = RunTool({"--version"});

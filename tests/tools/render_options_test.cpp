@@ -107,7 +107,7 @@ TEST(RenderOptionsTest, HelpAndVersionNeedNothingElse)
     EXPECT_TRUE(ParseRenderOptions({"-h", "--frames", "1"}).Help);
     EXPECT_TRUE(ParseRenderOptions({"--version"}).Version);
     EXPECT_EQ(RenderVersionText(), "sinevane-render 1.1\n");
-    EXPECT_THAT(RenderUsage, HasSubstr("--sweep NAME=FROM:TO"));
+    EXPECT_THAT(RenderHelpText(), HasSubstr("--sweep NAME=FROM:TO"));
 }
 
 // Each message names the option and what it takes.
