@@ -68,6 +68,13 @@ std::string PenName(uint8_t shape)
     return shape >= 1 && shape <= PenNames.size() ? PenNames[shape - 1] : std::to_string(shape);
 }
 
+Background ParseBackground(const std::string& text)
+{
+    if (text == "white") return Background::White;
+    if (text == "none") return Background::None;
+    throw UsageError("--background takes white or none, not " + Quoted(text));
+}
+
 uint32_t ParseColour(const std::string& text)
 {
     const std::size_t skip = text.starts_with("0x") || text.starts_with("0X") ? 2 : 0;

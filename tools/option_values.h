@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "image_view.h"
+
 namespace sinevane {
 
 // A whole number in min..max, decimal digits only; throws UsageError naming
@@ -23,6 +25,9 @@ float ParseCoefficient(const std::string& option, const std::string& text);
 // ball, cube, frame, ring, or a number 0..255.
 uint8_t ParsePen(const std::string& text);
 std::string PenName(uint8_t shape); // the name, or the number for the others
+
+// white or none.
+Background ParseBackground(const std::string& text);
 
 // Six hex digits RRGGBB, optional 0x prefix.
 uint32_t ParseColour(const std::string& text);

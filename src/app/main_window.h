@@ -101,6 +101,9 @@ public:
     PictureWidget *openBtn, *saveBtn, *saveImageBtn, *helpBtn, *vorndataBtn;
     QTimer* Timer1;
     FileDialog OpenDialog1, SaveDialog1, SaveDialog2;
+    // The settings of SaveDialog2, beside the file's name.
+    static constexpr std::size_t ImageSizeSetting = 0;
+    static constexpr std::size_t TransparentSetting = 1;
 
     std::array<ValueBox*, 6> ValueBoxes() const
     {
@@ -122,6 +125,9 @@ private:
     void Restore(const std::optional<DrawingSettings>& settings);
 
     Renderer& renderer_;
+    // What the surface shows: the settings of the last paint command, none
+    // once cleared. An image of another size is drawn again from them.
+    std::optional<DrawingSettings> painted_;
 };
 
 } // namespace sinevane
