@@ -4,14 +4,20 @@
 
 namespace sinevane {
 
-ImageView SurfaceView(const Renderer& renderer, Background background)
+ImageView SurfaceView(const RenderSurface& surface)
 {
     ImageView view;
     view.Width = SurfaceSize;
     view.Height = SurfaceSize;
-    view.Row0 = renderer.FigureBitmap.Stored();
+    view.Row0 = surface.Stored();
     view.Stride = SurfaceSize;
     view.Flip = StoredTopByte;
+    return view;
+}
+
+ImageView SurfaceView(const Renderer& renderer, Background background)
+{
+    ImageView view = SurfaceView(renderer.FigureBitmap);
     if (background == Background::None) {
         view.Coverage = [&renderer](int row, uint8_t* touched) { TouchedPixels(renderer, row, touched); };
     }

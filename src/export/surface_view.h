@@ -10,6 +10,7 @@
 namespace sinevane {
 
 class Renderer;
+class RenderSurface;
 
 // The sizes a picture may be drawn at, in pixels a side.
 constexpr int MinImageSize = 100;
@@ -19,6 +20,7 @@ constexpr int DefaultImageSize = 800;
 // Reads the surface in place, so it must not outlive the renderer. With
 // Background::None every pixel no stamp or grid line touched is transparent.
 ImageView SurfaceView(const Renderer& renderer, Background background = Background::White);
+ImageView SurfaceView(const RenderSurface& surface); // opaque
 
 // One byte a pixel of the row: nonzero where a stamp or a grid line drew.
 void TouchedPixels(const Renderer& renderer, int row, uint8_t* touched);
