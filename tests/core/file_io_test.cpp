@@ -315,11 +315,27 @@ const SaveCase SaveCases[] = {
      "No space left on device", [](const Scene& s) { IsOld(s, "small/old.bmp"); }},
 };
 
-class SaveTo : public ::testing::TestWithParam<SaveCase> {};
+// The whole content at once, or in pieces as an encoder writes them.
+enum class Writing { Whole, InPieces };
+
+void Save(const std::string& path, const std::vector<std::byte>& content, Writing writing)
+{
+    if (writing == Writing::Whole) {
+        WriteFileAtomically(path, content);
+        return;
+    }
+    AtomicFileWriter file(path);
+    for (std::size_t at = 0; at < content.size(); at += 7001) {
+        file.Write(std::span(content).subspan(at, std::min<std::size_t>(7001, content.size() - at)));
+    }
+    file.Commit();
+}
+
+class SaveTo : public ::testing::TestWithParam<std::tuple<SaveCase, Writing>> {};
 
 TEST_P(SaveTo, FollowsTheRulesOfACarefulEditor)
 {
-    const SaveCase& c = GetParam();
+    const auto& [c, writing] = GetParam();
     Scene scene;
     ASSERT_TRUE(scene.Ready());
     scene.ActAs(c.actor);
@@ -327,7 +343,7 @@ TEST_P(SaveTo, FollowsTheRulesOfACarefulEditor)
     std::set<std::string> expected = scene.Entries();
 
     const std::string path = scene.Path(c.target);
-    const Outcome outcome = InChild([&] { WriteFileAtomically(path, NewContent); },
+    const Outcome outcome = InChild([&, w = writing] { Save(path, NewContent, w); },
                                     {.actor = c.actor, .fileSize = c.fileSize});
     ExpectOutcome(outcome, path, c.error);
     if (!c.error && c.creates) expected.insert(c.creates);
@@ -335,8 +351,63 @@ TEST_P(SaveTo, FollowsTheRulesOfACarefulEditor)
     c.check(scene);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, SaveTo, ::testing::ValuesIn(SaveCases),
-                         CaseName<SaveCase>);
+INSTANTIATE_TEST_SUITE_P(Files, SaveTo,
+                         ::testing::Combine(::testing::ValuesIn(SaveCases),
+                                            ::testing::Values(Writing::Whole, Writing::InPieces)),
+                         [](const ::testing::TestParamInfo<std::tuple<SaveCase, Writing>>& param) {
+                             return std::string(std::get<0>(param.param).name) +
+                                    (std::get<1>(param.param) == Writing::InPieces ? "InPieces" : "");
+                         });
+
+// A writer given up before Commit, as when an encoder fails, touches nothing:
+// neither a new name, nor an old file that is replaced or written in place.
+TEST(AbandonedWriter, LeavesEveryFileAsItWas)
+{
+    const struct {
+        const char* name;
+        const char* target;
+        Actor actor;
+        std::string (*make)(Scene&);
+    } cases[] = {
+        {"NewName", "new.bmp", Actor::Self, Nothing},
+        {"OldFile", "old.bmp", Actor::Self, OldFile},
+        {"HardLinkedFile", "old.bmp", Actor::Self,
+         [](Scene& s) {
+             OldFile(s);
+             ::link(s.Path("old.bmp").c_str(), s.Path("twin.bmp").c_str());
+             return std::string();
+         }},
+        {"FileInAReadOnlyFolder", "locked/old.bmp", Actor::Unprivileged,
+         [](Scene& s) {
+             s.Folder("locked");
+             s.Write("locked/old.bmp", OldContent);
+             ::chmod(s.Path("locked").c_str(), 0555);
+             return std::string();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene scene;
+        ASSERT_TRUE(scene.Ready());
+        scene.ActAs(c.actor);
+        c.make(scene);
+        const std::set<std::string> entries = scene.Entries();
+        const std::string path = scene.Path(c.target);
+        const Outcome outcome = InChild(
+            [&] {
+                AtomicFileWriter file(path);
+                file.Write(NewContent);
+            },
+            {.actor = c.actor});
+        EXPECT_TRUE(outcome.finished && !outcome.error) << outcome.Describe();
+        EXPECT_EQ(scene.Entries(), entries);
+        for (const std::string& name : entries) {
+            if (S_ISREG(scene.Lstat(name).st_mode)) {
+                EXPECT_EQ(scene.Content(name), OldContent) << name;
+            }
+        }
+    }
+}
 
 struct LoadCase {
     const char* name;
@@ -433,15 +504,17 @@ INSTANTIATE_TEST_SUITE_P(Files, LoadFrom, ::testing::ValuesIn(LoadCases),
 // content, as a kill would.
 TEST(KilledSave, LeavesNothingBehind)
 {
-    for (const bool overOldFile : {true, false}) {
+    for (const auto& [overOldFile, writing] : {std::pair{true, Writing::Whole}, std::pair{false, Writing::Whole},
+                                               std::pair{true, Writing::InPieces}, std::pair{false, Writing::InPieces}}) {
         SCOPED_TRACE(overOldFile ? "over an old file" : "under a new name");
+        SCOPED_TRACE(writing == Writing::InPieces ? "in pieces" : "whole");
         Scene scene;
         ASSERT_TRUE(scene.Ready());
         if (overOldFile) OldFile(scene);
         const std::set<std::string> entries = scene.Entries();
 
         const std::string path = scene.Path("old.bmp");
-        const Outcome outcome = InChild([&] { WriteFileAtomically(path, NewContent); },
+        const Outcome outcome = InChild([&, w = writing] { Save(path, NewContent, w); },
                                         {.fileSize = 65536, .fileSizeKills = true});
         ASSERT_FALSE(outcome.finished) << outcome.Describe();
         EXPECT_EQ(outcome.signal, SIGXFSZ);
