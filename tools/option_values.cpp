@@ -70,8 +70,8 @@ std::string PenName(uint8_t shape)
 
 Background ParseBackground(const std::string& text)
 {
-    if (text == "white") return Background::White;
-    if (text == "none") return Background::None;
+    if (text == "white") return Background::Opaque;
+    if (text == "none") return Background::Transparent;
     throw UsageError("--background takes white or none, not " + Quoted(text));
 }
 

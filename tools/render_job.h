@@ -22,7 +22,7 @@ struct RenderJob {
     OutputKind Output = OutputKind::Image;
     ImageFormat Format = ImageFormat::Png;  // Animation; the others go by their names
     int Size = DefaultImageSize;
-    sinevane::Background Background = sinevane::Background::White;
+    sinevane::Background Background = sinevane::Background::Opaque;
     std::string Path;                       // Image and Animation
     std::optional<FramePattern> FrameNames; // Frames
     int StreamFd = 1;                       // Stream

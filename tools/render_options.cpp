@@ -166,7 +166,7 @@ void CheckFormat(const RenderOptions& o)
 {
     if (o.Kind == OutputKind::None) return;
     const ImageFormatInfo& format = FormatInfo(o.Format);
-    if (o.Background == Background::None && !format.Transparency) {
+    if (o.Background == Background::Transparent && !format.Transparency) {
         throw UsageError("--background none takes " + ExtensionList(HasTransparency) + " output; " +
                          Quoted(o.Output) + " is a " + format.Description + ", which has no transparency");
     }

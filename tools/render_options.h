@@ -53,7 +53,7 @@ struct RenderOptions {
     std::optional<FramePattern> FrameNames; // for OutputKind::Frames
     ImageFormat Format = ImageFormat::Png;  // of every picture written
     int Size = DefaultImageSize;            // pixels a side
-    sinevane::Background Background = sinevane::Background::White;
+    sinevane::Background Background = sinevane::Background::Opaque;
     std::string SettingsFile; // start from this settings file
     std::string SaveSettings; // write the effective settings here
     std::optional<uint8_t> Figure;

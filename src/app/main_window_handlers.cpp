@@ -190,7 +190,7 @@ void TForm1::saveImageBtnClick()
     const auto path = SaveDialog2.Execute();
     if (!path) return;
     const int size = SaveDialog2.Setting(ImageSizeSetting);
-    const Background background = SaveDialog2.Setting(TransparentSetting) ? Background::None : Background::White;
+    const Background background = SaveDialog2.Setting(TransparentSetting) ? Background::Transparent : Background::Opaque;
     if (size == SurfaceSize) {
         SaveImage(SurfaceView(renderer_, background), path->toStdString()); // the format by the name
         return;

@@ -31,7 +31,7 @@ struct ImageView {
 
 // What a transparent background asks for, as the command line and the save
 // dialog name it.
-enum class Background { White, None };
+enum class Background { Opaque, Transparent };
 
 class ByteSink {
 public:

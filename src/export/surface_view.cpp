@@ -18,7 +18,7 @@ ImageView SurfaceView(const RenderSurface& surface)
 ImageView SurfaceView(const Renderer& renderer, Background background)
 {
     ImageView view = SurfaceView(renderer.FigureBitmap);
-    if (background == Background::None) {
+    if (background == Background::Transparent) {
         view.Coverage = [&renderer](int row, uint8_t* touched) { TouchedPixels(renderer, row, touched); };
     }
     return view;

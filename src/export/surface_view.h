@@ -18,8 +18,8 @@ constexpr int MaxImageSize = 8192;
 constexpr int DefaultImageSize = 800;
 
 // Reads the surface in place, so it must not outlive the renderer. With
-// Background::None every pixel no stamp or grid line touched is transparent.
-ImageView SurfaceView(const Renderer& renderer, Background background = Background::White);
+// Background::Transparent every pixel no stamp or grid line touched is transparent.
+ImageView SurfaceView(const Renderer& renderer, Background background = Background::Opaque);
 ImageView SurfaceView(const RenderSurface& surface); // opaque
 
 // One byte a pixel of the row: nonzero where a stamp or a grid line drew.

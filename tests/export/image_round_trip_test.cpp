@@ -149,7 +149,7 @@ TEST(TransparentPng, AlphaIsTheDrawnMask)
     for (const DrawingSettings& s : {Typical, WhitePen, Rings}) {
         const auto renderer = std::make_unique<Renderer>();
         RenderFigure(*renderer, s);
-        const QImage png = Decode(EncodeImage(ImageFormat::Png, SurfaceView(*renderer, Background::None)));
+        const QImage png = Decode(EncodeImage(ImageFormat::Png, SurfaceView(*renderer, Background::Transparent)));
         ASSERT_EQ(png.width(), SurfaceSize);
 
         const auto plain = std::make_unique<literal::LiteralRenderer>();
@@ -178,9 +178,9 @@ TEST(TransparentPng, TheGridAloneIsOpaqueWhereItDrew)
 {
     const auto renderer = std::make_unique<Renderer>();
     renderer->ClearFigure();
-    const QImage empty = Decode(EncodeImage(ImageFormat::Png, SurfaceView(*renderer, Background::None)));
+    const QImage empty = Decode(EncodeImage(ImageFormat::Png, SurfaceView(*renderer, Background::Transparent)));
     renderer->DrawGrid();
-    const QImage grid = Decode(EncodeImage(ImageFormat::Png, SurfaceView(*renderer, Background::None)));
+    const QImage grid = Decode(EncodeImage(ImageFormat::Png, SurfaceView(*renderer, Background::Transparent)));
     long opaqueEmpty = 0, opaqueGrid = 0;
     for (int r = 0; r < SurfaceSize; ++r) {
         for (int c = 0; c < SurfaceSize; ++c) {

@@ -92,7 +92,7 @@ inline TestPicture Figure(const std::string& name, const DrawingSettings& settin
 {
     const auto renderer = std::make_unique<Renderer>();
     RenderFigure(*renderer, settings);
-    const ImageView view = SurfaceView(*renderer, transparent ? Background::None : Background::White);
+    const ImageView view = SurfaceView(*renderer, transparent ? Background::Transparent : Background::Opaque);
     TestPicture p{name + (transparent ? "_transparent" : ""), view.Width, view.Height, {}, {}};
     std::vector<uint8_t> touched(std::size_t(view.Width));
     for (int r = 0; r < view.Height; ++r) {
