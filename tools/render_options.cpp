@@ -149,11 +149,11 @@ void ClassifyOutput(RenderOptions& o)
                          Quoted(o.Output));
     }
     o.Format = format->Format;
-    // A sweep into a format without animations, or into names with a field,
-    // writes a file per frame.
+    // A sweep is one file where the format has animations, named as given;
+    // else a file per frame.
     if (!o.Sweep) {
         o.Kind = OutputKind::Image;
-    } else if (format->Animation && o.Output.find('%') == std::string::npos) {
+    } else if (format->Animation) {
         o.Kind = OutputKind::Animation;
     } else {
         o.Kind = OutputKind::Frames;

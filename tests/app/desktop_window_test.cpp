@@ -409,7 +409,9 @@ TEST_F(DesktopWindowTest, AnImageTakesTheFormatItsNameAsks)
             EXPECT_EQ(reader.format(), c.format) << c.name;
             const QImage image = reader.read();
             EXPECT_EQ(image.size(), shown.size()) << c.name;
-            if (c.exact) EXPECT_EQ(DifferentPixels(image, shown), 0) << c.name;
+            if (c.exact) {
+                EXPECT_EQ(DifferentPixels(image, shown), 0) << c.name;
+            }
         } else {
             const std::vector<std::byte> bmp = EncodeImage(ImageFormat::Bmp, SurfaceView(renderer->FigureBitmap));
             ASSERT_EQ(std::size_t(bytes.size()), bmp.size()) << c.name;
