@@ -54,6 +54,7 @@ bench: build
 	$(BUILD)/bench/sinevane-bench
 	$(BUILD)/bench/sinevane-window-bench
 	$(BUILD)/bench/sinevane-sweep-bench
+	$(BUILD)/bench/sinevane-export-bench
 
 render: build
 	$(BUILD)/tools/sinevane-render $(ARGS)

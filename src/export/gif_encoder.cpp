@@ -11,13 +11,13 @@
 #include "file_io.h"
 #include "image_encoders.h"
 #include "image_output.h"
+#include "palette.h"
 #include "sink_guard.h"
 
 namespace sinevane {
 
 namespace {
 
-constexpr int MaxColours = 256;
 // Centiseconds: GIF delays are whole hundredths of a second.
 constexpr int DelayUnits = 100;
 
@@ -26,74 +26,16 @@ constexpr int DelayUnits = 100;
     throw FileError("Cannot encode the image as GIF: " + what);
 }
 
-// Up to 256 colours and their indices: open addressing, four times the room.
-class ColourIndex {
-public:
-    int Find(uint32_t colour) const
-    {
-        for (std::size_t slot = Slot(colour);; slot = (slot + 1) % Slots) {
-            if (keys_[slot] == 0) return -1;
-            if (keys_[slot] == (colour | Used)) return values_[slot];
-        }
-    }
-    void Insert(uint32_t colour, uint8_t index)
-    {
-        std::size_t slot = Slot(colour);
-        while (keys_[slot] != 0) slot = (slot + 1) % Slots;
-        keys_[slot] = colour | Used;
-        values_[slot] = index;
-    }
-
-private:
-    static constexpr std::size_t Slots = 4 * MaxColours;
-    static constexpr uint32_t Used = 0x01000000;
-    static std::size_t Slot(uint32_t colour) { return (colour * 2654435761u) >> 22; }
-
-    std::array<uint32_t, Slots> keys_{};
-    std::array<uint8_t, Slots> values_{};
-};
-
 // Where each pixel's index comes from: the exact colours, or the quantiser's
 // picture of indices.
-struct Palette {
-    std::vector<uint32_t> Colours;
-    int Transparent = -1;
-    ColourIndex Index;              // exact colours
-    std::vector<uint8_t> Quantised; // else one index a pixel
+struct GifColours {
+    Palette Exact;
+    std::vector<uint8_t> Quantised; // one index a pixel when the colours were reduced
 };
-
-// Every colour of the picture, when there are few enough for one each.
-std::optional<Palette> ExactPalette(const ImageView& view)
-{
-    Palette palette;
-    std::vector<uint8_t> touched(std::size_t(view.Width), 1);
-    bool anyTransparent = false;
-    uint32_t last = 0xFFFFFFFF;
-    const std::size_t limit = view.Transparent() ? MaxColours - 1 : MaxColours;
-    for (int r = 0; r < view.Height; ++r) {
-        const uint32_t* from = view.Row(r);
-        if (view.Transparent()) view.Coverage(r, touched.data());
-        for (int column = 0; column < view.Width; ++column) {
-            if (!touched[std::size_t(column)]) {
-                anyTransparent = true;
-                continue;
-            }
-            const uint32_t colour = from[column] & 0x00FFFFFFu;
-            if (colour == last) continue;
-            last = colour;
-            if (palette.Index.Find(colour) >= 0) continue;
-            if (palette.Colours.size() == limit) return std::nullopt;
-            palette.Index.Insert(colour, uint8_t(palette.Colours.size()));
-            palette.Colours.push_back(colour);
-        }
-    }
-    if (anyTransparent) palette.Transparent = int(palette.Colours.size());
-    return palette;
-}
 
 // More colours than a GIF holds: giflib's own median-cut quantiser,
 // GifQuantizeBuffer, which needs the whole picture as three planes.
-Palette QuantisedPalette(const ImageView& view)
+GifColours QuantisedPalette(const ImageView& view)
 {
     const std::size_t pixels = std::size_t(view.Width) * std::size_t(view.Height);
     std::vector<GifByteType> red(pixels), green(pixels), blue(pixels);
@@ -108,17 +50,17 @@ Palette QuantisedPalette(const ImageView& view)
             blue[at + std::size_t(column)] = GifByteType(from[column]);
         }
     }
-    Palette palette;
+    GifColours palette;
     palette.Quantised.resize(pixels);
-    std::array<GifColorType, MaxColours> colours{};
-    int size = view.Transparent() ? MaxColours - 1 : MaxColours;
+    std::array<GifColorType, MaxPaletteColours> colours{};
+    int size = view.Transparent() ? MaxPaletteColours - 1 : MaxPaletteColours;
     if (GifQuantizeBuffer(unsigned(view.Width), unsigned(view.Height), &size, red.data(), green.data(), blue.data(),
                           palette.Quantised.data(), colours.data()) == GIF_ERROR) {
         Fail("the colours could not be reduced");
     }
     // The quantiser works on five bits a channel, so even a box of pure white
     // comes out grey: each entry becomes the mean of the pixels it stands for.
-    std::array<std::array<uint64_t, 4>, MaxColours> sums{};
+    std::array<std::array<uint64_t, 4>, MaxPaletteColours> sums{};
     for (std::size_t i = 0; i < pixels; ++i) {
         auto& sum = sums[palette.Quantised[i]];
         sum[0] += red[i];
@@ -130,11 +72,11 @@ Palette QuantisedPalette(const ImageView& view)
         const auto& sum = sums[std::size_t(i)];
         const GifColorType& c = colours[std::size_t(i)];
         const auto mean = [&](std::size_t channel) { return uint32_t((sum[channel] + sum[3] / 2) / sum[3]); };
-        palette.Colours.push_back(sum[3] == 0 ? uint32_t(c.Red) << 16 | uint32_t(c.Green) << 8 | c.Blue
+        palette.Exact.Colours.push_back(sum[3] == 0 ? uint32_t(c.Red) << 16 | uint32_t(c.Green) << 8 | c.Blue
                                               : mean(0) << 16 | mean(1) << 8 | mean(2));
     }
     if (view.Transparent()) {
-        palette.Transparent = size;
+        palette.Exact.Transparent = size;
         for (std::size_t i = 0; i < pixels; ++i) {
             if (!transparent[i]) palette.Quantised[i] = uint8_t(size);
         }
@@ -142,36 +84,18 @@ Palette QuantisedPalette(const ImageView& view)
     return palette;
 }
 
-Palette MakePalette(const ImageView& view)
+GifColours MakePalette(const ImageView& view)
 {
-    if (std::optional<Palette> exact = ExactPalette(view)) return std::move(*exact);
+    if (std::optional<Palette> exact = ExactPalette(view)) return {std::move(*exact), {}};
     return QuantisedPalette(view);
 }
 
 // One row of indices.
-void MapRow(const ImageView& view, const Palette& palette, int r, uint8_t* touched, uint8_t* to)
+void GifRow(const ImageView& view, const GifColours& palette, int r, uint8_t* touched, uint8_t* to)
 {
     const std::size_t width = std::size_t(view.Width);
-    if (!palette.Quantised.empty()) {
-        std::copy_n(palette.Quantised.data() + std::size_t(r) * width, width, to);
-        return;
-    }
-    const uint32_t* from = view.Row(r);
-    if (view.Transparent()) view.Coverage(r, touched);
-    uint32_t last = 0xFFFFFFFF;
-    uint8_t lastIndex = 0;
-    for (std::size_t column = 0; column < width; ++column) {
-        if (view.Transparent() && !touched[column]) {
-            to[column] = uint8_t(palette.Transparent);
-            continue;
-        }
-        const uint32_t colour = from[column] & 0x00FFFFFFu;
-        if (colour != last) {
-            last = colour;
-            lastIndex = uint8_t(palette.Index.Find(colour));
-        }
-        to[column] = lastIndex;
-    }
+    if (palette.Quantised.empty()) MapRow(view, palette.Exact, r, touched, to);
+    else std::copy_n(palette.Quantised.data() + std::size_t(r) * width, width, to);
 }
 
 int WriteToSink(GifFileType* gif, const GifByteType* data, int length)
@@ -272,16 +196,16 @@ public:
 
     AnimationFrame Prepare(const ImageView& view) const override
     {
-        const Palette palette = MakePalette(view);
+        const GifColours palette = MakePalette(view);
         AnimationFrame frame;
         frame.Width = view.Width;
         frame.Height = view.Height;
-        frame.Colours = palette.Colours;
-        frame.Transparent = palette.Transparent;
+        frame.Colours = palette.Exact.Colours;
+        frame.Transparent = palette.Exact.Transparent;
         frame.Indices.resize(std::size_t(view.Width) * std::size_t(view.Height));
         std::vector<uint8_t> touched(std::size_t(view.Width));
         for (int r = 0; r < view.Height; ++r) {
-            MapRow(view, palette, r, touched.data(), frame.Indices.data() + std::size_t(r) * std::size_t(view.Width));
+            GifRow(view, palette, r, touched.data(), frame.Indices.data() + std::size_t(r) * std::size_t(view.Width));
         }
         return frame;
     }
@@ -311,12 +235,12 @@ private:
 
 void EncodeGif(const ImageView& view, ByteSink& out)
 {
-    const Palette palette = MakePalette(view);
+    const GifColours palette = MakePalette(view);
     GifWriter writer(out);
     writer.Screen(view.Width, view.Height, false);
     std::vector<uint8_t> touched(std::size_t(view.Width));
-    writer.Picture(view.Width, view.Height, palette.Colours, palette.Transparent, std::nullopt,
-                   [&](int r, uint8_t* to) { MapRow(view, palette, r, touched.data(), to); });
+    writer.Picture(view.Width, view.Height, palette.Exact.Colours, palette.Exact.Transparent, std::nullopt,
+                   [&](int r, uint8_t* to) { GifRow(view, palette, r, touched.data(), to); });
     writer.Close();
 }
 
