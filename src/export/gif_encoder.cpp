@@ -58,6 +58,12 @@ GifColours QuantisedPalette(const ImageView& view)
                           palette.Quantised.data(), colours.data()) == GIF_ERROR) {
         Fail("the colours could not be reduced");
     }
+    if (view.Transparent()) {
+        palette.Exact.Transparent = size;
+        for (std::size_t i = 0; i < pixels; ++i) {
+            if (!transparent[i]) palette.Quantised[i] = uint8_t(size);
+        }
+    }
     // The quantiser works on five bits a channel, so even a box of pure white
     // comes out grey: each entry becomes the mean of the pixels it stands for.
     std::array<std::array<uint64_t, 4>, MaxPaletteColours> sums{};
@@ -74,12 +80,6 @@ GifColours QuantisedPalette(const ImageView& view)
         const auto mean = [&](std::size_t channel) { return uint32_t((sum[channel] + sum[3] / 2) / sum[3]); };
         palette.Exact.Colours.push_back(sum[3] == 0 ? uint32_t(c.Red) << 16 | uint32_t(c.Green) << 8 | c.Blue
                                               : mean(0) << 16 | mean(1) << 8 | mean(2));
-    }
-    if (view.Transparent()) {
-        palette.Exact.Transparent = size;
-        for (std::size_t i = 0; i < pixels; ++i) {
-            if (!transparent[i]) palette.Quantised[i] = uint8_t(size);
-        }
     }
     return palette;
 }

@@ -244,6 +244,18 @@ std::vector<uint8_t> RenderRgba(const DrawingSettings& settings)
     return rgba;
 }
 
+// LightFigure in magenta, as the animations below draw it before --sweep a=2:-2.
+DrawingSettings MagentaLightFigure()
+{
+    DrawingSettings s;
+    s.Coefficients = {0, 5, 7, 0};
+    s.StepCount = 120;
+    s.Smooth = s.Grid = true;
+    s.PenShape = 2;
+    s.PenColor = 0xFF00FF;
+    return s;
+}
+
 TEST_F(RenderToolTest, WebPFramesDecodeToTheSingleRenders)
 {
     const ProcessResult r = RunTool(Join(LightFigure, {"--sweep", "a=2:-2", "--frames", "5", "--fps", "8", "--color",
@@ -254,12 +266,7 @@ TEST_F(RenderToolTest, WebPFramesDecodeToTheSingleRenders)
     EXPECT_EQ(animation.loops, 0); // endless
     EXPECT_EQ(animation.timestamps, (std::vector<int>{125, 250, 375, 500, 625})); // each frame ends 1/8 s later
     ASSERT_EQ(animation.frames.size(), 5u);
-    DrawingSettings s;
-    s.Coefficients = {0, 5, 7, 0};
-    s.StepCount = 120;
-    s.Smooth = s.Grid = true;
-    s.PenShape = 2;
-    s.PenColor = 0xFF00FF;
+    DrawingSettings s = MagentaLightFigure();
     const float values[] = {2, 1, 0, -1, -2};
     for (int k = 0; k < 5; ++k) {
         s.Coefficients[0] = values[k];
@@ -297,12 +304,7 @@ TEST_F(RenderToolTest, GifFramesEqualTheSingleRendersAndKeepTheirTime)
     EXPECT_EQ(Names(dir_), std::vector<std::string>{"knot.gif"});
     QImageReader reader(QString::fromStdString(In("knot.gif")));
     EXPECT_EQ(reader.loopCount(), -1) << "endless";
-    DrawingSettings s;
-    s.Coefficients = {0, 5, 7, 0};
-    s.StepCount = 120;
-    s.Smooth = s.Grid = true;
-    s.PenShape = 2;
-    s.PenColor = 0xFF00FF;
+    DrawingSettings s = MagentaLightFigure();
     const float values[] = {2, 1, 0, -1, -2};
     std::vector<int> delays;
     for (int k = 0; k < 5; ++k) {
