@@ -83,7 +83,7 @@ std::vector<uint8_t> DecodePng(const std::vector<std::byte>& file)
         return {};
     }
     std::vector<uint8_t> rgba(size);
-    if (spng_decode_image(ctx.get(), rgba.data(), size, SPNG_FMT_RGBA8, 0)) return {};
+    if (spng_decode_image(ctx.get(), rgba.data(), size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS)) return {};
     return rgba;
 }
 
