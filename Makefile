@@ -55,6 +55,7 @@ bench: build
 	$(BUILD)/bench/sinevane-bench
 	$(BUILD)/bench/sinevane-window-bench
 	$(BUILD)/bench/sinevane-sweep-bench
+	$(BUILD)/bench/sinevane-export-bench
 
 render: build
 	$(BUILD)/tools/sinevane-render $(ARGS)
@@ -86,6 +87,7 @@ endef
 $(eval $(call fuzzer,settings-fuzzer,settings-fuzz-seeds,-max_len=64))
 $(eval $(call fuzzer,render-fuzzer,settings-fuzz-seeds,-max_len=64))
 $(eval $(call fuzzer,cli-fuzzer,cli-fuzz-seeds,-dict=fuzz/cli.dict -max_len=512))
+$(eval $(call fuzzer,image-fuzzer,,-max_len=5000))
 
 # Configures again first: building named targets does not pick up new ones.
 fuzz-build: setup $(FUZZ_BUILD)/CMakeCache.txt

@@ -16,6 +16,13 @@ uint8_t ParsePen(const std::string& text)
     throw UsageError("--pen takes ball, cube, frame, ring or a number 0..255, not " + Quoted(text));
 }
 
+Background ParseBackground(const std::string& text)
+{
+    if (text == "white") return Background::Opaque;
+    if (text == "none") return Background::Transparent;
+    throw UsageError("--background takes white or none, not " + Quoted(text));
+}
+
 uint32_t ParseColour(const std::string& text)
 {
     const std::size_t skip = text.starts_with("0x") || text.starts_with("0X") ? 2 : 0;

@@ -8,11 +8,15 @@
 
 #include "settings.h"
 #include "value_readers.h"
+#include "image_view.h"
 
 namespace sinevane {
 
 // ball, cube, frame, ring, or a number 0..255 (PenName in settings.h writes them).
 uint8_t ParsePen(const std::string& text);
+
+// white or none.
+Background ParseBackground(const std::string& text);
 
 // Six hex digits RRGGBB, optional 0x prefix.
 uint32_t ParseColour(const std::string& text);

@@ -13,11 +13,13 @@
 #include <QUrl>
 
 #include "application.h"
+#include "image_formats.h"
 #include "main_window_access.h"
 #include "main_window_layout.h"
 #include "render_figure.h"
 #include "renderer.h"
 #include "surface_image.h"
+#include "surface_view.h"
 #include "system_colors.h"
 #include "window_keys.h"
 
@@ -56,13 +58,30 @@ bool TakeAsCopy(QDropEvent* event)
     return true;
 }
 
+// Every format the export layer writes, bitmap first.
+std::vector<FileType> ImageFileTypes()
+{
+    std::vector<FileType> types;
+    for (const ImageFormatInfo& format : ImageFormats()) {
+        const QString extension = Latin1(format.Extension);
+        types.push_back({Latin1(format.Description), "*." + extension, extension});
+    }
+    return types;
+}
+
+// In the order of TForm1::ImageSizeSetting and TForm1::TransparentSetting.
+std::vector<DialogSetting> ImageSaveSettings()
+{
+    return {{"size", DefaultImageSize, MinImageSize, MaxImageSize, false}, {"transparent background", 0, 0, 1, true}};
+}
+
 } // namespace
 
 TForm1::TForm1(Renderer& renderer, QWidget* parent)
     : CanvasWidget(parent)
     , OpenDialog1(this, "Open settings", {SettingsFileType()}, false)
     , SaveDialog1(this, "Save settings", {SettingsFileType()}, true)
-    , SaveDialog2(this, "Save image", {{"bitmap", "*.bmp", "bmp"}, {"PNG image", "*.png", "png"}}, true)
+    , SaveDialog2(this, "Save image", ImageFileTypes(), true, ImageSaveSettings())
     , renderer_(renderer)
 {
     BuildLayout(*this);
@@ -112,6 +131,7 @@ void TForm1::PaintFigure()
     msglabel->setText("busy...");
     ProcessWaitingEvents(); // shows the status line before the work starts
     Settings.Busy = true;
+    painted_ = Settings;
     RenderFigure(renderer_, Settings); // an error leaves Busy set until "clear" or "X"
     Settings.Busy = false;
     PaintBox1Paint();

@@ -118,6 +118,9 @@ public:
     PictureWidget *openBtn, *saveBtn, *saveImageBtn, *helpBtn, *vorndataBtn;
     QTimer* Timer1;
     FileDialog OpenDialog1, SaveDialog1, SaveDialog2;
+    // The settings of SaveDialog2, beside the file's name.
+    static constexpr std::size_t ImageSizeSetting = 0;
+    static constexpr std::size_t TransparentSetting = 1;
 
     std::array<ValueBox*, 6> ValueBoxes() const
     {
@@ -144,6 +147,9 @@ private:
 
     Renderer& renderer_;
     SettingsRecord savedRecord_; // what the last save wrote or the last load read, as applied
+    // What the surface shows: the settings of the last paint command, none
+    // once cleared. An image of another size is drawn again from them.
+    std::optional<DrawingSettings> painted_;
 };
 
 } // namespace sinevane

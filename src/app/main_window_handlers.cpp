@@ -11,8 +11,11 @@
 #include "addresses.h"
 #include "application.h"
 #include "help_location.h"
+#include "image_output.h"
+#include "render_figure.h"
 #include "renderer.h"
 #include "surface_image.h"
+#include "surface_view.h"
 #include "system_colors.h"
 #include "value_entry.h"
 
@@ -165,6 +168,7 @@ void TForm1::VornArrayBtn1BtnChange(uint8_t BtnNr)
 void TForm1::clearBtnClick()
 {
     Settings.Busy = false;
+    painted_.reset();
     renderer_.ClearFigure();
     PaintBox1->Invalidate();
 }
@@ -204,7 +208,17 @@ void TForm1::saveImageBtnClick()
     UnhighlightTool();
     const auto path = SaveDialog2.Execute();
     if (!path) return;
-    SaveImageFile(renderer_.FigureBitmap, path->toStdString()); // PNG or BMP by the name
+    const int size = SaveDialog2.Setting(ImageSizeSetting);
+    const Background background = SaveDialog2.Setting(TransparentSetting) ? Background::Transparent : Background::Opaque;
+    if (size == SurfaceSize) {
+        SaveImage(SurfaceView(renderer_, background), path->toStdString()); // the format by the name
+        return;
+    }
+    // The figure shown, drawn again at the size asked for.
+    const std::unique_ptr<Renderer> renderer = MakeRenderer(size);
+    if (painted_) RenderFigure(*renderer, *painted_);
+    else renderer->ClearFigure();
+    SaveImage(SurfaceView(*renderer, background), path->toStdString());
 }
 
 void TForm1::helpBtnClick()

@@ -1,12 +1,5 @@
 #include "surface_image.h"
 
-#include <QBuffer>
-#include <QByteArray>
-
-#include <span>
-
-#include "file_io.h"
-#include "image_file.h"
 #include "renderer.h"
 
 namespace sinevane {
@@ -28,22 +21,6 @@ QImage PenImage(const Renderer& renderer)
         }
     }
     return image;
-}
-
-std::vector<std::byte> EncodePngFile(const RenderSurface& surface)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!SurfaceImage(surface).save(&buffer, "PNG")) throw FileError("Cannot encode the image as PNG");
-    const auto data = std::as_bytes(std::span(bytes.constData(), std::size_t(bytes.size())));
-    return {data.begin(), data.end()};
-}
-
-void SaveImageFile(const RenderSurface& surface, const std::string& path)
-{
-    if (LowerExtension(path) == "png") WriteFileAtomically(path, EncodePngFile(surface));
-    else SaveBitmapFile(surface, path);
 }
 
 } // namespace sinevane

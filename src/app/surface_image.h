@@ -1,12 +1,8 @@
 #pragma once
-// The render surface and the pen as Qt images, and the surface saved as an
-// image file in the format its name asks for.
+// The render surface and the pen as Qt images, for the screen and the
+// clipboard; files are the export layer's.
 
 #include <QImage>
-
-#include <cstddef>
-#include <string>
-#include <vector>
 
 namespace sinevane {
 
@@ -20,12 +16,5 @@ QImage SurfaceImage(const RenderSurface& surface);
 
 // The pen's 31 x 31 colour plane, empty cells white.
 QImage PenImage(const Renderer& renderer);
-
-// The surface as the bytes of a PNG file.
-std::vector<std::byte> EncodePngFile(const RenderSurface& surface);
-
-// Writes PNG for a ".png" name, in any case, and BMP for any other, through
-// WriteFileAtomically; throws FileError.
-void SaveImageFile(const RenderSurface& surface, const std::string& path);
 
 } // namespace sinevane

@@ -21,7 +21,8 @@
 #include <string>
 
 #include "addresses.h"
-#include "image_file.h"
+#include "image_output.h"
+#include "surface_view.h"
 #include "settings_file.h"
 
 namespace sinevane {
@@ -447,7 +448,7 @@ TEST_F(Drop, AFileThatIsNotASettingsFileIsNamedAndChangesNothing)
 
 // ---- Images ----
 
-TEST_F(DesktopWindowTest, AnImageIsPngOrBmpByItsName)
+TEST_F(DesktopWindowTest, AnImageTakesTheFormatItsNameAsks)
 {
     form->Settings.Coefficients = {3.0f, 5.0f, 7.0f, 0.0f};
     Click(form->gridbox);
@@ -456,26 +457,41 @@ TEST_F(DesktopWindowTest, AnImageIsPngOrBmpByItsName)
 
     const struct {
         const char* name;
-        bool png;
-    } cases[] = {{"figure.png", true}, {"FIGURE.PNG", true}, {"figure", false}, {"figure.bmp", false},
-                 {"figure.png.bmp", false}};
+        const char* format; // Qt's name of it; none: the program's own bitmap, byte for byte
+        bool exact;         // this figure has more colours than a GIF palette holds
+    } cases[] = {{"figure.png", "png", true},     {"FIGURE.PNG", "png", true},   {"figure.webp", "webp", true},
+                 {"figure.Gif", "gif", false},    {"figure.bmp", nullptr, true}, {"figure.png.bmp", nullptr, true}};
     for (const auto& c : cases) {
         nextChoice = Path(c.name);
         Click(form->saveImageBtn);
         const QByteArray bytes = ReadFile(Path(c.name));
-        if (c.png) {
-            EXPECT_TRUE(bytes.startsWith("\x89PNG\r\n\x1a\n")) << c.name;
+        if (c.format) {
             QBuffer buffer;
             buffer.setData(bytes);
-            const QImage image = QImageReader(&buffer, "png").read();
-            EXPECT_EQ(DifferentPixels(image, shown), 0) << c.name;
+            QImageReader reader(&buffer);
+            EXPECT_EQ(reader.format(), c.format) << c.name;
+            const QImage image = reader.read();
+            EXPECT_EQ(image.size(), shown.size()) << c.name;
+            if (c.exact) {
+                EXPECT_EQ(DifferentPixels(image, shown), 0) << c.name;
+            }
         } else {
-            const std::vector<std::byte> bmp = EncodeBitmapFile(renderer->FigureBitmap);
+            const std::vector<std::byte> bmp = EncodeImage(ImageFormat::Bmp, SurfaceView(renderer->FigureBitmap));
             ASSERT_EQ(std::size_t(bytes.size()), bmp.size()) << c.name;
             EXPECT_EQ(std::memcmp(bytes.constData(), bmp.data(), bmp.size()), 0) << c.name;
         }
     }
     EXPECT_THAT(errors, IsEmpty());
+
+    // A name that asks for no format the program writes.
+    for (const char* name : {"figure", "figure.jpg"}) {
+        errors.clear();
+        nextChoice = Path(name);
+        Click(form->saveImageBtn);
+        ASSERT_EQ(errors.size(), 1u) << name;
+        EXPECT_THAT(errors[0].toStdString(), HasSubstr("the name must end in .bmp, .png, .webp or .gif"));
+        EXPECT_FALSE(QFileInfo::exists(Path(name)));
+    }
 }
 
 TEST_F(DesktopWindowTest, AFailedPngSaveIsReportedAndLeavesWhatWasThere)

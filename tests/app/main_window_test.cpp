@@ -13,9 +13,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QCheckBox>
 #include <QFileInfo>
+#include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -37,11 +40,12 @@
 #include "addresses.h"
 #include "application.h"
 #include "file_dialog.h"
-#include "image_file.h"
+#include "image_output.h"
 #include "qt_printing.h"
 #include "render_figure.h"
 #include "renderer.h"
 #include "surface_image.h"
+#include "surface_view.h"
 #include "system_colors.h"
 
 namespace sinevane {
@@ -1415,7 +1419,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DialogCase{"OpenSettings", &TForm1::openBtn, {{"sinevane", "*.q3d", "q3d"}}, false},
                       DialogCase{"SaveSettings", &TForm1::saveBtn, {{"sinevane", "*.q3d", "q3d"}}, true},
                       DialogCase{"SaveImage", &TForm1::saveImageBtn,
-                                 {{"bitmap", "*.bmp", "bmp"}, {"PNG image", "*.png", "png"}}, true}),
+                                 {{"bitmap", "*.bmp", "bmp"},
+                                  {"PNG image", "*.png", "png"},
+                                  {"WebP image", "*.webp", "webp"},
+                                  {"GIF image", "*.gif", "gif"}},
+                                 true}),
     CaseName<DialogCase>);
 
 TEST_F(MainWindowTest, SavedImageIsTheBitmapOfTheRenderSurface)
@@ -1428,9 +1436,86 @@ TEST_F(MainWindowTest, SavedImageIsTheBitmapOfTheRenderSurface)
     EXPECT_THAT(errors, IsEmpty());
 
     const QByteArray bytes = ReadFile(Path("figure.bmp"));
-    const std::vector<std::byte> expected = EncodeBitmapFile(renderer->FigureBitmap);
+    const std::vector<std::byte> expected = EncodeImage(ImageFormat::Bmp, SurfaceView(renderer->FigureBitmap));
     ASSERT_EQ(std::size_t(bytes.size()), expected.size());
     EXPECT_EQ(std::memcmp(bytes.constData(), expected.data(), expected.size()), 0);
+}
+
+// The real save dialog as a user fills it in: a size typed into its box, the
+// transparent background switched on, a name typed and Return. The next time
+// it shows the values chosen last.
+TEST_F(MainWindowTest, SaveImageDialogTakesASizeAndATransparentBackground)
+{
+    SetFileChooser({});
+    form->Settings.Coefficients = {3.0f, 5.0f, 7.0f, 0.0f};
+    Click(form->gridbox);
+    Click(form->paintBtn);
+
+    struct Fill {
+        const char* name;
+        const char* size;  // typed over the old value
+        bool switchOver;   // click the transparency box
+        int shownSize;     // what the box shows when the dialog opens
+        bool shownTransparent;
+    };
+    const auto fillIn = [this](const Fill& fill) {
+        bool filled = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            auto* size = dialog->findChild<QSpinBox*>();
+            QCheckBox* transparent = nullptr;
+            for (auto* box : dialog->findChildren<QCheckBox*>()) {
+                if (box->text() == "transparent background") transparent = box;
+            }
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!size || !transparent || !name) {
+                static_cast<QDialog*>(dialog)->reject();
+                FAIL() << "the dialog lacks its size, its transparency or its name";
+            }
+            EXPECT_EQ(size->value(), fill.shownSize);
+            EXPECT_EQ(transparent->isChecked(), fill.shownTransparent);
+            QTest::keyClick(size, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(size, fill.size);
+            if (fill.switchOver) QTest::mouseClick(transparent, Qt::LeftButton, {}, QPoint(4, transparent->height() / 2));
+            name->setText(Path(fill.name));
+            QTest::keyClick(name, Qt::Key_Return);
+            filled = true;
+        });
+        Click(form->saveImageBtn);
+        EXPECT_TRUE(filled);
+    };
+
+    fillIn({"clear.png", "1600", true, 800, false});
+    EXPECT_THAT(errors, IsEmpty());
+    EXPECT_EQ(form->SaveDialog2.Setting(TForm1::ImageSizeSetting), 1600);
+    EXPECT_EQ(form->SaveDialog2.Setting(TForm1::TransparentSetting), 1);
+    const QImage png(Path("clear.png"));
+    ASSERT_FALSE(png.isNull());
+    EXPECT_TRUE(png.hasAlphaChannel());
+    EXPECT_EQ(qAlpha(png.pixel(0, 0)), 0) << "the background";
+    EXPECT_EQ(qAlpha(png.pixel(png.width() / 2, png.height() / 2)), 255) << "the grid's centre";
+
+    fillIn({"opaque.bmp", "800", true, 1600, true});
+    EXPECT_THAT(errors, IsEmpty());
+    const QByteArray bytes = ReadFile(Path("opaque.bmp"));
+    const std::vector<std::byte> expected = EncodeImage(ImageFormat::Bmp, SurfaceView(renderer->FigureBitmap));
+    ASSERT_EQ(std::size_t(bytes.size()), expected.size());
+    EXPECT_EQ(std::memcmp(bytes.constData(), expected.data(), expected.size()), 0);
+}
+
+// A bitmap has no transparency: asking for both is refused and writes nothing.
+TEST_F(MainWindowTest, ATransparentBitmapIsRefused)
+{
+    Click(form->paintBtn);
+    SetFileChooser([this](FileRequest& request) -> std::optional<QString> {
+        request.Settings[TForm1::TransparentSetting].Value = 1;
+        return Path("figure.bmp");
+    });
+    Click(form->saveImageBtn);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_THAT(errors[0].toStdString(), ::testing::HasSubstr("has no transparency"));
+    EXPECT_FALSE(QFileInfo::exists(Path("figure.bmp")));
 }
 
 TEST_F(MainWindowTest, FailedSavesAreReportedAndChangeNothing)

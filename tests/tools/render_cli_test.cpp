@@ -3,6 +3,9 @@
 
 #include <webp/demux.h>
 
+#include <QImage>
+#include <QImageReader>
+
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -110,6 +113,11 @@ TEST_F(RenderToolTest, UsageErrorsExitWithTwoAndOneHintAndWriteNothing)
         {"--sweep", "a=0:1", "--fps", "0", "-o", "f.webp"},
         {"--sweep", "a=0:1", "--jobs", "0", "-o", "f.webp"},
         {"--sweep", "a=0:1", "--a", "1", "-o", "f.webp", "--save-settings", "s.q3d"},
+        {"--size", "99", "-o", "x.png"},
+        {"--size", "8193", "-o", "x.png"},
+        {"--background", "none", "-o", "x.bmp"},
+        {"--sweep", "a=0:1", "--fps", "51", "-o", "f.gif"},
+        {"-o", "x.jpg"},
     };
     for (const Args& args : cases) {
         const ProcessResult r = RunTool(args, ProcessSetup().InDir(dir_.string()));
@@ -238,6 +246,18 @@ std::vector<uint8_t> RenderRgba(const DrawingSettings& settings)
     return rgba;
 }
 
+// LightFigure in magenta, as the animations below draw it before --sweep a=2:-2.
+DrawingSettings MagentaLightFigure()
+{
+    DrawingSettings s;
+    s.Coefficients = {0, 5, 7, 0};
+    s.StepCount = 120;
+    s.Smooth = s.Grid = true;
+    s.PenShape = 2;
+    s.PenColor = 0xFF00FF;
+    return s;
+}
+
 TEST_F(RenderToolTest, WebPFramesDecodeToTheSingleRenders)
 {
     const ProcessResult r = RunTool(Join(LightFigure, {"--sweep", "a=2:-2", "--frames", "5", "--fps", "8", "--color",
@@ -248,12 +268,7 @@ TEST_F(RenderToolTest, WebPFramesDecodeToTheSingleRenders)
     EXPECT_EQ(animation.loops, 0); // endless
     EXPECT_EQ(animation.timestamps, (std::vector<int>{125, 250, 375, 500, 625})); // each frame ends 1/8 s later
     ASSERT_EQ(animation.frames.size(), 5u);
-    DrawingSettings s;
-    s.Coefficients = {0, 5, 7, 0};
-    s.StepCount = 120;
-    s.Smooth = s.Grid = true;
-    s.PenShape = 2;
-    s.PenColor = 0xFF00FF;
+    DrawingSettings s = MagentaLightFigure();
     const float values[] = {2, 1, 0, -1, -2};
     for (int k = 0; k < 5; ++k) {
         s.Coefficients[0] = values[k];
@@ -278,6 +293,46 @@ TEST_F(RenderToolTest, WebPFramesAreOpaqueWhateverThePenColourCarries)
     for (int k = 0; k < 2; ++k) {
         s.Coefficients[0] = float(1 + k);
         EXPECT_TRUE(animation.frames[std::size_t(k)] == RenderRgba(s)) << "frame " << k;
+    }
+}
+
+// A GIF sweep read back by Qt's reader: frame by frame the single render of
+// its value, each shown for its whole hundredths of a second.
+TEST_F(RenderToolTest, GifFramesEqualTheSingleRendersAndKeepTheirTime)
+{
+    const ProcessResult r = RunTool(Join(LightFigure, {"--sweep", "a=2:-2", "--frames", "5", "--fps", "30", "--color",
+                                                    "FF00FF", "-j", "2", "-o", In("knot.gif")}));
+    ASSERT_EQ(r.Code, 0) << r.Err;
+    EXPECT_EQ(Names(dir_), std::vector<std::string>{"knot.gif"});
+    QImageReader reader(QString::fromStdString(In("knot.gif")));
+    EXPECT_EQ(reader.loopCount(), -1) << "endless";
+    DrawingSettings s = MagentaLightFigure();
+    const float values[] = {2, 1, 0, -1, -2};
+    std::vector<int> delays;
+    for (int k = 0; k < 5; ++k) {
+        QImage frame;
+        ASSERT_TRUE(reader.read(&frame)) << "frame " << k;
+        delays.push_back(reader.nextImageDelay());
+        s.Coefficients[0] = values[k];
+        const std::vector<uint8_t> rgba = RenderRgba(s);
+        const QImage single(rgba.data(), 800, 800, QImage::Format_RGBA8888);
+        EXPECT_TRUE(frame.convertToFormat(QImage::Format_RGBA8888) == single) << "frame " << k;
+    }
+    EXPECT_EQ(delays, (std::vector<int>{30, 40, 30, 30, 40})); // 3, 4, 3, 3, 4 hundredths: 1/6 s in all
+}
+
+// Where no pen or grid line drew, the picture is transparent, in every format
+// that has transparency.
+TEST_F(RenderToolTest, ABackgroundOfNoneIsTransparent)
+{
+    for (const char* name : {"t.png", "t.webp", "t.gif"}) {
+        ASSERT_EQ(RunTool({"--a", "3", "--b", "5", "--c", "7", "--grid", "--background", "none", "-o", In(name)}).Code,
+                  0)
+            << name;
+        const QImage image(QString::fromStdString(In(name)));
+        ASSERT_EQ(image.size(), QSize(800, 800)) << name;
+        EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0) << name;
+        EXPECT_EQ(qAlpha(image.pixel(400, 400)), 255) << name << ": the grid's centre";
     }
 }
 
