@@ -31,19 +31,19 @@ void DrawFigure(benchmark::State& state, const std::string& name, const DrawingS
 {
     const double plain = bench::PlainSecondsPerFigure(name, settings);
     auto renderer = std::make_unique<Renderer>();
-    const uint64_t made = renderer->StampsMade, skipped = renderer->StampsSkipped;
+    const uint64_t made = renderer->StampsMade(), skipped = renderer->StampsSkipped();
     const double start = bench::CpuSeconds();
     for (auto _ : state) {
         RenderFigure(*renderer, settings);
-        benchmark::DoNotOptimize(renderer->FigureBitmap.Stored());
+        benchmark::DoNotOptimize(renderer->FigureBitmap().Stored());
     }
     const double seconds = bench::CpuSeconds() - start;
     const auto figures = double(state.iterations());
     state.counters["plain_ms"] = plain * 1e3;
     state.counters["speedup"] = plain / (seconds / figures);
-    state.counters["stamps_per_figure"] = double(renderer->StampsMade - made) / figures;
+    state.counters["stamps_per_figure"] = double(renderer->StampsMade() - made) / figures;
     state.counters["stamps_run_per_figure"] =
-        double((renderer->StampsMade - made) - (renderer->StampsSkipped - skipped)) / figures;
+        double((renderer->StampsMade() - made) - (renderer->StampsSkipped() - skipped)) / figures;
 }
 
 void Register(const char* name, const DrawingSettings& settings)

@@ -56,6 +56,9 @@ public:
 
     JobResult Run(const std::function<void()>& tick)
     {
+        if (job_.Output == OutputKind::Image || job_.Output == OutputKind::Frames || job_.Output == OutputKind::Stream) {
+            LoadImagePlugins();
+        }
         std::vector<std::jthread> threads;
         running_ = workers_;
         for (int i = 0; i < workers_; ++i) {
@@ -114,7 +117,7 @@ private:
             try {
                 if (!renderer) renderer = std::make_unique<Renderer>(); // failing, it fails this frame
                 RenderFigure(*renderer, job_.Frame(*frame));
-                const RenderSurface& surface = renderer->FigureBitmap;
+                const RenderSurface& surface = renderer->FigureBitmap();
                 switch (job_.Output) {
                 case OutputKind::Image:
                     SaveImageFile(surface, job_.Path);

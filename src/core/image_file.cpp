@@ -38,7 +38,7 @@ std::vector<std::byte> EncodeBitmapFile(const RenderSurface& surface)
     out.resize(start + pixelBytes);
     std::byte* to = out.data() + start;
     for (int row = SurfaceSize - 1; row >= 0; --row) {
-        const uint32_t* from = surface.Stored() + PixelOffset(0, row);
+        const uint32_t* from = surface.Stored() + PixelOffset(0, row, SurfaceSize);
         for (int column = 0; column < SurfaceSize; ++column, to += 4) StoreLE32(to, FromStored(from[column]));
     }
     return out;

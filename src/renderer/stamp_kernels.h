@@ -1,52 +1,68 @@
 #pragma once
 // The stamp in several instruction sets. Every kernel does exactly what the
 // plain loop does; the renderer picks the widest one the processor has, once.
+// Each instruction set has two kernels: one for the window's 31-cell pen on
+// the 800 surface, specialised to that geometry, and one for a pen and a
+// surface of any size.
 
 #include <cstdint>
 #include <span>
 
-#include "renderer.h"
+#include "pen.h"
+#include "surface.h"
 
 namespace sinevane {
 
-// Columns are padded to 32 rows so that one column is one 512-bit register
-// of depths; the pad row never wins (the kernels mask it off).
-constexpr int PaddedRows = 32;
+// Rows of one 512-bit register of depths. Pen columns are padded to a
+// multiple of it; pad rows never win (the kernels mask them off).
+constexpr int RowBlock = 32;
 
-struct alignas(CacheLine) PenPlanes {
-    int16_t Heights[PenSize][PaddedRows];        // [column][row]
-    uint32_t ColumnColours[PenSize][PaddedRows]; // stored words (ToStored), [column][row]
-    uint32_t RowColours[PenSize][PaddedRows];    // the same, [row][column]
+struct PenPlanes {
+    int Side = 0;
+    int Stride = 0; // Side rounded up to RowBlock: rows a column, columns a row
+    AlignedVector<int16_t> Heights;        // [column][row]
+    AlignedVector<uint32_t> ColumnColours; // stored words (ToStored), [column][row]
+    AlignedVector<uint32_t> RowColours;    // the same, [row][column]
+
+    const int16_t* HeightColumn(int column) const { return Heights.data() + std::size_t(column) * std::size_t(Stride); }
+    const uint32_t* ColourColumn(int column) const
+    {
+        return ColumnColours.data() + std::size_t(column) * std::size_t(Stride);
+    }
+    const uint32_t* ColourRow(int row) const { return RowColours.data() + std::size_t(row) * std::size_t(Stride); }
 };
 
-void BuildPenPlanes(const std::array<uint32_t, PenCells>& colours, const std::array<int16_t, PenCells>& heights,
-                    PenPlanes& planes);
+void BuildPenPlanes(const Pen& pen, PenPlanes& planes);
 
-// Stamps the pen with its top-left cell at column x, row y (both 0..769).
-using StampFunction = void (*)(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int x, int y, int16_t z);
+// Stamps the pen with its top-left cell at column x, row y of a surface
+// `side` pixels across; the pen lies wholly on the surface.
+using StampFunction = void (*)(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int side, int x, int y,
+                               int16_t z);
 
 struct StampKernel {
     const char* Name;
     bool (*Supported)();
-    StampFunction Stamp;
+    StampFunction Window; // a 31-cell pen on the 800 surface only
+    StampFunction Any;
 };
 
 // From the plain loop to the widest; the plain loop comes first.
 std::span<const StampKernel> StampKernels();
 
-// The widest kernel this processor runs.
-StampFunction ChosenStampKernel();
+// The widest kernel this processor runs for this geometry.
+StampFunction ChosenStampKernel(int side, int penSide);
 
-// Asks for the cache lines a stamp at (x, y) will touch, ahead of time.
+// Asks for the cache lines a 31-cell stamp at (x, y) of the 800 surface will
+// touch, ahead of time.
 inline void PrefetchStamp(const int16_t* depth, const uint32_t* pixels, int x, int y)
 {
     for (int c = 0; c < PenSize; ++c) {
-        const int16_t* column = depth + DepthIndex(x + c, y);
+        const int16_t* column = depth + DepthIndex(x + c, y, SurfaceSize);
         __builtin_prefetch(column, 1);
         __builtin_prefetch(column + PenSize, 1);
     }
     for (int r = 0; r < PenSize; ++r) {
-        const uint32_t* row = pixels + PixelOffset(x, y + r);
+        const uint32_t* row = pixels + PixelOffset(x, y + r, SurfaceSize);
         __builtin_prefetch(row, 1);
         __builtin_prefetch(row + PenSize - 1, 1);
     }
@@ -55,5 +71,20 @@ inline void PrefetchStamp(const int16_t* depth, const uint32_t* pixels, int x, i
 // Fills `bytes` bytes (a multiple of 4) with copies of a 32-bit pattern, at
 // the widest store width the processor has.
 void FillPattern(void* to, std::size_t bytes, uint32_t pattern);
+
+// Sets a block of `width` x `height` pixels from (column, row) to one stored
+// word and its depth cells to one depth.
+using BlockFillFunction = void (*)(uint32_t* pixels, int16_t* depth, int side, int column, int row, int width,
+                                   int height, uint32_t stored, int16_t depthValue);
+
+struct BlockFill {
+    const char* Name;
+    bool (*Supported)();
+    BlockFillFunction Fill;
+};
+
+// From the plain loop to the widest, as the stamp kernels.
+std::span<const BlockFill> BlockFills();
+BlockFillFunction ChosenBlockFill();
 
 } // namespace sinevane

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "drawn_tiles.h"
 #include "figure_samples.h"
 #include "numeric.h"
 #include "stamp_kernels.h"
@@ -18,24 +19,28 @@ constexpr double DegreesToRadians = 0.017453292519943295769236907684886;
 namespace {
 
 // Stamps through the chosen kernel and counts; with a record, leaves out the
-// stamps it proves useless.
+// stamps it proves useless. Every stamp made marks the tiles it covers.
+template <class Record>
 struct Stamper {
     const PenPlanes& Pen;
     int16_t* Depth;
     uint32_t* Pixels;
-    StampRecord* Record;
-    StampFunction Kernel = ChosenStampKernel();
+    int Side;
+    DrawnTiles& Drawn;
+    Record* Recorded;
+    StampFunction Kernel = ChosenStampKernel(Side, Pen.Side);
     uint64_t Made = 0;
     uint64_t Skipped = 0;
 
     void operator()(int16_t x, int16_t y, int16_t z)
     {
         ++Made;
-        if (Record && Record->Covered(x, y, z)) {
+        if (Recorded && Recorded->Covered(x, y, z)) {
             ++Skipped;
             return;
         }
-        Kernel(Pen, Depth, Pixels, x, y, z);
+        Drawn.Mark(x, y, Pen.Side, Pen.Side);
+        Kernel(Pen, Depth, Pixels, Side, x, y, z);
     }
 };
 
@@ -77,8 +82,8 @@ void SubSteps(int16_t c0, int16_t r0, int16_t d0, int16_t c, int16_t r, int16_t 
 
 void Renderer::SetAngles(float a, float b, float c, float d)
 {
-    Angles = {float(a * DegreesToRadians), float(b * DegreesToRadians),
-              float(c * DegreesToRadians), float(d * DegreesToRadians)};
+    angles_ = {float(a * DegreesToRadians), float(b * DegreesToRadians), float(c * DegreesToRadians),
+               float(d * DegreesToRadians)};
 }
 
 // A coefficient that is not a number would make every sample invalid; the
@@ -87,9 +92,9 @@ void Renderer::CheckAngles(uint8_t figureType) const
 {
     static const char* const names[] = {"a", "b", "c", "d"};
     for (int k = 0; k < AnglesUsed(figureType); ++k) {
-        if (!std::isfinite(Angles[std::size_t(k)])) {
-            throw RenderError(std::string("Invalid floating point operation: coefficient ") +
-                              names[k] + " is not a finite number");
+        if (!std::isfinite(angles_[std::size_t(k)])) {
+            throw RenderError(std::string("Invalid floating point operation: coefficient ") + names[k] +
+                              " is not a finite number");
         }
     }
 }
@@ -97,24 +102,38 @@ void Renderer::CheckAngles(uint8_t figureType) const
 void Renderer::DrawFigure(uint8_t figureType)
 {
     ClearFigure();
-    if (GridFlag) DrawGrid();
+    if (gridFlag_) DrawGrid();
     CheckAngles(figureType);
 
     TraceScratch& t = *scratch_;
-    t.Sampler.Sample(figureType, Angles, Steps, t.Samples);
-    t.Stamps.Forget();
-    if (SmoothFlag) t.Segments.Forget(Steps);
+    t.Sampler.Sample(figureType, angles_, steps_, t.Samples, Placement{scale_.Factor, scale_.PenOrigin});
+    if (smoothFlag_) t.Segments.Forget(steps_);
+    if (Side() == SurfaceSize) {
+        if (!t.Stamps) t.Stamps = std::make_unique<StampRecord>();
+        t.Stamps->Forget();
+        Trace(t.Stamps.get());
+    } else {
+        if (!t.ScaledStamps) t.ScaledStamps = std::make_unique<ScaledStampRecord>();
+        t.ScaledStamps->Forget();
+        Trace(t.ScaledStamps.get());
+    }
+}
 
-    Stamper stamp{PreparedPen(), DepthBuffer.data(), FigureBitmap.Stored(), &t.Stamps};
+template <class Record>
+void Renderer::Trace(Record* record)
+{
+    TraceScratch& t = *scratch_;
+    Stamper<Record> stamp{*planes_, depthBuffer_.data(), figureBitmap_.Stored(), Side(), *drawn_, record};
+    // Plain stamps land far apart: on the window's surface the next one's
+    // lines are fetched while this one is drawn.
+    const bool prefetch = Side() == SurfaceSize && planes_->Side == PenSize && !smoothFlag_;
     const SamplePosition* p = t.Samples.data();
     stamp(p[0].Column, p[0].Row, p[0].Depth);
     for (uint32_t i = 1; i < t.Samples.size(); ++i) {
         const SamplePosition& from = p[i - 1];
         const SamplePosition& to = p[i];
-        if (!SmoothFlag) {
-            // Plain stamps land far apart: the next one's lines are fetched
-            // while this one is drawn.
-            if (i + 1 < t.Samples.size()) PrefetchStamp(stamp.Depth, stamp.Pixels, p[i + 1].Column, p[i + 1].Row);
+        if (!smoothFlag_) {
+            if (prefetch && i + 1 < t.Samples.size()) PrefetchStamp(stamp.Depth, stamp.Pixels, p[i + 1].Column, p[i + 1].Row);
             stamp(to.Column, to.Row, to.Depth);
         } else if ((to.Column != from.Column || to.Row != from.Row) &&
                    t.Segments.Seen(from.Column, from.Row, from.Depth, to.Column, to.Row, to.Depth)) {
@@ -125,15 +144,22 @@ void Renderer::DrawFigure(uint8_t figureType)
             SubSteps(from.Column, from.Row, from.Depth, to.Column, to.Row, to.Depth, stamp);
         }
     }
-    StampsMade += stamp.Made;
-    StampsSkipped += stamp.Skipped;
+    stampsMade_ += stamp.Made;
+    stampsSkipped_ += stamp.Skipped;
 }
 
 void Renderer::ConnectSamples(int16_t c0, int16_t r0, int16_t d0, int16_t c, int16_t r, int16_t d)
 {
-    Stamper stamp{PreparedPen(), DepthBuffer.data(), FigureBitmap.Stored(), nullptr};
+    Stamper<StampRecord> stamp{*planes_, depthBuffer_.data(), figureBitmap_.Stored(), Side(), *drawn_, nullptr};
     SubSteps(c0, r0, d0, c, r, d, stamp);
-    StampsMade += stamp.Made;
+    stampsMade_ += stamp.Made;
+}
+
+void Renderer::StampPen(int16_t x, int16_t y, int16_t z)
+{
+    Stamper<StampRecord> stamp{*planes_, depthBuffer_.data(), figureBitmap_.Stored(), Side(), *drawn_, nullptr};
+    stamp(x, y, z);
+    stampsMade_ += stamp.Made;
 }
 
 } // namespace sinevane

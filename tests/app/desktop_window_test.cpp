@@ -407,7 +407,7 @@ TEST_F(DesktopWindowTest, AnImageIsPngOrBmpByItsName)
             const QImage image = QImageReader(&buffer, "png").read();
             EXPECT_EQ(DifferentPixels(image, shown), 0) << c.name;
         } else {
-            const std::vector<std::byte> bmp = EncodeBitmapFile(renderer->FigureBitmap);
+            const std::vector<std::byte> bmp = EncodeBitmapFile(renderer->FigureBitmap());
             ASSERT_EQ(std::size_t(bytes.size()), bmp.size()) << c.name;
             EXPECT_EQ(std::memcmp(bytes.constData(), bmp.data(), bmp.size()), 0) << c.name;
         }

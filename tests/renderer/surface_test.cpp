@@ -12,21 +12,33 @@ using SurfaceTest = RendererTest;
 // A copy could only be an alias of the pixels or 2.5 MB made by accident.
 static_assert(!std::is_copy_constructible_v<RenderSurface> && !std::is_copy_assignable_v<RenderSurface>);
 
-TEST_F(SurfaceTest, RowZeroLiesFirstAndComposedColoursAreStoredOpaque)
+TEST(RenderSurfaceTest, RowZeroLiesFirstAndComposedColoursAreStoredOpaque)
 {
-    R.FigureBitmap.SetPixel(3, 0, 0x123456);
-    R.FigureBitmap.SetPixel(5, 799, 0xABCDEF);
-    const uint32_t* stored = R.FigureBitmap.Stored();
-    EXPECT_EQ(stored[3], 0xFF123456u); // what an RGB32 image view reads
-    EXPECT_EQ(stored[799 * 800 + 5], 0xFFABCDEFu);
-    EXPECT_EQ(R.FigureBitmap.Pixel(3, 0), 0x123456u);
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(stored) % 64, 0u);
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(R.DepthBuffer.data()) % 64, 0u);
+    for (const int side : {800, 123}) {
+        RenderSurface surface(side);
+        EXPECT_EQ(surface.Side(), side);
+        surface.SetPixel(3, 0, 0x123456);
+        surface.SetPixel(5, side - 1, 0xABCDEF);
+        const uint32_t* stored = surface.Stored();
+        EXPECT_EQ(stored[3], 0xFF123456u); // what an RGB32 image view reads
+        EXPECT_EQ(stored[std::size_t(side - 1) * std::size_t(side) + 5], 0xFFABCDEFu);
+        EXPECT_EQ(surface.Pixel(3, 0), 0x123456u);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(stored) % 64, 0u);
 
-    // A word with a top byte of its own comes back as it was written.
-    R.FigureBitmap.SetPixel(7, 7, 0x5A010203);
-    EXPECT_EQ(R.FigureBitmap.Pixel(7, 7), 0x5A010203u);
-    EXPECT_EQ(R.FigureBitmap.Words()[7 * 800 + 7], 0x5A010203u);
+        // A word with a top byte of its own comes back as it was written.
+        surface.SetPixel(7, 7, 0x5A010203);
+        EXPECT_EQ(surface.Pixel(7, 7), 0x5A010203u);
+        EXPECT_EQ(surface.Words()[std::size_t(7 * side + 7)], 0x5A010203u);
+    }
+}
+
+TEST_F(SurfaceTest, BuffersAreAlignedAndTheSideIsChecked)
+{
+    EXPECT_EQ(R.Side(), 800);
+    EXPECT_EQ(R.FigureBitmap().Side(), 800);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(R.FigureBitmap().Stored()) % 64, 0u);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(R.DepthBuffer().data()) % 64, 0u);
+    for (const int side : {99, 8193, 0, -800}) EXPECT_THROW(Renderer{side}, std::invalid_argument) << side;
 }
 
 TEST_F(SurfaceTest, ClearFigureWhitensEveryPixelAndFloorsEveryDepthAfterAFigure)
@@ -40,9 +52,9 @@ TEST_F(SurfaceTest, ClearFigureWhitensEveryPixelAndFloorsEveryDepthAfterAFigure)
 
     R.ClearFigure();
     EXPECT_EQ(ChangedPixels(), 0);
-    EXPECT_EQ(R.FigureBitmap.Pixel(0, 0), White);
-    EXPECT_EQ(R.FigureBitmap.Pixel(799, 799), White);
-    EXPECT_TRUE(std::all_of(R.DepthBuffer.begin(), R.DepthBuffer.end(), [](int16_t d) { return d == -400; }));
+    EXPECT_EQ(R.FigureBitmap().Pixel(0, 0), White);
+    EXPECT_EQ(R.FigureBitmap().Pixel(799, 799), White);
+    EXPECT_TRUE(std::ranges::all_of(R.DepthBuffer(), [](int16_t d) { return d == -400; }));
 }
 
 TEST_F(SurfaceTest, GridChangesItsPixelsOnlyInsideItsBox)
@@ -53,7 +65,7 @@ TEST_F(SurfaceTest, GridChangesItsPixelsOnlyInsideItsBox)
     for (int c = 0; c < 800; ++c) {
         for (int r = 0; r < 800; ++r) {
             if (c < 150 || c > 650 || r < 25 || r > 775) {
-                ASSERT_EQ(R.FigureBitmap.Pixel(c, r), White) << c << "," << r;
+                ASSERT_EQ(R.FigureBitmap().Pixel(c, r), White) << c << "," << r;
             }
         }
     }
@@ -88,7 +100,7 @@ TEST_F(SurfaceTest, DepthAxisLinesColourWithoutWritingDepth)
     int colouredAtFloor = 0;
     for (int c = 0; c < 800; ++c) {
         for (int r = 0; r < 800; ++r) {
-            colouredAtFloor += R.FigureBitmap.Pixel(c, r) != White && Depth(c, r) == -400;
+            colouredAtFloor += R.FigureBitmap().Pixel(c, r) != White && Depth(c, r) == -400;
         }
     }
     EXPECT_EQ(colouredAtFloor, 744);
@@ -137,10 +149,13 @@ TEST_F(SurfaceTest, LinesRunEitherWayAndTieKeepsWhatIsThere)
     EXPECT_EQ(Depth(400, 390), 0);
     EXPECT_EQ(Depth(400, 410), 0);
 
-    // Equal depth does not overwrite: mark a pixel and draw over it at the same depth.
-    R.FigureBitmap.SetPixel(400, 400, 0x010203);
+    // Equal depth does not overwrite: stamp a dot and draw over it at the same depth.
+    R.ClearFigure();
+    UseDotPen(0x010203);
+    R.StampPen(400, 400, 0);
     R.GridLineX(-3, 3, 0, 0);
-    EXPECT_EQ(R.FigureBitmap.Pixel(400, 400), 0x010203u);
+    EXPECT_EQ(R.FigureBitmap().Pixel(400, 400), 0x010203u);
+    EXPECT_EQ(R.FigureBitmap().Pixel(401, 400), 0x8080FFu);
 }
 
 } // namespace

@@ -229,7 +229,7 @@ std::vector<uint8_t> RenderRgba(const DrawingSettings& settings)
     rgba.reserve(800 * 800 * 4);
     for (int row = 0; row < SurfaceSize; ++row) {
         for (int column = 0; column < SurfaceSize; ++column) {
-            const uint32_t word = renderer->FigureBitmap.Pixel(column, row);
+            const uint32_t word = renderer->FigureBitmap().Pixel(column, row);
             rgba.insert(rgba.end(), {uint8_t(word >> 16), uint8_t(word >> 8), uint8_t(word), 0xFF});
         }
     }
