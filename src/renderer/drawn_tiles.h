@@ -3,6 +3,7 @@
 // whitens only those: a figure covers a fraction of its surface, and clearing
 // all of a large one costs more than drawing the figure.
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -10,7 +11,7 @@ namespace sinevane {
 
 class DrawnTiles {
 public:
-    static constexpr int Shift = 5;
+    static constexpr int Shift = 4;
     static constexpr int Tile = 1 << Shift; // pixels across and down
 
     // Every tile counts as drawn: a new surface has not been cleared.
@@ -33,26 +34,52 @@ public:
         }
     }
 
-    // Calls clear(column, row, width, height) for each drawn tile, in pixels,
-    // and forgets it.
-    template <class Clear>
-    void ClearEach(Clear clear)
+    // Calls fill(column, row, width, height), in pixels, for each run of
+    // drawn tiles along a row of tiles: the runs' pixel rows lie each in one
+    // piece of memory.
+    template <class Fill>
+    void ForEachRowRun(Fill fill) const
     {
         for (int r = 0; r < across_; ++r) {
-            for (int c = 0; c < across_; ++c) {
-                uint8_t& mark = marks_[std::size_t(r * across_ + c)];
-                if (mark == 0) continue;
-                mark = 0;
-                const int column = c * Tile, row = r * Tile;
-                clear(column, row, Width(column), Width(row));
+            for (int c = 0; c < across_;) {
+                if (!Drawn(c, r)) {
+                    ++c;
+                    continue;
+                }
+                const int first = c;
+                while (c < across_ && Drawn(c, r)) ++c;
+                fill(first * Tile, r * Tile, End(c) - first * Tile, Width(r * Tile));
             }
         }
     }
+
+    // The same for runs down a column of tiles, whose pixel columns lie each in
+    // one piece of the column-major depth buffer.
+    template <class Fill>
+    void ForEachColumnRun(Fill fill) const
+    {
+        for (int c = 0; c < across_; ++c) {
+            for (int r = 0; r < across_;) {
+                if (!Drawn(c, r)) {
+                    ++r;
+                    continue;
+                }
+                const int first = r;
+                while (r < across_ && Drawn(c, r)) ++r;
+                fill(c * Tile, first * Tile, Width(c * Tile), End(r) - first * Tile);
+            }
+        }
+    }
+
+    void Forget() { std::fill(marks_.begin(), marks_.end(), 0); }
 
     // The width of the tile from pixel `start`: narrower at the surface's end.
     int Width(int start) const { return start + Tile <= side_ ? Tile : side_ - start; }
 
 private:
+    // The pixel where tile `tile` starts, or the surface's end.
+    int End(int tile) const { return std::min(tile * Tile, side_); }
+
     int side_;
     int across_;
     std::vector<uint8_t> marks_;

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "numeric.h"
-#include "surface.h"
 
 namespace sinevane {
 
@@ -28,14 +27,10 @@ Point Combine(uint8_t figureType, const double* s, const double* c)
     }
 }
 
-SamplePosition Position(int16_t X, int16_t Y, int16_t Z, int origin)
+SamplePosition Position(int16_t X, int16_t Y, int16_t Z)
 {
-    return {int16_t(X - Z + origin), int16_t(Y + Z + origin), Z};
+    return {int16_t(X - Z + 385), int16_t(Y + Z + 385), Z};
 }
-
-// One coordinate, finished in single precision as the figure defines it, then
-// placed. Exactly RoundToInt(float(v)) at factor 1.
-int16_t Placed(double v, double factor) { return ScaledValue(double(float(v)), factor); }
 
 // Both values from one call where the library offers it; the tests hold it to
 // the separate calls bit for bit.
@@ -66,7 +61,7 @@ double Cos(double x) { return std::fabs(x) >= HugeArgument ? 0.0 : std::cos(x); 
 
 // The angles are formed exactly from the integer index and the float angles;
 // each coordinate is rounded to float, then to an integer.
-SamplePosition ExactSample(uint8_t figureType, uint32_t i, const std::array<float, 4>& angles, Placement placement)
+SamplePosition ExactSample(uint8_t figureType, uint32_t i, const std::array<float, 4>& angles)
 {
     double s[4] = {}, c[4] = {};
     for (int k = 0; k < AnglesUsed(figureType); ++k) {
@@ -75,8 +70,7 @@ SamplePosition ExactSample(uint8_t figureType, uint32_t i, const std::array<floa
         c[k] = Cos(t);
     }
     const Point p = Combine(figureType, s, c);
-    const double f = placement.Factor;
-    return Position(Placed(p.X, f), Placed(p.Y, f), Placed(p.Z, f), placement.Origin);
+    return Position(RoundToInt(float(p.X)), RoundToInt(float(p.Y)), RoundToInt(float(p.Z)));
 }
 
 void SinCosBySum(double firstSin, double firstCos, const double* stepSin, const double* stepCos, int count,
@@ -88,18 +82,18 @@ void SinCosBySum(double firstSin, double firstCos, const double* stepSin, const 
     }
 }
 
-// Placing never decreases as its argument grows (every rounding in it is
-// monotonic and the factor positive), so the ends of the interval decide it.
-std::optional<int16_t> DecidedRound(double v, double bound, double factor)
+// RoundToInt after float rounding never decreases as its argument grows, so
+// the ends of the interval decide it.
+std::optional<int16_t> DecidedRound(double v, double bound)
 {
-    const int16_t low = Placed(v - bound, factor);
-    const int16_t high = Placed(v + bound, factor);
+    const int16_t low = RoundToInt(float(v - bound));
+    const int16_t high = RoundToInt(float(v + bound));
     if (low != high) return std::nullopt;
     return low;
 }
 
 void FigureSampler::Sample(uint8_t figureType, const std::array<float, 4>& angles, uint16_t steps,
-                           std::vector<SamplePosition>& out, Placement placement)
+                           std::vector<SamplePosition>& out)
 {
     const uint32_t count = uint32_t(steps) + 1;
     out.resize(count);
@@ -112,7 +106,7 @@ void FigureSampler::Sample(uint8_t figureType, const std::array<float, 4>& angle
         if (double(steps) * std::fabs(double(angles[std::size_t(k)])) >= HugeArgument / 4) bySum = false;
     }
     if (!bySum) {
-        for (uint32_t i = 0; i < count; ++i) out[i] = ExactSample(figureType, i, angles, placement);
+        for (uint32_t i = 0; i < count; ++i) out[i] = ExactSample(figureType, i, angles);
         ExactFallbacks += used > 0 ? count : 0;
         return;
     }
@@ -143,13 +137,13 @@ void FigureSampler::Sample(uint8_t figureType, const std::array<float, 4>& angle
             const double s[4] = {sin_[j], sin_[perAngle + j], sin_[2 * perAngle + j], sin_[3 * perAngle + j]};
             const double c[4] = {cos_[j], cos_[perAngle + j], cos_[2 * perAngle + j], cos_[3 * perAngle + j]};
             const Point p = Combine(figureType, s, c);
-            const auto X = DecidedRound(p.X, bound_, placement.Factor);
-            const auto Y = DecidedRound(p.Y, bound_, placement.Factor);
-            const auto Z = DecidedRound(p.Z, bound_, placement.Factor);
+            const auto X = DecidedRound(p.X, bound_);
+            const auto Y = DecidedRound(p.Y, bound_);
+            const auto Z = DecidedRound(p.Z, bound_);
             if (X && Y && Z) {
-                out[first + j] = Position(*X, *Y, *Z, placement.Origin);
+                out[first + j] = Position(*X, *Y, *Z);
             } else {
-                out[first + j] = ExactSample(figureType, first + uint32_t(j), angles, placement);
+                out[first + j] = ExactSample(figureType, first + uint32_t(j), angles);
                 ++ExactFallbacks;
             }
         }

@@ -16,15 +16,6 @@ struct SamplePosition {
     bool operator==(const SamplePosition&) const = default;
 };
 
-// How a figure point becomes a stamp position: each coordinate times Factor,
-// rounded to single precision and then to an integer, halves away from zero;
-// then column X - Z + Origin, row Y + Z + Origin, depth Z. The defaults are
-// the window's surface.
-struct Placement {
-    double Factor = 1.0;
-    int Origin = 385;
-};
-
 // How many of the angles a, b, c, d a figure type reads.
 int AnglesUsed(uint8_t figureType);
 
@@ -35,8 +26,7 @@ double Sin(double x);
 double Cos(double x);
 
 // Sample i the plain way: the library's sine and cosine of each angle.
-SamplePosition ExactSample(uint8_t figureType, uint32_t i, const std::array<float, 4>& angles,
-                           Placement placement = {});
+SamplePosition ExactSample(uint8_t figureType, uint32_t i, const std::array<float, 4>& angles);
 
 // How far the angle-sum values may stray from the library's: a bound far
 // above what the few roundings involved can add up to.
@@ -54,9 +44,8 @@ constexpr double CoordinateError = 1e-9;
 void SinCosBySum(double firstSin, double firstCos, const double* stepSin, const double* stepCos, int count,
                  double* sines, double* cosines);
 
-// The placed coordinate of float(u) (see Placement) for every u within
-// `bound` of v, when that is one value.
-std::optional<int16_t> DecidedRound(double v, double bound, double factor = 1.0);
+// RoundToInt(float(u)) for every u within `bound` of v, when that is one value.
+std::optional<int16_t> DecidedRound(double v, double bound);
 
 // Positions of samples 0 .. steps, identical to ExactSample for each one.
 // Reuses the vectors' storage from one figure to the next.
@@ -69,7 +58,7 @@ public:
     }
 
     void Sample(uint8_t figureType, const std::array<float, 4>& angles, uint16_t steps,
-                std::vector<SamplePosition>& out, Placement placement = {});
+                std::vector<SamplePosition>& out);
 
     // Samples that had to be computed the plain way; for tests.
     uint32_t ExactFallbacks = 0;

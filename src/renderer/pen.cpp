@@ -1,10 +1,10 @@
-// The four pen shapes, each a rule over continuous cell coordinates (u, v) of
-// the 31-cell pen, (0, 0) the middle of its top-left cell. At scale 1 the
-// rules meet every cell at its middle, giving the pens cell for cell; at other
-// scales they are evaluated at the middles of the finer cells.
+// The four pen shapes, each a rule over continuous coordinates (u, v) of the
+// 31-cell pen, cell (c, r) spanning c..c+1 and r..r+1. At scale 1 the rules
+// are taken at (c, r), giving the pens cell for cell; at other scales cell
+// (C, R) of the finer pen takes them at (C, R) * 31 / side, so that at a
+// scale of 2 cell (2c, 2r) is cell (c, r) of the 31-cell pen.
 #include "pen.h"
 
-#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <utility>
@@ -54,24 +54,33 @@ Cell BallCell(uint32_t a, double u, double v)
 // and right row by row, the right face column by column.
 Cell CubeCell(uint32_t a, double u, double v)
 {
-    if (u >= -0.5 && u < 20.5 && v >= 9.5) return {true, 10, a};
-    if (v < 9.5 && u + v >= 9.5 && u + v < 30.5) return {true, v * 0.88 + 1, a & 0xB0B0B0};
-    if (u >= 20.5 && u + v >= 30.5 && u + v < 50.5) return {true, (31.5 - u) * 0.88, a & 0xB0B0B0 & 0x707070};
+    if (u < 21 && v >= 10) return {true, 10, a};
+    if (v < 10 && u + v >= 10 && u + v < 31) return {true, v * 0.88 + 1, a & 0xB0B0B0};
+    if (u >= 21 && u + v >= 31 && u + v < 51) return {true, (31.5 - u) * 0.88, a & 0xB0B0B0 & 0x707070};
     return {};
 }
 
-// A border two cells wide, each cell belonging to its nearest edge: the corners
-// split along their diagonals, the top edge winning its ties and the bottom
-// edge losing its own.
+// A border two cells wide, dark on the right and bottom; its corners split
+// along their diagonals, each diagonal cell with the top edge at the top and
+// with the left or right edge at the bottom.
 Cell FrameCell(uint32_t a, double u, double v)
 {
-    const double left = u + 0.5, right = 30.5 - u, top = v + 0.5, bottom = 30.5 - v;
-    const double nearest = std::min(std::min(left, right), std::min(top, bottom));
-    if (nearest >= 2) return {};
-    if (top == nearest) return {true, 0, a & 0xC0C0C0};
-    if (left == nearest) return {true, 0, a};
-    if (right == nearest) return {true, 0, a & 0x606060};
-    return {true, 0, a & 0x808080};
+    const bool left = u < 2, right = u >= 29, top = v < 2, bottom = v >= 29;
+    const Cell leftEdge{true, 0, a}, rightEdge{true, 0, a & 0x606060};
+    const Cell topEdge{true, 0, a & 0xC0C0C0}, bottomEdge{true, 0, a & 0x808080};
+    if (top) {
+        if (left) return u >= v ? topEdge : leftEdge;
+        if (right) return u + v <= 30 ? topEdge : rightEdge;
+        return topEdge;
+    }
+    if (bottom) {
+        if (left) return u + v <= 30 ? leftEdge : bottomEdge;
+        if (right) return u >= v ? rightEdge : bottomEdge;
+        return bottomEdge;
+    }
+    if (left) return leftEdge;
+    if (right) return rightEdge;
+    return {};
 }
 
 Cell RingCell(uint32_t a, double u, double v)
@@ -102,17 +111,18 @@ Pen::Pen(uint8_t shape, uint32_t colour, double scale)
 {
     if (!(scale >= MinScale && scale <= MaxScale)) throw std::invalid_argument("pen scale out of range");
     side_ = PenSideAt(scale);
+    const int unit = DepthUnitAt(scale);
     const auto cells = std::size_t(side_) * std::size_t(side_);
-    heights_.assign(cells, ScaledValue(EmptyHeight, scale));
+    heights_.assign(cells, int16_t(EmptyHeight * unit));
     colours_.assign(cells, White);
     const uint8_t drawn = DrawnShape(shape);
-    // The middle of fine cell k in the 31-cell coordinates; exactly k at scale 1.
-    const auto coarse = [this](int k) { return (k + 0.5) * PenSize / side_ - 0.5; };
+    const auto at = [this](int k) { return double(k) * PenSize / side_; }; // exactly k at scale 1
     for (int c = 0; c < side_; ++c) {
         for (int r = 0; r < side_; ++r) {
-            const Cell cell = ShapeCell(drawn, colour, coarse(c), coarse(r));
+            const Cell cell = ShapeCell(drawn, colour, at(c), at(r));
             if (!cell.Filled) continue;
-            heights_[Index(c, r)] = int16_t(cell.Height * scale);
+            // Truncated as at scale 1, then in depth units: the depth order stays.
+            heights_[Index(c, r)] = int16_t(int16_t(cell.Height) * unit);
             colours_[Index(c, r)] = cell.Colour;
         }
     }

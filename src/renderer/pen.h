@@ -20,8 +20,8 @@ uint8_t DrawnShape(uint8_t shape);
 
 class Pen {
 public:
-    // The shape by its own rule on a grid of 31 * scale cells across, with
-    // heights scaled alike, so that the depth order of its cells stays.
+    // The shape by its own rule on a grid of 31 * scale cells across, its
+    // heights in depth units of that scale (DepthUnitAt).
     Pen(uint8_t shape, uint32_t colour, double scale = 1.0);
 
     // A pen of any cells, `side` x `side`, indexed [column][row]; a cell is

@@ -22,7 +22,8 @@ public:
 };
 
 // A figure-space point on the surface: continuous pixel coordinates (pixel p
-// spans p .. p + 1) and the depth in the depth buffer's units.
+// spans p .. p + 1; the point lies in the middle of what its pixel on the 800
+// surface turns into) and the depth in the depth buffer's units.
 struct SurfacePoint {
     double Column, Row, Depth;
 };
@@ -65,8 +66,8 @@ public:
     void SelectPen(uint8_t shape, uint32_t colour);
     void SetPen(Pen pen);
     const Pen& FigurePen() const { return pen_; }
-    // Stamps the pen with its top-left cell at column x, row y; the whole pen
-    // must lie on the surface.
+    // Stamps the pen with its top-left cell at column x, row y of this
+    // surface, at depth z in its units; the whole pen must lie on the surface.
     void StampPen(int16_t x, int16_t y, int16_t z);
 
     // Tracer.
@@ -76,7 +77,8 @@ public:
     void SetSteps(uint16_t steps) { steps_ = steps; }
     const std::array<float, 4>& Angles() const { return angles_; } // radians per sample: a, b, c, d
     void DrawFigure(uint8_t figureType);
-    // The stamps of smooth mode from the previous sample to this one.
+    // The stamps of smooth mode from the previous sample to this one, both
+    // stamp positions of the 800 figure.
     void ConnectSamples(int16_t c0, int16_t r0, int16_t d0, int16_t c, int16_t r, int16_t d);
 
     // Every stamp a figure asks for, and those of them left out because they
@@ -91,9 +93,10 @@ private:
     // A block of `width` x `height` pixels from (column, row), each plotted at
     // one depth; `writeDepth` false colours the winners only.
     void PlotBlock(int column, int row, int width, int height, int16_t depth, uint32_t colour, bool writeDepth);
-    uint32_t GridColour(int16_t fineDepth) const;
+    uint32_t GridColour(double depth800) const;
+    void GridLine(int c1, int r1, int c2, int r2, int16_t z);
     void CheckAngles(uint8_t figureType) const;
-    template <class Record>
+    template <class Record, bool Scaled>
     void Trace(Record* record);
 
     SurfaceScale scale_;

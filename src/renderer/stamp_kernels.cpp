@@ -217,7 +217,10 @@ __attribute__((target("avx512f,avx512bw,avx512vl,bmi"))) void
 StampAnyAvx512(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int side, int x, int y, int16_t z)
 {
     const __m512i zv = _mm512_set1_epi16(z);
-    const int n = pen.Side;
+    // Read once: the masked stores below may alias anything.
+    const int n = pen.Side, stride = pen.Stride;
+    const int16_t* heights = pen.Heights.data();
+    const uint32_t* rowColours = pen.RowColours.data();
     alignas(CacheLine) uint32_t wins[RowBlock];
     for (int rb = 0; rb < n; rb += RowBlock) {
         const int rows = std::min(RowBlock, n - rb);
@@ -228,8 +231,8 @@ StampAnyAvx512(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int side,
             for (int c = 0; c < columns; ++c) {
                 int16_t* cells = depth + DepthIndex(x + cb + c, y + rb, side);
                 const __m512i stored = _mm512_maskz_loadu_epi16(rowMask, cells);
-                const __m512i e =
-                    _mm512_mask_add_epi16(stored, rowMask, _mm512_load_si512(pen.HeightColumn(cb + c) + rb), zv);
+                const __m512i e = _mm512_mask_add_epi16(
+                    stored, rowMask, _mm512_load_si512(heights + std::size_t(cb + c) * std::size_t(stride) + rb), zv);
                 const __mmask32 w = _mm512_cmpgt_epi16_mask(e, stored);
                 if (w != 0) _mm512_mask_storeu_epi16(cells, w, e);
                 wins[c] = w;
@@ -237,7 +240,7 @@ StampAnyAvx512(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int side,
             }
             if (anyRow == 0) continue;
             for (int c = columns; c < RowBlock; ++c) wins[c] = 0;
-            WriteRowsAvx512(wins, anyRow, pen.ColourRow(rb) + cb, pen.Stride,
+            WriteRowsAvx512(wins, anyRow, rowColours + std::size_t(rb) * std::size_t(stride) + cb, stride,
                             pixels + PixelOffset(x + cb, y + rb, side), side);
         }
     }
@@ -276,39 +279,48 @@ __attribute__((target("avx512f"))) void FillAvx512(unsigned char* to, std::size_
 }
 #endif
 
-void FillBlockPlain(uint32_t* pixels, int16_t* depth, int side, int column, int row, int width, int height,
-                    uint32_t stored, int16_t depthValue)
+void FillRowsPlain(uint32_t* pixels, int side, int column, int row, int width, int height, uint32_t stored)
 {
     for (int r = row; r < row + height; ++r) std::fill_n(pixels + PixelOffset(column, r, side), width, stored);
-    for (int c = column; c < column + width; ++c) std::fill_n(depth + DepthIndex(c, row, side), height, depthValue);
+}
+
+void FillColumnsPlain(int16_t* depth, int side, int column, int row, int width, int height, int16_t value)
+{
+    for (int c = column; c < column + width; ++c) std::fill_n(depth + DepthIndex(c, row, side), height, value);
 }
 
 #if SINEVANE_X86
-__attribute__((target("avx512f,avx512bw"))) void FillBlockAvx512(uint32_t* pixels, int16_t* depth, int side,
-                                                                 int column, int row, int width, int height,
-                                                                 uint32_t stored, int16_t depthValue)
+__attribute__((target("avx512f,avx512bw"))) void FillRowsAvx512(uint32_t* pixels, int side, int column, int row,
+                                                                int width, int height, uint32_t stored)
 {
     const __m512i words = _mm512_set1_epi32(int(stored));
-    const __m512i depths = _mm512_set1_epi16(depthValue);
+    const auto tail = __mmask16((1u << (width % 16)) - 1);
     for (int r = row; r < row + height; ++r) {
         uint32_t* line = pixels + PixelOffset(column, r, side);
         int i = 0;
         for (; i + 16 <= width; i += 16) _mm512_storeu_si512(line + i, words);
-        if (i < width) _mm512_mask_storeu_epi32(line + i, __mmask16((1u << (width - i)) - 1), words);
+        if (tail != 0) _mm512_mask_storeu_epi32(line + i, tail, words);
     }
+}
+
+__attribute__((target("avx512f,avx512bw"))) void FillColumnsAvx512(int16_t* depth, int side, int column, int row,
+                                                                   int width, int height, int16_t value)
+{
+    const __m512i depths = _mm512_set1_epi16(value);
+    const auto tail = __mmask32((1u << (height % 32)) - 1);
     for (int c = column; c < column + width; ++c) {
         int16_t* cells = depth + DepthIndex(c, row, side);
         int i = 0;
         for (; i + 32 <= height; i += 32) _mm512_storeu_si512(cells + i, depths);
-        if (i < height) _mm512_mask_storeu_epi16(cells + i, __mmask32((1u << (height - i)) - 1), depths);
+        if (tail != 0) _mm512_mask_storeu_epi16(cells + i, tail, depths);
     }
 }
 #endif
 
 constexpr BlockFill Fills[] = {
-    {"plain", Always, FillBlockPlain},
+    {"plain", Always, FillRowsPlain, FillColumnsPlain},
 #if SINEVANE_X86
-    {"avx512", HasAvx512, FillBlockAvx512},
+    {"avx512", HasAvx512, FillRowsAvx512, FillColumnsAvx512},
 #endif
 };
 
@@ -336,14 +348,14 @@ std::span<const StampKernel> StampKernels() { return Kernels; }
 
 std::span<const BlockFill> BlockFills() { return Fills; }
 
-BlockFillFunction ChosenBlockFill()
+const BlockFill& ChosenBlockFill()
 {
-    static const BlockFillFunction chosen = [] {
-        BlockFillFunction best = FillBlockPlain;
+    static const BlockFill& chosen = []() -> const BlockFill& {
+        const BlockFill* best = &Fills[0];
         for (const BlockFill& f : Fills) {
-            if (f.Supported()) best = f.Fill;
+            if (f.Supported()) best = &f;
         }
-        return best;
+        return *best;
     }();
     return chosen;
 }

@@ -52,19 +52,22 @@ std::span<const StampKernel> StampKernels();
 // The widest kernel this processor runs for this geometry.
 StampFunction ChosenStampKernel(int side, int penSide);
 
-// Asks for the cache lines a 31-cell stamp at (x, y) of the 800 surface will
-// touch, ahead of time.
-inline void PrefetchStamp(const int16_t* depth, const uint32_t* pixels, int x, int y)
+// Asks for the cache lines a stamp of a pen `pen` cells across at (x, y)
+// will touch, ahead of time.
+template <int Side, int PenSide>
+inline void PrefetchStamp(const int16_t* depth, const uint32_t* pixels, int x, int y, int side = Side,
+                          int pen = PenSide)
 {
-    for (int c = 0; c < PenSize; ++c) {
-        const int16_t* column = depth + DepthIndex(x + c, y, SurfaceSize);
-        __builtin_prefetch(column, 1);
-        __builtin_prefetch(column + PenSize, 1);
+    constexpr int DepthsALine = CacheLine / sizeof(int16_t), PixelsALine = CacheLine / sizeof(uint32_t);
+    for (int c = 0; c < pen; ++c) {
+        const int16_t* column = depth + DepthIndex(x + c, y, side);
+        for (int r = 0; r < pen; r += DepthsALine) __builtin_prefetch(column + r, 1);
+        __builtin_prefetch(column + pen - 1, 1);
     }
-    for (int r = 0; r < PenSize; ++r) {
-        const uint32_t* row = pixels + PixelOffset(x, y + r, SurfaceSize);
-        __builtin_prefetch(row, 1);
-        __builtin_prefetch(row + PenSize - 1, 1);
+    for (int r = 0; r < pen; ++r) {
+        const uint32_t* row = pixels + PixelOffset(x, y + r, side);
+        for (int c = 0; c < pen; c += PixelsALine) __builtin_prefetch(row + c, 1);
+        __builtin_prefetch(row + pen - 1, 1);
     }
 }
 
@@ -73,18 +76,21 @@ inline void PrefetchStamp(const int16_t* depth, const uint32_t* pixels, int x, i
 void FillPattern(void* to, std::size_t bytes, uint32_t pattern);
 
 // Sets a block of `width` x `height` pixels from (column, row) to one stored
-// word and its depth cells to one depth.
-using BlockFillFunction = void (*)(uint32_t* pixels, int16_t* depth, int side, int column, int row, int width,
-                                   int height, uint32_t stored, int16_t depthValue);
+// word, row by row; and a block of depth cells to one depth, column by column.
+using RowFillFunction = void (*)(uint32_t* pixels, int side, int column, int row, int width, int height,
+                                 uint32_t stored);
+using ColumnFillFunction = void (*)(int16_t* depth, int side, int column, int row, int width, int height,
+                                    int16_t value);
 
 struct BlockFill {
     const char* Name;
     bool (*Supported)();
-    BlockFillFunction Fill;
+    RowFillFunction Rows;
+    ColumnFillFunction Columns;
 };
 
 // From the plain loop to the widest, as the stamp kernels.
 std::span<const BlockFill> BlockFills();
-BlockFillFunction ChosenBlockFill();
+const BlockFill& ChosenBlockFill();
 
 } // namespace sinevane

@@ -32,33 +32,31 @@ SurfaceScale::SurfaceScale(int side)
     : Side(side)
     , Factor(double(side) / SurfaceSize)
     , PenSide(PenSideAt(Factor))
-    , PenOrigin(Origin(PenSide))
-    , LineWidth(std::max(1, int(std::lround(Factor))))
-    , LineOrigin(Origin(LineWidth))
-    , Floor(Fine(DepthFloor))
-    , Empty(Fine(EmptyHeight))
+    , Unit(DepthUnitAt(Factor))
+    , Floor(Depth(DepthFloor))
+    , Empty(Depth(EmptyHeight))
 {
 }
 
-int SurfaceScale::Origin(int width) const
-{
-    return int(std::floor((SurfaceSize / 2 + 0.5) * Factor - width / 2.0 + 0.5));
-}
-
+// The middle of the point's pixel on the 800 surface, scaled.
 SurfacePoint Renderer::Project(double x, double y, double z) const
 {
     const double f = scale_.Factor, middle = SurfaceSize / 2 + 0.5;
-    return {(x - z + middle) * f, (y + z + middle) * f, z * f};
+    return {(x - z + middle) * f, (y + z + middle) * f, z * scale_.Unit};
 }
 
-// Only the tiles drawn on since the last clear are cleared again.
+// Only the tiles drawn on since the last clear are cleared again: the pixels
+// along runs of tiles across, the depth cells along runs down.
 void Renderer::ClearFigure()
 {
-    const BlockFillFunction fill = ChosenBlockFill();
-    drawn_->ClearEach([&](int column, int row, int width, int height) {
-        fill(figureBitmap_.Stored(), depthBuffer_.data(), Side(), column, row, width, height, ToStored(White),
-             scale_.Floor);
+    const BlockFill& fill = ChosenBlockFill();
+    drawn_->ForEachRowRun([&](int column, int row, int width, int height) {
+        fill.Rows(figureBitmap_.Stored(), Side(), column, row, width, height, ToStored(White));
     });
+    drawn_->ForEachColumnRun([&](int column, int row, int width, int height) {
+        fill.Columns(depthBuffer_.data(), Side(), column, row, width, height, scale_.Floor);
+    });
+    drawn_->Forget();
     depthAxisPixels_.clear();
 }
 
@@ -82,44 +80,55 @@ void Renderer::PlotBlock(int column, int row, int width, int height, int16_t dep
 }
 
 // Blue deepens toward the viewer: red and green are 128 - z/2, z the depth of
-// the 800 figure truncated toward zero, taken modulo 256.
-uint32_t Renderer::GridColour(int16_t fineDepth) const
+// the 800 figure, the half truncated toward zero, taken modulo 256.
+uint32_t Renderer::GridColour(double depth800) const
 {
-    const uint32_t g = uint8_t(128 - int(fineDepth / (2.0 * scale_.Factor)));
+    const uint32_t g = uint8_t(128 - int(depth800 * 0.5));
     return g << 16 | g << 8 | 0xFF;
 }
 
-// A grid line is LineWidth pixels wide, centred where the figure point is; it
-// reaches half its width beyond both end points, as a one-pixel line at
-// scale 1 covers both end pixels.
-void Renderer::GridLineX(int16_t x1, int16_t x2, int16_t y, int16_t z)
+namespace {
+
+// Surface position of a figure-space point on the 800 surface.
+int Column(int x, int z) { return x - z + SurfaceSize / 2; }
+int Row(int y, int z) { return y + z + SurfaceSize / 2; }
+
+} // namespace
+
+// A line of the 800 surface from pixel (c1, r1) to (c2, r2) across or down,
+// each pixel turned into its block of Unit x Unit pixels.
+void Renderer::GridLine(int c1, int r1, int c2, int r2, int16_t z)
 {
     const SurfaceScale& s = scale_;
-    const int a = s.Fine(x1), b = s.Fine(x2), Y = s.Fine(y), Z = s.Fine(z);
-    PlotBlock(std::min(a, b) - Z + s.LineOrigin, Y + Z + s.LineOrigin, std::abs(b - a) + s.LineWidth, s.LineWidth,
-              int16_t(Z), GridColour(int16_t(Z)), true);
+    const int left = s.Position(std::min(c1, c2)), top = s.Position(std::min(r1, r2));
+    PlotBlock(left, top, s.Position(std::max(c1, c2)) - left + s.Unit, s.Position(std::max(r1, r2)) - top + s.Unit,
+              s.Depth(z), GridColour(z), true);
+}
+
+void Renderer::GridLineX(int16_t x1, int16_t x2, int16_t y, int16_t z)
+{
+    GridLine(Column(x1, z), Row(y, z), Column(x2, z), Row(y, z), z);
 }
 
 void Renderer::GridLineY(int16_t x, int16_t y1, int16_t y2, int16_t z)
 {
-    const SurfaceScale& s = scale_;
-    const int X = s.Fine(x), a = s.Fine(y1), b = s.Fine(y2), Z = s.Fine(z);
-    PlotBlock(X - Z + s.LineOrigin, std::min(a, b) + Z + s.LineOrigin, s.LineWidth, std::abs(b - a) + s.LineWidth,
-              int16_t(Z), GridColour(int16_t(Z)), true);
+    GridLine(Column(x, z), Row(y1, z), Column(x, z), Row(y2, z), z);
 }
 
 // The depth axis colours the pixels it wins but leaves their depth cells alone,
-// so the curve always covers it. One step a depth unit, one pixel left and one
-// down.
+// so the curve always covers it. On the 800 surface it steps one pixel left and
+// one down per unit of depth; scaled, one pixel of the surface per step, a
+// block of Unit x Unit pixels at each, its depth and colour following the line.
 void Renderer::GridLineZ(int16_t x, int16_t y, int16_t z1, int16_t z2)
 {
     const SurfaceScale& s = scale_;
-    const int X = s.Fine(x), Y = s.Fine(y), from = s.Fine(z1), to = s.Fine(z2);
-    const int step = from <= to ? 1 : -1;
-    for (int z = from;; z += step) {
-        PlotBlock(X - z + s.LineOrigin, Y + z + s.LineOrigin, s.LineWidth, s.LineWidth, int16_t(z),
-                  GridColour(int16_t(z)), false);
-        if (z == to) break;
+    const int step = z1 <= z2 ? 1 : -1;
+    const int column = s.Position(Column(x, z1)), row = s.Position(Row(y, z1));
+    const int last = std::abs(s.Position(Column(x, z2)) - column);
+    for (int k = 0; k <= last; ++k) {
+        const double depth800 = z1 + step * k / s.Factor;
+        PlotBlock(column - step * k, row + step * k, s.Unit, s.Unit, int16_t(std::lround(depth800 * s.Unit)),
+                  GridColour(depth800), false);
     }
     std::sort(depthAxisPixels_.begin(), depthAxisPixels_.end());
     depthAxisPixels_.erase(std::unique(depthAxisPixels_.begin(), depthAxisPixels_.end()), depthAxisPixels_.end());

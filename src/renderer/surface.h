@@ -2,13 +2,12 @@
 // The render surface, its address rules, and how a surface of any side draws
 // the figure of the window's 800 x 800 surface, scaled.
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <new>
 #include <vector>
-
-#include "numeric.h"
 
 namespace sinevane {
 
@@ -94,39 +93,36 @@ private:
 constexpr double MinScale = double(MinSurfaceSide) / SurfaceSize;
 constexpr double MaxScale = double(MaxSurfaceSide) / SurfaceSize;
 
-// A coordinate, depth or height of the 800 surface at another scale: the
-// product rounded to single precision, then to an integer, halves away from
-// zero. Exact at scale 1.
-inline int16_t ScaledValue(double v, double scale) { return RoundToInt(float(v * scale)); }
-
 // Cells across a pen at this scale, rounded half up.
 inline int PenSideAt(double scale) { return int(std::lround(PenSize * scale)); }
 
-// How a surface of side N draws the 800 x 800 figure scaled by N / 800, and
-// the rounding rules that make scale 1 exactly the window's figure:
-// - a figure coordinate v (and a depth, a height) becomes v * scale, rounded
-//   to single precision and then to an integer, halves away from zero, each
-//   coordinate on its own (Fine);
-// - the point (0, 0, 0) lies at the continuous position 400.5 * scale across
-//   and down, where pixel p spans p .. p + 1: at scale 1 that is the middle of
-//   pixel 400. A block w pixels wide centred there starts at pixel
-//   400.5 * scale - w / 2, rounded half up (Origin);
-// - the pen is 31 * scale cells across and the grid lines scale pixels wide
-//   (at least 1), both rounded half up.
+// What one depth unit of the 800 surface becomes: a whole number, so that
+// every sum and comparison of depths and heights, ties included, comes out as
+// on the 800 surface.
+inline int DepthUnitAt(double scale) { return std::max(1, int(std::lround(scale))); }
+
+// How a surface of side N draws the 800 x 800 figure, scaled by s = N / 800.
+// The figure is traced as on the 800 surface, then placed:
+// - pixel p of the 800 surface turns into the block of pixels from
+//   Position(p) = p * s, rounded half up: at a scale of 2, pixel (2c, 2r) of
+//   the block shows what pixel (c, r) of the 800 figure shows;
+// - depths and pen heights are multiplied by the depth unit (DepthUnitAt);
+// - the pen is 31 * s cells across, its shape's rule taken at the finer
+//   cells, and grid lines are as many pixels wide as the depth unit;
+// - smooth mode adds stamps between the scaled sub-steps, one per pixel of
+//   the surface along the line (see the tracer).
 struct SurfaceScale {
     explicit SurfaceScale(int side);
 
     int Side;
     double Factor; // Side / 800
     int PenSide;
-    int PenOrigin;  // a stamp's top-left column for figure x - z = 0
-    int LineWidth;
-    int LineOrigin; // a grid line's first column for figure x - z = 0
-    int16_t Floor;  // the depth a clear leaves
-    int16_t Empty;  // the height of an empty pen cell
+    int Unit;      // depth unit and grid line width
+    int16_t Floor; // the depth a clear leaves
+    int16_t Empty; // the height of an empty pen cell
 
-    int16_t Fine(double v) const { return ScaledValue(v, Factor); }
-    int Origin(int width) const;
+    int Position(int p) const { return int(std::lround(p * Factor)); }
+    int16_t Depth(int d) const { return int16_t(d * Unit); }
 };
 
 } // namespace sinevane

@@ -896,6 +896,35 @@ TEST_F(MainWindowTest, PenPreviewPressSelectsThePenAndMovesTheFrameWithoutRepain
     ExpectPenFrames(1);
 }
 
+// A pen shape without a pen of its own, as a settings file can hold, draws the
+// ring in the pen colour: what the window always drew once its previews had
+// painted, the ring's last. The previews build their own pens, so neither an
+// earlier figure's pen nor a preview painting alone changes that; the command
+// line draws the same (render_cli_test).
+TEST_F(MainWindowTest, PenShapeWithoutAPenDrawsTheRingInThePenColour)
+{
+    form->Settings.Coefficients = {3.0f, 5.0f, 7.0f, 0.0f};
+    Click(form->PaintBox3); // the cube
+    Click(form->paintBtn);
+    Cells cells = StartUpCells();
+    cells[6] = 9;          // pen shape
+    cells[7] = 0x00FF0000; // red
+    cells[12] = 0x40400000, cells[13] = 0x40A00000, cells[14] = 0x40E00000; // 3, 5, 7
+    WriteFile(Path("nine.q3d"), RecordBytes(cells));
+    Load(Path("nine.q3d"));
+    ASSERT_EQ(form->Settings.PenShape, 9);
+    DrawingSettings ring = form->Settings;
+    ring.PenShape = 4;
+    const std::vector<uint32_t> expected = ReferenceSurface(ring);
+    EXPECT_EQ(renderer->FigureBitmap().Words(), expected);
+
+    form->PaintBox3->Invalidate(); // the cube's preview paints last
+    Settle();
+    Click(form->paintBtn);
+    EXPECT_EQ(renderer->FigureBitmap().Words(), expected);
+    ExpectPenPreviews(0x00FF0000, "each preview its own pen");
+}
+
 TEST_F(MainWindowTest, PenPreviewsShowTheirPensInThePenColour)
 {
     ExpectPenPreviews(Palette[0], "white");

@@ -88,34 +88,46 @@ TEST(PenShapeTest, AtScaleOneEveryCellIsThatOfTheCellByCellRules)
     }
 }
 
-// At another scale each shape is its own rule at the middles of the finer
-// cells: cell k lies at (k + 0.5) * 31 / side - 0.5 of the 31-cell pen, and
-// heights are the rule's times the scale, truncated. At scale 2 (62 cells)
-// cell k lies at k / 2 - 0.25.
-TEST(PenShapeTest, ScaledPenFollowsItsShapesRuleAtTheFinerCells)
+// At another scale cell (C, R) of the finer pen takes its shape's rule at
+// (C, R) * 31 / side of the 31-cell pen, heights in depth units. At a scale of
+// 2 (62 cells, depth unit 2) every even cell is the 31-cell pen's, its height
+// doubled; the odd cells lie half-way between.
+TEST(PenShapeTest, ScaledPenHoldsTheCellsOfTheWindowsPenAtTheBlocksCorners)
 {
-    // Ball: (14.75, 14.75) has b = 228.875, height (sqrt(b) / 2 + 0.5) * 2 and
-    // shade 1 - sqrt(4.75^2 * 2 + 0.5) * 0.04; (-0.25, 14.75) lies outside the
-    // disc, (0.25, 14.75) just inside it.
-    ExpectCells(Pen(1, 0xFFFFFF, 2.0),
-                {{30, 30, 16, {186, 186, 186}}, {0, 30, -2000, W}, {1, 30, 4, {144, 144, 144}}});
-    // Cube: the front face twice as high; (14.75, 0.25) on the top face at
-    // height (0.25 * 0.88 + 1) * 2; (24.75, 14.75) on the right face at
-    // (31.5 - 24.75) * 0.88 * 2.
-    ExpectCells(Pen(2, 0xFF8040, 2.0), {{10, 30, 20, {255, 128, 64}},
-                                        {30, 1, 2, {176, 128, 0}},
-                                        {50, 30, 11, {48, 0, 0}},
-                                        {0, 0, -2000, W}});
-    // Ring: (14.75, 0.75) lies 203.125 from the middle, squared; (14.75, 2.25)
-    // 162.625, inside the hole.
-    ExpectCells(Pen(4, 0xFFFFFF, 2.0), {{30, 2, 0, {148, 148, 148}}, {30, 5, -2000, W}});
-    // Frame at scale 3 (93 cells): cells 5 and 6 of a row lie at 1.33 and
-    // 1.67, 1.83 and 2.17 from the left edge: the border is two cells wide.
-    ExpectCells(Pen(3, 0xFFFFFF, 3.0), {{2, 50, 0, {255, 255, 255}},
-                                        {5, 50, 0, {255, 255, 255}},
+    for (uint8_t shape = 1; shape <= 4; ++shape) {
+        const Pen window(shape, 0xFF8040), scaled(shape, 0xFF8040, 2.0);
+        ASSERT_EQ(scaled.Side(), 62);
+        for (int c = 0; c < PenSize; ++c) {
+            for (int r = 0; r < PenSize; ++r) {
+                ASSERT_EQ(scaled.Height(2 * c, 2 * r), window.Height(c, r) * 2) << int(shape) << " " << c << "," << r;
+                ASSERT_EQ(scaled.CellColour(2 * c, 2 * r), window.CellColour(c, r)) << int(shape) << " " << c << "," << r;
+            }
+        }
+    }
+}
+
+TEST(PenShapeTest, ScaledPenFollowsItsShapesRuleBetween)
+{
+    // Ball: (15.5, 15) has b = 228.75, height trunc(sqrt(b) / 2 + 0.5) = 8, in
+    // depth units 16, and shade 1 - sqrt(5.5^2 + 5^2 + 0.5) * 0.04; (30.5, 15)
+    // lies outside the disc, although cell (30, 15) of the 31-cell pen is in.
+    ExpectCells(Pen(1, 0xFFFFFF, 2.0), {{31, 30, 16, {178, 178, 178}}, {61, 30, -2000, W}});
+    // Cube: the top face's sloping edge u + v >= 10 passes between (9.5, 0)
+    // and (10.5, 0); (30.5, 0.5) on the right face is lower than its cell,
+    // trunc((31.5 - 30.5) * 0.88) = 0.
+    ExpectCells(Pen(2, 0xFF8040, 2.0), {{19, 0, -2000, W}, {21, 0, 2, {176, 128, 0}},
+                                        {20, 1, 2, {176, 128, 0}}, {61, 1, 0, {48, 0, 0}}});
+    // Ring: (15, 1.5) lies 13.5 from the middle, inside the band 170 < d^2 < 240;
+    // (15, 2) at d^2 = 169, in the hole.
+    ExpectCells(Pen(4, 0xFFFFFF, 2.0), {{30, 3, 0, {154, 154, 154}}, {30, 4, -2000, W}});
+    // Frame at scale 3 (93 cells, depth unit 3): the border is six cells wide
+    // on every side, and its corners split along the diagonal u = v.
+    ExpectCells(Pen(3, 0xFFFFFF, 3.0), {{5, 50, 0, {255, 255, 255}},
                                         {6, 50, -3000, W},
-                                        {92, 92, 0, {96, 96, 96}},
-                                        {46, 0, 0, {192, 192, 192}}});
+                                        {87, 50, 0, {96, 96, 96}},
+                                        {86, 50, -3000, W},
+                                        {4, 5, 0, {255, 255, 255}},
+                                        {5, 4, 0, {192, 192, 192}}});
 }
 
 TEST(PenShapeTest, SideFollowsTheScale)

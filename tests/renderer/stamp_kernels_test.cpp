@@ -14,8 +14,8 @@ namespace sinevane::test {
 namespace {
 
 struct Target {
-    explicit Target(int side)
-        : side(side)
+    explicit Target(int surfaceSide)
+        : side(surfaceSide)
     {
     }
     int side;
@@ -181,7 +181,8 @@ TEST(BlockFillTest, FillsExactlyTheBlockInBothBuffers)
                                                           std::array{5, 7, 17, 1}, std::array{64, 100, 1, 31}}) {
             std::vector<uint32_t> pixels(std::size_t(side) * side, 1);
             std::vector<int16_t> depth(std::size_t(side) * side, 2);
-            fill.Fill(pixels.data(), depth.data(), side, column, row, width, height, 0xFFFFFFFFu, -400);
+            fill.Rows(pixels.data(), side, column, row, width, height, 0xFFFFFFFFu);
+            fill.Columns(depth.data(), side, column, row, width, height, -400);
             for (int c = 0; c < side; ++c) {
                 for (int r = 0; r < side; ++r) {
                     const bool inside = c >= column && c < column + width && r >= row && r < row + height;

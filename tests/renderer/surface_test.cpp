@@ -1,8 +1,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <type_traits>
+#include <vector>
 
+#include "render_figure.h"
 #include "renderer_fixture.h"
+#include "settings.h"
 
 namespace sinevane::test {
 namespace {
@@ -156,6 +159,64 @@ TEST_F(SurfaceTest, LinesRunEitherWayAndTieKeepsWhatIsThere)
     R.GridLineX(-3, 3, 0, 0);
     EXPECT_EQ(R.FigureBitmap().Pixel(400, 400), 0x010203u);
     EXPECT_EQ(R.FigureBitmap().Pixel(401, 400), 0x8080FFu);
+}
+
+// Coverage row by row, for the whole surface.
+std::vector<uint8_t> Coverage(const Renderer& r)
+{
+    std::vector<uint8_t> all(std::size_t(r.Side()) * std::size_t(r.Side()));
+    for (int row = 0; row < r.Side(); ++row) r.CoverageRow(row, all.data() + std::size_t(row) * std::size_t(r.Side()));
+    return all;
+}
+
+TEST_F(SurfaceTest, CoverageIsEmptyAfterAClear)
+{
+    R.SelectPen(1, 0xFF0000);
+    R.SetGrid(1);
+    R.SetSteps(50);
+    R.SetAngles(3, 5, 7, 0);
+    R.DrawFigure(1);
+    R.ClearFigure();
+    for (const uint8_t c : Coverage(R)) ASSERT_EQ(c, 0);
+}
+
+// A white cube's front face has the colour of the cleared surface, and the
+// depth axis colours pixels without raising their depth: neither colour nor
+// depth alone tells what was drawn. A red cube, whose every cell differs from
+// white, shows the same pixels drawn.
+TEST(CoverageTest, MarksWhatAStampOrGridLineDrewWhateverItsColourOrDepth)
+{
+    for (const int side : {800, 1600, 333}) {
+        SCOPED_TRACE(side);
+        DrawingSettings s;
+        s.Coefficients = {3, 5, 7, 0};
+        s.StepCount = 120;
+        s.Smooth = true;
+        s.Grid = true;
+        s.PenShape = 2;
+        s.PenColor = 0xFF0000;
+        auto red = std::make_unique<Renderer>(side);
+        RenderFigure(*red, s);
+        s.PenColor = White;
+        auto white = std::make_unique<Renderer>(side);
+        RenderFigure(*white, s);
+
+        const std::vector<uint8_t> coverage = Coverage(*white);
+        int drawn = 0, whiteDrawn = 0, axisAtFloor = 0;
+        for (int row = 0; row < side; ++row) {
+            for (int column = 0; column < side; ++column) {
+                const uint8_t c = coverage[std::size_t(row) * std::size_t(side) + std::size_t(column)];
+                const bool redDrew = red->FigureBitmap().Pixel(column, row) != White;
+                ASSERT_EQ(c, redDrew ? 255 : 0) << column << "," << row;
+                drawn += c != 0;
+                whiteDrawn += c != 0 && white->FigureBitmap().Pixel(column, row) == White;
+                axisAtFloor += c != 0 && white->Depth(column, row) == white->Scale().Floor;
+            }
+        }
+        EXPECT_GT(drawn, 1000);
+        EXPECT_GT(whiteDrawn, 100) << "the white pen's own pixels";
+        EXPECT_GT(axisAtFloor, 100) << "the depth axis's pixels";
+    }
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 
 #include "file_io.h"
 #include "frame_pattern.h"
+#include "image_file.h"
 #include "option_values.h"
 #include "read_all.h"
 #include "render_figure.h"
@@ -234,6 +235,29 @@ std::vector<uint8_t> RenderRgba(const DrawingSettings& settings)
         }
     }
     return rgba;
+}
+
+// A pen shape without a pen of its own draws the ring in the pen colour, as the
+// window draws it (main_window_test), from the option and from a settings
+// file alike.
+TEST_F(RenderToolTest, PenShapeWithoutAPenDrawsTheRingInThePenColour)
+{
+    const Args figure = {"--a", "3", "--b", "5", "--c", "7", "--color", "FF0000"};
+    ASSERT_EQ(RunTool(Join(figure, {"--pen", "9", "--save-settings", In("nine.q3d"), "-o", In("nine.bmp")})).Code, 0);
+    ASSERT_EQ(RunTool({"--settings", In("nine.q3d"), "-o", In("again.bmp")}).Code, 0);
+    ASSERT_EQ(RunTool(Join(figure, {"--pen", "ring", "-o", In("ring.bmp")})).Code, 0);
+    const std::string ring = ReadText(dir_ / "ring.bmp");
+    EXPECT_TRUE(ReadText(dir_ / "nine.bmp") == ring);
+    EXPECT_TRUE(ReadText(dir_ / "again.bmp") == ring);
+
+    DrawingSettings s;
+    s.Coefficients = {3, 5, 7, 0};
+    s.PenShape = 4;
+    s.PenColor = 0xFF0000;
+    auto renderer = std::make_unique<Renderer>();
+    RenderFigure(*renderer, s);
+    const std::vector<std::byte> bmp = EncodeBitmapFile(renderer->FigureBitmap());
+    EXPECT_TRUE(ring == std::string(reinterpret_cast<const char*>(bmp.data()), bmp.size()));
 }
 
 TEST_F(RenderToolTest, WebPFramesDecodeToTheSingleRenders)
