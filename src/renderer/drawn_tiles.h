@@ -4,6 +4,7 @@
 // all of a large one costs more than drawing the figure.
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -11,26 +12,31 @@ namespace sinevane {
 
 class DrawnTiles {
 public:
-    static constexpr int Shift = 4;
-    static constexpr int Tile = 1 << Shift; // pixels across and down
-
+    // Tiles at least half a pen across (16 pixels on the window's surface),
+    // so that a stamp marks at most three by three of them, and a power of two.
     // Every tile counts as drawn: a new surface has not been cleared.
-    explicit DrawnTiles(int side)
-        : side_(side)
-        , across_((side + Tile - 1) / Tile)
+    DrawnTiles(int side, int penSide)
+        : shift_(std::max(4, int(std::bit_width(unsigned(penSide / 2)))))
+        , side_(side)
+        , across_((side + Tile() - 1) / Tile())
         , marks_(std::size_t(across_) * std::size_t(across_), 1)
     {
     }
 
+    int Shift() const { return shift_; }
+    int Tile() const { return 1 << shift_; } // pixels across and down
     int Across() const { return across_; }
     bool Drawn(int tileColumn, int tileRow) const { return marks_[std::size_t(tileRow * across_ + tileColumn)] != 0; }
 
     // A rectangle of pixels, wholly on the surface.
     void Mark(int column, int row, int width, int height)
     {
-        const int right = (column + width - 1) >> Shift, bottom = (row + height - 1) >> Shift;
-        for (int r = row >> Shift; r <= bottom; ++r) {
-            for (int c = column >> Shift; c <= right; ++c) marks_[std::size_t(r * across_ + c)] = 1;
+        // Locals: a store of bytes could alias the members.
+        uint8_t* marks = marks_.data();
+        const int across = across_, shift = shift_;
+        const int left = column >> shift, right = (column + width - 1) >> shift, bottom = (row + height - 1) >> shift;
+        for (int r = row >> shift; r <= bottom; ++r) {
+            for (int c = left; c <= right; ++c) marks[r * across + c] = 1;
         }
     }
 
@@ -48,7 +54,7 @@ public:
                 }
                 const int first = c;
                 while (c < across_ && Drawn(c, r)) ++c;
-                fill(first * Tile, r * Tile, End(c) - first * Tile, Width(r * Tile));
+                fill(first * Tile(), r * Tile(), End(c) - first * Tile(), Width(r * Tile()));
             }
         }
     }
@@ -66,7 +72,7 @@ public:
                 }
                 const int first = r;
                 while (r < across_ && Drawn(c, r)) ++r;
-                fill(c * Tile, first * Tile, Width(c * Tile), End(r) - first * Tile);
+                fill(c * Tile(), first * Tile(), Width(c * Tile()), End(r) - first * Tile());
             }
         }
     }
@@ -74,12 +80,13 @@ public:
     void Forget() { std::fill(marks_.begin(), marks_.end(), 0); }
 
     // The width of the tile from pixel `start`: narrower at the surface's end.
-    int Width(int start) const { return start + Tile <= side_ ? Tile : side_ - start; }
+    int Width(int start) const { return std::min(Tile(), side_ - start); }
 
 private:
     // The pixel where tile `tile` starts, or the surface's end.
-    int End(int tile) const { return std::min(tile * Tile, side_); }
+    int End(int tile) const { return std::min(tile * Tile(), side_); }
 
+    int shift_;
     int side_;
     int across_;
     std::vector<uint8_t> marks_;

@@ -102,7 +102,7 @@ private:
     SurfaceScale scale_;
     RenderSurface figureBitmap_;
     AlignedVector<int16_t> depthBuffer_;
-    std::unique_ptr<DrawnTiles> drawn_;
+    std::unique_ptr<DrawnTiles> drawn_; // on the window's surface, all of it
     std::vector<uint32_t> depthAxisPixels_; // pixel offsets, sorted: see CoverageRow
 
     Pen pen_;

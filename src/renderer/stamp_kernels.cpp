@@ -62,86 +62,110 @@ bool Always() { return true; }
 constexpr int WindowSide = SurfaceSize;
 static_assert(PenSize <= RowBlock);
 
-// Colour writes for the cells of one column whose bits are set in `wins`.
-inline void WriteColumn(const uint32_t* colours, uint32_t* pixels, int side, int x, int y, int c, uint32_t wins)
+// A kernel's geometry: the window's as constants, so that the compiler lays
+// its loops out as for that one pen, or any, read from the pen at run time.
+template <bool Window>
+struct Geometry {
+    static constexpr int Side(const PenPlanes& pen) { return Window ? PenSize : pen.Side; }
+    static constexpr int Stride(const PenPlanes& pen) { return Window ? RowBlock : pen.Stride; }
+    static constexpr int Surface(int side) { return Window ? WindowSide : side; }
+};
+
+// Colour writes for the cells of one column whose bits are set in `wins`,
+// from row `r` on.
+inline void WriteColumn(const uint32_t* colours, uint32_t* pixels, int side, int x, int y, int r, uint32_t wins)
 {
     for (; wins != 0; wins &= wins - 1) {
-        const int r = std::countr_zero(wins);
-        pixels[PixelOffset(x + c, y + r, side)] = colours[r];
+        const int i = r + std::countr_zero(wins);
+        pixels[PixelOffset(x, y + i, side)] = colours[i];
     }
 }
 
 // Eight rows at a time. The last block of a column starts 8 rows before its
 // end and overlaps the one before: a cell that has just won is no longer
 // strictly nearer, so nothing happens twice.
-inline void StampColumnsSse2(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int side, int x, int y,
-                             int16_t z)
+template <bool Window>
+void StampColumnsSse2(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int surfaceSide, int x, int y,
+                      int16_t z)
 {
+    using G = Geometry<Window>;
+    const int n = G::Side(pen), stride = G::Stride(pen), side = G::Surface(surfaceSide);
+    const int16_t* heights = pen.Heights.data();
+    const uint32_t* colours = pen.ColumnColours.data();
     const __m128i zv = _mm_set1_epi16(z);
-    const int n = pen.Side;
     for (int c = 0; c < n; ++c) {
         int16_t* cells = depth + DepthIndex(x + c, y, side);
-        const int16_t* heights = pen.HeightColumn(c);
+        const int16_t* column = heights + std::size_t(c) * std::size_t(stride);
         for (int block = 0; block < n; block += 8) {
             const int r = std::min(block, n - 8);
-            const __m128i e = _mm_add_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(heights + r)), zv);
+            const __m128i e = _mm_add_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(column + r)), zv);
             const __m128i stored = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + r));
             auto bytes = unsigned(_mm_movemask_epi8(_mm_cmpgt_epi16(e, stored)));
             if (bytes == 0) continue;
             _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + r), _mm_max_epi16(e, stored));
             for (; bytes != 0; bytes &= bytes - 1, bytes &= bytes - 1) { // two mask bits per cell
                 const int i = r + std::countr_zero(bytes) / 2;
-                pixels[PixelOffset(x + c, y + i, side)] = pen.ColourColumn(c)[i];
+                pixels[PixelOffset(x + c, y + i, side)] = colours[std::size_t(c) * std::size_t(stride) + std::size_t(i)];
             }
         }
     }
 }
 
-void StampSse2(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int, int x, int y, int16_t z)
+void StampSse2(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int side, int x, int y, int16_t z)
 {
-    StampColumnsSse2(pen, depth, pixels, WindowSide, x, y, z);
+    StampColumnsSse2<true>(pen, depth, pixels, side, x, y, z);
 }
 
 void StampAnySse2(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int side, int x, int y, int16_t z)
 {
     if (pen.Side < 8) StampPlain(pen, depth, pixels, side, x, y, z);
-    else StampColumnsSse2(pen, depth, pixels, side, x, y, z);
+    else StampColumnsSse2<false>(pen, depth, pixels, side, x, y, z);
 }
 
 bool HasBmi2() { return __builtin_cpu_supports("bmi2"); }
 
-// Sixteen rows at a time, overlapping at the end of a column as above.
+// Sixteen rows at a time, overlapping at the end of a column as above. A
+// column of up to 32 rows gathers its winning rows before writing them.
+template <bool Window>
 __attribute__((target("avx2,bmi2"), always_inline)) inline void
-StampColumnsAvx2(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int side, int x, int y, int16_t z)
+StampColumnsAvx2(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int surfaceSide, int x, int y, int16_t z)
 {
+    using G = Geometry<Window>;
+    const int n = G::Side(pen), stride = G::Stride(pen), side = G::Surface(surfaceSide);
+    const int16_t* heights = pen.Heights.data();
+    const uint32_t* colours = pen.ColumnColours.data();
     const __m256i zv = _mm256_set1_epi16(z);
-    const int n = pen.Side;
     for (int c = 0; c < n; ++c) {
         int16_t* cells = depth + DepthIndex(x + c, y, side);
-        const int16_t* heights = pen.HeightColumn(c);
+        const int16_t* column = heights + std::size_t(c) * std::size_t(stride);
+        const uint32_t* columnColours = colours + std::size_t(c) * std::size_t(stride);
+        uint32_t gathered = 0;
         for (int block = 0; block < n; block += 16) {
             const int r = std::min(block, n - 16);
-            const __m256i e = _mm256_add_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(heights + r)), zv);
+            const __m256i e = _mm256_add_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(column + r)), zv);
             const __m256i stored = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cells + r));
             const auto bytes = unsigned(_mm256_movemask_epi8(_mm256_cmpgt_epi16(e, stored)));
             if (bytes == 0) continue;
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(cells + r), _mm256_max_epi16(e, stored));
-            WriteColumn(pen.ColourColumn(c) + r, pixels, side, x, y + r, c, _pext_u32(bytes, 0xAAAAAAAAu));
+            const uint32_t wins = _pext_u32(bytes, 0xAAAAAAAAu);
+            if (Window) gathered |= wins << r;
+            else WriteColumn(columnColours, pixels, side, x + c, y, r, wins);
         }
+        if (Window) WriteColumn(columnColours, pixels, side, x + c, y, 0, gathered);
     }
 }
 
-__attribute__((target("avx2,bmi2"))) void StampAvx2(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int,
+__attribute__((target("avx2,bmi2"))) void StampAvx2(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int side,
                                                     int x, int y, int16_t z)
 {
-    StampColumnsAvx2(pen, depth, pixels, WindowSide, x, y, z);
+    StampColumnsAvx2<true>(pen, depth, pixels, side, x, y, z);
 }
 
 __attribute__((target("avx2,bmi2"))) void StampAnyAvx2(const PenPlanes& pen, int16_t* depth, uint32_t* pixels,
                                                        int side, int x, int y, int16_t z)
 {
     if (pen.Side < 16) StampPlain(pen, depth, pixels, side, x, y, z);
-    else StampColumnsAvx2(pen, depth, pixels, side, x, y, z);
+    else StampColumnsAvx2<false>(pen, depth, pixels, side, x, y, z);
 }
 
 bool HasAvx2() { return __builtin_cpu_supports("avx2") && HasBmi2(); }

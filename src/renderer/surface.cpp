@@ -45,10 +45,19 @@ SurfacePoint Renderer::Project(double x, double y, double z) const
     return {(x - z + middle) * f, (y + z + middle) * f, z * scale_.Unit};
 }
 
-// Only the tiles drawn on since the last clear are cleared again: the pixels
-// along runs of tiles across, the depth cells along runs down.
+// The window's surface is cleared whole: its figures cover much of it, and
+// marking the tiles a stamp covers would cost more than it saves. On the
+// others only the tiles drawn on since the last clear are cleared again: the
+// pixels along runs of tiles across, the depth cells along runs down.
 void Renderer::ClearFigure()
 {
+    depthAxisPixels_.clear();
+    if (Side() == SurfaceSize) {
+        figureBitmap_.Fill(White);
+        const auto floor = uint16_t(scale_.Floor);
+        FillPattern(depthBuffer_.data(), depthBuffer_.size() * sizeof(int16_t), uint32_t(floor) << 16 | floor);
+        return; // every tile stays marked
+    }
     const BlockFill& fill = ChosenBlockFill();
     drawn_->ForEachRowRun([&](int column, int row, int width, int height) {
         fill.Rows(figureBitmap_.Stored(), Side(), column, row, width, height, ToStored(White));
@@ -57,7 +66,6 @@ void Renderer::ClearFigure()
         fill.Columns(depthBuffer_.data(), Side(), column, row, width, height, scale_.Floor);
     });
     drawn_->Forget();
-    depthAxisPixels_.clear();
 }
 
 void Renderer::Plot(int column, int row, int16_t depth, uint32_t colour)
@@ -151,9 +159,9 @@ void Renderer::DrawGrid()
 void Renderer::CoverageRow(int row, uint8_t* out) const
 {
     const int side = Side();
-    const int tileRow = row >> DrawnTiles::Shift;
+    const int tileRow = row >> drawn_->Shift();
     for (int tile = 0; tile < drawn_->Across(); ++tile) {
-        const int first = tile * DrawnTiles::Tile, end = first + drawn_->Width(first);
+        const int first = tile * drawn_->Tile(), end = first + drawn_->Width(first);
         if (!drawn_->Drawn(tile, tileRow)) {
             std::memset(out + first, 0, std::size_t(end - first));
             continue;

@@ -58,7 +58,7 @@ struct Stamper {
             ++Skipped;
             return;
         }
-        Drawn.Mark(x, y, Pen.Side, Pen.Side);
+        if (Scale.Side != SurfaceSize) Drawn.Mark(x, y, Pen.Side, Pen.Side); // see ClearFigure
         Kernel(Pen, Depth, Pixels, Scale.Side, x, y, z);
     }
 
