@@ -46,17 +46,7 @@ public:
     template <class Fill>
     void ForEachRowRun(Fill fill) const
     {
-        for (int r = 0; r < across_; ++r) {
-            for (int c = 0; c < across_;) {
-                if (!Drawn(c, r)) {
-                    ++c;
-                    continue;
-                }
-                const int first = c;
-                while (c < across_ && Drawn(c, r)) ++c;
-                fill(first * Tile(), r * Tile(), End(c) - first * Tile(), Width(r * Tile()));
-            }
-        }
+        ForEachRun(true, fill);
     }
 
     // The same for runs down a column of tiles, whose pixel columns lie each in
@@ -64,17 +54,7 @@ public:
     template <class Fill>
     void ForEachColumnRun(Fill fill) const
     {
-        for (int c = 0; c < across_; ++c) {
-            for (int r = 0; r < across_;) {
-                if (!Drawn(c, r)) {
-                    ++r;
-                    continue;
-                }
-                const int first = r;
-                while (r < across_ && Drawn(c, r)) ++r;
-                fill(c * Tile(), first * Tile(), Width(c * Tile()), End(r) - first * Tile());
-            }
-        }
+        ForEachRun(false, fill);
     }
 
     void Forget() { std::fill(marks_.begin(), marks_.end(), 0); }
@@ -83,6 +63,26 @@ public:
     int Width(int start) const { return std::min(Tile(), side_ - start); }
 
 private:
+    template <class Fill>
+    void ForEachRun(bool alongRows, Fill fill) const
+    {
+        for (int line = 0; line < across_; ++line) {
+            const auto drawn = [&](int k) { return alongRows ? Drawn(k, line) : Drawn(line, k); };
+            for (int k = 0; k < across_;) {
+                if (!drawn(k)) {
+                    ++k;
+                    continue;
+                }
+                const int first = k;
+                while (k < across_ && drawn(k)) ++k;
+                const int start = first * Tile(), length = End(k) - start;
+                const int side = line * Tile(), width = Width(side);
+                if (alongRows) fill(start, side, length, width);
+                else fill(side, start, width, length);
+            }
+        }
+    }
+
     // The pixel where tile `tile` starts, or the surface's end.
     int End(int tile) const { return std::min(tile * Tile(), side_); }
 

@@ -314,30 +314,31 @@ void FillColumnsPlain(int16_t* depth, int side, int column, int row, int width, 
 }
 
 #if SINEVANE_X86
+// `count` copies of the value whose lanes are T wide, from `to` on.
+template <class T>
+__attribute__((target("avx512f,avx512bw"), always_inline)) inline void FillSpanAvx512(T* to, int count, __m512i value)
+{
+    constexpr int Lanes = 64 / sizeof(T);
+    int i = 0;
+    for (; i + Lanes <= count; i += Lanes) _mm512_storeu_si512(to + i, value);
+    if (i == count) return;
+    const uint64_t tail = (uint64_t(1) << (count - i)) - 1;
+    if constexpr (sizeof(T) == 4) _mm512_mask_storeu_epi32(to + i, __mmask16(tail), value);
+    else _mm512_mask_storeu_epi16(to + i, __mmask32(tail), value);
+}
+
 __attribute__((target("avx512f,avx512bw"))) void FillRowsAvx512(uint32_t* pixels, int side, int column, int row,
                                                                 int width, int height, uint32_t stored)
 {
     const __m512i words = _mm512_set1_epi32(int(stored));
-    const auto tail = __mmask16((1u << (width % 16)) - 1);
-    for (int r = row; r < row + height; ++r) {
-        uint32_t* line = pixels + PixelOffset(column, r, side);
-        int i = 0;
-        for (; i + 16 <= width; i += 16) _mm512_storeu_si512(line + i, words);
-        if (tail != 0) _mm512_mask_storeu_epi32(line + i, tail, words);
-    }
+    for (int r = row; r < row + height; ++r) FillSpanAvx512(pixels + PixelOffset(column, r, side), width, words);
 }
 
 __attribute__((target("avx512f,avx512bw"))) void FillColumnsAvx512(int16_t* depth, int side, int column, int row,
                                                                    int width, int height, int16_t value)
 {
     const __m512i depths = _mm512_set1_epi16(value);
-    const auto tail = __mmask32((1u << (height % 32)) - 1);
-    for (int c = column; c < column + width; ++c) {
-        int16_t* cells = depth + DepthIndex(c, row, side);
-        int i = 0;
-        for (; i + 32 <= height; i += 32) _mm512_storeu_si512(cells + i, depths);
-        if (tail != 0) _mm512_mask_storeu_epi16(cells + i, tail, depths);
-    }
+    for (int c = column; c < column + width; ++c) FillSpanAvx512(depth + DepthIndex(c, row, side), height, depths);
 }
 #endif
 
