@@ -89,7 +89,6 @@ public:
 private:
     // The one depth test: a strictly nearer depth wins the pixel.
     bool Nearer(int column, int row, int16_t depth) const { return depth > Depth(column, row); }
-    void Plot(int column, int row, int16_t depth, uint32_t colour);
     // A block of `width` x `height` pixels from (column, row), each plotted at
     // one depth; `writeDepth` false colours the winners only.
     void PlotBlock(int column, int row, int width, int height, int16_t depth, uint32_t colour, bool writeDepth);

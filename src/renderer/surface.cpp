@@ -68,11 +68,6 @@ void Renderer::ClearFigure()
     drawn_->Forget();
 }
 
-void Renderer::Plot(int column, int row, int16_t depth, uint32_t colour)
-{
-    PlotBlock(column, row, 1, 1, depth, colour, true);
-}
-
 void Renderer::PlotBlock(int column, int row, int width, int height, int16_t depth, uint32_t colour, bool writeDepth)
 {
     drawn_->Mark(column, row, width, height);
