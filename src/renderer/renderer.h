@@ -51,6 +51,7 @@ public:
     SurfacePoint Project(double x, double y, double z) const;
     // One row of coverage: 255 where a stamp or a grid line drew since the last
     // clear, 0 where the clear's white still shows. `out` takes Side() bytes.
+    // Rows read in order cost least; not from two threads at once.
     void CoverageRow(int row, uint8_t* out) const;
 
     // Surface, depth buffer and grid; coordinates are those of the 800 figure.
@@ -97,12 +98,21 @@ private:
     void CheckAngles(uint8_t figureType) const;
     template <class Record, bool Scaled>
     void Trace(Record* record);
+    void FillCoverageBand(int first) const;
 
     SurfaceScale scale_;
     RenderSurface figureBitmap_;
     AlignedVector<int16_t> depthBuffer_;
     std::unique_ptr<DrawnTiles> drawn_; // on the window's surface, all of it
     std::vector<uint32_t> depthAxisPixels_; // pixel offsets, sorted: see CoverageRow
+    // Whether the depths of rows First .. First + Rows - 1 lie above the
+    // floor, a bit a row in a mask a column, until the next drawing.
+    struct CoverageBand {
+        static constexpr int Rows = 32;
+        int First = -1;
+        std::vector<uint32_t> Masks;
+    };
+    mutable CoverageBand coverage_;
 
     Pen pen_;
     std::unique_ptr<PenPlanes> planes_; // the pen as the stamp kernels read it

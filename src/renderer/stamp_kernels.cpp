@@ -342,6 +342,57 @@ __attribute__((target("avx512f,avx512bw"))) void FillColumnsAvx512(int16_t* dept
 }
 #endif
 
+void ColumnMasksPlain(const int16_t* depth, int side, int first, int rows, int16_t floor, uint32_t* masks)
+{
+    for (int c = 0; c < side; ++c) {
+        const int16_t* cells = depth + DepthIndex(c, first, side);
+        uint32_t mask = 0;
+        for (int r = 0; r < rows; ++r) mask |= uint32_t(cells[r] > floor) << r;
+        masks[c] = mask;
+    }
+}
+
+void MaskRowPlain(const uint32_t* masks, int side, int bit, uint8_t* out)
+{
+    for (int c = 0; c < side; ++c) out[c] = uint8_t(0 - (masks[c] >> bit & 1));
+}
+
+#if SINEVANE_X86
+// One register of depths a column; the band's last rows of the last column
+// would lie beyond the buffer, so the loads are masked to the band.
+__attribute__((target("avx512f,avx512bw"))) void ColumnMasksAvx512(const int16_t* depth, int side, int first,
+                                                                   int rows, int16_t floor, uint32_t* masks)
+{
+    const __m512i floors = _mm512_set1_epi16(floor);
+    const __mmask32 band = rows == 32 ? ~__mmask32(0) : (__mmask32(1) << rows) - 1;
+    for (int c = 0; c < side; ++c) {
+        const __m512i cells = _mm512_maskz_loadu_epi16(band, depth + DepthIndex(c, first, side));
+        masks[c] = _mm512_mask_cmpgt_epi16_mask(band, cells, floors);
+    }
+}
+
+// Sixteen columns' masks tested for the row's bit at a time, the results
+// widened to bytes.
+__attribute__((target("avx512f,avx512bw,avx512vl"))) void MaskRowAvx512(const uint32_t* masks, int side, int bit,
+                                                                        uint8_t* out)
+{
+    const __m512i bits = _mm512_set1_epi32(int(1u << bit));
+    int c = 0;
+    for (; c + 16 <= side; c += 16) {
+        const __mmask16 set = _mm512_test_epi32_mask(_mm512_loadu_si512(masks + c), bits);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + c), _mm_movm_epi8(set));
+    }
+    MaskRowPlain(masks + c, side - c, bit, out + c);
+}
+#endif
+
+constexpr CoverageKernel Coverages[] = {
+    {"plain", Always, ColumnMasksPlain, MaskRowPlain},
+#if SINEVANE_X86
+    {"avx512", HasAvx512, ColumnMasksAvx512, MaskRowAvx512},
+#endif
+};
+
 constexpr BlockFill Fills[] = {
     {"plain", Always, FillRowsPlain, FillColumnsPlain},
 #if SINEVANE_X86
@@ -372,6 +423,20 @@ void FillPattern(void* to, std::size_t bytes, uint32_t pattern)
 std::span<const StampKernel> StampKernels() { return Kernels; }
 
 std::span<const BlockFill> BlockFills() { return Fills; }
+
+std::span<const CoverageKernel> CoverageKernels() { return Coverages; }
+
+const CoverageKernel& ChosenCoverageKernel()
+{
+    static const CoverageKernel& chosen = []() -> const CoverageKernel& {
+        const CoverageKernel* best = &Coverages[0];
+        for (const CoverageKernel& k : Coverages) {
+            if (k.Supported()) best = &k;
+        }
+        return *best;
+    }();
+    return chosen;
+}
 
 const BlockFill& ChosenBlockFill()
 {

@@ -93,4 +93,21 @@ struct BlockFill {
 std::span<const BlockFill> BlockFills();
 const BlockFill& ChosenBlockFill();
 
+// Coverage, a band of up to 32 rows at a time: for each column, a mask with
+// bit r set where the depth of row first + r lies above `floor`; then one row
+// of the band as bytes, 255 where its bit is set, 0 elsewhere.
+using ColumnMasksFunction = void (*)(const int16_t* depth, int side, int first, int rows, int16_t floor,
+                                     uint32_t* masks);
+using MaskRowFunction = void (*)(const uint32_t* masks, int side, int bit, uint8_t* out);
+
+struct CoverageKernel {
+    const char* Name;
+    bool (*Supported)();
+    ColumnMasksFunction Masks;
+    MaskRowFunction Row;
+};
+
+std::span<const CoverageKernel> CoverageKernels();
+const CoverageKernel& ChosenCoverageKernel();
+
 } // namespace sinevane

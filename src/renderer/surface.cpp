@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 #include "drawn_tiles.h"
 #include "stamp_kernels.h"
@@ -51,6 +50,7 @@ SurfacePoint Renderer::Project(double x, double y, double z) const
 // pixels along runs of tiles across, the depth cells along runs down.
 void Renderer::ClearFigure()
 {
+    coverage_.First = -1;
     depthAxisPixels_.clear();
     if (Side() == SurfaceSize) {
         figureBitmap_.Fill(White);
@@ -68,8 +68,18 @@ void Renderer::ClearFigure()
     drawn_->Forget();
 }
 
+void Renderer::FillCoverageBand(int first) const
+{
+    const int side = Side();
+    coverage_.Masks.resize(std::size_t(side));
+    ChosenCoverageKernel().Masks(depthBuffer_.data(), side, first, std::min(CoverageBand::Rows, side - first),
+                                 scale_.Floor, coverage_.Masks.data());
+    coverage_.First = first;
+}
+
 void Renderer::PlotBlock(int column, int row, int width, int height, int16_t depth, uint32_t colour, bool writeDepth)
 {
+    coverage_.First = -1;
     drawn_->Mark(column, row, width, height);
     uint32_t* pixels = figureBitmap_.Stored();
     for (int c = column; c < column + width; ++c) {
@@ -149,20 +159,14 @@ void Renderer::DrawGrid()
 }
 
 // Every stamp and every grid line but the depth axis raises the depth of the
-// pixels it colours above the floor; the depth axis's pixels are listed. A
-// tile not drawn on since the clear needs no look at its depths.
+// pixels it colours above the floor; the depth axis's pixels are listed. The
+// depths are read a band of rows at a time, column by column as they lie.
 void Renderer::CoverageRow(int row, uint8_t* out) const
 {
     const int side = Side();
-    const int tileRow = row >> drawn_->Shift();
-    for (int tile = 0; tile < drawn_->Across(); ++tile) {
-        const int first = tile * drawn_->Tile(), end = first + drawn_->Width(first);
-        if (!drawn_->Drawn(tile, tileRow)) {
-            std::memset(out + first, 0, std::size_t(end - first));
-            continue;
-        }
-        for (int c = first; c < end; ++c) out[c] = depthBuffer_[DepthIndex(c, row, side)] > scale_.Floor ? 255 : 0;
-    }
+    const int first = row - row % CoverageBand::Rows;
+    if (coverage_.First != first) FillCoverageBand(first);
+    ChosenCoverageKernel().Row(coverage_.Masks.data(), side, row - first, out);
     const auto rowStart = uint32_t(PixelOffset(0, row, side));
     const auto from = std::lower_bound(depthAxisPixels_.begin(), depthAxisPixels_.end(), rowStart);
     for (auto p = from; p != depthAxisPixels_.end() && *p < rowStart + uint32_t(side); ++p) out[*p - rowStart] = 255;

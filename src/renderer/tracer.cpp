@@ -213,6 +213,7 @@ void Renderer::Trace(Record* record)
 
 void Renderer::ConnectSamples(int16_t c0, int16_t r0, int16_t d0, int16_t c, int16_t r, int16_t d)
 {
+    coverage_.First = -1;
     if (Side() == SurfaceSize) {
         Stamper<StampRecord, false> stamp{*planes_, depthBuffer_.data(), figureBitmap_.Stored(), scale_, *drawn_,
                                           nullptr};
@@ -228,6 +229,7 @@ void Renderer::ConnectSamples(int16_t c0, int16_t r0, int16_t d0, int16_t c, int
 
 void Renderer::StampPen(int16_t x, int16_t y, int16_t z)
 {
+    coverage_.First = -1;
     Stamper<StampRecord, false> stamp{*planes_, depthBuffer_.data(), figureBitmap_.Stored(), scale_, *drawn_,
                                       nullptr};
     stamp.OnSurface(x, y, z);

@@ -208,5 +208,37 @@ TEST(FillPatternTest, FillsExactlyTheGivenBytesWithThePattern)
     }
 }
 
+// Depths around the floor, bands whole and cut short at the surface's end,
+// rows no multiple of the registers' width.
+TEST(CoverageKernelTest, MasksAndRowsTellWhichDepthsLieAboveTheFloor)
+{
+    const int side = 203;
+    const int16_t floor = -800;
+    std::mt19937 random(5);
+    std::vector<int16_t> depth(std::size_t(side) * side);
+    for (int16_t& d : depth) d = int16_t(floor - 1 + int(random() % 3));
+    for (const CoverageKernel& kernel : CoverageKernels()) {
+        if (!kernel.Supported()) continue;
+        SCOPED_TRACE(kernel.Name);
+        std::vector<uint32_t> masks(side);
+        std::vector<uint8_t> row(side + 1, 7);
+        for (int first = 0; first < side; first += 32) {
+            const int rows = std::min(32, side - first);
+            kernel.Masks(depth.data(), side, first, rows, floor, masks.data());
+            for (int r = 0; r < rows; ++r) {
+                kernel.Row(masks.data(), side, r, row.data());
+                for (int c = 0; c < side; ++c) {
+                    const bool above = depth[DepthIndex(c, first + r, side)] > floor;
+                    ASSERT_EQ((masks[std::size_t(c)] >> r) & 1, above ? 1u : 0u) << c << "," << first + r;
+                    ASSERT_EQ(row[std::size_t(c)], above ? 255 : 0) << c << "," << first + r;
+                }
+                ASSERT_EQ(row[std::size_t(side)], 7) << "nothing beyond the row";
+            }
+            if (rows == 32) continue;
+            for (int c = 0; c < side; ++c) ASSERT_EQ(masks[std::size_t(c)] >> rows, 0u) << "no bits beyond the band";
+        }
+    }
+}
+
 } // namespace
 } // namespace sinevane::test
