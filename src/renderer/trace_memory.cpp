@@ -32,9 +32,13 @@ void ScaledStampRecord::Forget()
 
 namespace {
 
-uint64_t EndKey(int16_t c, int16_t r, int16_t d)
+// Positions lie within the reach, 0..769, and depths within -125..125: ten
+// and nine bits, biased to be non-negative.
+uint64_t SegmentKey(int16_t c0, int16_t r0, int16_t d0, int16_t c, int16_t r, int16_t d)
 {
-    return 1ull << 63 | uint64_t(uint16_t(c)) << 32 | uint64_t(uint16_t(r)) << 16 | uint16_t(d);
+    auto pos = [](int16_t v) { return uint64_t(uint16_t(v) & 0x3FF); };
+    auto depth = [](int16_t v) { return uint64_t(uint16_t(v + 256) & 0x1FF); };
+    return 1ull << 63 | pos(c0) << 48 | pos(r0) << 38 | depth(d0) << 29 | pos(c) << 19 | pos(r) << 9 | depth(d);
 }
 
 } // namespace
@@ -43,22 +47,21 @@ void SegmentRecord::Forget(uint32_t segments)
 {
     const std::size_t wanted = std::bit_ceil(std::size_t(segments) * 2 + 2);
     if (slots_.size() < wanted) {
-        slots_.assign(wanted, Key{});
+        slots_.assign(wanted, 0);
         used_.clear();
         mask_ = wanted - 1;
         return;
     }
-    for (const uint32_t i : used_) slots_[i] = Key{};
+    for (const uint32_t i : used_) slots_[i] = 0;
     used_.clear();
 }
 
 bool SegmentRecord::Seen(int16_t c0, int16_t r0, int16_t d0, int16_t c, int16_t r, int16_t d)
 {
-    const Key key{EndKey(c0, r0, d0), EndKey(c, r, d)};
-    const uint64_t hash = (key.From * 0x9E3779B97F4A7C15ull) ^ (key.To * 0xC2B2AE3D27D4EB4Full);
-    for (uint64_t i = hash >> 40 & mask_;; i = (i + 1) & mask_) {
+    const uint64_t key = SegmentKey(c0, r0, d0, c, r, d);
+    for (uint64_t i = (key * 0x9E3779B97F4A7C15ull) >> 40 & mask_;; i = (i + 1) & mask_) {
         if (slots_[i] == key) return true;
-        if (slots_[i].From == 0) {
+        if (slots_[i] == 0) {
             slots_[i] = key;
             used_.push_back(uint32_t(i));
             return false;

@@ -23,8 +23,8 @@ public:
     StampRecord();
 
     // True when a stamp at (x, y) with depth z provably changes nothing;
-    // otherwise records it as made.
-    bool Covered(int x, int y, int16_t z)
+    // otherwise records it as made. Asked for every stamp: always inlined.
+    [[gnu::always_inline]] bool Covered(int x, int y, int16_t z)
     {
         const std::size_t i = Index(x, y);
         int8_t& nearest = nearest_[i];
@@ -55,7 +55,7 @@ class ScaledStampRecord {
 public:
     ScaledStampRecord();
 
-    bool Covered(int x, int y, int16_t z)
+    [[gnu::always_inline]] bool Covered(int x, int y, int16_t z)
     {
         const uint64_t place = uint64_t(figure_) << 32 | uint64_t(uint16_t(x)) << 16 | uint16_t(y);
         uint64_t& slot = slots_[(uint32_t(x) * 0x9E3779B1u ^ uint32_t(y) * 0x85EBCA77u) >> (32 - Bits)];
@@ -72,7 +72,8 @@ private:
     uint32_t figure_ = 1;
 };
 
-// The smooth segments of a figure, by their end positions.
+// The smooth segments of a figure, by their end values: sample positions of
+// the 800 figure, whatever the surface.
 class SegmentRecord {
 public:
     // True when the same segment was recorded before; otherwise records it.
@@ -82,11 +83,7 @@ public:
     void Forget(uint32_t segments);
 
 private:
-    struct Key {
-        uint64_t From = 0, To = 0; // From is 0 in an empty slot
-        bool operator==(const Key&) const = default;
-    };
-    std::vector<Key> slots_;
+    std::vector<uint64_t> slots_; // 0 is empty; every key has its top bit set
     std::vector<uint32_t> used_;
     uint64_t mask_ = 0;
 };

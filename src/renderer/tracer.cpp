@@ -44,14 +44,14 @@ struct Stamper {
     uint64_t Skipped = 0;
 
     // A stamp of the 800 figure: the pen's top-left cell at (x, y), depth z.
-    void operator()(int16_t x, int16_t y, int16_t z)
+    [[gnu::always_inline]] void operator()(int16_t x, int16_t y, int16_t z)
     {
         if constexpr (Scaled) OnSurface(Scale.Position(x), Scale.Position(y), Scale.Depth(z));
         else OnSurface(x, y, z);
     }
 
     // A stamp in the surface's own pixels and depth units.
-    void OnSurface(int x, int y, int16_t z)
+    [[gnu::always_inline]] void OnSurface(int x, int y, int16_t z)
     {
         ++Made;
         if (Recorded && Recorded->Covered(x, y, z)) {
