@@ -4,7 +4,6 @@
 // all of a large one costs more than drawing the figure.
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -12,20 +11,17 @@ namespace sinevane {
 
 class DrawnTiles {
 public:
-    // Tiles at least half a pen across (16 pixels on the window's surface),
-    // so that a stamp marks at most three by three of them, and a power of two.
+    static constexpr int Shift = 4;
+    static constexpr int Tile = 1 << Shift; // pixels across and down
+
     // Every tile counts as drawn: a new surface has not been cleared.
-    DrawnTiles(int side, int penSide)
-        : shift_(std::max(4, int(std::bit_width(unsigned(penSide / 2)))))
-        , side_(side)
-        , across_((side + Tile() - 1) / Tile())
+    explicit DrawnTiles(int side)
+        : side_(side)
+        , across_((side + Tile - 1) / Tile)
         , marks_(std::size_t(across_) * std::size_t(across_), 1)
     {
     }
 
-    int Shift() const { return shift_; }
-    int Tile() const { return 1 << shift_; } // pixels across and down
-    int Across() const { return across_; }
     bool Drawn(int tileColumn, int tileRow) const { return marks_[std::size_t(tileRow * across_ + tileColumn)] != 0; }
 
     // A rectangle of pixels, wholly on the surface.
@@ -33,9 +29,9 @@ public:
     {
         // Locals: a store of bytes could alias the members.
         uint8_t* marks = marks_.data();
-        const int across = across_, shift = shift_;
-        const int left = column >> shift, right = (column + width - 1) >> shift, bottom = (row + height - 1) >> shift;
-        for (int r = row >> shift; r <= bottom; ++r) {
+        const int across = across_;
+        const int left = column >> Shift, right = (column + width - 1) >> Shift, bottom = (row + height - 1) >> Shift;
+        for (int r = row >> Shift; r <= bottom; ++r) {
             for (int c = left; c <= right; ++c) marks[r * across + c] = 1;
         }
     }
@@ -60,7 +56,7 @@ public:
     void Forget() { std::fill(marks_.begin(), marks_.end(), 0); }
 
     // The width of the tile from pixel `start`: narrower at the surface's end.
-    int Width(int start) const { return std::min(Tile(), side_ - start); }
+    int Width(int start) const { return std::min(Tile, side_ - start); }
 
 private:
     template <class Fill>
@@ -75,8 +71,8 @@ private:
                 }
                 const int first = k;
                 while (k < across_ && drawn(k)) ++k;
-                const int start = first * Tile(), length = End(k) - start;
-                const int side = line * Tile(), width = Width(side);
+                const int start = first * Tile, length = End(k) - start;
+                const int side = line * Tile, width = Width(side);
                 if (alongRows) fill(start, side, length, width);
                 else fill(side, start, width, length);
             }
@@ -84,9 +80,8 @@ private:
     }
 
     // The pixel where tile `tile` starts, or the surface's end.
-    int End(int tile) const { return std::min(tile * Tile(), side_); }
+    int End(int tile) const { return std::min(tile * Tile, side_); }
 
-    int shift_;
     int side_;
     int across_;
     std::vector<uint8_t> marks_;
