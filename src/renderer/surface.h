@@ -104,8 +104,8 @@ inline int DepthUnitAt(double scale) { return std::max(1, int(std::lround(scale)
 // How a surface of side N draws the 800 x 800 figure, scaled by s = N / 800.
 // The figure is traced as on the 800 surface, then placed:
 // - pixel p of the 800 surface turns into the block of pixels from
-//   Position(p) = p * s, rounded half up: at a scale of 2, pixel (2c, 2r) of
-//   the block shows what pixel (c, r) of the 800 figure shows;
+//   Position(p) = p * s, rounded half up; the block's first pixel shows what
+//   pixel p shows, but where the finer pen or line differs;
 // - depths and pen heights are multiplied by the depth unit (DepthUnitAt);
 // - the pen is 31 * s cells across, its shape's rule taken at the finer
 //   cells, and grid lines are as many pixels wide as the depth unit;

@@ -21,10 +21,10 @@ constexpr double DegreesToRadians = 0.017453292519943295769236907684886;
 namespace {
 
 // A line of sub-steps of smooth mode on the 800 surface: sub-step k lies at
-// (C0, R0, D0) + k * (SC, SR, SD), each coordinate rounded on its own.
+// column C0 + k * SC, row R0 + k * SR, each rounded on its own.
 struct SubStepLine {
-    int16_t C0, R0, D0;
-    float SC, SR, SD;
+    int16_t C0, R0;
+    float SC, SR;
     bool ColumnLeads; // the column moves one pixel a sub-step, else the row
 };
 
@@ -66,8 +66,7 @@ struct Stamper {
     // the leading axis: one stamp for each pixel between, on the line, one
     // depth unit behind the farther of the two. So the line is drawn one
     // stamp a pixel, while what the two sub-steps draw stays as it is.
-    void Between(const SubStepLine& line, int k, int16_t c0, int16_t r0, int16_t d0, int16_t c, int16_t r,
-                 int16_t d)
+    void Between(const SubStepLine& line, int16_t c0, int16_t r0, int16_t d0, int16_t c, int16_t r, int16_t d)
     {
         if constexpr (Scaled) {
             const int from = Scale.Position(line.ColumnLeads ? c0 : r0), to = Scale.Position(line.ColumnLeads ? c : r);
@@ -83,7 +82,7 @@ struct Stamper {
                 else OnSurface(minor, at, depth);
             }
         } else {
-            (void)line, (void)k, (void)c0, (void)r0, (void)d0, (void)c, (void)r, (void)d;
+            (void)line, (void)c0, (void)r0, (void)d0, (void)c, (void)r, (void)d;
         }
     }
 
@@ -125,14 +124,14 @@ void SubSteps(int16_t c0, int16_t r0, int16_t d0, int16_t c, int16_t r, int16_t 
         sC = float(dC / double(n));
     }
     const auto sD = float(dD / double(n));
-    const SubStepLine line{c0, r0, d0, sC, sR, sD, columnLeads};
+    const SubStepLine line{c0, r0, sC, sR, columnLeads};
 
     const auto steps = uint16_t(n);
     int16_t pc = c0, pr = r0, pd = d0;
     for (uint16_t k = 1; k <= steps; ++k) {
         const int16_t kc = RoundToInt(float(k * double(sC) + c0)), kr = RoundToInt(float(k * double(sR) + r0));
         const int16_t kd = RoundToInt(float(k * double(sD) + d0));
-        stamp.Between(line, k, pc, pr, pd, kc, kr, kd);
+        stamp.Between(line, pc, pr, pd, kc, kr, kd);
         stamp(kc, kr, kd);
         pc = kc;
         pr = kr;
