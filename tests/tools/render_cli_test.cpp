@@ -19,11 +19,13 @@
 #include "command_line.h"
 #include "file_io.h"
 #include "frame_pattern.h"
+#include "image_output.h"
 #include "option_values.h"
 #include "read_all.h"
 #include "render_figure.h"
 #include "renderer.h"
 #include "settings_file.h"
+#include "surface_view.h"
 #include "temp_folder.h"
 #include "test_process.h"
 
@@ -239,7 +241,7 @@ std::vector<uint8_t> RenderRgba(const DrawingSettings& settings)
     rgba.reserve(800 * 800 * 4);
     for (int row = 0; row < SurfaceSize; ++row) {
         for (int column = 0; column < SurfaceSize; ++column) {
-            const uint32_t word = renderer->FigureBitmap.Pixel(column, row);
+            const uint32_t word = renderer->FigureBitmap().Pixel(column, row);
             rgba.insert(rgba.end(), {uint8_t(word >> 16), uint8_t(word >> 8), uint8_t(word), 0xFF});
         }
     }
@@ -256,6 +258,29 @@ DrawingSettings MagentaLightFigure()
     s.PenShape = 2;
     s.PenColor = 0xFF00FF;
     return s;
+}
+
+// A pen shape without a pen of its own draws the ring in the pen colour, as the
+// window draws it (main_window_test), from the option and from a settings
+// file alike.
+TEST_F(RenderToolTest, PenShapeWithoutAPenDrawsTheRingInThePenColour)
+{
+    const Args figure = {"--a", "3", "--b", "5", "--c", "7", "--color", "FF0000"};
+    ASSERT_EQ(RunTool(Join(figure, {"--pen", "9", "--save-settings", In("nine.q3d"), "-o", In("nine.bmp")})).Code, 0);
+    ASSERT_EQ(RunTool({"--settings", In("nine.q3d"), "-o", In("again.bmp")}).Code, 0);
+    ASSERT_EQ(RunTool(Join(figure, {"--pen", "ring", "-o", In("ring.bmp")})).Code, 0);
+    const std::string ring = ReadText(dir_ / "ring.bmp");
+    EXPECT_TRUE(ReadText(dir_ / "nine.bmp") == ring);
+    EXPECT_TRUE(ReadText(dir_ / "again.bmp") == ring);
+
+    DrawingSettings s;
+    s.Coefficients = {3, 5, 7, 0};
+    s.PenShape = 4;
+    s.PenColor = 0xFF0000;
+    auto renderer = std::make_unique<Renderer>();
+    RenderFigure(*renderer, s);
+    const std::vector<std::byte> bmp = EncodeImage(ImageFormat::Bmp, SurfaceView(*renderer));
+    EXPECT_TRUE(ring == std::string(reinterpret_cast<const char*>(bmp.data()), bmp.size()));
 }
 
 TEST_F(RenderToolTest, WebPFramesDecodeToTheSingleRenders)
