@@ -1516,6 +1516,7 @@ TEST_F(MainWindowTest, SaveImageDialogTakesASizeAndATransparentBackground)
     EXPECT_EQ(form->SaveDialog2.Setting(TForm1::TransparentSetting), 1);
     const QImage png(Path("clear.png"));
     ASSERT_FALSE(png.isNull());
+    EXPECT_EQ(png.size(), QSize(1600, 1600));
     EXPECT_TRUE(png.hasAlphaChannel());
     EXPECT_EQ(qAlpha(png.pixel(0, 0)), 0) << "the background";
     EXPECT_EQ(qAlpha(png.pixel(png.width() / 2, png.height() / 2)), 255) << "the grid's centre";

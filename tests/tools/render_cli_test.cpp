@@ -361,6 +361,31 @@ TEST_F(RenderToolTest, ABackgroundOfNoneIsTransparent)
     }
 }
 
+// A picture at another size is the same figure, finer: every format comes out
+// at the size asked for, and one fixed pixel of each 2 x 2 block of a 1600
+// picture is, nearly everywhere, the 800 picture's pixel.
+TEST_F(RenderToolTest, PicturesComeOutAtTheSizeAskedFor)
+{
+    const Args figure = {"--a", "3", "--b", "5", "--c", "7", "--smooth", "--grid", "--pen", "cube"};
+    const struct {
+        const char* name;
+        int size;
+    } cases[] = {{"s.png", 100}, {"s.bmp", 1234}, {"s.gif", 1600}, {"s.webp", 333}, {"big.png", 1600}};
+    for (const auto& c : cases) {
+        const ProcessResult r = RunTool(Join(figure, {"--size", std::to_string(c.size), "-o", In(c.name)}));
+        ASSERT_EQ(r.Code, 0) << c.name << r.Err;
+        EXPECT_EQ(QImage(QString::fromStdString(In(c.name))).size(), QSize(c.size, c.size)) << c.name;
+    }
+    ASSERT_EQ(RunTool(Join(figure, {"-o", In("small.png")})).Code, 0);
+    const QImage small(QString::fromStdString(In("small.png")));
+    const QImage big(QString::fromStdString(In("big.png")));
+    long same = 0;
+    for (int r = 0; r < 800; ++r) {
+        for (int c = 0; c < 800; ++c) same += small.pixel(c, r) == big.pixel(2 * c, 2 * r);
+    }
+    EXPECT_GE(double(same) / (800.0 * 800.0), 0.97);
+}
+
 TEST_F(RenderToolTest, ADiskFullInTheMiddleLeavesTheFramesBeforeItComplete)
 {
     // Frames grow with the sample count; a file size limit between them stops
