@@ -15,9 +15,10 @@ FUZZ_FLAGS ?= $(SANITIZERS) -fsanitize=fuzzer-no-link
 FUZZ_DIR = $(FUZZ_BUILD)/fuzz
 FUZZ_RUNS = $(FUZZ_BUILD)/runs
 
-.PHONY: all setup configure build run test test-sanitize bench render fuzz fuzz-build screenshot install clean \
+.PHONY: all setup configure build run test test-sanitize bench render fuzz fuzz-build screenshot install deb package-check clean \
   setup-web setup-web-test web web-page test-web bench-web
 PREFIX ?= /usr/local
+DEB_BUILD ?= build-deb
 
 all: build
 
@@ -57,6 +58,7 @@ bench: build
 	$(BUILD)/bench/sinevane-bench
 	$(BUILD)/bench/sinevane-window-bench
 	$(BUILD)/bench/sinevane-sweep-bench
+	$(BUILD)/bench/sinevane-export-bench
 
 render: build
 	$(BUILD)/tools/sinevane-render $(ARGS)
@@ -88,6 +90,7 @@ endef
 $(eval $(call fuzzer,settings-fuzzer,settings-fuzz-seeds,-max_len=64))
 $(eval $(call fuzzer,render-fuzzer,settings-fuzz-seeds,-max_len=64))
 $(eval $(call fuzzer,cli-fuzzer,cli-fuzz-seeds,-dict=fuzz/cli.dict -max_len=512))
+$(eval $(call fuzzer,image-fuzzer,,-max_len=5000))
 
 # Configures again first: building named targets does not pick up new ones.
 fuzz-build: setup $(FUZZ_BUILD)/CMakeCache.txt
@@ -103,12 +106,34 @@ screenshot: build
 
 # Installs the program and the page for the browser beside its help page:
 # no system packages (`make setup setup-web` adds those) and no tests or
-# benchmarks, in a build folder of its own. DESTDIR stages the files for a
-# package.
+# benchmarks, in a build folder of its own. The binaries are installed
+# stripped; those in the build folder keep their debug information. DESTDIR
+# stages the files for a package.
 install: web-page
-	cmake -S . -B $(INSTALL_BUILD) -DBUILD_TESTING=OFF -DSINEVANE_WEB_PAGE=$(WEB_PAGE)
+	cmake -S . -B $(INSTALL_BUILD) -DBUILD_TESTING=OFF -DCMAKE_INSTALL_PREFIX=$(PREFIX) \
+	  -DSINEVANE_WEB_PAGE=$(WEB_PAGE) $(CMAKE_FLAGS)
 	cmake --build $(INSTALL_BUILD) -j$(JOBS)
-	DESTDIR=$(DESTDIR) cmake --install $(INSTALL_BUILD) --prefix $(PREFIX)
+	DESTDIR=$(DESTDIR) cmake --install $(INSTALL_BUILD) --strip
+
+# The Debian package sinevane_VERSION-REVISION_ARCH.deb in $(DEB_BUILD)/: the
+# install tree under /usr, built with Debian's compiler and linker flags and
+# all of its hardening.
+DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+# The page for the browser goes in too, as the help page links to it.
+deb: setup setup-web
+	@$(MAKE) --no-print-directory web-page
+	cmake -S . -B $(DEB_BUILD) -DBUILD_TESTING=OFF -DCMAKE_INSTALL_PREFIX=/usr -DSINEVANE_DEBIAN_PACKAGE=ON \
+	  -DSINEVANE_WEB_PAGE=$(WEB_PAGE) \
+	  -DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CXXFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)" $(CMAKE_FLAGS)
+	cmake --build $(DEB_BUILD) -j$(JOBS)
+	cd $(DEB_BUILD) && cpack --config CPackConfig.cmake
+	@ls $(DEB_BUILD)/sinevane_*.deb
+
+# Builds the package, installs it into a fresh Debian system, runs it there
+# as a user would and removes it again (scripts/package_check.sh).
+package-check: deb
+	./scripts/package_check.sh $(DEB_BUILD)
 
 # The page for the browser: the renderer and the core built with Emscripten
 # into one HTML file, $(WEB_PAGE). Debian's Emscripten finds the parser its
@@ -118,11 +143,12 @@ WEB_PAGE = $(CURDIR)/$(WEB_BUILD)/web/sinevane.html
 EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
 DEBIAN_PYTHON = /usr/bin/python3
 
+WEB_PACKAGES = emscripten node-acorn
 setup-web:
-	@./scripts/setup.sh web
+	@./scripts/setup.sh $(WEB_PACKAGES)
 
 setup-web-test:
-	@./scripts/setup.sh web-test
+	@./scripts/setup.sh $(WEB_PACKAGES) chromium chromium-driver python3-selenium
 
 $(WEB_BUILD)/CMakeCache.txt:
 	@command -v emcmake >/dev/null || { echo "The page for the browser is built with Emscripten: 'make setup-web' installs it." >&2; exit 1; }
@@ -154,4 +180,4 @@ bench-web: setup-web-test
 	$(DEBIAN_PYTHON) tests/web/measure_speed.py --page $(WEB_PAGE) --bench $(BUILD)/bench/sinevane-bench
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(INSTALL_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(INSTALL_BUILD) $(FUZZ_BUILD) $(DEB_BUILD) $(WEB_BUILD)

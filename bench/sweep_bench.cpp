@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "image_formats.h"
 #include "render_job.h"
 
 namespace {
@@ -27,17 +28,18 @@ RenderJob HeavySweep(OutputKind output, const fs::path& dir, const std::string& 
     job.Sweep = SweepRange{SweptSetting::B, 85, 95};
     job.Frames = SweepFrames;
     job.Output = output;
+    job.Format = FormatOfName("sweep." + extension)->Format;
     job.Path = (dir / ("sweep." + extension)).string();
     job.FrameNames = FramePattern::Parse((dir / ("sweep-%02d." + extension)).string());
     return job;
 }
 
-void SweepToOutput(benchmark::State& state, OutputKind output, const std::string& extension)
+void SweepToOutput(benchmark::State& state, OutputKind output, const std::string& extension, int jobs = 0)
 {
     const fs::path dir = fs::temp_directory_path() / ("sinevane-sweep-bench-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     RenderJob job = HeavySweep(output, dir, extension);
-    job.Jobs = int(state.range(0));
+    job.Jobs = jobs > 0 ? jobs : int(state.range(0));
     job.StreamFd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     for (auto _ : state) {
         JobControl control;
@@ -53,16 +55,22 @@ void SweepBmpFrames(benchmark::State& state) { SweepToOutput(state, OutputKind::
 void SweepPngFrames(benchmark::State& state) { SweepToOutput(state, OutputKind::Frames, "png"); }
 void SweepPngStream(benchmark::State& state) { SweepToOutput(state, OutputKind::Stream, "png"); }
 void SweepWebP(benchmark::State& state) { SweepToOutput(state, OutputKind::Animation, "webp"); }
+void SweepGif(benchmark::State& state) { SweepToOutput(state, OutputKind::Animation, "gif"); }
 
 } // namespace
 
 #define SWEEP_BENCHMARK(name) \
-    BENCHMARK(name)->ArgName("jobs")->Arg(1)->Arg(2)->UseRealTime()->MeasureProcessCPUTime()->Unit( \
-        benchmark::kMillisecond)
+    BENCHMARK(name)->ArgName("jobs")->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)
 
-SWEEP_BENCHMARK(SweepBmpFrames);
-SWEEP_BENCHMARK(SweepPngFrames);
-SWEEP_BENCHMARK(SweepPngStream);
-SWEEP_BENCHMARK(SweepWebP);
+// The frame files on one thread: the pair whose times are compared.
+BENCHMARK_CAPTURE(SweepToOutput, png_frames, OutputKind::Frames, std::string("png"), 1)
+    ->Name("Sweep/png_frames")->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SweepToOutput, bmp_frames, OutputKind::Frames, std::string("bmp"), 1)
+    ->Name("Sweep/bmp_frames")->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+SWEEP_BENCHMARK(SweepBmpFrames)->Arg(2);
+SWEEP_BENCHMARK(SweepPngFrames)->Arg(2);
+SWEEP_BENCHMARK(SweepPngStream)->Arg(1)->Arg(2);
+SWEEP_BENCHMARK(SweepWebP)->Arg(1)->Arg(2);
+SWEEP_BENCHMARK(SweepGif)->Arg(1)->Arg(2);
 
 BENCHMARK_MAIN();

@@ -18,6 +18,7 @@ int main(int argc, char** argv)
         {"--settings", "in.q3d", "--save-settings", "out.q3d", "--no-smooth", "--pen", "ring"},
         {"--sweep", "a=0:10", "--frames", "24", "-j", "2", "-o", "frames/k-%04d.png"},
         {"--sweep=steps=100:1000", "--fps", "30", "-oanim.webp", "--color", "0xFF8040"},
+        {"--sweep", "b=1:2", "--fps", "50", "-o", "anim.gif", "--background", "none", "--size", "1600"},
         {"--random", "--seed", "42", "--sweep", "c=-1e3:1e3", "-o", "-"},
         {"--figure", "2", "-o", "same.bmp", "--save-settings", "./same.bmp"},
         {"--help"},

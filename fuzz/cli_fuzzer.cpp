@@ -85,6 +85,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     Check(o.Jobs >= 1 && o.Jobs <= MaxJobs);
     Check(o.Fps >= MinFps && o.Fps <= MaxFps);
     Check(!o.Seed || o.Random);
+    Check(o.Size >= MinImageSize && o.Size <= MaxImageSize);
+    if (o.Kind != OutputKind::None) {
+        const ImageFormatInfo& format = FormatInfo(o.Format);
+        Check(o.Background == Background::Opaque || format.Transparency);
+        Check(o.Kind != OutputKind::Animation || (format.Animation && (o.Format != ImageFormat::Gif || o.Fps <= MaxGifFps)));
+        Check(o.Kind == OutputKind::Stream || FormatOfName(o.Output) == &format);
+    }
     for (const auto& k : o.Coefficients) Check(!k || std::isfinite(*k));
 
     DrawingSettings settings = ApplyOptions(DrawingSettings{}, o);

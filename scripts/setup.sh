@@ -1,27 +1,24 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the program need, and a
 # comma-decimal locale for the number-format tests. Does nothing when all is there.
-#   setup.sh            what `make run` and `make test` need
-#   setup.sh web        and Emscripten, for the page in the browser (`make web`)
-#   setup.sh web-test   and a browser with its WebDriver, for `make test-web`
+# Packages named on the command line are installed as well (the package check's
+# tools; Emscripten for the page in the browser, and a browser with its WebDriver
+# for its tests: see the Makefile's setup-web and setup-web-test).
 set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-svg-dev libgl-dev
-  libcli11-dev libwebp-dev libfast-float-dev libfmt-dev
+  libcli11-dev libwebp-dev libspng-dev libgif-dev zlib1g-dev qt6-image-formats-plugins
+  libfast-float-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev
   fonts-liberation locales
   xvfb xdotool imagemagick x11-utils
   desktop-file-utils appstream shared-mime-info e2fsprogs
+  help2man file man-db bash-completion zsh fish
+  "$@"
 )
-case "${1:-}" in
-  "") ;;
-  web) packages+=(emscripten node-acorn) ;;
-  web-test) packages+=(emscripten node-acorn chromium chromium-driver python3-selenium) ;;
-  *) echo "usage: $0 [web|web-test]" >&2; exit 2 ;;
-esac
 
 missing=()
 for p in "${packages[@]}"; do

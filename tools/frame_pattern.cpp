@@ -4,7 +4,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "option_values.h"
+#include "value_readers.h"
 #include "render_options.h"
 
 namespace sinevane {

@@ -10,12 +10,12 @@
 #include <thread>
 #include <vector>
 
+#include "animation.h"
 #include "file_io.h"
+#include "image_output.h"
 #include "render_figure.h"
 #include "renderer.h"
-#include "stream_output.h"
-#include "surface_image.h"
-#include "webp_animation.h"
+#include "surface_view.h"
 
 namespace sinevane {
 
@@ -26,6 +26,9 @@ RenderJob MakeRenderJob(const RenderOptions& options, const DrawingSettings& bas
     job.Sweep = options.Sweep;
     job.Frames = options.Sweep ? options.Frames : 1;
     job.Output = options.Kind;
+    job.Format = options.Format;
+    job.Size = options.Size;
+    job.Background = options.Background;
     job.Path = options.Output;
     job.FrameNames = options.FrameNames;
     job.Fps = options.Fps;
@@ -40,8 +43,9 @@ using namespace std::chrono_literals;
 constexpr auto TickInterval = 250ms;
 constexpr int FramesAheadPerThread = 2;
 
-// A frame encoded by its worker, on its way to the stream or the animation.
-using Encoded = std::vector<std::byte>;
+// A frame encoded by its worker, on its way to the stream (a PNG picture) or
+// the animation.
+using Encoded = AnimationFrame;
 
 class JobRun {
 public:
@@ -49,9 +53,7 @@ public:
         : job_(job), control_(control), workers_(std::clamp(job.Jobs, 1, job.Frames)),
           inOrder_(job.Output == OutputKind::Stream || job.Output == OutputKind::Animation)
     {
-        if (job.Output == OutputKind::Animation) {
-            animation_ = std::make_unique<WebPAnimation>(job.Fps);
-        }
+        if (job.Output == OutputKind::Animation) animation_ = OpenAnimation(job.Format, job.Path, job.Fps);
     }
 
     JobResult Run(const std::function<void()>& tick)
@@ -88,7 +90,7 @@ public:
 
         if (failure_) throw *failure_;
         if (control_.Stop && next_ < job_.Frames) return JobResult::Stopped;
-        if (animation_) WriteFileAtomically(job_.Path, animation_->Finish());
+        if (animation_) animation_->Finish();
         return JobResult::Done;
     }
 
@@ -112,23 +114,26 @@ private:
         std::unique_ptr<Renderer> renderer;
         while (const std::optional<int> frame = Claim()) {
             try {
-                if (!renderer) renderer = std::make_unique<Renderer>(); // failing, it fails this frame
+                if (!renderer) renderer = MakeRenderer(job_.Size); // failing, it fails this frame
                 RenderFigure(*renderer, job_.Frame(*frame));
-                const RenderSurface& surface = renderer->FigureBitmap;
+                const ImageView view = SurfaceView(*renderer, job_.Background);
                 switch (job_.Output) {
                 case OutputKind::Image:
-                    SaveImageFile(surface, job_.Path);
+                    SaveImage(view, job_.Path);
                     Done();
                     break;
                 case OutputKind::Frames:
-                    SaveImageFile(surface, job_.FrameNames->Name(uint64_t(*frame)));
+                    SaveImage(view, job_.FrameNames->Name(uint64_t(*frame)));
                     Done();
                     break;
-                case OutputKind::Stream:
-                    Hand(*frame, EncodePngFile(surface));
+                case OutputKind::Stream: {
+                    Encoded png;
+                    png.Picture = EncodeImage(ImageFormat::Png, view);
+                    Hand(*frame, std::move(png));
                     break;
+                }
                 case OutputKind::Animation:
-                    Hand(*frame, EncodeWebPFrame(surface));
+                    Hand(*frame, animation_->Prepare(view));
                     break;
                 case OutputKind::None:
                     break;
@@ -189,17 +194,17 @@ private:
         writing_ = false;
     }
 
-    void Write(int frame, const Encoded& encoded)
+    void Write(int frame, Encoded& encoded)
     {
-        if (animation_) animation_->Add(encoded, frame);
-        else WriteToStream(job_.StreamFd, encoded, "standard output");
+        if (animation_) animation_->Add(std::move(encoded), frame);
+        else WriteToStream(job_.StreamFd, encoded.Picture, "standard output");
     }
 
     const RenderJob& job_;
     JobControl& control_;
     const int workers_;
     const bool inOrder_;
-    std::unique_ptr<WebPAnimation> animation_;
+    std::unique_ptr<AnimationWriter> animation_;
 
     std::mutex mutex_;
     std::condition_variable changed_;

@@ -1,6 +1,6 @@
 #pragma once
 // Renders the frames of a run on several threads and writes them where the
-// options say: one image, numbered image files, an animated WebP or a stream of
+// options say: one image, numbered image files, an animation or a stream of
 // PNG images.
 
 #include <atomic>
@@ -20,6 +20,9 @@ struct RenderJob {
     std::optional<SweepRange> Sweep;
     int Frames = 1;                         // 1 without a sweep
     OutputKind Output = OutputKind::Image;
+    ImageFormat Format = ImageFormat::Png;  // Animation; the others go by their names
+    int Size = DefaultImageSize;
+    sinevane::Background Background = sinevane::Background::Opaque;
     std::string Path;                       // Image and Animation
     std::optional<FramePattern> FrameNames; // Frames
     int StreamFd = 1;                       // Stream

@@ -11,41 +11,56 @@
 #include <thread>
 
 #include "command_line.h"
-#include "image_file.h"
 #include "option_values.h"
 
 namespace sinevane {
 
-const char* const RenderUsage =
-    "usage: sinevane-render [OPTIONS] -o OUTPUT\n"
-    "  -o, --output FILE      image to write: .bmp (the program's BMP format) or .png;\n"
-    "                         - writes a PNG to standard output\n"
-    "  --settings FILE        start from a settings file (.q3d); options on the line override it\n"
-    "  --save-settings FILE   write the effective settings as a settings file (besides or instead of -o)\n"
-    "  --figure N             figure type, 0..255 (1..3 are the figures; others draw one pen at the origin)\n"
-    "  --a X, --b X, --c X, --d X   coefficients in degrees per sample (rounded to single precision)\n"
-    "  --steps N              0..65535: the index of the last sample\n"
-    "  --pen SHAPE            ball | cube | frame | ring, or a number 0..255\n"
-    "  --color RRGGBB         pen colour, six hex digits, optional 0x prefix\n"
-    "  --smooth, --no-smooth, --grid, --no-grid\n"
-    "  --random               pick figure, coefficients, pen, colour, smooth and grid at random\n"
-    "                         and print the options that make the figure again\n"
-    "  --seed N               with --random: the same N picks the same figure\n"
-    "\n"
-    "Animations:\n"
-    "  --sweep NAME=FROM:TO   vary one setting across the frames: a, b, c, d (degrees per sample) or steps\n"
-    "  --frames N             number of frames, 2..100000 (default 60)\n"
-    "  --fps N                frame rate of an animated file, 1..100 (default 25)\n"
-    "  -j, --jobs N           render on N threads (default: the number of cores)\n"
-    "  -o PATTERN             with --sweep: .png or .bmp files named by one printf-style integer field,\n"
-    "                         e.g. knot-%04d.png, frames numbered from 0;\n"
-    "                         or FILE.webp: one lossless animated WebP;\n"
-    "                         or -: the frames as a PNG stream on standard output\n"
-    "\n"
-    "  -h, --help             show this text\n"
-    "  --version              show the version\n"
-    "\n"
-    "Exit status: 0 on success, 1 for a render or file error, 2 for bad arguments.\n";
+std::string RenderHelpText()
+{
+    return "Usage: sinevane-render [OPTION]... -o OUTPUT\n"
+           "  or:  sinevane-render [OPTION]... --save-settings FILE\n"
+           "Draws three-dimensional sine and cosine space curves without the window and writes\n"
+           "them as images, frames or animations.\n"
+           "\n"
+           "Options:\n"
+           "  -o, --output FILE      image to write, by its extension: .bmp (the program's BMP format), .png,\n"
+           "                         .webp (lossless) or .gif; - writes a PNG to standard output\n"
+           "  --size N               picture size in pixels a side, 100..8192 (default 800)\n"
+           "  --background KIND      white (default) or none: every pixel no pen or grid line touched is\n"
+           "                         transparent; PNG, WebP and GIF only\n"
+           "  --settings FILE        start from a settings file (.q3d); options on the line override it\n"
+           "  --save-settings FILE   write the effective settings as a settings file (besides or instead of -o)\n"
+           "  --figure N             figure type, 0..255 (1..3 are the figures; others draw one pen at the origin)\n"
+           "  --a X, --b X, --c X, --d X   coefficients in degrees per sample (rounded to single precision)\n"
+           "  --steps N              0..65535: the index of the last sample\n"
+           "  --pen SHAPE            ball | cube | frame | ring, or a number 0..255\n"
+           "  --color RRGGBB         pen colour, six hex digits, optional 0x prefix\n"
+           "  --smooth, --no-smooth  join the samples into a tube, or stamp each one apart\n"
+           "  --grid, --no-grid      draw the grid behind and through the figure, or not\n"
+           "  --random               pick figure, coefficients, pen, colour, smooth and grid at random\n"
+           "                         and print the options that make the figure again\n"
+           "  --seed N               with --random: the same N picks the same figure\n"
+           "  -h, --help             show this help and exit\n"
+           "  --version              show the version and exit\n"
+           "\n"
+           "Animations:\n"
+           "  --sweep NAME=FROM:TO   vary one setting across the frames: a, b, c, d (degrees per sample) or steps\n"
+           "  --frames N             number of frames, 2..100000 (default 60)\n"
+           "  --fps N                frame rate of an animated file, 1..100 (default 25); 1..50 for GIF\n"
+           "  -j, --jobs N           render on N threads (default: the number of cores)\n"
+           "  -o PATTERN             with --sweep: image files named by one printf-style integer field,\n"
+           "                         e.g. knot-%04d.png, frames numbered from 0;\n"
+           "                         or FILE.webp or FILE.gif: one looping animation (GIF: exact colours up\n"
+           "                         to 256 a frame, else reduced by giflib's GifQuantizeBuffer);\n"
+           "                         or -: the frames as a PNG stream on standard output\n"
+           "\n"
+           "Exit status:\n"
+           "  0  success\n"
+           "  1  a render or file error\n"
+           "  2  bad arguments\n"
+           "\n" +
+           BugReportLine();
+}
 
 std::string RenderVersionText()
 {
@@ -97,36 +112,52 @@ bool SettingsOverPicture(const RenderOptions& o)
     return false;
 }
 
+bool HasTransparency(const ImageFormatInfo& format) { return format.Transparency; }
+
 void ClassifyOutput(RenderOptions& o)
 {
     if (o.Output.empty()) {
         o.Kind = OutputKind::None;
-        if (o.Sweep) throw UsageError("--sweep needs -o with frame files, a .webp file or - for standard output");
+        if (o.Sweep) throw UsageError("--sweep needs -o with frame files, an animation file or - for standard output");
         return;
     }
     if (o.Output == "-") {
         o.Kind = OutputKind::Stream;
+        o.Format = ImageFormat::Png;
         return;
     }
-    const std::string ext = LowerExtension(o.Output);
-    if (o.Sweep) {
-        if (ext == "webp") {
-            o.Kind = OutputKind::Animation;
-        } else if (ext == "png" || ext == "bmp") {
-            o.Kind = OutputKind::Frames;
-            o.FrameNames = FramePattern::Parse(o.Output);
-        } else {
-            throw UsageError("-o with --sweep takes .png or .bmp frames named like knot-%04d.png, a .webp file "
-                             "or -, not " + Quoted(o.Output));
-        }
-        return;
-    }
-    if (ext == "webp") throw UsageError("-o " + Quoted(o.Output) + " is an animation: it needs --sweep");
-    if (ext != "png" && ext != "bmp") {
-        throw UsageError("the output file must end in .bmp or .png, or be - for standard output: " +
+    const ImageFormatInfo* format = FormatOfName(o.Output);
+    if (!format) {
+        throw UsageError("-o takes a file name ending in " + ExtensionList() + ", or - for standard output, not " +
                          Quoted(o.Output));
     }
-    o.Kind = OutputKind::Image;
+    o.Format = format->Format;
+    // A sweep is one file where the format has animations, named as given;
+    // else a file per frame.
+    if (!o.Sweep) {
+        o.Kind = OutputKind::Image;
+    } else if (format->Animation) {
+        o.Kind = OutputKind::Animation;
+    } else {
+        o.Kind = OutputKind::Frames;
+        o.FrameNames = FramePattern::Parse(o.Output);
+    }
+}
+
+// What the picture's format cannot hold.
+void CheckFormat(const RenderOptions& o)
+{
+    if (o.Kind == OutputKind::None) return;
+    const ImageFormatInfo& format = FormatInfo(o.Format);
+    if (o.Background == Background::Transparent && !format.Transparency) {
+        throw UsageError("--background none takes " + ExtensionList(HasTransparency) + " output; " +
+                         Quoted(o.Output) + " is a " + format.Description + ", which has no transparency");
+    }
+    if (o.Kind == OutputKind::Animation && o.Format == ImageFormat::Gif && o.Fps > MaxGifFps) {
+        throw UsageError("--fps takes a whole number from " + std::to_string(MinFps) + " to " +
+                         std::to_string(MaxGifFps) + " for a GIF, not " + std::to_string(o.Fps) +
+                         ": GIF delays are whole hundredths of a second and players slow down shorter ones");
+    }
 }
 
 // CLI11 reports a missing value or a value given to a flag in its own words;
@@ -172,14 +203,15 @@ struct RenderCommandLine::Grammar {
     CLI::App App{"", "sinevane-render"};
     Value Output{"-o,--output"}, SettingsFile{"--settings"}, SaveSettings{"--save-settings"}, Figure{"--figure"},
         Steps{"--steps"}, Pen{"--pen"}, Color{"--color"}, Sweep{"--sweep"}, Frames{"--frames"}, Fps{"--fps"},
-        Jobs{"-j,--jobs"}, Seed{"--seed"};
+        Jobs{"-j,--jobs"}, Seed{"--seed"}, Size{"--size"}, BackgroundKind{"--background"};
     std::array<Value, 4> Coefficients{Value{"--a"}, Value{"--b"}, Value{"--c"}, Value{"--d"}};
     CLI::Option *Smooth, *NoSmooth, *Grid, *NoGrid, *Help, *Version, *Random;
 
     std::vector<Value*> Values()
     {
         return {&Output, &SettingsFile, &SaveSettings, &Figure, &Steps, &Pen, &Color, &Sweep, &Frames, &Fps,
-                &Jobs, &Seed, &Coefficients[0], &Coefficients[1], &Coefficients[2], &Coefficients[3]};
+                &Jobs, &Seed, &Size, &BackgroundKind, &Coefficients[0], &Coefficients[1], &Coefficients[2],
+                &Coefficients[3]};
     }
 
     Grammar()
@@ -248,6 +280,8 @@ struct RenderCommandLine::Grammar {
         o.Jobs = Jobs.Given() ? int(ParseWhole("--jobs", Jobs.Text, 1, MaxJobs)) : DefaultJobs();
         o.Random = Random->count() > 0;
         if (Seed.Given()) o.Seed = ParseWhole("--seed", Seed.Text, 0, std::numeric_limits<uint64_t>::max());
+        if (Size.Given()) o.Size = int(ParseWhole("--size", Size.Text, MinImageSize, MaxImageSize));
+        if (BackgroundKind.Given()) o.Background = ParseBackground(BackgroundKind.Text);
         CheckTogether(o);
         return o;
     }
@@ -273,6 +307,7 @@ struct RenderCommandLine::Grammar {
             throw UsageError("nothing to write: give -o FILE or --save-settings FILE");
         }
         ClassifyOutput(o);
+        CheckFormat(o);
         if (SettingsOverPicture(o)) {
             throw UsageError("-o and --save-settings name the same file " + Quoted(o.SaveSettings) +
                              "; the settings would replace the picture");

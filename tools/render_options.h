@@ -10,20 +10,25 @@
 #include <vector>
 
 #include "frame_pattern.h"
-#include "option_values.h"
+#include "image_formats.h"
 #include "settings.h"
 #include "sweep.h"
+#include "value_readers.h" // UsageError, which the tool prints with a hint to --help
+#include "surface_view.h"
 
 namespace sinevane {
 
 constexpr int MaxJobs = 256;
+// GIF delays are whole hundredths of a second, and players hold a frame
+// shorter than two of them longer than asked.
+constexpr int MaxGifFps = 50;
 
 // Where the pictures go.
 enum class OutputKind {
     None,      // only --save-settings
-    Image,     // one .bmp or .png file
-    Frames,    // one .bmp or .png file per frame, named by a pattern
-    Animation, // one animated .webp file
+    Image,     // one picture file
+    Frames,    // one picture file per frame, named by a pattern
+    Animation, // one animated .webp or .gif file
     Stream,    // "-": PNG on standard output, one per frame
 };
 
@@ -33,6 +38,9 @@ struct RenderOptions {
     std::string Output;       // image, pattern, .webp or "-"; may be empty with saveSettings
     OutputKind Kind = OutputKind::None;
     std::optional<FramePattern> FrameNames; // for OutputKind::Frames
+    ImageFormat Format = ImageFormat::Png;  // of every picture written
+    int Size = DefaultImageSize;            // pixels a side
+    sinevane::Background Background = sinevane::Background::Opaque;
     std::string SettingsFile; // start from this settings file
     std::string SaveSettings; // write the effective settings here
     std::optional<uint8_t> Figure;
@@ -52,7 +60,7 @@ struct RenderOptions {
     bool Version = false;
 };
 
-extern const char* const RenderUsage;
+std::string RenderHelpText(); // GNU layout, for help2man too
 std::string RenderVersionText(); // "sinevane-render 1.1" and a new line
 extern const char* const RenderHelpHint; // the line after a usage error
 

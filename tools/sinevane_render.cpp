@@ -1,5 +1,5 @@
 // sinevane-render: draws figures without the window and writes one image,
-// numbered frame files, an animated WebP or a stream of PNG images.
+// numbered frame files, an animation or a stream of PNG images.
 #include <unistd.h>
 
 #include <atomic>
@@ -14,7 +14,6 @@
 #include "render_job.h"
 #include "render_options.h"
 #include "settings_file.h"
-#include "stream_output.h"
 
 namespace {
 
@@ -127,7 +126,7 @@ int main(int argc, char** argv)
 
     try {
         if (options.Help || options.Version) {
-            WriteToStream(STDOUT_FILENO, options.Help ? RenderUsage : RenderVersionText(), "standard output");
+            WriteToStream(STDOUT_FILENO, options.Help ? RenderHelpText() : RenderVersionText(), "standard output");
             return 0;
         }
         InstallStopHandlers();

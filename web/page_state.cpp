@@ -6,16 +6,15 @@
 #include <cstdio>
 
 #include "file_io.h"
-#include "option_values.h"
+#include "value_readers.h"
 #include "random_figure.h"
 #include "render_figure.h"
 #include "settings_link.h"
+#include "value_entry.h"
 
 namespace sinevane {
 
 namespace {
-
-constexpr const char* CoefficientNames[] = {"a", "b", "c", "d"};
 
 // The colour of a pixel word or a stored word, which differ only in the top
 // byte. The alpha byte is set whatever that byte holds, since a pen colour
@@ -78,7 +77,7 @@ bool PageState::Show(const DrawingSettings& next)
 void PageState::Draw()
 {
     RenderFigure(renderer_, settings_);
-    const uint32_t* stored = renderer_.FigureBitmap.Stored();
+    const uint32_t* stored = renderer_.FigureBitmap().Stored();
     for (std::size_t i = 0; i < std::size_t(SurfaceSize) * SurfaceSize; ++i) PutCanvasPixel(stored[i], &picture_[4 * i]);
 }
 
@@ -93,15 +92,10 @@ void PageState::Step(uint8_t index, bool up)
 
 bool PageState::TypeValue(uint8_t index, const std::string& text)
 {
+    if (index > StepCountValue) return Refuse("no value can be typed at " + std::to_string(index));
     DrawingSettings next = settings_;
     try {
-        if (index >= 1 && index <= 4) {
-            next.Coefficients[index - 1u] = ParseCoefficient(CoefficientNames[index - 1u], text);
-        } else if (index == StepCountValue) {
-            next.StepCount = uint16_t(ParseWhole("steps", text, 0, 65535));
-        } else {
-            return Refuse("no value can be typed at " + std::to_string(index));
-        }
+        EnterValue(next, index, text);
     } catch (const UsageError& e) {
         return Refuse(e.what());
     }
@@ -182,7 +176,7 @@ bool PageState::OpenFile(const std::string& name, std::span<const std::byte> sta
         return Refuse(e.what());
     }
     if (const auto k = NonFinite(next)) {
-        return Refuse(Quoted(name) + " is not used: its coefficient " + CoefficientNames[*k] +
+        return Refuse(Quoted(name) + " is not used: its coefficient " + ValueName(uint8_t(*k + 1)) +
                       " is not a finite number");
     }
     return Show(next);
@@ -216,10 +210,10 @@ void PageState::ShowFrame(int frame)
 
 const uint8_t* PageState::PenPreview(uint8_t shape)
 {
-    previews_.SelectPen(shape, settings_.PenColor);
-    for (int r = 0; r < PenSize; ++r) {
-        for (int c = 0; c < PenSize; ++c) {
-            PutCanvasPixel(previews_.PenColors[std::size_t(PenIndex(c, r))], &preview_[std::size_t(r * PenSize + c) * 4]);
+    const Pen pen(shape, settings_.PenColor);
+    for (int r = 0; r < pen.Side(); ++r) {
+        for (int c = 0; c < pen.Side(); ++c) {
+            PutCanvasPixel(pen.CellColour(c, r), &preview_[std::size_t(r * pen.Side() + c) * 4]);
         }
     }
     return preview_.data();

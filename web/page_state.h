@@ -22,7 +22,7 @@ namespace sinevane {
 
 // Pictures for the page's canvases: bytes R, G, B, A row by row, opaque.
 constexpr std::size_t PictureBytes = std::size_t(SurfaceSize) * SurfaceSize * 4;
-constexpr std::size_t PenPreviewBytes = std::size_t(PenCells) * 4;
+constexpr std::size_t PenPreviewBytes = std::size_t(PenSize) * PenSize * 4;
 
 class PageState {
 public:
@@ -88,7 +88,6 @@ private:
 
     DrawingSettings settings_;
     Renderer renderer_;
-    Renderer previews_;
     std::vector<uint8_t> picture_;
     std::vector<uint8_t> preview_;
     std::string message_;

@@ -44,6 +44,8 @@ int main(int argc, char** argv)
     // Error boxes are titled by the program's name. It is not set as the
     // display name: the desktop would then get it appended to every caption.
     QApplication::setApplicationName("Sinevane");
+    // The user's configuration folder: the dialogs' last folders.
+    QApplication::setOrganizationName("sinevane");
     QApplication::setApplicationVersion(QString::fromStdString(sinevane::ProgramVersion()));
     QGuiApplication::setDesktopFileName("example.sinevane.Sinevane");
     QApplication::setWindowIcon(sinevane::ProgramIcon());
@@ -58,7 +60,9 @@ int main(int argc, char** argv)
     if (line.File) {
         // Once the loop runs, so that an error box has the window to sit on.
         const QString path = QFile::decodeName(QByteArray::fromStdString(*line.File));
-        QTimer::singleShot(0, &Form1, [&Form1, path] { sinevane::RunHandler([&] { Form1.OpenSettingsFile(path); }); });
+        QTimer::singleShot(0, &Form1, [&Form1, path] {
+            sinevane::RunHandler([&] { Form1.OpenSettingsFile(path, sinevane::TForm1::ForeignFile::Report); });
+        });
     }
     return app.exec();
 }

@@ -2,20 +2,26 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QMimeData>
 #include <QShortcut>
+#include <QTimer>
 #include <QUrl>
 
 #include "application.h"
+#include "image_formats.h"
+#include "main_window_access.h"
 #include "main_window_layout.h"
 #include "render_figure.h"
 #include "renderer.h"
 #include "surface_image.h"
+#include "surface_view.h"
 #include "system_colors.h"
+#include "window_keys.h"
 
 namespace sinevane {
 
@@ -40,52 +46,80 @@ std::optional<QString> DroppedSettingsFile(const QMimeData* data)
     return path;
 }
 
+// Only ever a copy: a source told that its file was moved may delete it.
+bool TakeAsCopy(QDropEvent* event)
+{
+    if (!(event->possibleActions() & Qt::CopyAction)) {
+        event->ignore();
+        return false;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    return true;
+}
+
+// Every format the export layer writes, bitmap first.
+std::vector<FileType> ImageFileTypes()
+{
+    std::vector<FileType> types;
+    for (const ImageFormatInfo& format : ImageFormats()) {
+        const QString extension = Latin1(format.Extension);
+        types.push_back({Latin1(format.Description), "*." + extension, extension});
+    }
+    return types;
+}
+
+// In the order of TForm1::ImageSizeSetting and TForm1::TransparentSetting.
+std::vector<DialogSetting> ImageSaveSettings()
+{
+    return {{"size", DefaultImageSize, MinImageSize, MaxImageSize, false}, {"transparent background", 0, 0, 1, true}};
+}
+
 } // namespace
 
 TForm1::TForm1(Renderer& renderer, QWidget* parent)
     : CanvasWidget(parent)
     , OpenDialog1(this, "Open settings", {SettingsFileType()}, false)
     , SaveDialog1(this, "Save settings", {SettingsFileType()}, true)
-    , SaveDialog2(this, "Save image", {{"bitmap", "*.bmp", "bmp"}, {"PNG image", "*.png", "png"}}, true)
+    , SaveDialog2(this, "Save image", ImageFileTypes(), true, ImageSaveSettings())
     , renderer_(renderer)
 {
     BuildLayout(*this);
     CreateShortcuts();
+    SetUpKeyboardAndAccess(*this);
     setAcceptDrops(true);
     RunHandler([this] { FormCreate(); });
 }
 
-// Window-wide keys; a toolbar image's hint names its key.
+// The window-wide keys of the key table; the others belong to the controls.
 void TForm1::CreateShortcuts()
 {
-    const struct {
-        QList<QKeySequence> Keys;
-        void (TForm1::*Action)();
-        PictureWidget* Image;
-    } shortcuts[] = {
-        {{QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}, &TForm1::paintBtnClick, nullptr},
-        {{QKeySequence(Qt::CTRL | Qt::Key_O)}, &TForm1::openBtnClick, openBtn},
-        {{QKeySequence(Qt::CTRL | Qt::Key_S)}, &TForm1::saveBtnClick, saveBtn},
-        {{QKeySequence(Qt::CTRL | Qt::Key_E)}, &TForm1::saveImageBtnClick, saveImageBtn},
-        {{QKeySequence(Qt::CTRL | Qt::Key_C)}, &TForm1::CopyImage, nullptr},
-        {{QKeySequence(Qt::CTRL | Qt::Key_Z)}, &TForm1::Undo, nullptr},
-        {{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}, &TForm1::Redo, nullptr},
-        {{QKeySequence(Qt::Key_F1)}, &TForm1::helpBtnClick, helpBtn},
-        {{QKeySequence(Qt::CTRL | Qt::Key_Q)}, nullptr, nullptr},
-    };
-    for (const auto& s : shortcuts) {
+    for (const WindowKey& key : WindowKeys()) {
+        void (TForm1::*action)() = nullptr;
+        switch (key.Action) {
+        case KeyAction::Paint: action = &TForm1::paintBtnClick; break;
+        case KeyAction::OpenSettings: action = &TForm1::openBtnClick; break;
+        case KeyAction::SaveSettings: action = &TForm1::saveBtnClick; break;
+        case KeyAction::SaveImage: action = &TForm1::saveImageBtnClick; break;
+        case KeyAction::CopyImage: action = &TForm1::CopyImage; break;
+        case KeyAction::Undo: action = &TForm1::Undo; break;
+        case KeyAction::Redo: action = &TForm1::Redo; break;
+        case KeyAction::Help: action = &TForm1::helpBtnClick; break;
+        case KeyAction::Quit: break;
+        case KeyAction::Control: continue;
+        }
+        QList<QKeySequence> sequences;
+        for (const char* k : key.Keys) {
+            if (k) sequences << QKeySequence::fromString(QString::fromLatin1(k), QKeySequence::PortableText);
+        }
         auto* shortcut = new QShortcut(this);
-        shortcut->setKeys(s.Keys);
+        shortcut->setKeys(sequences);
         shortcut->setContext(Qt::WindowShortcut);
-        if (s.Action) {
+        if (action) {
             connect(shortcut, &QShortcut::activated, this,
-                    [this, action = s.Action] { RunHandler([this, action] { (this->*action)(); }); });
+                    [this, action] { RunHandler([this, action] { (this->*action)(); }); });
         } else {
             connect(shortcut, &QShortcut::activated, this, &QWidget::close);
-        }
-        if (s.Image) {
-            s.Image->setToolTip(QStringLiteral("%1 (%2)").arg(s.Image->toolTip(),
-                                                              s.Keys.front().toString(QKeySequence::NativeText)));
         }
     }
 }
@@ -97,6 +131,7 @@ void TForm1::PaintFigure()
     msglabel->setText("busy...");
     ProcessWaitingEvents(); // shows the status line before the work starts
     Settings.Busy = true;
+    painted_ = Settings;
     RenderFigure(renderer_, Settings); // an error leaves Busy set until "clear" or "X"
     Settings.Busy = false;
     PaintBox1Paint();
@@ -180,10 +215,20 @@ void TForm1::StepValue()
 
 // ---- Settings files ----
 
-void TForm1::OpenSettingsFile(const QString& path)
+// Read whole before anything is asked: a file that cannot be read or is not
+// a settings file replaces nothing.
+void TForm1::OpenSettingsFile(const QString& path, ForeignFile foreign)
 {
-    UserChange([this, &path] {
-        RecordBuffer = LoadSettingsFile(path.toStdString());
+    LetGoOfValueBoxes();
+    const SettingsRecord record = LoadSettingsFile(path.toStdString());
+    DrawingSettings loaded = Settings;
+    if (!sinevane::ApplySettingsRecord(record, loaded)) {
+        if (foreign == ForeignFile::Report) throw NotSettingsFileError(path.toStdString());
+        return;
+    }
+    if (MakeSettingsRecord(loaded) != MakeSettingsRecord(Settings) && !KeepUnsavedWork()) return;
+    UserChange([this, &record] {
+        RecordBuffer = record;
         ApplySettingsRecord();
     });
 }
@@ -191,9 +236,47 @@ void TForm1::OpenSettingsFile(const QString& path)
 void TForm1::ApplySettingsRecord()
 {
     if (!sinevane::ApplySettingsRecord(RecordBuffer, Settings)) return; // not ours: ignored silently
+    savedRecord_ = MakeSettingsRecord(Settings);
     // The palette keeps its button, also when the loaded colour is none of its own.
     ShowSettings();
     PaintFigure();
+}
+
+bool TForm1::SaveSettings()
+{
+    RecordBuffer = MakeSettingsRecord(Settings);
+    const auto path = SaveDialog1.Execute();
+    if (!path) return false;
+    SaveSettingsFile(path->toStdString(), RecordBuffer);
+    savedRecord_ = RecordBuffer;
+    return true;
+}
+
+bool TForm1::Unsaved() const { return MakeSettingsRecord(Settings) != savedRecord_; }
+
+bool TForm1::KeepUnsavedWork()
+{
+    if (!Unsaved()) return true;
+    switch (AskToSave(this, QStringLiteral("Save the changed settings?"))) {
+    case SaveChoice::Save: return SaveSettings();
+    case SaveChoice::DontSave: return true;
+    case SaveChoice::Cancel: return false;
+    }
+    return false;
+}
+
+// A failed save is shown, and the window stays.
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    bool close = false;
+    RunHandler([this, &close] { close = KeepUnsavedWork(); });
+    if (close) event->accept();
+    else event->ignore();
+}
+
+void TForm1::LetGoOfValueBoxes()
+{
+    for (ValueBox* box : ValueBoxes()) box->LetGo();
 }
 
 void TForm1::ShowSettings()
@@ -210,7 +293,7 @@ void TForm1::ShowSettings()
 // ---- The clipboard ----
 
 // A copy of its own: the clipboard keeps it after the next figure is drawn.
-QImage TForm1::DrawingAreaImage() const { return SurfaceImage(renderer_.FigureBitmap).copy(); }
+QImage TForm1::DrawingAreaImage() const { return SurfaceImage(renderer_.FigureBitmap()).copy(); }
 
 void TForm1::CopyImage() { QGuiApplication::clipboard()->setImage(DrawingAreaImage()); }
 
@@ -247,15 +330,23 @@ void TForm1::Restore(const std::optional<DrawingSettings>& settings)
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (DroppedSettingsFile(event->mimeData())) event->acceptProposedAction();
+    if (DroppedSettingsFile(event->mimeData())) TakeAsCopy(event);
 }
 
+void TForm1::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (DroppedSettingsFile(event->mimeData())) TakeAsCopy(event);
+}
+
+// Loaded once the drop is over: the source waits for its answer, and a
+// question or an error box would keep it waiting.
 void TForm1::dropEvent(QDropEvent* event)
 {
     const auto path = DroppedSettingsFile(event->mimeData());
-    if (!path) return;
-    event->acceptProposedAction();
-    RunHandler([this, &path] { OpenSettingsFile(*path); });
+    if (!path || !TakeAsCopy(event)) return;
+    QTimer::singleShot(0, this, [this, path = *path] {
+        RunHandler([this, &path] { OpenSettingsFile(path, ForeignFile::Report); });
+    });
 }
 
 } // namespace sinevane

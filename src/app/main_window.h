@@ -69,9 +69,26 @@ public:
     void vorndataBtnClick();
     void openBtnMouseMove(PictureWidget* image);
 
-    // Opens a settings file as the open-settings image does after its dialog;
-    // also for a file named on the command line or dropped on the window.
-    void OpenSettingsFile(const QString& path);
+    void StaticText1Edited(ValueBox* box, const QString& text);
+
+    // How a file that is not a settings file is met: the open dialog passes
+    // over it in silence; a file dropped on the window or named on the
+    // command line is named in an error.
+    enum class ForeignFile { Ignore, Report };
+    // Opens a settings file as the open-settings image does after its
+    // dialog; also for a file named on the command line or dropped on the
+    // window. Unsaved settings it would replace are asked about first.
+    void OpenSettingsFile(const QString& path, ForeignFile foreign);
+    // The save of "save settings" after its first step; false when the user
+    // cancels the dialog. A failed save throws.
+    bool SaveSettings();
+    // The settings differ from those last saved or loaded, or from the
+    // start-up settings before any was: what a save would write differs.
+    bool Unsaved() const;
+    // Before unsaved settings are replaced or closed: asks whether to save
+    // them. True when they are saved, the user lets them go, or there are
+    // none; false when the user cancels or the save is cancelled.
+    bool KeepUnsavedWork();
     // Back and forward through the user's changes; each repaints the figure.
     void Undo();
     void Redo();
@@ -101,6 +118,9 @@ public:
     PictureWidget *openBtn, *saveBtn, *saveImageBtn, *helpBtn, *vorndataBtn;
     QTimer* Timer1;
     FileDialog OpenDialog1, SaveDialog1, SaveDialog2;
+    // The settings of SaveDialog2, beside the file's name.
+    static constexpr std::size_t ImageSizeSetting = 0;
+    static constexpr std::size_t TransparentSetting = 1;
 
     std::array<ValueBox*, 6> ValueBoxes() const
     {
@@ -110,11 +130,15 @@ public:
     std::array<RadioButton*, 3> RadioButtons() const { return {radiobutton1, RadioButton2, RadioButton3}; }
 
 protected:
+    void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
     void CreateShortcuts();
+    // A held value box lets go, as if released.
+    void LetGoOfValueBoxes();
     // Everything the body changes in the settings is one undo step.
     void UserChange(const std::function<void()>& body);
     // Brings every control in line with Settings.
@@ -122,6 +146,10 @@ private:
     void Restore(const std::optional<DrawingSettings>& settings);
 
     Renderer& renderer_;
+    SettingsRecord savedRecord_; // what the last save wrote or the last load read, as applied
+    // What the surface shows: the settings of the last paint command, none
+    // once cleared. An image of another size is drawn again from them.
+    std::optional<DrawingSettings> painted_;
 };
 
 } // namespace sinevane

@@ -11,9 +11,13 @@
 #include "addresses.h"
 #include "application.h"
 #include "help_location.h"
+#include "image_output.h"
+#include "render_figure.h"
 #include "renderer.h"
 #include "surface_image.h"
+#include "surface_view.h"
 #include "system_colors.h"
+#include "value_entry.h"
 
 namespace sinevane {
 
@@ -30,6 +34,13 @@ QString HelpAddress()
     return QUrl::fromLocalFile(QString::fromStdString(page)).toString();
 }
 
+// Without a home page set for the build, the help page says who made the program.
+QString LogoAddress()
+{
+    if (*HomePageAddress) return QString::fromUtf8(HomePageAddress);
+    return HelpAddress() + QStringLiteral("#about");
+}
+
 } // namespace
 
 void TForm1::FormCreate()
@@ -41,6 +52,7 @@ void TForm1::FormCreate()
     VornArrayBtn1->PressBtn(0);
     VornArrayBtn1->SetShowHint(true);
     renderer_.ClearFigure();
+    savedRecord_ = MakeSettingsRecord(Settings); // nothing to save yet
 }
 
 void TForm1::FormPaint()
@@ -57,7 +69,7 @@ void TForm1::FormMouseMove() { UnhighlightTool(); }
 
 // The drawing area reads the surface in place: the paint event's blit to the
 // screen is the one copy it makes.
-void TForm1::PaintBox1Paint() { PaintBox1->Canvas().ShowImage(SurfaceImage(renderer_.FigureBitmap)); }
+void TForm1::PaintBox1Paint() { PaintBox1->Canvas().ShowImage(SurfaceImage(renderer_.FigureBitmap())); }
 
 void TForm1::StaticText1MouseDown(ValueBox* box, Qt::MouseButton button)
 {
@@ -79,9 +91,11 @@ void TForm1::StaticText1MouseUp()
 
 // The held box repeats, quicker at every tick down to the fastest. The step-size
 // box shares value index 0 with "nothing held", so it steps once per press.
+// A box whose press has lost the mouse since the last tick lets go first.
 void TForm1::Timer1Timer()
 {
     if (Settings.Busy) return;
+    for (ValueBox* box : ValueBoxes()) box->CheckHold();
     if (Settings.HeldValue == 0) {
         Timer1->stop();
         return;
@@ -90,6 +104,17 @@ void TForm1::Timer1Timer()
     if (Timer1->interval() > FastestRepeatMs) {
         Timer1->setInterval(Timer1->interval() - RepeatSpeedUpMs); // restarts the count
     }
+    PaintFigure();
+}
+
+// A typed value is one change, painted at once, as a click is.
+void TForm1::StaticText1Edited(ValueBox* box, const QString& text)
+{
+    if (Settings.Busy) return;
+    UserChange([this, box, &text] {
+        EnterValue(Settings, box->Tag(), text.toStdString());
+        ShowValue(box->Tag());
+    });
     PaintFigure();
 }
 
@@ -113,8 +138,7 @@ void TForm1::radiobutton1MouseDown(RadioButton* radio)
 
 void TForm1::PaintBox2Paint(CanvasWidget* preview)
 {
-    renderer_.SelectPen(preview->Tag(), Settings.PenColor);
-    preview->Canvas().DrawImage(0, 0, PenImage(renderer_));
+    preview->Canvas().DrawImage(0, 0, PenImage(Pen(preview->Tag(), Settings.PenColor)));
 }
 
 void TForm1::PaintBox2MouseDown(CanvasWidget* preview)
@@ -145,6 +169,7 @@ void TForm1::VornArrayBtn1BtnChange(uint8_t BtnNr)
 void TForm1::clearBtnClick()
 {
     Settings.Busy = false;
+    painted_.reset();
     renderer_.ClearFigure();
     PaintBox1->Invalidate();
 }
@@ -170,16 +195,13 @@ void TForm1::openBtnClick()
     UnhighlightTool();
     const auto path = OpenDialog1.Execute();
     if (!path) return;
-    OpenSettingsFile(*path);
+    OpenSettingsFile(*path, ForeignFile::Ignore);
 }
 
 void TForm1::saveBtnClick()
 {
     UnhighlightTool();
-    RecordBuffer = MakeSettingsRecord(Settings);
-    const auto path = SaveDialog1.Execute();
-    if (!path) return;
-    SaveSettingsFile(path->toStdString(), RecordBuffer);
+    SaveSettings();
 }
 
 void TForm1::saveImageBtnClick()
@@ -187,7 +209,17 @@ void TForm1::saveImageBtnClick()
     UnhighlightTool();
     const auto path = SaveDialog2.Execute();
     if (!path) return;
-    SaveImageFile(renderer_.FigureBitmap, path->toStdString()); // PNG or BMP by the name
+    const int size = SaveDialog2.Setting(ImageSizeSetting);
+    const Background background = SaveDialog2.Setting(TransparentSetting) ? Background::Transparent : Background::Opaque;
+    if (size == SurfaceSize) {
+        SaveImage(SurfaceView(renderer_, background), path->toStdString()); // the format by the name
+        return;
+    }
+    // The figure shown, drawn again at the size asked for.
+    const std::unique_ptr<Renderer> renderer = MakeRenderer(size);
+    if (painted_) RenderFigure(*renderer, *painted_);
+    else renderer->ClearFigure();
+    SaveImage(SurfaceView(*renderer, background), path->toStdString());
 }
 
 void TForm1::helpBtnClick()
@@ -196,7 +228,7 @@ void TForm1::helpBtnClick()
     OpenUrl(HelpAddress());
 }
 
-void TForm1::vorndataBtnClick() { OpenUrl(HomePageAddress); }
+void TForm1::vorndataBtnClick() { OpenUrl(LogoAddress()); }
 
 void TForm1::openBtnMouseMove(PictureWidget* image)
 {

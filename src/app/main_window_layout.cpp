@@ -160,6 +160,10 @@ void CheckedAtStart(QObject* component) { As<QAbstractButton>(component).setChec
 
 void HandCursor(QObject* component) { As<QWidget>(component).setCursor(Qt::PointingHandCursor); }
 
+// The repeat keeps its intervals to the millisecond, not within a coarse
+// timer's few per cent.
+void PreciseTimer(QObject* component) { As<QTimer>(component).setTimerType(Qt::PreciseTimer); }
+
 template <QImage (*picture)()>
 void Picture(QObject* component)
 {
@@ -267,7 +271,7 @@ constexpr LayoutRow Layout[] = {
         {Click<&TForm1::vorndataBtnClick>},                                                     "visit website",   Picture<LogoPicture>},
     {kind::Label(&TForm1::Label18),             Window,          {960, 48},  FitsText,      "v1.1",   Arial12},
     {kind::Timer(&TForm1::Timer1),              Window,          {},         {},            nullptr,  {},               nullptr,             0,
-        {Tick<&TForm1::Timer1Timer>}},
+        {Tick<&TForm1::Timer1Timer>},                                                           nullptr,           PreciseTimer},
 };
 // clang-format on
 
@@ -322,11 +326,11 @@ void Build(ValueBox& box, const LayoutRow& row)
     box.setGeometry(Geometry(row));
 }
 
-// Radio buttons, check boxes and speed buttons: the mouse, not the keyboard, works them.
+// Radio buttons, check boxes and speed buttons. What the keyboard reaches is
+// set up with the other keys (main_window_access.cpp).
 void Build(QAbstractButton& button, const LayoutRow& row)
 {
     button.setText(row.Caption);
-    button.setFocusPolicy(Qt::NoFocus);
     if (row.TextColor) SetTextColor(button, *row.TextColor);
     button.setGeometry(Geometry(row));
 }

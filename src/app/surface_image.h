@@ -1,31 +1,20 @@
 #pragma once
-// The render surface and the pen as Qt images, and the surface saved as an
-// image file in the format its name asks for.
+// The render surface and the pen as Qt images, for the screen and the
+// clipboard; files are the export layer's.
 
 #include <QImage>
 
-#include <cstddef>
-#include <string>
-#include <vector>
-
 namespace sinevane {
 
+class Pen;
 class RenderSurface;
-class Renderer;
 
-// The 800 x 800 surface, pixel for pixel, without a copy: the image reads
+// The surface, pixel for pixel, without a copy: the image reads
 // the surface's memory, so it shows the surface as it is when it is read and
 // must not outlive it. Drawing on the image gives it a copy of its own.
 QImage SurfaceImage(const RenderSurface& surface);
 
-// The pen's 31 x 31 colour plane, empty cells white.
-QImage PenImage(const Renderer& renderer);
-
-// The surface as the bytes of a PNG file.
-std::vector<std::byte> EncodePngFile(const RenderSurface& surface);
-
-// Writes PNG for a ".png" name, in any case, and BMP for any other, through
-// WriteFileAtomically; throws FileError.
-void SaveImageFile(const RenderSurface& surface, const std::string& path);
+// The pen's colours, empty cells white.
+QImage PenImage(const Pen& pen);
 
 } // namespace sinevane

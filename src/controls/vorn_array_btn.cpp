@@ -1,6 +1,11 @@
 #include "vorn_array_btn.h"
 
+#include <QKeyEvent>
+
 #include <algorithm>
+
+#include "application.h"
+#include "vorn_array_btn_accessible.h"
 
 namespace sinevane {
 
@@ -17,6 +22,7 @@ TVornArrayBtn::TVornArrayBtn(QWidget* owner)
     // Fields are set directly, not through the setters, which would draw.
     ResetBtns();
     FitSize();
+    InstallArrayBtnAccessible();
 }
 
 // ---- geometry -------------------------------------------------------------
@@ -256,6 +262,11 @@ void TVornArrayBtn::MouseMove(QPoint pos)
     if (n == hoverBtn_)
         return;
     setCursor(n == NoBtn ? Qt::ArrowCursor : Qt::PointingHandCursor);
+    SetHover(n);
+}
+
+void TVornArrayBtn::SetHover(uint8_t n)
+{
     if (hoverBtn_ != NoBtn && BtnStatus(hoverBtn_) != stDown)
         DrawBtn(hoverBtn_, stFlat);
     if (n != NoBtn && BtnStatus(n) != stDown)
@@ -288,13 +299,77 @@ void TVornArrayBtn::MouseEnter()
 
 void TVornArrayBtn::MouseLeave()
 {
+    DropHover();
+    if (OnLeave && !Designing())
+        OnLeave(this);
+}
+
+void TVornArrayBtn::DropHover()
+{
     if (hoverBtn_ != NoBtn) {
         if (BtnStatus(hoverBtn_) != stDown)
             DrawBtn(hoverBtn_, stFlat);
         hoverBtn_ = NoBtn;
     }
-    if (OnLeave && !Designing())
-        OnLeave(this);
+}
+
+// ---- keyboard --------------------------------------------------------------
+
+uint8_t TVornArrayBtn::DownBtn() const
+{
+    for (int i = 0; i < BtnCount(); ++i) {
+        if (BtnStatus(uint8_t(i)) == stDown)
+            return uint8_t(i);
+    }
+    return NoBtn;
+}
+
+uint8_t TVornArrayBtn::KeyboardBtn() const
+{
+    if (hoverBtn_ != NoBtn)
+        return hoverBtn_;
+    const uint8_t down = DownBtn();
+    return down != NoBtn ? down : uint8_t(0);
+}
+
+QRect TVornArrayBtn::FocusFrame() const
+{
+    const TRect r = BtnRect(KeyboardBtn());
+    return QRect(QPoint(r.Left, r.Top), QPoint(r.Right - 1, r.Bottom - 1));
+}
+
+void TVornArrayBtn::keyPressEvent(QKeyEvent* event)
+{
+    int step = 0;
+    switch (event->key()) {
+    case Qt::Key_Left: step = -1; break;
+    case Qt::Key_Right: step = 1; break;
+    case Qt::Key_Up: step = -columns_; break;
+    case Qt::Key_Down: step = columns_; break;
+    default: CanvasWidget::keyPressEvent(event); return; // Space presses
+    }
+    const QRect before = FocusFrame();
+    const int n = KeyboardBtn() + step;
+    if (n >= 0 && n < BtnCount() && BtnStatus(uint8_t(n)) != stHidden) {
+        SetHover(uint8_t(n));
+        ShowAgain(before);
+        ShowAgain(FocusFrame());
+        AnnounceArrayBtnFocus(this, uint8_t(n));
+    }
+}
+
+void TVornArrayBtn::focusOutEvent(QFocusEvent* event)
+{
+    DropHover();
+    CanvasWidget::focusOutEvent(event);
+}
+
+void TVornArrayBtn::ChooseBtn(uint8_t BtnNr)
+{
+    if (BtnNr >= BtnCount() || BtnStatus(BtnNr) == stHidden)
+        return;
+    SetHover(BtnNr);
+    RunHandler([this] { MouseDown(Qt::LeftButton, QPoint()); });
 }
 
 } // namespace sinevane

@@ -3,6 +3,12 @@
 // itself. A press lowers a raised button and raises the other down buttons
 // of its group; the button under the pointer is highlighted. After drawing a
 // button the control fires onBtnPaint so that its owner can paint over it.
+//
+// Once Tab has brought the focus here, the arrow keys move the highlight and
+// the focus frame from button to button and Space presses the highlighted
+// one, as the mouse would. Assistive technology sees the buttons by the
+// names BtnName gives them, and the control's value is the name of the
+// button that is down.
 
 #include "canvas_widget.h"
 
@@ -80,6 +86,12 @@ public:
     bool ShowHint() const { return showHint_; }
     void SetShowHint(bool on);
 
+    // Highlights button n and presses it, as the user does.
+    void ChooseBtn(uint8_t BtnNr);
+    // The first button that is down, or NoBtn.
+    uint8_t DownBtn() const;
+    std::function<QString(uint8_t BtnNr)> BtnName;
+
     TBtnChangeProc onBtnChange;
     TBtnPaintProc onBtnPaint;
     TNotifyEvent OnEnter;
@@ -92,6 +104,9 @@ protected:
     void MouseMove(QPoint pos) override;
     void MouseEnter() override;
     void MouseLeave() override;
+    QRect FocusFrame() const override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void ResetBtns();
@@ -103,6 +118,11 @@ private:
     uint8_t Group(uint8_t BtnNr) const { return btnState_[BtnNr] & 0x0F; }
     int BtnCount() const { return rows_ * columns_; }
     void ShowTooltip();
+    // Steps 8 to 10 of a mouse move: the highlight goes from HoverBtn to n.
+    void SetHover(uint8_t n);
+    void DropHover();
+    // Where the keyboard is: the highlighted button, else the one down.
+    uint8_t KeyboardBtn() const;
 
     uint8_t hoverBtn_ = NoBtn;
     uint8_t rows_ = 2;

@@ -26,12 +26,27 @@ CommandLine ParseCommandLine(std::span<const std::string> args)
 
 std::string HelpText()
 {
-    return "Usage: sinevane [FILE]\n"
+    return "Usage: sinevane [OPTION]... [FILE]\n"
            "Draws three-dimensional sine and cosine space curves in a window.\n"
            "\n"
-           "  FILE        a settings file (.q3d) to open and draw at start\n"
+           "FILE is a settings file (.q3d) to open and draw at start.\n"
+           "\n"
+           "Options:\n"
            "  -h, --help  show this help and exit\n"
-           "  --version   show the version and exit\n";
+           "  --version   show the version and exit\n"
+           "\n"
+           "Exit status:\n"
+           "  0  the window was closed, or help or the version was shown\n"
+           "  2  bad arguments\n"
+           "\n" +
+           BugReportLine();
+}
+
+std::string BugReportLine()
+{
+    const std::string address = SINEVANE_BUG_REPORTS;
+    if (!address.empty()) return "Report bugs to: " + address + "\n";
+    return "Report bugs as " SINEVANE_README " says.\n";
 }
 
 std::string ProgramVersion() { return SINEVANE_VERSION; }
@@ -40,7 +55,7 @@ std::string VersionText() { return "sinevane " + ProgramVersion() + "\n"; }
 
 std::string UsageErrorText(const std::string& error)
 {
-    return "sinevane: " + error + "\nUsage: sinevane [FILE]\nTry 'sinevane --help' for more information.\n";
+    return "sinevane: " + error + "\nUsage: sinevane [OPTION]... [FILE]\nTry 'sinevane --help' for more information.\n";
 }
 
 } // namespace sinevane

@@ -24,6 +24,8 @@ constexpr int UsageErrorStatus = 2;
 std::string ProgramVersion(); // "1.1"
 std::string HelpText();    // for standard output
 std::string VersionText(); // for standard output
+// The last line of both programs' help: where bug reports go, a build setting.
+std::string BugReportLine();
 std::string UsageErrorText(const std::string& error); // for standard error
 
 } // namespace sinevane

@@ -5,6 +5,9 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <filesystem>
+#include <optional>
+#include <poll.h>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -188,24 +191,30 @@ private:
     std::string name_;
 };
 
-// Writes a regular file in place. This is the one case where a failed write
-// can damage the old file: room is reserved first, so a full disk is found
-// before the old content is touched, but an error while writing leaves it
-// partly overwritten.
-int OverwriteRegular(int fd, std::span<const std::byte> content)
+// Copies the staged content into a regular file in place. This is the one
+// case where a failed save can damage the old file: room is reserved first, so
+// a full disk is found before the old content is touched, but an error while
+// writing leaves it partly overwritten.
+int OverwriteRegular(int fd, int source)
 {
-    if (!content.empty() && ::fallocate(fd, 0, 0, off_t(content.size())) != 0 && errno != EOPNOTSUPP &&
-        errno != ENOSYS) {
-        return errno;
+    const off_t size = ::lseek(source, 0, SEEK_END);
+    if (size < 0) return errno;
+    if (size > 0 && ::fallocate(fd, 0, 0, size) != 0 && errno != EOPNOTSUPP && errno != ENOSYS) return errno;
+    std::vector<std::byte> buffer(std::size_t(1) << 16);
+    for (off_t at = 0; at < size;) {
+        const ssize_t n = ::pread(source, buffer.data(), buffer.size(), at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return n < 0 ? errno : EIO;
+        if (const int error = WriteAll(fd, std::span(buffer.data(), std::size_t(n)))) return error;
+        at += n;
     }
-    if (const int error = WriteAll(fd, content)) return error;
-    if (::ftruncate(fd, off_t(content.size())) != 0) return errno;
+    if (::ftruncate(fd, size) != 0) return errno;
     return ::fsync(fd) == 0 ? 0 : errno;
 }
 
-// Writes into an existing file without replacing it: a device, a pipe, or a
-// regular file that must keep its identity.
-void WriteInto(const std::string& path, std::span<const std::byte> content)
+// Opens an existing file to write into it without replacing it: a device, a
+// pipe, or a regular file that must keep its identity.
+Descriptor OpenExisting(const std::string& path)
 {
     // Without O_NONBLOCK opening a pipe that nobody reads would wait forever.
     Descriptor file(::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
@@ -218,22 +227,9 @@ void WriteInto(const std::string& path, std::span<const std::byte> content)
         }
         Fail("save", path, Refused(error) ? "the file is write-protected" : std::strerror(error));
     }
-    struct stat st {};
     const int flags = ::fcntl(file.Get(), F_GETFL);
-    if (::fstat(file.Get(), &st) != 0 || flags < 0 || ::fcntl(file.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        Fail("save", path, errno);
-    }
-
-    int error = 0;
-    if (S_ISREG(st.st_mode)) {
-        error = OverwriteRegular(file.Get(), content);
-    } else {
-        const PipeSignalHeld held;
-        error = WriteAll(file.Get(), content);
-    }
-    const int closeError = file.Close();
-    if (error == 0) error = closeError;
-    if (error != 0) Fail("save", path, error);
+    if (flags < 0 || ::fcntl(file.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) Fail("save", path, errno);
+    return file;
 }
 
 // Opens the folder the new file goes into; every later step names entries
@@ -248,127 +244,268 @@ Descriptor OpenFolder(const std::string& folder, const std::string& path)
     return fd;
 }
 
-// The content in a complete, flushed file in the folder, with the old file's
-// mode, owner and group. Unnamed where the system allows; otherwise `entry`
-// holds its temporary name. Returns an invalid descriptor with errno set when
-// the file cannot be made.
-Descriptor Stage(int folder, bool unnamed, const struct stat* old, std::span<const std::byte> content,
-                 TemporaryEntry& entry, const std::string& path)
-{
-    // A new file gets the mode the umask gives; an old file's mode is set
-    // once the temporary file is ours alone.
-    const mode_t mode = old ? 0600 : 0666;
-    Descriptor file;
-    if (unnamed) {
-        file = Descriptor(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
-    } else {
-        for (int i = 0; i < TemporaryNameTries && !file; ++i) {
-            const std::string name = TemporaryName();
-            file = Descriptor(::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
-            if (file) entry.Set(name);
-            else if (errno != EEXIST) break;
-        }
-    }
-    if (!file) return file;
+bool UnnamedUnsupported(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
 
-    int error = WriteAll(file.Get(), content);
-    if (error == 0 && old) {
-        // Owner before mode: a change of owner clears the set-user-ID bits.
-        if (::fchown(file.Get(), old->st_uid, old->st_gid) != 0 && ::fchown(file.Get(), uid_t(-1), old->st_gid) != 0) {
-            // Neither may be kept: the new file is the saver's, as a new file would be.
-        }
-        if (::fchmod(file.Get(), old->st_mode & 07777) != 0) error = errno;
+// An unnamed file gets its name through /proc at the end; without /proc it
+// must have a name from the start.
+bool Nameable(int fd)
+{
+    struct stat st {};
+    return ::lstat(("/proc/self/fd/" + std::to_string(fd)).c_str(), &st) == 0;
+}
+
+// A new file in `folder`, unnamed where the system allows, else under a
+// temporary name that `entry` holds. Invalid, with errno set, when the folder
+// takes none.
+Descriptor NewFileIn(int folder, int access, mode_t mode, bool& unnamed, TemporaryEntry& entry)
+{
+    Descriptor file(::openat(folder, ".", O_TMPFILE | access | O_CLOEXEC, mode));
+    unnamed = bool(file);
+    if (file && !Nameable(file.Get())) {
+        file = Descriptor();
+        unnamed = false;
+    } else if (!file && !UnnamedUnsupported(errno)) {
+        return file;
     }
-    if (error == 0 && ::fsync(file.Get()) != 0) error = errno;
-    if (error != 0) Fail("save", path, error);
+    for (int i = 0; i < TemporaryNameTries && !file; ++i) {
+        const std::string name = TemporaryName();
+        file = Descriptor(::openat(folder, name.c_str(), O_CREAT | O_EXCL | access | O_CLOEXEC, mode));
+        if (file) entry.Set(name);
+        else if (errno != EEXIST) break;
+    }
     return file;
 }
 
-bool UnnamedUnsupported(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
-
-// Puts a complete copy of the content at `target` by a rename. Returns false,
-// having changed nothing, when the folder refuses the new entry and there is
-// an old file that may still be written in place.
-bool Replace(const std::string& path, const std::string& target, const struct stat* old,
-             std::span<const std::byte> content)
+// Where the pieces wait when the old file is written in place: an unnamed
+// file in the system's temporary folder, gone however the process ends.
+Descriptor Spool(const std::string& path)
 {
-    const Place place = Split(target);
-    if (place.Name.empty()) Fail("save", path, "the name ends with \"/\", so it names a folder");
-    const Descriptor folder = OpenFolder(place.Folder, path);
-
-    for (const bool unnamed : {true, false}) {
-        TemporaryEntry entry(folder.Get());
-        Descriptor file = Stage(folder.Get(), unnamed, old, content, entry, path);
-        if (!file) {
-            const int error = errno;
-            if (unnamed && UnnamedUnsupported(error)) continue;
-            if (Refused(error)) {
-                if (old) return false;
-                Fail("save", path, "the folder takes no new files");
-            }
-            Fail("save", path, error);
-        }
-
-        if (unnamed) {
-            int error = old ? EEXIST : LinkIn(file.Get(), folder.Get(), place.Name);
-            for (int i = 0; error == EEXIST && i < TemporaryNameTries; ++i) {
-                const std::string name = TemporaryName();
-                error = LinkIn(file.Get(), folder.Get(), name);
-                if (error == 0) entry.Set(name);
-            }
-            // A system without /proc: the content goes again, through a name.
-            if (error != 0) continue;
-        }
-        if (const int error = file.Close()) Fail("save", path, error);
-
-        const std::string& temporary = entry.Name();
-        if (!temporary.empty() &&
-            ::renameat(folder.Get(), temporary.c_str(), folder.Get(), place.Name.c_str()) != 0) {
-            const int error = errno;
-            if (Refused(error) && old) return false;
-            Fail("save", path, error);
-        }
-        entry.Release();
-
-        // The new entry lasts a crash only once the folder is flushed too.
-        if (::fsync(folder.Get()) != 0 && errno != EINVAL && errno != EBADF) Fail("save", path, errno);
-        return true;
-    }
-    Fail("save", path, EOPNOTSUPP);
+    std::error_code ignored;
+    const std::string folder = std::filesystem::temp_directory_path(ignored).string();
+    const Descriptor place = OpenFolder(folder.empty() ? "/tmp" : folder, path);
+    bool unnamed = false;
+    TemporaryEntry entry(place.Get());
+    Descriptor file = NewFileIn(place.Get(), O_RDWR, 0600, unnamed, entry);
+    if (!file) Fail("save", path, errno);
+    return file; // a named one loses its name with `entry`
 }
 
 } // namespace
 
-void WriteFileAtomically(const std::string& path, std::span<const std::byte> content)
-{
-    if (path.empty()) Fail("save", path, "no file name was given");
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
-        if (errno != ENOENT) Fail("save", path, errno);
-        // A new name, or a dangling link whose target is made.
-        Replace(path, FollowLinks(path), nullptr, content);
-        return;
-    }
-    if (S_ISDIR(st.st_mode)) Fail("save", path, "it is a folder");
-    if (!S_ISREG(st.st_mode)) {
-        WriteInto(path, content);
-        return;
+// One save in progress: where the pieces go and how they are put in place.
+class AtomicFileWriter::Target {
+public:
+    explicit Target(std::string path) : path_(std::move(path)) {}
+
+    void Open()
+    {
+        if (path_.empty()) Fail("save", path_, "no file name was given");
+        struct stat st {};
+        if (::stat(path_.c_str(), &st) != 0) {
+            if (errno != ENOENT) Fail("save", path_, errno);
+            // A new name, or a dangling link whose target is made.
+            StartReplace(FollowLinks(path_), nullptr);
+            return;
+        }
+        if (S_ISDIR(st.st_mode)) Fail("save", path_, "it is a folder");
+        if (!S_ISREG(st.st_mode)) {
+            way_ = Way::Direct;
+            out_ = OpenExisting(path_);
+            return;
+        }
+        const std::string target = FollowLinks(path_);
+        struct stat found {};
+        if (::stat(target.c_str(), &found) != 0 || found.st_dev != st.st_dev || found.st_ino != st.st_ino) {
+            // Reached through a link that names no entry (an open file behind
+            // /proc/self/fd, say): writing into it is all that is left.
+            StartInPlace();
+            return;
+        }
+        if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+            const int error = errno;
+            Fail("save", path_, Refused(error) ? "the file is write-protected" : std::strerror(error));
+        }
+        // Replacing would leave the other hard links with the old content.
+        if (st.st_nlink > 1 || !StartReplace(target, &st)) StartInPlace();
     }
 
-    const std::string target = FollowLinks(path);
-    struct stat found {};
-    if (::stat(target.c_str(), &found) != 0 || found.st_dev != st.st_dev || found.st_ino != st.st_ino) {
-        // Reached through a link that names no entry (an open file behind
-        // /proc/self/fd, say): writing into it is all that is left.
-        WriteInto(path, content);
-        return;
+    void Write(std::span<const std::byte> piece)
+    {
+        if (done_) throw std::logic_error("a finished save takes no more bytes");
+        int error = 0;
+        if (way_ == Way::Direct) {
+            const PipeSignalHeld held;
+            error = WriteAll(out_.Get(), piece);
+        } else {
+            error = WriteAll(out_.Get(), piece);
+        }
+        if (error != 0) {
+            done_ = true;
+            Fail("save", path_, error);
+        }
     }
-    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
-        const int error = errno;
-        Fail("save", path, Refused(error) ? "the file is write-protected" : std::strerror(error));
+
+    void Commit()
+    {
+        if (done_) throw std::logic_error("the save is already finished");
+        done_ = true;
+        switch (way_) {
+        case Way::Direct:
+            if (const int error = out_.Close()) Fail("save", path_, error);
+            break;
+        case Way::InPlace:
+            PutInPlace(old_, out_);
+            break;
+        case Way::Replace:
+            PutInstead();
+            break;
+        }
     }
-    // Replacing would leave the other hard links with the old content.
-    if (st.st_nlink > 1 || !Replace(path, target, &st, content)) WriteInto(path, content);
+
+private:
+    enum class Way { Direct, Replace, InPlace };
+
+    // Stages a new file beside `target`. Returns false, having changed
+    // nothing, when the folder refuses new entries and there is an old file
+    // that may still be written in place.
+    bool StartReplace(const std::string& target, const struct stat* old)
+    {
+        const Place place = Split(target);
+        if (place.Name.empty()) Fail("save", path_, "the name ends with \"/\", so it names a folder");
+        folder_ = OpenFolder(place.Folder, path_);
+        entry_ = std::make_unique<TemporaryEntry>(folder_.Get());
+        // A new file gets the mode the umask gives; an old file's mode is set
+        // once the temporary file is ours alone.
+        out_ = NewFileIn(folder_.Get(), O_WRONLY, old ? 0600 : 0666, unnamed_, *entry_);
+        if (!out_) {
+            const int error = errno;
+            if (Refused(error)) {
+                if (old) return false;
+                Fail("save", path_, "the folder takes no new files");
+            }
+            Fail("save", path_, error);
+        }
+        way_ = Way::Replace;
+        name_ = place.Name;
+        if (old) oldStat_ = *old;
+        return true;
+    }
+
+    void StartInPlace()
+    {
+        old_ = OpenExisting(path_);
+        out_ = Spool(path_);
+        way_ = Way::InPlace;
+    }
+
+    void PutInPlace(Descriptor& file, const Descriptor& source)
+    {
+        int error = OverwriteRegular(file.Get(), source.Get());
+        const int closeError = file.Close();
+        if (error == 0) error = closeError;
+        if (error != 0) Fail("save", path_, error);
+    }
+
+    // The complete, flushed file with the old file's mode, owner and group,
+    // put in place by a rename.
+    void PutInstead()
+    {
+        const bool hadOld = oldStat_.has_value();
+        int error = 0;
+        if (hadOld) {
+            // Owner before mode: a change of owner clears the set-user-ID bits.
+            if (::fchown(out_.Get(), oldStat_->st_uid, oldStat_->st_gid) != 0 &&
+                ::fchown(out_.Get(), uid_t(-1), oldStat_->st_gid) != 0) {
+                // Neither may be kept: the new file is the saver's, as a new file would be.
+            }
+            if (::fchmod(out_.Get(), oldStat_->st_mode & 07777) != 0) error = errno;
+        }
+        if (error == 0 && ::fsync(out_.Get()) != 0) error = errno;
+        if (error != 0) Fail("save", path_, error);
+
+        if (unnamed_) {
+            error = hadOld ? EEXIST : LinkIn(out_.Get(), folder_.Get(), name_);
+            for (int i = 0; error == EEXIST && i < TemporaryNameTries; ++i) {
+                const std::string name = TemporaryName();
+                error = LinkIn(out_.Get(), folder_.Get(), name);
+                if (error == 0) entry_->Set(name);
+            }
+            if (error != 0) Fail("save", path_, error);
+        }
+        if (const int closeError = out_.Close()) Fail("save", path_, closeError);
+
+        const std::string& temporary = entry_->Name();
+        if (!temporary.empty() &&
+            ::renameat(folder_.Get(), temporary.c_str(), folder_.Get(), name_.c_str()) != 0) {
+            const int renameError = errno;
+            if (!Refused(renameError) || !hadOld) Fail("save", path_, renameError);
+            // The folder takes new files but not this replacement (a sticky
+            // folder, another user's file): the old file is written in place.
+            Descriptor staged(::openat(folder_.Get(), temporary.c_str(), O_RDONLY | O_CLOEXEC));
+            if (!staged) Fail("save", path_, errno);
+            Descriptor old = OpenExisting(path_);
+            PutInPlace(old, staged);
+            return;
+        }
+        entry_->Release();
+
+        // The new entry lasts a crash only once the folder is flushed too.
+        if (::fsync(folder_.Get()) != 0 && errno != EINVAL && errno != EBADF) Fail("save", path_, errno);
+    }
+
+    std::string path_;
+    Way way_ = Way::Direct;
+    bool done_ = false;
+    Descriptor out_; // where the pieces go: the device, the staged file or the spool
+    // Replace.
+    Descriptor folder_;
+    std::unique_ptr<TemporaryEntry> entry_; // after folder_: removed while the folder is open
+    std::string name_;
+    bool unnamed_ = false;
+    std::optional<struct stat> oldStat_;
+    // In place.
+    Descriptor old_;
+};
+
+AtomicFileWriter::AtomicFileWriter(const std::string& path) : target_(std::make_unique<Target>(path))
+{
+    target_->Open();
+}
+
+AtomicFileWriter::~AtomicFileWriter() = default;
+
+void AtomicFileWriter::Write(std::span<const std::byte> piece) { target_->Write(piece); }
+
+void AtomicFileWriter::Commit() { target_->Commit(); }
+
+void WriteFileAtomically(const std::string& path, std::span<const std::byte> content)
+{
+    AtomicFileWriter file(path);
+    file.Write(content);
+    file.Commit();
+}
+
+void WriteToStream(int fd, std::span<const std::byte> bytes, const std::string& name)
+{
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n >= 0) {
+            bytes = bytes.subspan(std::size_t(n));
+            continue;
+        }
+        if (errno == EINTR) continue; // a frame once begun is finished, so the reader never gets half of one
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            pollfd ready{fd, POLLOUT, 0};
+            ::poll(&ready, 1, -1);
+            continue;
+        }
+        throw FileError("Cannot write to " + name + ": " + std::strerror(errno));
+    }
+}
+
+void WriteToStream(int fd, const std::string& text, const std::string& name)
+{
+    WriteToStream(fd, std::as_bytes(std::span(text)), name);
 }
 
 std::vector<std::byte> ReadFileStart(const std::string& path, std::size_t count)

@@ -4,6 +4,7 @@
 // plain words.
 
 #include <cstddef>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -28,6 +29,35 @@ public:
 // - A writable file whose folder takes no new entries, or which has other hard
 //   links, is written in place.
 void WriteFileAtomically(const std::string& path, std::span<const std::byte> content);
+
+// The same rules for content made piece by piece, such as an image encoded row
+// by row: the pieces go to a temporary file (or straight into a device or a
+// pipe) as they come, and Commit puts the whole in place. Where the old file
+// must be written in place, the pieces wait in an unnamed temporary file and
+// the old file is touched only at Commit. A writer destroyed without Commit,
+// or a process killed while writing, leaves the old file, if any, as it was
+// and no temporary file behind. Every failure is a FileError naming the path.
+class AtomicFileWriter {
+public:
+    explicit AtomicFileWriter(const std::string& path);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    void Write(std::span<const std::byte> piece);
+    void Commit();
+
+private:
+    class Target;
+    std::unique_ptr<Target> target_;
+};
+
+// Writes everything to an open descriptor such as standard output, where no
+// atomic replacement is possible, waiting where the reader is slow. Throws
+// FileError naming `name`; a pipe whose reader has gone is "Broken pipe"
+// once SIGPIPE is ignored.
+void WriteToStream(int fd, std::span<const std::byte> bytes, const std::string& name);
+void WriteToStream(int fd, const std::string& text, const std::string& name);
 
 // Opens the file read-only, without waiting, and returns its first `count`
 // bytes. Pipes, devices and folders are refused at once; a shorter file is an

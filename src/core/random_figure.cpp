@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "option_values.h"
+#include "value_readers.h"
 
 namespace sinevane {
 

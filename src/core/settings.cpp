@@ -126,4 +126,9 @@ void ResetValues(DrawingSettings& settings)
     settings.Coefficients = {0.0f, 0.0f, 0.0f, 0.0f};
 }
 
+std::string PenName(uint8_t shape)
+{
+    return shape >= 1 && shape <= PenNames.size() ? PenNames[shape - 1] : std::to_string(shape);
+}
+
 } // namespace sinevane

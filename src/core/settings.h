@@ -25,6 +25,14 @@ inline constexpr std::array<float, 14> StepSizes = {
 inline constexpr std::array<uint32_t, 7> Palette = {
     0x00FFFFFF, 0x00FF0000, 0x0000FF00, 0x000000FF, 0x00FFFF00, 0x00FF00FF, 0x0000FFFF};
 
+// The palette's colours by name, for those who cannot see them.
+inline constexpr std::array<const char*, 7> PaletteNames = {"white", "red",     "green", "blue",
+                                                            "yellow", "magenta", "cyan"};
+
+// The pens 1..4 by name.
+inline constexpr std::array<const char*, 4> PenNames = {"ball", "cube", "frame", "ring"};
+std::string PenName(uint8_t shape); // the name, or the number for the others
+
 // Coefficients are stepped no further than this in either direction.
 constexpr double CoefficientBound = 1000.0;
 

@@ -82,6 +82,11 @@ bool ApplySettingsRecord(const SettingsRecord& record, DrawingSettings& settings
     return true;
 }
 
+FileError NotSettingsFileError(const std::string& path)
+{
+    return FileError("\"" + path + "\" is not a Sinevane settings file");
+}
+
 void SaveSettingsFile(const std::string& path, const SettingsRecord& record)
 {
     const auto bytes = ToBytes(record);
@@ -102,7 +107,7 @@ SettingsRecord LoadSettingsFile(const std::string& path)
 DrawingSettings ApplySettingsFile(const std::string& path, DrawingSettings settings)
 {
     if (!ApplySettingsRecord(LoadSettingsFile(path), settings)) {
-        throw FileError("\"" + path + "\" is not a sinevane settings file");
+        throw NotSettingsFileError(path);
     }
     return settings;
 }

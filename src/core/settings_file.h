@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "file_io.h"
 #include "settings.h"
 
 namespace sinevane {
@@ -52,6 +53,10 @@ bool HasSignature(const SettingsRecord& record);
 // Applies a record with the signature to the stored settings and returns true;
 // a record without it changes nothing. PaletteIndex is never touched.
 bool ApplySettingsRecord(const SettingsRecord& record, DrawingSettings& settings);
+
+// The error for a file that is not a settings file, in the words every way
+// in that reports it uses.
+FileError NotSettingsFileError(const std::string& path);
 
 // Both raise FileError naming the file. Saving follows the rules of
 // WriteFileAtomically: a failed save leaves an existing file as it was unless

@@ -6,14 +6,13 @@
 #include <utility>
 #include <vector>
 
-#include "option_values.h"
+#include "value_readers.h"
 #include "random_figure.h"
+#include "value_entry.h"
 
 namespace sinevane {
 
 namespace {
-
-constexpr const char* CoefficientNames[] = {"a", "b", "c", "d"};
 
 int HexDigit(char ch)
 {
@@ -53,9 +52,9 @@ bool Apply(const std::string& name, const std::string& value, DrawingSettings& s
     else if (name == "smooth") s.Smooth = Switch(name, value);
     else if (name == "grid") s.Grid = Switch(name, value);
     else {
-        for (std::size_t i = 0; i < 4; ++i) {
-            if (name == CoefficientNames[i]) {
-                s.Coefficients[i] = ParseCoefficient(name, value);
+        for (uint8_t i = 1; i <= 4; ++i) {
+            if (name == ValueName(i)) {
+                s.Coefficients[i - 1u] = ParseCoefficient(name, value);
                 return true;
             }
         }
@@ -69,9 +68,7 @@ bool Apply(const std::string& name, const std::string& value, DrawingSettings& s
 std::string SettingsLink(const DrawingSettings& s)
 {
     std::string link = "figure=" + std::to_string(s.FigureType);
-    for (std::size_t i = 0; i < 4; ++i) {
-        link += std::string("&") + CoefficientNames[i] + "=" + CoefficientText(s.Coefficients[i]);
-    }
+    for (uint8_t i = 1; i <= 4; ++i) link += "&" + ValueName(i) + "=" + CoefficientText(s.Coefficients[i - 1u]);
     link += "&steps=" + std::to_string(s.StepCount) + "&pen=" + PenName(s.PenShape) + "&color=" + ColourText(s.PenColor);
     link += std::string("&smooth=") + (s.Smooth ? "1" : "0") + "&grid=" + (s.Grid ? "1" : "0");
     return link;

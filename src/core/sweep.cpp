@@ -6,7 +6,7 @@
 #include <optional>
 #include <utility>
 
-#include "option_values.h"
+#include "value_readers.h"
 
 namespace sinevane {
 

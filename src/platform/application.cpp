@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include <exception>
 #include <stdexcept>
@@ -20,6 +21,27 @@ std::function<void(const QString&)>& ErrorHandlerSlot()
 {
     static std::function<void(const QString&)> handler = ShowInMessageBox;
     return handler;
+}
+
+SaveChoice AskInMessageBox(QWidget* parent, const QString& question)
+{
+    QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(), question, QMessageBox::NoButton,
+                    parent);
+    QPushButton* save = box.addButton(QStringLiteral("Save"), QMessageBox::AcceptRole);
+    QPushButton* dontSave = box.addButton(QStringLiteral("Don't Save"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == save) return SaveChoice::Save;
+    if (box.clickedButton() == dontSave) return SaveChoice::DontSave;
+    return SaveChoice::Cancel;
+}
+
+std::function<SaveChoice(QWidget*, const QString&)>& SaveQuestionSlot()
+{
+    static std::function<SaveChoice(QWidget*, const QString&)> asker = AskInMessageBox;
+    return asker;
 }
 
 bool OpenWithDesktop(const QUrl& url)
@@ -59,6 +81,20 @@ void RunHandler(const std::function<void()>& body)
     } catch (...) {
         // Nothing may unwind into Qt's event loop, whatever was thrown.
         HandleError(QStringLiteral("An unknown error occurred."));
+    }
+}
+
+SaveChoice AskToSave(QWidget* parent, const QString& question)
+{
+    return SaveQuestionSlot()(parent, question);
+}
+
+void SetSaveQuestion(std::function<SaveChoice(const QString&)> asker)
+{
+    if (asker) {
+        SaveQuestionSlot() = [asker = std::move(asker)](QWidget*, const QString& question) { return asker(question); };
+    } else {
+        SaveQuestionSlot() = AskInMessageBox;
     }
 }
 

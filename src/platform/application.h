@@ -1,11 +1,13 @@
 #pragma once
 // What the program asks of the application as a whole: handling waiting
-// events once, the default error handler, and opening a web address. The
-// error handler and the address opener are replaceable so that tests can
-// watch them instead of a person.
+// events once, the default error handler, the question before unsaved work
+// is lost, and opening a web address. The error handler, the question and the
+// address opener are replaceable so that tests can watch them instead of a
+// person.
 
 #include <QString>
 #include <QUrl>
+#include <QWidget>
 
 #include <functional>
 
@@ -23,6 +25,15 @@ void SetErrorHandler(std::function<void(const QString&)> handler);
 // instead of unwinding into the event loop: a std::exception with its text,
 // anything else as an unknown error.
 void RunHandler(const std::function<void()>& body);
+
+// The answers to a question before unsaved work is lost.
+enum class SaveChoice { Save, DontSave, Cancel };
+
+// Asks `question` in a modal box over `parent` with the buttons "Save",
+// "Don't Save" and "Cancel"; closing the box is Cancel.
+SaveChoice AskToSave(QWidget* parent, const QString& question);
+// An empty function restores the box.
+void SetSaveQuestion(std::function<SaveChoice(const QString&)> asker);
 
 // Asks the desktop to open a web address; throws std::runtime_error naming
 // the address when the desktop reports that it could not.

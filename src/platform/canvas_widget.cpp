@@ -2,9 +2,12 @@
 
 #include "application.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <QWindow>
 
 namespace sinevane {
@@ -16,6 +19,7 @@ CanvasWidget::CanvasWidget(QWidget* parent)
     // Every pixel comes from the image, so Qt need not clear behind it.
     setAttribute(Qt::WA_OpaquePaintEvent);
     canvas_.OnChange = [this](const QRect& r) { CanvasChanged(r); };
+    InstallAccessibleFactory();
 }
 
 void CanvasWidget::EnsureSize()
@@ -112,12 +116,47 @@ void CanvasWidget::paintEvent(QPaintEvent* event)
 
     QPainter painter(this);
     painter.drawImage(QRect(QPoint(0, 0), canvas_.Size()), canvas_.Image());
+    if (hasFocus() && (focusPolicy() & Qt::TabFocus)) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = FocusFrame();
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
 
     // Drawing outside the asked region still has to reach the screen.
     const QRegion rest = drawn_ - asked;
     drawn_ = rest;
     if (!rest.isEmpty())
         update(rest);
+}
+
+void CanvasWidget::ShowAgain(const QRect& r)
+{
+    drawn_ += r;
+    update(r);
+}
+
+void CanvasWidget::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    if (focusPolicy() & Qt::TabFocus)
+        ShowAgain(rect());
+}
+
+void CanvasWidget::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    if (focusPolicy() & Qt::TabFocus)
+        ShowAgain(rect());
+}
+
+void CanvasWidget::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat() && (focusPolicy() & Qt::TabFocus)) {
+        RunHandler([this] { MouseDown(Qt::LeftButton, rect().center()); });
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void CanvasWidget::resizeEvent(QResizeEvent* event)

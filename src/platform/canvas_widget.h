@@ -6,7 +6,11 @@
 // As a window of its own it also repaints when it is exposed or activated
 // again: the window system would otherwise show an uncovered window from a
 // stored copy without asking it to paint.
+//
+// A widget that Tab can reach shows the style's focus frame over its image
+// while it has the focus, and Space presses it as the left mouse button does.
 
+#include "accessible.h"
 #include "canvas.h"
 #include "tagged.h"
 
@@ -19,7 +23,7 @@
 
 namespace sinevane {
 
-class CanvasWidget : public QWidget, public Tagged {
+class CanvasWidget : public QWidget, public Tagged, public Described {
     Q_OBJECT
 public:
     explicit CanvasWidget(QWidget* parent = nullptr);
@@ -58,6 +62,11 @@ protected:
     virtual void MouseMove(QPoint pos);
     virtual void MouseEnter();
     virtual void MouseLeave();
+    // Where the focus frame goes; the whole widget unless said otherwise.
+    virtual QRect FocusFrame() const { return rect(); }
+    // Shows the image again over `r`, with the focus frame, without a paint
+    // notification: for a focus frame that moves.
+    void ShowAgain(const QRect& r);
 
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -69,6 +78,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void CanvasChanged(const QRect& r);

@@ -2,6 +2,7 @@
 
 #include "application.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace sinevane {
@@ -21,6 +22,17 @@ void RadioButton::mousePressEvent(QMouseEvent* event)
             OnMouseDown(event->button());
     });
     QRadioButton::mousePressEvent(event);
+}
+
+void RadioButton::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
+        RunHandler([&] {
+            if (OnMouseDown)
+                OnMouseDown(Qt::LeftButton);
+        });
+    }
+    QRadioButton::keyPressEvent(event);
 }
 
 void RadioButton::nextCheckState() { setChecked(true); }

@@ -11,9 +11,10 @@
 
 namespace sinevane {
 
-// Reports every mouse press with its button. It checks itself on a left click
-// and never unchecks itself, and no other radio button unchecks it: each one
-// is meant to sit alone, and its owner keeps a group apart.
+// Reports every mouse press with its button, and Space as a left press. It
+// checks itself on a left click or Space and never unchecks itself, and no
+// other radio button unchecks it: each one is meant to sit alone, and its
+// owner keeps a group apart.
 class RadioButton : public QRadioButton, public Tagged {
     Q_OBJECT
 public:
@@ -24,6 +25,7 @@ public:
 protected:
     bool hitButton(const QPoint& pos) const override;
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void nextCheckState() override;
 };
 

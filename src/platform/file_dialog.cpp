@@ -1,7 +1,14 @@
 #include "file_dialog.h"
 
+#include <QCheckBox>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSettings>
+#include <QSpinBox>
 
 #include <utility>
 
@@ -9,15 +16,60 @@ namespace sinevane {
 
 namespace {
 
+// The user's configuration, as the program names itself; none before it does.
+std::optional<QSettings> UserConfiguration()
+{
+    if (QCoreApplication::organizationName().isEmpty()) return std::nullopt;
+    return std::optional<QSettings>(std::in_place, QSettings::NativeFormat, QSettings::UserScope,
+                                    QCoreApplication::organizationName(), QCoreApplication::applicationName());
+}
+
+QString FolderKey(const QString& title) { return QStringLiteral("folders/") + title; }
+
 FileChooser& ChooserSlot()
 {
     static FileChooser chooser = ChooseFileWithQt;
     return chooser;
 }
 
+// The settings in a row below the dialog's own controls; returns how to read
+// each one's value back.
+std::vector<std::function<int()>> AddSettings(QFileDialog& dialog, const std::vector<DialogSetting>& settings)
+{
+    std::vector<std::function<int()>> values;
+    if (settings.empty()) return values;
+    auto* row = new QWidget(&dialog);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (const DialogSetting& setting : settings) {
+        if (setting.Switch) {
+            auto* check = new QCheckBox(setting.Label, row);
+            check->setChecked(setting.Value != 0);
+            layout->addWidget(check);
+            values.push_back([check] { return check->isChecked() ? 1 : 0; });
+            continue;
+        }
+        auto* label = new QLabel(setting.Label, row);
+        auto* spin = new QSpinBox(row);
+        spin->setRange(setting.Min, setting.Max);
+        spin->setValue(setting.Value);
+        label->setBuddy(spin);
+        layout->addWidget(label);
+        layout->addWidget(spin);
+        values.push_back([spin] { return spin->value(); });
+    }
+    layout->addStretch();
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+        grid->addWidget(row, grid->rowCount(), 0, 1, grid->columnCount());
+    } else {
+        dialog.layout()->addWidget(row);
+    }
+    return values;
+}
+
 } // namespace
 
-std::optional<QString> ChooseFileWithQt(const FileRequest& request)
+std::optional<QString> ChooseFileWithQt(FileRequest& request)
 {
     QFileDialog dialog(request.Parent, request.Title);
     // Qt's own dialog has no read-only check box to hide.
@@ -39,6 +91,7 @@ std::optional<QString> ChooseFileWithQt(const FileRequest& request)
     // in the file layer, which says why, instead of in a box of Qt's own.
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(request.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    if (request.StartFile.isEmpty() && !request.StartFolder.isEmpty()) dialog.setDirectory(request.StartFolder);
     if (!request.StartFile.isEmpty()) {
         const QFileInfo start(request.StartFile);
         dialog.setDirectory(start.absolutePath());
@@ -52,11 +105,13 @@ std::optional<QString> ChooseFileWithQt(const FileRequest& request)
             }
         }
     }
+    const auto values = AddSettings(dialog, request.Settings);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty())
         return std::nullopt;
+    for (std::size_t i = 0; i < values.size(); ++i) request.Settings[i].Value = values[i]();
     return chosen.first();
 }
 
@@ -65,8 +120,10 @@ void SetFileChooser(FileChooser chooser)
     ChooserSlot() = chooser ? std::move(chooser) : ChooseFileWithQt;
 }
 
-FileDialog::FileDialog(QWidget* parent, QString title, std::vector<FileType> types, bool save)
+FileDialog::FileDialog(QWidget* parent, QString title, std::vector<FileType> types, bool save,
+                       std::vector<DialogSetting> settings)
 {
+    request_.Settings = std::move(settings);
     request_.Parent = parent;
     request_.Title = std::move(title);
     request_.Types = std::move(types);
@@ -75,10 +132,16 @@ FileDialog::FileDialog(QWidget* parent, QString title, std::vector<FileType> typ
 
 std::optional<QString> FileDialog::Execute()
 {
-    request_.StartFile = lastFile_;
-    std::optional<QString> chosen = ChooserSlot()(request_);
-    if (chosen)
+    FileRequest request = request_;
+    request.StartFile = lastFile_;
+    auto configuration = UserConfiguration();
+    request.StartFolder = configuration ? configuration->value(FolderKey(request.Title)).toString() : QString();
+    std::optional<QString> chosen = ChooserSlot()(request);
+    if (chosen) {
         lastFile_ = *chosen;
+        request_.Settings = request.Settings;
+        if (configuration) configuration->setValue(FolderKey(request.Title), QFileInfo(*chosen).absolutePath());
+    }
     return chosen;
 }
 

@@ -2,8 +2,11 @@
 
 #include "application.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 namespace sinevane {
 
@@ -12,6 +15,9 @@ PictureWidget::PictureWidget(QWidget* parent)
 {
     setMouseTracking(true);
     setCursor(Qt::PointingHandCursor);
+    Access.Role = QAccessible::Button;
+    Access.Press = [this] { Clicked(); };
+    InstallAccessibleFactory();
 }
 
 void PictureWidget::SetPicture(const QImage& picture)
@@ -34,10 +40,42 @@ void PictureWidget::SetPicture(const QImage& picture)
 
 void PictureWidget::paintEvent(QPaintEvent*)
 {
-    if (shown_.isNull())
-        return;
     QPainter painter(this);
-    painter.drawImage(QRect(QPoint(0, 0), shown_.size()), shown_);
+    if (!shown_.isNull())
+        painter.drawImage(QRect(QPoint(0, 0), shown_.size()), shown_);
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
+}
+
+void PictureWidget::Clicked()
+{
+    RunHandler([this] {
+        if (OnClick)
+            OnClick();
+    });
+}
+
+void PictureWidget::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat())
+        Clicked();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void PictureWidget::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void PictureWidget::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void PictureWidget::mousePressEvent(QMouseEvent* event)
@@ -52,10 +90,7 @@ void PictureWidget::mouseReleaseEvent(QMouseEvent* event)
         return;
     pressed_ = false;
     if (rect().contains(event->position().toPoint()))
-        RunHandler([this] {
-            if (OnClick)
-                OnClick();
-        });
+        Clicked();
 }
 
 void PictureWidget::mouseMoveEvent(QMouseEvent* event)

@@ -1,6 +1,7 @@
 #pragma once
 // Shows a picture at its own size. The colour of the picture's bottom-left
-// pixel is not drawn, so the parent shows through there.
+// pixel is not drawn, so the parent shows through there. Reached with Tab, it
+// shows the style's focus frame, and Space clicks it.
 
 #include <QImage>
 #include <QPoint>
@@ -8,11 +9,12 @@
 
 #include <functional>
 
+#include "accessible.h"
 #include "tagged.h"
 
 namespace sinevane {
 
-class PictureWidget : public QWidget, public Tagged {
+class PictureWidget : public QWidget, public Tagged, public Described {
     Q_OBJECT
 public:
     explicit PictureWidget(QWidget* parent = nullptr);
@@ -20,7 +22,7 @@ public:
     void SetPicture(const QImage& picture);
     const QImage& Picture() const { return picture_; }
 
-    // A left press and release both inside the widget.
+    // A left press and release both inside the widget, or Space.
     std::function<void()> OnClick;
     std::function<void(QPoint)> OnMouseMove;
 
@@ -29,8 +31,13 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    void Clicked();
+
     QImage picture_;
     QImage shown_; // the picture with its transparent colour cleared
     bool pressed_ = false;

@@ -21,7 +21,8 @@
 #include <string>
 
 #include "addresses.h"
-#include "image_file.h"
+#include "image_output.h"
+#include "surface_view.h"
 #include "settings_file.h"
 
 namespace sinevane {
@@ -382,9 +383,72 @@ TEST_F(Drop, OtherThingsAreNotTaken)
     EXPECT_THAT(errors, IsEmpty());
 }
 
+// A source that offers to move the file could delete its own copy once the
+// drop says "moved": a drop is only ever taken as a copy.
+TEST_F(Drop, IsTakenAsACopyOnly)
+{
+    const QString file = WriteSettings("a.q3d", Favourite());
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(file)});
+    const QPoint at = form->PaintBox1->mapTo(form.get(), QPoint(400, 400));
+    const struct {
+        const char* name;
+        Qt::DropActions offered;
+        Qt::KeyboardModifiers modifiers; // Shift asks for a move
+        bool taken;
+    } cases[] = {
+        {"copy or move, a move asked for", Qt::CopyAction | Qt::MoveAction, Qt::ShiftModifier, true},
+        {"copy or move", Qt::CopyAction | Qt::MoveAction, Qt::NoModifier, true},
+        {"move only", Qt::MoveAction, Qt::NoModifier, false},
+        {"link only", Qt::LinkAction, Qt::NoModifier, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDragEnterEvent enter(at, c.offered, &data, Qt::LeftButton, c.modifiers);
+        QCoreApplication::sendEvent(form.get(), &enter);
+        EXPECT_EQ(enter.isAccepted(), c.taken);
+        if (c.taken) {
+            EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
+        }
+        QDragMoveEvent move(at, c.offered, &data, Qt::LeftButton, c.modifiers);
+        QCoreApplication::sendEvent(form.get(), &move);
+        EXPECT_EQ(move.isAccepted(), c.taken);
+        if (c.taken) {
+            EXPECT_EQ(move.dropAction(), Qt::CopyAction);
+        }
+        QDropEvent drop(at, c.offered, &data, Qt::LeftButton, c.modifiers);
+        QCoreApplication::sendEvent(form.get(), &drop);
+        Settle();
+        EXPECT_EQ(drop.isAccepted(), c.taken);
+        if (c.taken) {
+            EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+        }
+    }
+    EXPECT_TRUE(QFileInfo::exists(file));
+    EXPECT_THAT(errors, IsEmpty());
+}
+
+// The open dialog passes over a file that is not a settings file without a
+// word; a dropped one is named, and nothing changes.
+TEST_F(Drop, AFileThatIsNotASettingsFileIsNamedAndChangesNothing)
+{
+    const QString foreign = Path("foreign.q3d");
+    QFile file(foreign);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(64, 'x'));
+    file.close();
+    ASSERT_TRUE(DropUrls({QUrl::fromLocalFile(foreign)}));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].toStdString(), "\"" + foreign.toStdString() + "\" is not a Sinevane settings file");
+    EXPECT_TRUE(SameDrawing(form->Settings, DrawingSettings{}));
+    EXPECT_EQ(form->History.UndoSteps(), 0u);
+    EXPECT_EQ(form->msglabel->text(), "");
+    EXPECT_EQ(renderer->StampsMade(), 0u);
+}
+
 // ---- Images ----
 
-TEST_F(DesktopWindowTest, AnImageIsPngOrBmpByItsName)
+TEST_F(DesktopWindowTest, AnImageTakesTheFormatItsNameAsks)
 {
     form->Settings.Coefficients = {3.0f, 5.0f, 7.0f, 0.0f};
     Click(form->gridbox);
@@ -393,26 +457,41 @@ TEST_F(DesktopWindowTest, AnImageIsPngOrBmpByItsName)
 
     const struct {
         const char* name;
-        bool png;
-    } cases[] = {{"figure.png", true}, {"FIGURE.PNG", true}, {"figure", false}, {"figure.bmp", false},
-                 {"figure.png.bmp", false}};
+        const char* format; // Qt's name of it; none: the program's own bitmap, byte for byte
+        bool exact;         // this figure has more colours than a GIF palette holds
+    } cases[] = {{"figure.png", "png", true},     {"FIGURE.PNG", "png", true},   {"figure.webp", "webp", true},
+                 {"figure.Gif", "gif", false},    {"figure.bmp", nullptr, true}, {"figure.png.bmp", nullptr, true}};
     for (const auto& c : cases) {
         nextChoice = Path(c.name);
         Click(form->saveImageBtn);
         const QByteArray bytes = ReadFile(Path(c.name));
-        if (c.png) {
-            EXPECT_TRUE(bytes.startsWith("\x89PNG\r\n\x1a\n")) << c.name;
+        if (c.format) {
             QBuffer buffer;
             buffer.setData(bytes);
-            const QImage image = QImageReader(&buffer, "png").read();
-            EXPECT_EQ(DifferentPixels(image, shown), 0) << c.name;
+            QImageReader reader(&buffer);
+            EXPECT_EQ(reader.format(), c.format) << c.name;
+            const QImage image = reader.read();
+            EXPECT_EQ(image.size(), shown.size()) << c.name;
+            if (c.exact) {
+                EXPECT_EQ(DifferentPixels(image, shown), 0) << c.name;
+            }
         } else {
-            const std::vector<std::byte> bmp = EncodeBitmapFile(renderer->FigureBitmap);
+            const std::vector<std::byte> bmp = EncodeImage(ImageFormat::Bmp, SurfaceView(renderer->FigureBitmap()));
             ASSERT_EQ(std::size_t(bytes.size()), bmp.size()) << c.name;
             EXPECT_EQ(std::memcmp(bytes.constData(), bmp.data(), bmp.size()), 0) << c.name;
         }
     }
     EXPECT_THAT(errors, IsEmpty());
+
+    // A name that asks for no format the program writes.
+    for (const char* name : {"figure", "figure.jpg"}) {
+        errors.clear();
+        nextChoice = Path(name);
+        Click(form->saveImageBtn);
+        ASSERT_EQ(errors.size(), 1u) << name;
+        EXPECT_THAT(errors[0].toStdString(), HasSubstr("the name must end in .bmp, .png, .webp or .gif"));
+        EXPECT_FALSE(QFileInfo::exists(Path(name)));
+    }
 }
 
 TEST_F(DesktopWindowTest, AFailedPngSaveIsReportedAndLeavesWhatWasThere)
@@ -442,7 +521,8 @@ TEST_F(DesktopWindowTest, APageTheDesktopCannotOpenIsReportedWithItsAddress)
     ASSERT_EQ(urls.size(), 3u);
     ASSERT_EQ(errors.size(), 3u);
     EXPECT_THAT(errors[0].toStdString(), HasSubstr(urls[0].toString().toStdString()));
-    EXPECT_THAT(errors[1].toStdString(), HasSubstr(HomePageAddress));
+    EXPECT_TRUE(test::IsLogoAddress(urls[1]));
+    EXPECT_THAT(errors[1].toStdString(), HasSubstr(urls[1].toString().toStdString()));
     EXPECT_THAT(errors[2].toStdString(), HasSubstr(urls[2].toString().toStdString()));
     EXPECT_THAT(urls[0].toString().toStdString(), HasSubstr("help/index.html"));
 }

@@ -23,7 +23,7 @@ TEST(ProgramTest, HelpAndVersionPrintAndSucceed)
     for (const char* option : {"--help", "-h"}) {
         const ProcessResult run = Start({option});
         EXPECT_EQ(run.Code, 0) << option << ": " << run.Err;
-        EXPECT_EQ(run.Out.rfind("Usage: sinevane [FILE]\n", 0), 0u) << run.Out;
+        EXPECT_EQ(run.Out.rfind("Usage: sinevane [OPTION]... [FILE]\n", 0), 0u) << run.Out;
         EXPECT_EQ(run.Err, "");
     }
     const ProcessResult run = Start({"--version"});

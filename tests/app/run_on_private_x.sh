@@ -26,4 +26,5 @@ if [ ! -s "$dir/display" ]; then
   cat "$dir/log" >&2
   exit 1
 fi
-DISPLAY=":$(cat "$dir/display")" QT_QPA_PLATFORM=xcb "$@"
+# The programs' configuration stays in the scratch folder too.
+DISPLAY=":$(cat "$dir/display")" QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$dir/config" "$@"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Starts the program the way the desktop opens a settings file, under a virtual
 # display, and looks at the screen: the window shows the figure the
-# command-line renderer draws from the same file; a file that cannot be read
-# brings an error box titled "Sinevane" over the window, which stays open.
+# command-line renderer draws from the same file; a file that cannot be read,
+# or is not a settings file, brings an error box titled "Sinevane" over the
+# window, which stays open.
 set -euo pipefail
 program=$1
 render=$2
@@ -57,4 +58,12 @@ pids+=($!)
 window_named 'Sinevane' 20 >/dev/null || { echo "FAIL: no error box titled Sinevane"; cat "$scratch/bad.log"; exit 1; }
 window_named '3D Sinevane figures' 5 >/dev/null || { echo "FAIL: the window is gone"; exit 1; }
 kill -0 "${pids[-1]}" || { echo "FAIL: the program ended"; exit 1; }
-echo "started with a settings file and with an unreadable one"
+kill "${pids[-1]}"
+
+# A file that is not a settings file: named in an error box, as with a drop.
+head -c 64 /dev/zero >"$scratch/foreign.q3d"
+"$program" "$scratch/foreign.q3d" >"$scratch/foreign.log" 2>&1 &
+pids+=($!)
+window_named 'Sinevane' 20 >/dev/null || { echo "FAIL: no error box for a file that is not a settings file"; exit 1; }
+window_named '3D Sinevane figures' 5 >/dev/null || { echo "FAIL: the window is gone"; exit 1; }
+echo "started with a settings file, an unreadable one and one that is not a settings file"

@@ -1,13 +1,17 @@
 #pragma once
 // A fresh renderer and main window for each test, shown and active, with the
-// error box, the browser and the file dialogs replaced so that tests can
-// watch them. The window's timer never ticks by itself: a test calls Tick.
+// error box, the browser, the file dialogs and the question before unsaved
+// settings are lost replaced so that tests can watch them; the question is
+// answered "Don't Save" unless a test says otherwise. The program's
+// configuration goes to a folder of the test's own. The window's timer never
+// ticks by itself: a test calls Tick.
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QScreen>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -16,6 +20,7 @@
 #include <optional>
 #include <vector>
 
+#include "addresses.h"
 #include "application.h"
 #include "file_dialog.h"
 #include "handler_guards.h"
@@ -99,12 +104,20 @@ inline std::string WindowFrameMismatches(const QImage& shown, const TForm1& form
     return found;
 }
 
+// Where the logo leads: the home page the build sets, or else the help
+// page's About section.
+inline bool IsLogoAddress(const QUrl& url)
+{
+    if (*HomePageAddress) return url == QUrl(QString::fromUtf8(HomePageAddress));
+    return url.isLocalFile() && url.path().endsWith("help/index.html") && url.fragment() == "about";
+}
+
 // What a renderer of its own draws for these settings.
 inline QImage ReferenceImage(const DrawingSettings& settings)
 {
     auto reference = std::make_unique<Renderer>();
     RenderFigure(*reference, settings);
-    return SurfaceImage(reference->FigureBitmap).copy(); // the view would outlive its renderer
+    return SurfaceImage(reference->FigureBitmap()).copy(); // the view would outlive its renderer
 }
 
 // Pixels whose colour differs; the alpha byte is not compared.
@@ -123,6 +136,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(configuration.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, configuration.path());
         renderer = std::make_unique<Renderer>();
         form = std::make_unique<TForm1>(*renderer);
         form->Timer1->installEventFilter(&noRealTicks);
@@ -210,6 +225,7 @@ protected:
     static constexpr QPoint Neutral{1000, 878}; // bare background, used by nothing else
 
     QTemporaryDir dir;
+    QTemporaryDir configuration;
     NoRealTicks noRealTicks;
     std::unique_ptr<Renderer> renderer;
     std::unique_ptr<TForm1> form;
@@ -226,6 +242,12 @@ protected:
     FileChooserGuard chooserGuard_{[this](const FileRequest& request) {
         requests.push_back(request);
         return nextChoice;
+    }};
+    std::vector<QString> questions;
+    SaveChoice answer = SaveChoice::DontSave;
+    SaveQuestionGuard questionGuard_{[this](const QString& question) {
+        questions.push_back(question);
+        return answer;
     }};
 };
 

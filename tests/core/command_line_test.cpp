@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -52,8 +53,13 @@ TEST(CommandLineTest, TextsNameTheProgramItsVersionAndTheWayToHelp)
 {
     EXPECT_EQ(VersionText(), "sinevane " + ProgramVersion() + "\n");
     EXPECT_EQ(ProgramVersion(), "1.1");
-    EXPECT_EQ(HelpText().rfind("Usage: sinevane [FILE]\n", 0), 0u);
+    EXPECT_EQ(HelpText().rfind("Usage: sinevane [OPTION]... [FILE]\n", 0), 0u);
     for (const char* option : {"--help", "--version", "FILE"}) EXPECT_NE(HelpText().find(option), std::string::npos);
+    // GNU's layout ends with where bug reports go, one line.
+    const std::string report = BugReportLine();
+    EXPECT_TRUE(HelpText().ends_with("\n\n" + report));
+    EXPECT_TRUE(report.starts_with("Report bugs ")) << report;
+    EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 1);
     const std::string error = UsageErrorText("unknown option '--bogus'");
     EXPECT_EQ(error.rfind("sinevane: unknown option '--bogus'\n", 0), 0u);
     EXPECT_NE(error.find("Try 'sinevane --help'"), std::string::npos);

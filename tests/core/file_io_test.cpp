@@ -3,6 +3,7 @@
 // reach the test, and a test run as root can act as an unprivileged user, for
 // whom permissions hold.
 #include "file_io.h"
+#include "file_scene.h"
 #include "read_all.h"
 #include "temp_folder.h"
 
@@ -41,23 +42,15 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
-
-// Long enough to outlast any honest save; a hang is reported after it.
-constexpr unsigned HangSeconds = 10;
-
-bool IsRoot() { return ::geteuid() == 0; }
-
-uid_t NobodyUid()
-{
-    const passwd* pw = ::getpwnam("nobody");
-    return pw ? pw->pw_uid : 65534;
-}
-
-gid_t NobodyGid()
-{
-    const passwd* pw = ::getpwnam("nobody");
-    return pw ? pw->pw_gid : 65534;
-}
+using test::Actor;
+using test::ChildRules;
+using test::HangSeconds;
+using test::InChild;
+using test::IsRoot;
+using test::NobodyGid;
+using test::NobodyUid;
+using test::Outcome;
+using test::Scene;
 
 mode_t Umask()
 {
@@ -78,241 +71,6 @@ const std::vector<std::byte> NewContent = Bytes(100000, 3);
 const std::vector<std::byte> OldContent = Bytes(1000, 100);
 
 using test::ReadAll;
-
-// Whoever does the save or the load.
-enum class Actor { Self, Unprivileged };
-
-struct ChildRules {
-    Actor actor = Actor::Self;
-    rlim_t fileSize = RLIM_INFINITY;
-    bool fileSizeKills = false; // SIGXFSZ keeps its default action: the process dies
-};
-
-struct Outcome {
-    bool finished = false; // the action returned or threw; otherwise a signal ended it
-    int signal = 0;
-    std::optional<std::string> error; // the FileError's text
-
-    std::string Describe() const
-    {
-        if (!finished) {
-            return signal == SIGALRM ? "hung" : std::string("killed by signal ") + ::strsignal(signal);
-        }
-        return error ? "failed: " + *error : "succeeded";
-    }
-};
-
-Outcome InChild(const std::function<void()>& action, const ChildRules& rules = {})
-{
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) return {false, 0, "pipe2 failed"};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        ::alarm(HangSeconds);
-        if (!rules.fileSizeKills) std::signal(SIGXFSZ, SIG_IGN);
-        if (rules.fileSize != RLIM_INFINITY) {
-            const rlimit limit{rules.fileSize, rules.fileSize};
-            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(3);
-        }
-        if (rules.actor == Actor::Unprivileged && IsRoot()) {
-            if (::setgroups(0, nullptr) != 0 || ::setgid(NobodyGid()) != 0 || ::setuid(NobodyUid()) != 0) ::_exit(3);
-        }
-        std::string message;
-        int code = 0;
-        try {
-            action();
-        } catch (const FileError& e) {
-            message = e.what();
-            code = 1;
-        } catch (const std::exception& e) {
-            message = std::string("not a FileError: ") + e.what();
-            code = 1;
-        }
-        const ssize_t written = ::write(fds[1], message.data(), message.size());
-        ::_exit(written == ssize_t(message.size()) ? code : 3);
-    }
-    ::close(fds[1]);
-    std::string message;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) != 0;) {
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) break;
-        message.append(buffer, std::size_t(n));
-    }
-    ::close(fds[0]);
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    Outcome outcome;
-    if (WIFSIGNALED(status)) {
-        outcome.signal = WTERMSIG(status);
-    } else if (WEXITSTATUS(status) == 3) {
-        outcome.signal = 0;
-        outcome.error = "the child could not set itself up";
-    } else {
-        outcome.finished = true;
-        if (WEXITSTATUS(status) == 1) outcome.error = message;
-    }
-    return outcome;
-}
-
-bool SetImmutable(const std::string& path, bool on)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    int flags = 0;
-    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (done) {
-        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(fd);
-    return done;
-}
-
-// A private mount table for this test process, so that a tmpfs mounted by a
-// test is never seen outside it.
-bool PrivateMounts()
-{
-    static const bool entered = ::unshare(CLONE_NEWNS) == 0 &&
-                                ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-    return entered;
-}
-
-// An empty folder the case builds its files in, owned by the actor.
-class Scene {
-public:
-    Scene() = default;
-    // What the folder itself cannot undo; it then removes the rest.
-    ~Scene()
-    {
-        if (root_.empty()) return;
-        for (const std::string& mount : mounts_) ::umount2(mount.c_str(), MNT_DETACH);
-        std::error_code ec;
-        SetImmutable(root_, false);
-        for (const auto& entry : fs::recursive_directory_iterator(root_, ec)) {
-            if (entry.is_symlink()) continue;
-            if (entry.is_regular_file() || entry.is_directory()) SetImmutable(entry.path().string(), false);
-        }
-    }
-    Scene(const Scene&) = delete;
-    Scene& operator=(const Scene&) = delete;
-
-    bool Ready() const { return !root_.empty(); }
-
-    void ActAs(Actor actor)
-    {
-        actor_ = actor;
-        Own(root_);
-    }
-
-    std::string Path(const std::string& name) const
-    {
-        return name.starts_with('/') ? name : root_ + "/" + name;
-    }
-
-    void Write(const std::string& name, const std::vector<std::byte>& content, mode_t mode = 0644)
-    {
-        std::ofstream(Path(name), std::ios::binary)
-            .write(reinterpret_cast<const char*>(content.data()), std::streamsize(content.size()));
-        ::chmod(Path(name).c_str(), mode);
-        Own(Path(name));
-    }
-    void Folder(const std::string& name, mode_t mode = 0755)
-    {
-        ::mkdir(Path(name).c_str(), mode);
-        ::chmod(Path(name).c_str(), mode);
-        Own(Path(name));
-    }
-    void Link(const std::string& name, const std::string& target)
-    {
-        ::symlink(target.c_str(), Path(name).c_str());
-        if (IsRoot()) ::lchown(Path(name).c_str(), Uid(), Gid());
-    }
-    // Empty when the device works here, else why not.
-    std::string Device(const std::string& name, unsigned major, unsigned minor)
-    {
-        if (::mknod(Path(name).c_str(), S_IFCHR | 0666, ::makedev(major, minor)) != 0) {
-            return std::string("device nodes cannot be made here: ") + std::strerror(errno);
-        }
-        const int fd = ::open(Path(name).c_str(), O_WRONLY | O_CLOEXEC);
-        if (fd < 0) return std::string("device nodes do not work on this file system: ") + std::strerror(errno);
-        ::close(fd);
-        return {};
-    }
-    void Pipe(const std::string& name)
-    {
-        ::mkfifo(Path(name).c_str(), 0666);
-        Own(Path(name));
-    }
-    std::string Immutable(const std::string& name)
-    {
-        if (!SetImmutable(Path(name), true)) {
-            return std::string("cannot make a file immutable here: ") + std::strerror(errno);
-        }
-        return {};
-    }
-    // Empty when a tmpfs of `bytes` is mounted on the new folder `name`.
-    std::string SmallFileSystem(const std::string& name, std::size_t bytes)
-    {
-        Folder(name);
-        const std::string size = "size=" + std::to_string(bytes);
-        if (!PrivateMounts() || ::mount("tmpfs", Path(name).c_str(), "tmpfs", 0, size.c_str()) != 0) {
-            return std::string("cannot mount a small file system: ") + std::strerror(errno);
-        }
-        mounts_.push_back(Path(name));
-        Own(Path(name));
-        return {};
-    }
-
-    void Remember(const std::string& name) { remembered_ = Stat(name); }
-    const struct stat& Remembered() const { return remembered_; }
-
-    struct stat Stat(const std::string& name) const
-    {
-        struct stat st {};
-        ::stat(Path(name).c_str(), &st);
-        return st;
-    }
-    struct stat Lstat(const std::string& name) const
-    {
-        struct stat st {};
-        ::lstat(Path(name).c_str(), &st);
-        return st;
-    }
-    std::string LinkText(const std::string& name) const
-    {
-        std::error_code ec;
-        return fs::read_symlink(Path(name), ec).string();
-    }
-    std::vector<std::byte> Content(const std::string& name) const { return ReadAll(Path(name)); }
-
-    // Every name under the folder, so that a left temporary file shows.
-    std::set<std::string> Entries() const
-    {
-        std::set<std::string> names;
-        std::error_code ec;
-        for (const auto& entry : fs::recursive_directory_iterator(root_, ec)) {
-            names.insert(entry.path().lexically_relative(root_).string());
-        }
-        return names;
-    }
-
-private:
-    uid_t Uid() const { return actor_ == Actor::Unprivileged && IsRoot() ? NobodyUid() : ::geteuid(); }
-    gid_t Gid() const { return actor_ == Actor::Unprivileged && IsRoot() ? NobodyGid() : ::getegid(); }
-    void Own(const std::string& path) const
-    {
-        if (IsRoot()) ::lchown(path.c_str(), Uid(), Gid());
-    }
-
-    test::TempFolder folder_;
-    std::string root_ = folder_.Root().string();
-    Actor actor_ = Actor::Self;
-    std::vector<std::string> mounts_;
-    struct stat remembered_ {};
-};
 
 // Success, or a failure whose message names the file and gives the reason.
 void ExpectOutcome(const Outcome& outcome, const std::string& path, const char* error)
@@ -557,11 +315,27 @@ const SaveCase SaveCases[] = {
      "No space left on device", [](const Scene& s) { IsOld(s, "small/old.bmp"); }},
 };
 
-class SaveTo : public ::testing::TestWithParam<SaveCase> {};
+// The whole content at once, or in pieces as an encoder writes them.
+enum class Writing { Whole, InPieces };
+
+void Save(const std::string& path, const std::vector<std::byte>& content, Writing writing)
+{
+    if (writing == Writing::Whole) {
+        WriteFileAtomically(path, content);
+        return;
+    }
+    AtomicFileWriter file(path);
+    for (std::size_t at = 0; at < content.size(); at += 7001) {
+        file.Write(std::span(content).subspan(at, std::min<std::size_t>(7001, content.size() - at)));
+    }
+    file.Commit();
+}
+
+class SaveTo : public ::testing::TestWithParam<std::tuple<SaveCase, Writing>> {};
 
 TEST_P(SaveTo, FollowsTheRulesOfACarefulEditor)
 {
-    const SaveCase& c = GetParam();
+    const auto& [c, writing] = GetParam();
     Scene scene;
     ASSERT_TRUE(scene.Ready());
     scene.ActAs(c.actor);
@@ -569,7 +343,7 @@ TEST_P(SaveTo, FollowsTheRulesOfACarefulEditor)
     std::set<std::string> expected = scene.Entries();
 
     const std::string path = scene.Path(c.target);
-    const Outcome outcome = InChild([&] { WriteFileAtomically(path, NewContent); },
+    const Outcome outcome = InChild([&, w = writing] { Save(path, NewContent, w); },
                                     {.actor = c.actor, .fileSize = c.fileSize});
     ExpectOutcome(outcome, path, c.error);
     if (!c.error && c.creates) expected.insert(c.creates);
@@ -577,8 +351,63 @@ TEST_P(SaveTo, FollowsTheRulesOfACarefulEditor)
     c.check(scene);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, SaveTo, ::testing::ValuesIn(SaveCases),
-                         CaseName<SaveCase>);
+INSTANTIATE_TEST_SUITE_P(Files, SaveTo,
+                         ::testing::Combine(::testing::ValuesIn(SaveCases),
+                                            ::testing::Values(Writing::Whole, Writing::InPieces)),
+                         [](const ::testing::TestParamInfo<std::tuple<SaveCase, Writing>>& param) {
+                             return std::string(std::get<0>(param.param).name) +
+                                    (std::get<1>(param.param) == Writing::InPieces ? "InPieces" : "");
+                         });
+
+// A writer given up before Commit, as when an encoder fails, touches nothing:
+// neither a new name, nor an old file that is replaced or written in place.
+TEST(AbandonedWriter, LeavesEveryFileAsItWas)
+{
+    const struct {
+        const char* name;
+        const char* target;
+        Actor actor;
+        std::string (*make)(Scene&);
+    } cases[] = {
+        {"NewName", "new.bmp", Actor::Self, Nothing},
+        {"OldFile", "old.bmp", Actor::Self, OldFile},
+        {"HardLinkedFile", "old.bmp", Actor::Self,
+         [](Scene& s) {
+             OldFile(s);
+             ::link(s.Path("old.bmp").c_str(), s.Path("twin.bmp").c_str());
+             return std::string();
+         }},
+        {"FileInAReadOnlyFolder", "locked/old.bmp", Actor::Unprivileged,
+         [](Scene& s) {
+             s.Folder("locked");
+             s.Write("locked/old.bmp", OldContent);
+             ::chmod(s.Path("locked").c_str(), 0555);
+             return std::string();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene scene;
+        ASSERT_TRUE(scene.Ready());
+        scene.ActAs(c.actor);
+        c.make(scene);
+        const std::set<std::string> entries = scene.Entries();
+        const std::string path = scene.Path(c.target);
+        const Outcome outcome = InChild(
+            [&] {
+                AtomicFileWriter file(path);
+                file.Write(NewContent);
+            },
+            {.actor = c.actor});
+        EXPECT_TRUE(outcome.finished && !outcome.error) << outcome.Describe();
+        EXPECT_EQ(scene.Entries(), entries);
+        for (const std::string& name : entries) {
+            if (S_ISREG(scene.Lstat(name).st_mode)) {
+                EXPECT_EQ(scene.Content(name), OldContent) << name;
+            }
+        }
+    }
+}
 
 struct LoadCase {
     const char* name;
@@ -675,15 +504,17 @@ INSTANTIATE_TEST_SUITE_P(Files, LoadFrom, ::testing::ValuesIn(LoadCases),
 // content, as a kill would.
 TEST(KilledSave, LeavesNothingBehind)
 {
-    for (const bool overOldFile : {true, false}) {
+    for (const auto& [overOldFile, writing] : {std::pair{true, Writing::Whole}, std::pair{false, Writing::Whole},
+                                               std::pair{true, Writing::InPieces}, std::pair{false, Writing::InPieces}}) {
         SCOPED_TRACE(overOldFile ? "over an old file" : "under a new name");
+        SCOPED_TRACE(writing == Writing::InPieces ? "in pieces" : "whole");
         Scene scene;
         ASSERT_TRUE(scene.Ready());
         if (overOldFile) OldFile(scene);
         const std::set<std::string> entries = scene.Entries();
 
         const std::string path = scene.Path("old.bmp");
-        const Outcome outcome = InChild([&] { WriteFileAtomically(path, NewContent); },
+        const Outcome outcome = InChild([&, w = writing] { Save(path, NewContent, w); },
                                         {.fileSize = 65536, .fileSizeKills = true});
         ASSERT_FALSE(outcome.finished) << outcome.Describe();
         EXPECT_EQ(outcome.signal, SIGXFSZ);

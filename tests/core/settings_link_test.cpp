@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "option_values.h"
+#include "value_readers.h"
 #include "random_figure.h"
 
 namespace sinevane {

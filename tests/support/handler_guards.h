@@ -25,6 +25,7 @@ public:
 using ErrorHandlerGuard = ScopedReplacement<std::function<void(const QString&)>, &SetErrorHandler>;
 using UrlOpenerGuard = ScopedReplacement<std::function<bool(const QUrl&)>, &SetUrlOpener>;
 using FileChooserGuard = ScopedReplacement<FileChooser, &SetFileChooser>;
+using SaveQuestionGuard = ScopedReplacement<std::function<SaveChoice(const QString&)>, &SetSaveQuestion>;
 
 // Collects the errors the program would show, instead of a message box.
 class ShownErrors {

@@ -3,6 +3,9 @@
 
 #include <webp/demux.h>
 
+#include <QImage>
+#include <QImageReader>
+
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -13,13 +16,16 @@
 #include <memory>
 #include <thread>
 
+#include "command_line.h"
 #include "file_io.h"
 #include "frame_pattern.h"
-#include "option_values.h"
+#include "image_output.h"
+#include "value_readers.h"
 #include "read_all.h"
 #include "render_figure.h"
 #include "renderer.h"
 #include "settings_file.h"
+#include "surface_view.h"
 #include "temp_folder.h"
 #include "test_process.h"
 
@@ -109,6 +115,11 @@ TEST_F(RenderToolTest, UsageErrorsExitWithTwoAndOneHintAndWriteNothing)
         {"--sweep", "a=0:1", "--fps", "0", "-o", "f.webp"},
         {"--sweep", "a=0:1", "--jobs", "0", "-o", "f.webp"},
         {"--sweep", "a=0:1", "--a", "1", "-o", "f.webp", "--save-settings", "s.q3d"},
+        {"--size", "99", "-o", "x.png"},
+        {"--size", "8193", "-o", "x.png"},
+        {"--background", "none", "-o", "x.bmp"},
+        {"--sweep", "a=0:1", "--fps", "51", "-o", "f.gif"},
+        {"-o", "x.jpg"},
     };
     for (const Args& args : cases) {
         const ProcessResult r = RunTool(args, ProcessSetup().InDir(dir_.string()));
@@ -127,7 +138,8 @@ TEST_F(RenderToolTest, HelpAndVersionGoToStandardOutputAndAFailedWriteIsAnError)
 {
     const ProcessResult help = RunTool({"--help"});
     EXPECT_EQ(help.Code, 0);
-    EXPECT_THAT(help.Out, StartsWith("usage: sinevane-render"));
+    EXPECT_THAT(help.Out, StartsWith("Usage: sinevane-render [OPTION]... -o OUTPUT\n"));
+    EXPECT_THAT(help.Out, EndsWith(BugReportLine()));
     EXPECT_THAT(help.Out, HasSubstr("--sweep NAME=FROM:TO"));
     EXPECT_EQ(help.Err, "");
     const ProcessResult version = RunTool({"--version"});
@@ -229,11 +241,46 @@ std::vector<uint8_t> RenderRgba(const DrawingSettings& settings)
     rgba.reserve(800 * 800 * 4);
     for (int row = 0; row < SurfaceSize; ++row) {
         for (int column = 0; column < SurfaceSize; ++column) {
-            const uint32_t word = renderer->FigureBitmap.Pixel(column, row);
+            const uint32_t word = renderer->FigureBitmap().Pixel(column, row);
             rgba.insert(rgba.end(), {uint8_t(word >> 16), uint8_t(word >> 8), uint8_t(word), 0xFF});
         }
     }
     return rgba;
+}
+
+// LightFigure in magenta, as the animations below draw it before --sweep a=2:-2.
+DrawingSettings MagentaLightFigure()
+{
+    DrawingSettings s;
+    s.Coefficients = {0, 5, 7, 0};
+    s.StepCount = 120;
+    s.Smooth = s.Grid = true;
+    s.PenShape = 2;
+    s.PenColor = 0xFF00FF;
+    return s;
+}
+
+// A pen shape without a pen of its own draws the ring in the pen colour, as the
+// window draws it (main_window_test), from the option and from a settings
+// file alike.
+TEST_F(RenderToolTest, PenShapeWithoutAPenDrawsTheRingInThePenColour)
+{
+    const Args figure = {"--a", "3", "--b", "5", "--c", "7", "--color", "FF0000"};
+    ASSERT_EQ(RunTool(Join(figure, {"--pen", "9", "--save-settings", In("nine.q3d"), "-o", In("nine.bmp")})).Code, 0);
+    ASSERT_EQ(RunTool({"--settings", In("nine.q3d"), "-o", In("again.bmp")}).Code, 0);
+    ASSERT_EQ(RunTool(Join(figure, {"--pen", "ring", "-o", In("ring.bmp")})).Code, 0);
+    const std::string ring = ReadText(dir_ / "ring.bmp");
+    EXPECT_TRUE(ReadText(dir_ / "nine.bmp") == ring);
+    EXPECT_TRUE(ReadText(dir_ / "again.bmp") == ring);
+
+    DrawingSettings s;
+    s.Coefficients = {3, 5, 7, 0};
+    s.PenShape = 4;
+    s.PenColor = 0xFF0000;
+    auto renderer = std::make_unique<Renderer>();
+    RenderFigure(*renderer, s);
+    const std::vector<std::byte> bmp = EncodeImage(ImageFormat::Bmp, SurfaceView(*renderer));
+    EXPECT_TRUE(ring == std::string(reinterpret_cast<const char*>(bmp.data()), bmp.size()));
 }
 
 TEST_F(RenderToolTest, WebPFramesDecodeToTheSingleRenders)
@@ -246,12 +293,7 @@ TEST_F(RenderToolTest, WebPFramesDecodeToTheSingleRenders)
     EXPECT_EQ(animation.loops, 0); // endless
     EXPECT_EQ(animation.timestamps, (std::vector<int>{125, 250, 375, 500, 625})); // each frame ends 1/8 s later
     ASSERT_EQ(animation.frames.size(), 5u);
-    DrawingSettings s;
-    s.Coefficients = {0, 5, 7, 0};
-    s.StepCount = 120;
-    s.Smooth = s.Grid = true;
-    s.PenShape = 2;
-    s.PenColor = 0xFF00FF;
+    DrawingSettings s = MagentaLightFigure();
     const float values[] = {2, 1, 0, -1, -2};
     for (int k = 0; k < 5; ++k) {
         s.Coefficients[0] = values[k];
@@ -277,6 +319,71 @@ TEST_F(RenderToolTest, WebPFramesAreOpaqueWhateverThePenColourCarries)
         s.Coefficients[0] = float(1 + k);
         EXPECT_TRUE(animation.frames[std::size_t(k)] == RenderRgba(s)) << "frame " << k;
     }
+}
+
+// A GIF sweep read back by Qt's reader: frame by frame the single render of
+// its value, each shown for its whole hundredths of a second.
+TEST_F(RenderToolTest, GifFramesEqualTheSingleRendersAndKeepTheirTime)
+{
+    const ProcessResult r = RunTool(Join(LightFigure, {"--sweep", "a=2:-2", "--frames", "5", "--fps", "30", "--color",
+                                                    "FF00FF", "-j", "2", "-o", In("knot.gif")}));
+    ASSERT_EQ(r.Code, 0) << r.Err;
+    EXPECT_EQ(Names(dir_), std::vector<std::string>{"knot.gif"});
+    QImageReader reader(QString::fromStdString(In("knot.gif")));
+    EXPECT_EQ(reader.loopCount(), -1) << "endless";
+    DrawingSettings s = MagentaLightFigure();
+    const float values[] = {2, 1, 0, -1, -2};
+    std::vector<int> delays;
+    for (int k = 0; k < 5; ++k) {
+        QImage frame;
+        ASSERT_TRUE(reader.read(&frame)) << "frame " << k;
+        delays.push_back(reader.nextImageDelay());
+        s.Coefficients[0] = values[k];
+        const std::vector<uint8_t> rgba = RenderRgba(s);
+        const QImage single(rgba.data(), 800, 800, QImage::Format_RGBA8888);
+        EXPECT_TRUE(frame.convertToFormat(QImage::Format_RGBA8888) == single) << "frame " << k;
+    }
+    EXPECT_EQ(delays, (std::vector<int>{30, 40, 30, 30, 40})); // 3, 4, 3, 3, 4 hundredths: 1/6 s in all
+}
+
+// Where no pen or grid line drew, the picture is transparent, in every format
+// that has transparency.
+TEST_F(RenderToolTest, ABackgroundOfNoneIsTransparent)
+{
+    for (const char* name : {"t.png", "t.webp", "t.gif"}) {
+        ASSERT_EQ(RunTool({"--a", "3", "--b", "5", "--c", "7", "--grid", "--background", "none", "-o", In(name)}).Code,
+                  0)
+            << name;
+        const QImage image(QString::fromStdString(In(name)));
+        ASSERT_EQ(image.size(), QSize(800, 800)) << name;
+        EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0) << name;
+        EXPECT_EQ(qAlpha(image.pixel(400, 400)), 255) << name << ": the grid's centre";
+    }
+}
+
+// A picture at another size is the same figure, finer: every format comes out
+// at the size asked for, and one fixed pixel of each 2 x 2 block of a 1600
+// picture is, nearly everywhere, the 800 picture's pixel.
+TEST_F(RenderToolTest, PicturesComeOutAtTheSizeAskedFor)
+{
+    const Args figure = {"--a", "3", "--b", "5", "--c", "7", "--smooth", "--grid", "--pen", "cube"};
+    const struct {
+        const char* name;
+        int size;
+    } cases[] = {{"s.png", 100}, {"s.bmp", 1234}, {"s.gif", 1600}, {"s.webp", 333}, {"big.png", 1600}};
+    for (const auto& c : cases) {
+        const ProcessResult r = RunTool(Join(figure, {"--size", std::to_string(c.size), "-o", In(c.name)}));
+        ASSERT_EQ(r.Code, 0) << c.name << r.Err;
+        EXPECT_EQ(QImage(QString::fromStdString(In(c.name))).size(), QSize(c.size, c.size)) << c.name;
+    }
+    ASSERT_EQ(RunTool(Join(figure, {"-o", In("small.png")})).Code, 0);
+    const QImage small(QString::fromStdString(In("small.png")));
+    const QImage big(QString::fromStdString(In("big.png")));
+    long same = 0;
+    for (int r = 0; r < 800; ++r) {
+        for (int c = 0; c < 800; ++c) same += small.pixel(c, r) == big.pixel(2 * c, 2 * r);
+    }
+    EXPECT_GE(double(same) / (800.0 * 800.0), 0.97);
 }
 
 TEST_F(RenderToolTest, ADiskFullInTheMiddleLeavesTheFramesBeforeItComplete)
@@ -447,7 +554,7 @@ TEST_F(RenderToolTest, WrongSignatureIsAnError)
     std::ofstream(in, std::ios::binary) << std::string(64, 'S');
     const ProcessResult r = RunTool({"--settings", in.string(), "-o", In("x.bmp")});
     EXPECT_EQ(r.Code, 1);
-    EXPECT_THAT(r.Err, HasSubstr("not a sinevane settings file"));
+    EXPECT_THAT(r.Err, HasSubstr("not a Sinevane settings file"));
     EXPECT_FALSE(fs::exists(dir_ / "x.bmp"));
 }
 

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "frame_pattern.h"
-#include "option_values.h"
+#include "value_readers.h"
 #include "random_figure.h"
 #include "render_options.h"
 #include "settings_link.h"
@@ -108,7 +108,7 @@ TEST(RenderOptionsTest, HelpAndVersionNeedNothingElse)
     EXPECT_TRUE(ParseRenderOptions({"-h", "--frames", "1"}).Help);
     EXPECT_TRUE(ParseRenderOptions({"--version"}).Version);
     EXPECT_EQ(RenderVersionText(), "sinevane-render 1.1\n");
-    EXPECT_THAT(RenderUsage, HasSubstr("--sweep NAME=FROM:TO"));
+    EXPECT_THAT(RenderHelpText(), HasSubstr("--sweep NAME=FROM:TO"));
 }
 
 // Each message names the option and what it takes.
@@ -138,9 +138,17 @@ TEST(RenderOptionsTest, BadArgumentsAreUsageErrorsThatSayWhy)
         {{"--color", "FFF", "-o", "x.bmp"}, "--color takes six hex digits RRGGBB"},
         {{"--color", "GG0000", "-o", "x.bmp"}, "--color takes six hex digits RRGGBB"},
         {{"--color", "0x-FFFFF", "-o", "x.bmp"}, "--color takes six hex digits RRGGBB"},
-        {{"-o", "x.jpg"}, "must end in .bmp or .png, or be - for standard output"},
-        {{"-o", "x"}, "must end in .bmp or .png"},
-        {{"-o", "x.webp"}, "it needs --sweep"},
+        {{"-o", "x.jpg"}, "-o takes a file name ending in .bmp, .png, .webp or .gif, or - for standard output, "
+                          "not \"x.jpg\""},
+        {{"-o", "x"}, "-o takes a file name ending in .bmp, .png, .webp or .gif"},
+        // Sizes and backgrounds.
+        {{"--size", "99", "-o", "x.png"}, "--size takes a whole number from 100 to 8192, not \"99\""},
+        {{"--size", "8193", "-o", "x.png"}, "--size takes a whole number from 100 to 8192, not \"8193\""},
+        {{"--size", "1e3", "-o", "x.png"}, "--size takes a whole number from 100 to 8192"},
+        {{"--background", "black", "-o", "x.png"}, "--background takes white or none, not \"black\""},
+        {{"--background", "none", "-o", "x.bmp"},
+         "--background none takes .png, .webp or .gif output; \"x.bmp\" is a bitmap, which has no transparency"},
+        {{"--background", "none", "--sweep", "a=0:1", "-o", "f%d.BMP"}, "--background none takes .png, .webp or .gif"},
         {{"--figure", "2"}, "nothing to write"},
         {{"-o", ""}, "--output needs a file name"},
         {{"--settings", "", "-o", "x.bmp"}, "--settings needs a file name"},
@@ -179,8 +187,9 @@ TEST(RenderOptionsTest, BadArgumentsAreUsageErrorsThatSayWhy)
         {{"--sweep", "a=0:1", "-o", "f%x.png"}, "\"%x\" is not one"},
         {{"--sweep", "a=0:1", "-o", "f%123d.png"}, "\"%123d\" is not one"},
         {{"--sweep", "a=0:1", "-o", "f%d%.png"}, "\"%.\" is not one"},
-        {{"--sweep", "a=0:1", "-o", "f%d.jpg"}, "-o with --sweep takes .png or .bmp frames"},
-        {{"--sweep", "a=0:1", "-o", "f%d.gif"}, "not \"f%d.gif\""},
+        {{"--sweep", "a=0:1", "-o", "f%d.jpg"}, "-o takes a file name ending in .bmp, .png, .webp or .gif"},
+        {{"--sweep", "a=0:1", "--fps", "51", "-o", "f.gif"},
+         "--fps takes a whole number from 1 to 50 for a GIF, not 51: GIF delays are whole hundredths of a second"},
         {{"--sweep", "a=0:1", "--save-settings", "s.q3d"}, "--sweep needs -o"},
         {{"--sweep", "a=0:1", "--a", "2", "-o", "f.webp"}, "--sweep a and --a both set a"},
         {{"--sweep", "steps=1:2", "--steps", "2", "-o", "f.webp"}, "--sweep steps and --steps both set steps"},
@@ -193,6 +202,42 @@ TEST(RenderOptionsTest, BadArgumentsAreUsageErrorsThatSayWhy)
     };
     for (const auto& c : cases) {
         EXPECT_THAT(UsageMessage(c.args), HasSubstr(c.message)) << Line(c.args);
+    }
+}
+
+// The extension picks the format in any case; a sweep into a format with
+// animations is one file, named as given.
+TEST(RenderOptionsTest, OutputsTakeTheirFormatSizeAndBackground)
+{
+    const struct {
+        Args args;
+        OutputKind kind;
+        ImageFormat format;
+        int size;
+        Background background;
+    } cases[] = {
+        {{"-o", "x.bmp"}, OutputKind::Image, ImageFormat::Bmp, 800, Background::Opaque},
+        {{"-o", "x.webp"}, OutputKind::Image, ImageFormat::WebP, 800, Background::Opaque},
+        {{"-o", "x.GIF", "--size", "100"}, OutputKind::Image, ImageFormat::Gif, 100, Background::Opaque},
+        {{"-o", "x.png", "--size=8192", "--background", "none"}, OutputKind::Image, ImageFormat::Png, 8192,
+         Background::Transparent},
+        {{"-o", "-", "--background", "none"}, OutputKind::Stream, ImageFormat::Png, 800, Background::Transparent},
+        {{"-o", "x.png", "--background", "none", "--background", "white"}, OutputKind::Image, ImageFormat::Png, 800,
+         Background::Opaque},
+        {{"--sweep", "a=0:1", "-o", "a.gif", "--fps", "50"}, OutputKind::Animation, ImageFormat::Gif, 800,
+         Background::Opaque},
+        {{"--sweep", "a=0:1", "-o", "a.webp", "--fps", "100", "--background", "none"}, OutputKind::Animation,
+         ImageFormat::WebP, 800, Background::Transparent},
+        {{"--sweep", "a=0:1", "-o", "f%03d.gif"}, OutputKind::Animation, ImageFormat::Gif, 800, Background::Opaque},
+        {{"--sweep", "a=0:1", "-o", "f%d.bmp", "--size", "1600"}, OutputKind::Frames, ImageFormat::Bmp, 1600,
+         Background::Opaque},
+    };
+    for (const auto& c : cases) {
+        const RenderOptions o = ParseRenderOptions(c.args);
+        EXPECT_EQ(o.Kind, c.kind) << Line(c.args);
+        EXPECT_EQ(o.Format, c.format) << Line(c.args);
+        EXPECT_EQ(o.Size, c.size) << Line(c.args);
+        EXPECT_EQ(o.Background, c.background) << Line(c.args);
     }
 }
 

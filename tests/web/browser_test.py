@@ -271,7 +271,7 @@ class FilesTest(PageTest):
         with open(foreign, "wb") as out:
             out.write(b"Sinev" + bytes(100))
         b.drop(foreign)
-        self.assertRefused('"notes.q3d" is not a sinevane settings file', link, pixels)
+        self.assertRefused('"notes.q3d" is not a Sinevane settings file', link, pixels)
         self.assertEqual(b.driver.execute_script("return document.querySelectorAll('b').length"), 0)
 
         # The picker reads by the same reader.

@@ -29,7 +29,7 @@ std::vector<uint8_t> CanvasBytesOf(const DrawingSettings& s)
     Renderer r;
     RenderFigure(r, s);
     std::vector<uint8_t> bytes;
-    for (const uint32_t word : r.FigureBitmap.Words()) {
+    for (const uint32_t word : r.FigureBitmap().Words()) {
         bytes.insert(bytes.end(), {uint8_t(word >> 16), uint8_t(word >> 8), uint8_t(word), 0xFF});
     }
     return bytes;
@@ -115,8 +115,10 @@ TEST_F(PageStateTest, EveryChangeDrawsTheFigureOfTheNewSettings)
     EXPECT_TRUE(Shown(page_) == CanvasBytesOf(expected));
 }
 
-TEST_F(PageStateTest, TypedValuesFollowTheCommandLinesRules)
+TEST_F(PageStateTest, TypedValuesFollowTheWindowsAndTheCommandLinesRules)
 {
+    EXPECT_TRUE(page_.TypeValue(0, "0.05"));
+    EXPECT_EQ(page_.Settings().StepIndex, 6);
     EXPECT_TRUE(page_.TypeValue(1, "3"));
     EXPECT_TRUE(page_.TypeValue(2, "+5e0"));
     EXPECT_TRUE(page_.TypeValue(5, "1234"));
@@ -129,7 +131,8 @@ TEST_F(PageStateTest, TypedValuesFollowTheCommandLinesRules)
     ExpectRefused(page_.TypeValue(4, "inf"), page_, link, picture, "d takes a finite number");
     ExpectRefused(page_.TypeValue(5, "65536"), page_, link, picture, "steps takes a whole number from 0 to 65535");
     ExpectRefused(page_.TypeValue(5, " 7"), page_, link, picture, "steps takes a whole number");
-    ExpectRefused(page_.TypeValue(0, "1"), page_, link, picture, "no value can be typed");
+    ExpectRefused(page_.TypeValue(0, "0.3"), page_, link, picture, "step size takes 0.001, 0.002");
+    ExpectRefused(page_.TypeValue(6, "1"), page_, link, picture, "no value can be typed");
 }
 
 TEST_F(PageStateTest, ALinkGivesAWholeFigureAndABadOneChangesNothing)
@@ -178,7 +181,7 @@ TEST_F(PageStateTest, FilesAreReadByTheSettingsFilesReader)
     std::vector<std::byte> capital = good;
     capital[0] = std::byte{'S'};
     ExpectRefused(page_.OpenFile("capital.q3d", capital), page_, link, picture,
-                  "\"capital.q3d\" is not a sinevane settings file");
+                  "\"capital.q3d\" is not a Sinevane settings file");
     SettingsRecord nan = MakeSettingsRecord(saved);
     nan.Cells[CoefficientCell + 3] = 0x7FC00000;
     ExpectRefused(page_.OpenFile("nan.q3d", RecordBytes(nan)), page_, link, picture,
@@ -204,7 +207,7 @@ TEST_F(PageStateTest, PenPreviewsShowThePensColoursRowByRow)
         r.SelectPen(shape, 0x00FF0000);
         for (int row = 0; row < PenSize; ++row) {
             for (int column = 0; column < PenSize; ++column) {
-                const uint32_t colour = r.PenColors[std::size_t(PenIndex(column, row))];
+                const uint32_t colour = r.FigurePen().CellColour(column, row);
                 const uint8_t* p = preview + 4 * (row * PenSize + column);
                 ASSERT_EQ(uint32_t(p[0] << 16 | p[1] << 8 | p[2]), colour) << int(shape) << " " << column << "," << row;
                 ASSERT_EQ(p[3], 0xFF);

@@ -1,8 +1,7 @@
 #pragma once
-// Numbers and names as the command line writes them, read the same way
-// wherever settings come as text: the command line, a link, a typed value.
-// One rule for every number: it is the text exactly, without spaces, so " 5"
-// is refused everywhere alike.
+// Values as the user writes them, on the command line, typed into a value box
+// of the window or the page, or in a link: one rule for every number, the text
+// exactly, without spaces, so " 5" is refused everywhere alike.
 
 #include <cstdint>
 #include <optional>
@@ -11,29 +10,30 @@
 
 namespace sinevane {
 
-// A value that cannot be used; the message names the option and says why.
+// What the user wrote cannot be used; the text says why and names the option
+// or value it was meant for.
 class UsageError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
 // A whole number in min..max, decimal digits only; throws UsageError naming
-// the option and the range.
-uint64_t ParseWhole(const std::string& option, const std::string& text, uint64_t min, uint64_t max);
+// `name` and the range.
+uint64_t ParseWhole(const std::string& name, const std::string& text, uint64_t min, uint64_t max);
 
 // A decimal number such as -2.5, 1e3, inf or nan; none for any other text.
 std::optional<double> ParseReal(const std::string& text);
 
 // A coefficient rounded to single precision, as the settings hold it; throws
 // UsageError unless it is finite once rounded.
-float ParseCoefficient(const std::string& option, const std::string& text);
+float ParseCoefficient(const std::string& name, const std::string& text);
 
-// ball, cube, frame, ring, or a number 0..255.
-uint8_t ParsePen(const std::string& text, const std::string& option = "--pen");
-std::string PenName(uint8_t shape); // the name, or the number for the others
+// ball, cube, frame, ring, or a number 0..255 (PenName in settings.h writes
+// them); throws UsageError naming `name`.
+uint8_t ParsePen(const std::string& text, const std::string& name = "--pen");
 
-// Six hex digits RRGGBB, optional 0x prefix.
-uint32_t ParseColour(const std::string& text, const std::string& option = "--color");
+// Six hex digits RRGGBB, optional 0x prefix; throws UsageError naming `name`.
+uint32_t ParseColour(const std::string& text, const std::string& name = "--color");
 std::string ColourText(uint32_t colour); // RRGGBB of the low 24 bits
 
 // The text in double quotes, control characters written as escapes, so a

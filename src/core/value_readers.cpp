@@ -1,33 +1,31 @@
-#include "option_values.h"
+#include "value_readers.h"
 
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <system_error>
 
 #include "decimal_text.h"
+#include "settings.h"
 
 namespace sinevane {
 
 namespace {
 
-constexpr std::array<const char*, 4> PenNames = {"ball", "cube", "frame", "ring"};
-
-bool AllDigits(const std::string& text, std::size_t from = 0)
+bool AllDigits(const std::string& text)
 {
-    return text.size() > from && text.find_first_not_of("0123456789", from) == std::string::npos;
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
 }
 
 } // namespace
 
-uint64_t ParseWhole(const std::string& option, const std::string& text, uint64_t min, uint64_t max)
+uint64_t ParseWhole(const std::string& name, const std::string& text, uint64_t min, uint64_t max)
 {
     uint64_t v = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
     if (!AllDigits(text) || error != std::errc() || end != text.data() + text.size() || v < min || v > max) {
-        throw UsageError(option + " takes a whole number from " + std::to_string(min) + " to " +
-                         std::to_string(max) + ", not " + Quoted(text));
+        throw UsageError(name + " takes a whole number from " + std::to_string(min) + " to " + std::to_string(max) +
+                         ", not " + Quoted(text));
     }
     return v;
 }
@@ -40,30 +38,25 @@ std::optional<double> ParseReal(const std::string& text)
     return ReadDecimal(std::string_view(text).substr(skip));
 }
 
-float ParseCoefficient(const std::string& option, const std::string& text)
+float ParseCoefficient(const std::string& name, const std::string& text)
 {
     const std::optional<double> v = ParseReal(text);
     if (!v || !std::isfinite(float(*v))) {
-        throw UsageError(option + " takes a finite number, not " + Quoted(text));
+        throw UsageError(name + " takes a finite number, not " + Quoted(text));
     }
     return float(*v);
 }
 
-uint8_t ParsePen(const std::string& text, const std::string& option)
+uint8_t ParsePen(const std::string& text, const std::string& name)
 {
     for (std::size_t i = 0; i < PenNames.size(); ++i) {
         if (text == PenNames[i]) return uint8_t(i + 1);
     }
-    if (AllDigits(text)) return uint8_t(ParseWhole(option, text, 0, 255));
-    throw UsageError(option + " takes ball, cube, frame, ring or a number 0..255, not " + Quoted(text));
+    if (AllDigits(text)) return uint8_t(ParseWhole(name, text, 0, 255));
+    throw UsageError(name + " takes ball, cube, frame, ring or a number 0..255, not " + Quoted(text));
 }
 
-std::string PenName(uint8_t shape)
-{
-    return shape >= 1 && shape <= PenNames.size() ? PenNames[shape - 1] : std::to_string(shape);
-}
-
-uint32_t ParseColour(const std::string& text, const std::string& option)
+uint32_t ParseColour(const std::string& text, const std::string& name)
 {
     const std::size_t skip = text.starts_with("0x") || text.starts_with("0X") ? 2 : 0;
     uint32_t v = 0;
@@ -72,7 +65,7 @@ uint32_t ParseColour(const std::string& text, const std::string& option)
     const auto [end, error] = std::from_chars(first, last, v, 16);
     if (last - first != 6 || end != last || error != std::errc() ||
         text.find_first_not_of("0123456789abcdefABCDEF", skip) != std::string::npos) {
-        throw UsageError(option + " takes six hex digits RRGGBB, not " + Quoted(text));
+        throw UsageError(name + " takes six hex digits RRGGBB, not " + Quoted(text));
     }
     return v;
 }

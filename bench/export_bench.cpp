@@ -1,0 +1,84 @@
+// The typical figure's 800 x 800 surface encoded in each format, with Qt's
+// PNG writer at its default settings as the base line. Processor time; the
+// counter "bytes" is the encoded size, "png_qt_ratio" Encode/png's time and
+// size against Qt's, measured in the same run.
+#include <benchmark/benchmark.h>
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+
+#include <chrono>
+#include <memory>
+
+#include "image_output.h"
+#include "render_figure.h"
+#include "renderer.h"
+#include "surface_image.h"
+#include "surface_view.h"
+
+namespace {
+
+using namespace sinevane;
+
+const Renderer& TypicalFigure()
+{
+    static const std::unique_ptr<Renderer> renderer = [] {
+        auto r = std::make_unique<Renderer>();
+        DrawingSettings s;
+        s.Coefficients = {3, 5, 7, 0};
+        s.StepCount = 400;
+        RenderFigure(*r, s);
+        return r;
+    }();
+    return *renderer;
+}
+
+QByteArray QtPng()
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    SurfaceImage(TypicalFigure().FigureBitmap()).save(&buffer, "PNG");
+    return bytes;
+}
+
+void EncodeOurs(benchmark::State& state, ImageFormat format)
+{
+    const ImageView view = SurfaceView(TypicalFigure());
+    std::size_t size = 0;
+    for (auto _ : state) {
+        const std::vector<std::byte> bytes = EncodeImage(format, view);
+        size = bytes.size();
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    state.counters["bytes"] = double(size);
+    if (format == ImageFormat::Png) state.counters["size_vs_qt"] = double(size) / double(QtPng().size());
+}
+
+void EncodeQt(benchmark::State& state)
+{
+    qsizetype size = 0;
+    for (auto _ : state) {
+        const QByteArray bytes = QtPng();
+        size = bytes.size();
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    state.counters["bytes"] = double(size);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::RegisterBenchmark("Encode/png", EncodeOurs, ImageFormat::Png)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Encode/png_qt", EncodeQt)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Encode/gif", EncodeOurs, ImageFormat::Gif)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Encode/webp", EncodeOurs, ImageFormat::WebP)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Encode/bmp", EncodeOurs, ImageFormat::Bmp)->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,32 @@
+#include "window_keys.h"
+
+namespace sinevane {
+
+namespace {
+
+// clang-format off
+constexpr WindowKey Keys[] = {
+    {{"Return", "Enter"},               "paint",                                                      KeyAction::Paint},
+    {{"Ctrl+O"},                        "open settings",                                              KeyAction::OpenSettings},
+    {{"Ctrl+S"},                        "save settings",                                              KeyAction::SaveSettings},
+    {{"Ctrl+E"},                        "save image (BMP, PNG, WebP or GIF by the name's extension; size and transparency in the dialog)",KeyAction::SaveImage},
+    {{"Ctrl+C"},                        "copy the drawing area to the clipboard as an image",         KeyAction::CopyImage},
+    {{"Ctrl+Z"},                        "undo the last change of the drawing settings",               KeyAction::Undo},
+    {{"Ctrl+Shift+Z", "Ctrl+Y"},        "redo",                                                       KeyAction::Redo},
+    {{"F1"},                            "help",                                                       KeyAction::Help},
+    {{"Ctrl+Q"},                        "quit",                                                       KeyAction::Quit},
+    {{"Tab", "Shift+Tab"},              "move to the next or the previous control, value boxes first", KeyAction::Control},
+    {{"Up", "+"},                       "step the value box that has the focus up, as a left click",  KeyAction::Control},
+    {{"Down", "-"},                     "step it down, as a right click",                             KeyAction::Control},
+    {{"F2", "Return"},                  "type a value into the value box that has the focus",         KeyAction::Control},
+    {{"Escape"},                        "leave a value being typed unchanged",                        KeyAction::Control},
+    {{"Left", "Right", "Up", "Down"},   "move between the figures, the colours, the pens or the two switches", KeyAction::Control},
+    {{"Space"},                         "press the control that has the focus",                       KeyAction::Control},
+};
+// clang-format on
+
+} // namespace
+
+std::span<const WindowKey> WindowKeys() { return Keys; }
+
+} // namespace sinevane

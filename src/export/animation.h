@@ -1,0 +1,46 @@
+#pragma once
+// A sweep as one looping animated file (WebP or GIF), written in frame order.
+// The heavy part of each frame is prepared by the thread that rendered it, so
+// it runs on every core; the writer only appends prepared frames.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "image_formats.h"
+
+namespace sinevane {
+
+// A frame ready to append: a lossless WebP picture, or a GIF palette with one
+// index a pixel.
+struct AnimationFrame {
+    std::vector<std::byte> Picture;
+    int Width = 0;
+    int Height = 0;
+    std::vector<uint32_t> Colours; // 0xRRGGBB
+    int Transparent = -1;          // the index of transparent pixels, or none
+    std::vector<uint8_t> Indices;  // row by row
+};
+
+class AnimationWriter {
+public:
+    virtual ~AnimationWriter() = default;
+
+    // Safe on any number of threads at once. Throws FileError.
+    virtual AnimationFrame Prepare(const ImageView& view) const = 0;
+    // Frames come in order, numbered from 0. Throws FileError.
+    virtual void Add(AnimationFrame frame, int index) = 0;
+    // Puts the whole file in place; a writer destroyed before leaves nothing.
+    virtual void Finish() = 0;
+};
+
+// Throws FileError when the file cannot be started.
+std::unique_ptr<AnimationWriter> OpenAnimation(ImageFormat format, const std::string& path, int fps);
+
+// When frame `frame` starts, in whole units of 1/unitsPerSecond s: each start
+// is rounded on its own, so the rounding never adds up over the frames.
+int64_t FrameStart(int64_t frame, int fps, int unitsPerSecond);
+
+} // namespace sinevane

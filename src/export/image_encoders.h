@@ -1,0 +1,31 @@
+#pragma once
+// One encoder per format, each writing the view's rows as it reads them; the
+// table in image_formats.cpp picks among them. Each throws FileError when the
+// library fails or the sink does.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "image_view.h"
+
+namespace sinevane {
+
+constexpr std::size_t BmpHeaderSize = 14 + 40;
+
+// Uncompressed, 32 bits a pixel, bottom row first. Has no transparency.
+void EncodeBmp(const ImageView& view, ByteSink& out);
+// RGB, or RGBA for a transparent background.
+void EncodePng(const ImageView& view, ByteSink& out);
+// Lossless; alpha for a transparent background.
+void EncodeWebP(const ImageView& view, ByteSink& out);
+// Exact colours up to 256 a picture (255 and one transparent index), else
+// giflib's GifQuantizeBuffer.
+void EncodeGif(const ImageView& view, ByteSink& out);
+
+// The animations of the formats that have them; OpenAnimation picks.
+class AnimationWriter;
+std::unique_ptr<AnimationWriter> OpenWebPAnimation(const std::string& path, int fps);
+std::unique_ptr<AnimationWriter> OpenGifAnimation(const std::string& path, int fps);
+
+} // namespace sinevane

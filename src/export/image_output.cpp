@@ -1,0 +1,62 @@
+#include "image_output.h"
+
+namespace sinevane {
+
+namespace {
+
+constexpr std::size_t FileBuffer = std::size_t(1) << 16;
+
+} // namespace
+
+FileSink::FileSink(const std::string& path) : file_(path) { buffer_.reserve(FileBuffer); }
+
+void FileSink::Write(std::span<const std::byte> bytes)
+{
+    if (buffer_.size() + bytes.size() > FileBuffer) Flush();
+    if (bytes.size() >= FileBuffer) file_.Write(bytes);
+    else buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+}
+
+void FileSink::Flush()
+{
+    if (buffer_.empty()) return;
+    file_.Write(buffer_);
+    buffer_.clear();
+}
+
+void FileSink::Commit()
+{
+    Flush();
+    file_.Commit();
+}
+
+const ImageFormatInfo& FormatToSave(const ImageView& view, const std::string& path)
+{
+    const ImageFormatInfo* format = FormatOfName(path);
+    if (!format) {
+        throw FileError("Cannot save \"" + path + "\": the name must end in " + ExtensionList());
+    }
+    if (view.Transparent() && !format->Transparency) {
+        throw FileError("Cannot save \"" + path + "\": a " + format->Description +
+                        " has no transparency; choose " +
+                        ExtensionList([](const ImageFormatInfo& f) { return f.Transparency; }));
+    }
+    return *format;
+}
+
+void SaveImage(const ImageView& view, const std::string& path)
+{
+    const ImageFormatInfo& format = FormatToSave(view, path);
+    FileSink file(path);
+    format.Encode(view, file);
+    file.Commit();
+}
+
+std::vector<std::byte> EncodeImage(ImageFormat format, const ImageView& view)
+{
+    MemorySink memory;
+    FormatInfo(format).Encode(view, memory);
+    return std::move(memory.Bytes);
+}
+
+} // namespace sinevane

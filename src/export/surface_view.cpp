@@ -1,0 +1,31 @@
+#include "surface_view.h"
+
+#include "renderer.h"
+
+namespace sinevane {
+
+ImageView SurfaceView(const RenderSurface& surface)
+{
+    ImageView view;
+    view.Width = surface.Side();
+    view.Height = surface.Side();
+    view.Row0 = surface.Stored();
+    view.Stride = surface.Side();
+    view.Flip = StoredTopByte;
+    return view;
+}
+
+ImageView SurfaceView(const Renderer& renderer, Background background)
+{
+    ImageView view = SurfaceView(renderer.FigureBitmap());
+    if (background == Background::Transparent) {
+        view.Coverage = [&renderer](int row, uint8_t* touched) { TouchedPixels(renderer, row, touched); };
+    }
+    return view;
+}
+
+void TouchedPixels(const Renderer& renderer, int row, uint8_t* touched) { renderer.CoverageRow(row, touched); }
+
+std::unique_ptr<Renderer> MakeRenderer(int side) { return std::make_unique<Renderer>(side); }
+
+} // namespace sinevane

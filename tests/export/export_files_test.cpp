@@ -1,0 +1,136 @@
+// Pictures and animations of every format under the file layer's rules: a
+// full disk or a killed run leaves the old file as it was and nothing else.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "animation.h"
+#include "file_scene.h"
+#include "image_formats.h"
+#include "image_output.h"
+#include "test_pictures.h"
+
+namespace sinevane {
+namespace {
+
+using ::testing::HasSubstr;
+using test::InChild;
+using test::Outcome;
+using test::Scene;
+
+const std::vector<std::byte> OldContent(1000, std::byte{0x5A});
+
+// Colours at random among 200: no encoder makes much less of it than a byte a pixel.
+test::TestPicture Noise(int width, int height, uint32_t seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<uint32_t> pick(0, 199);
+    test::TestPicture p{"noise", width, height, {}, {}};
+    for (int i = 0; i < width * height; ++i) p.Words.push_back(pick(random) * 0x010305u);
+    return p;
+}
+
+// A scene with a small file system holding an old file.
+std::string SmallDiskWithOldFile(Scene& scene, const std::string& name, std::size_t bytes)
+{
+    if (std::string why = scene.SmallFileSystem("small", bytes); !why.empty()) return why;
+    scene.Write("small/" + name, OldContent);
+    return {};
+}
+
+// The frames of a sweep go to the file as they come; when the disk is full
+// after a few of them, the sweep fails there and the old file stays.
+TEST(FullDisk, MidGifLeavesTheOldFileAndNoTemporaryFile)
+{
+    Scene scene;
+    ASSERT_TRUE(scene.Ready());
+    if (const std::string why = SmallDiskWithOldFile(scene, "old.gif", 256 * 1024); !why.empty()) GTEST_SKIP() << why;
+    const auto entries = scene.Entries();
+    const std::string path = scene.Path("small/old.gif");
+
+    const Outcome outcome = InChild([&] {
+        const auto animation = OpenAnimation(ImageFormat::Gif, path, 25);
+        int added = 0;
+        try {
+            for (; added < 1000; ++added) animation->Add(animation->Prepare(Noise(300, 300, uint32_t(added)).View()), added);
+            animation->Finish();
+        } catch (const FileError& e) {
+            throw FileError("after " + std::to_string(added) + " frames: " + e.what());
+        }
+    });
+    ASSERT_TRUE(outcome.finished) << outcome.Describe();
+    ASSERT_TRUE(outcome.error) << "the disk never filled";
+    EXPECT_THAT(*outcome.error, HasSubstr("No space left on device"));
+    EXPECT_THAT(*outcome.error, HasSubstr(path));
+    EXPECT_THAT(*outcome.error, ::testing::Not(HasSubstr("after 0 frames"))) << "it failed at the start, not mid-way";
+    EXPECT_EQ(scene.Content("small/old.gif"), OldContent);
+    EXPECT_EQ(scene.Entries(), entries);
+}
+
+TEST(KilledRun, MidGifLeavesTheOldFileAndNoTemporaryFile)
+{
+    Scene scene;
+    ASSERT_TRUE(scene.Ready());
+    scene.Write("old.gif", OldContent);
+    const auto entries = scene.Entries();
+    const std::string path = scene.Path("old.gif");
+    const Outcome outcome = InChild(
+        [&] {
+            const auto animation = OpenAnimation(ImageFormat::Gif, path, 25);
+            for (int k = 0; k < 1000; ++k) animation->Add(animation->Prepare(Noise(300, 300, uint32_t(k)).View()), k);
+            animation->Finish();
+        },
+        {.fileSize = 256 * 1024, .fileSizeKills = true});
+    ASSERT_FALSE(outcome.finished) << outcome.Describe();
+    EXPECT_EQ(outcome.signal, SIGXFSZ);
+    EXPECT_EQ(scene.Content("old.gif"), OldContent);
+    EXPECT_EQ(scene.Entries(), entries);
+}
+
+TEST(FullDisk, EveryFormatLeavesTheOldFile)
+{
+    const test::TestPicture big = Noise(1500, 1500, 7);
+    for (const ImageFormatInfo& format : ImageFormats()) {
+        SCOPED_TRACE(format.Extension);
+        Scene scene;
+        ASSERT_TRUE(scene.Ready());
+        const std::string name = std::string("old.") + format.Extension;
+        if (const std::string why = SmallDiskWithOldFile(scene, name, 512 * 1024); !why.empty()) GTEST_SKIP() << why;
+        const auto entries = scene.Entries();
+        const std::string path = scene.Path("small/" + name);
+        const Outcome outcome = InChild([&] { SaveImage(big.View(), path); });
+        ASSERT_TRUE(outcome.finished) << outcome.Describe();
+        ASSERT_TRUE(outcome.error);
+        EXPECT_THAT(*outcome.error, HasSubstr("No space left on device"));
+        EXPECT_EQ(scene.Content("small/" + name), OldContent);
+        EXPECT_EQ(scene.Entries(), entries);
+    }
+}
+
+// An animation stopped before its end, as Ctrl+C stops a sweep, leaves nothing.
+TEST(StoppedAnimation, LeavesNothing)
+{
+    for (const ImageFormat format : {ImageFormat::Gif, ImageFormat::WebP}) {
+        Scene scene;
+        ASSERT_TRUE(scene.Ready());
+        scene.Write("old.anim", OldContent);
+        const auto entries = scene.Entries();
+        const std::string path = scene.Path(std::string("new.") + FormatInfo(format).Extension);
+        const std::string old = scene.Path("old.anim");
+        {
+            const auto animation = OpenAnimation(format, path, 25);
+            const auto over = OpenAnimation(format, old, 25);
+            for (int k = 0; k < 3; ++k) {
+                animation->Add(animation->Prepare(Noise(50, 40, uint32_t(k)).View()), k);
+                over->Add(over->Prepare(Noise(50, 40, uint32_t(k)).View()), k);
+            }
+        }
+        EXPECT_EQ(scene.Entries(), entries) << FormatInfo(format).Extension;
+        EXPECT_EQ(scene.Content("old.anim"), OldContent);
+    }
+}
+
+} // namespace
+} // namespace sinevane

@@ -1,0 +1,139 @@
+// The table of formats, the bitmap byte for byte, and what a save refuses.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "animation.h"
+#include "file_error_matcher.h"
+#include "image_encoders.h"
+#include "image_formats.h"
+#include "image_output.h"
+#include "little_endian.h"
+#include "read_all.h"
+#include "renderer.h"
+#include "surface_view.h"
+#include "temp_folder.h"
+#include "test_pictures.h"
+
+namespace sinevane {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ThrowsFileError;
+
+// The format follows the file name's last dot, never a folder's, in any case.
+TEST(ImageFormats, TheExtensionOfTheFileNameChoosesInAnyCase)
+{
+    const struct {
+        const char* path;
+        const char* extension;
+        const char* format; // none: no format
+    } cases[] = {
+        {"knot.png", "png", "png"},       {"KNOT.PnG", "png", "png"},        {"out/knot.bmp", "bmp", "bmp"},
+        {"frames.png/knot", "", nullptr}, {"knot", "", nullptr},             {"knot.", "", nullptr},
+        {"knot.tar.webp", "webp", "webp"}, {".png", "png", "png"},           {"/tmp/a.b/c.BMP", "bmp", "bmp"},
+        {"anim.GIF", "gif", "gif"},       {"photo.jpg", "jpg", nullptr},     {"a.gif.txt", "txt", nullptr},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LowerExtension(c.path), c.extension) << c.path;
+        const ImageFormatInfo* format = FormatOfName(c.path);
+        EXPECT_STREQ(format ? format->Extension : nullptr, c.format) << c.path;
+    }
+    EXPECT_EQ(ExtensionList(), ".bmp, .png, .webp or .gif");
+    for (const ImageFormatInfo& f : ImageFormats()) EXPECT_EQ(&FormatInfo(f.Format), &f);
+    EXPECT_FALSE(FormatInfo(ImageFormat::Bmp).Transparency);
+}
+
+TEST(Bitmap, HeadersDescribeThePictureAt32BitsBottomUp)
+{
+    for (const auto& [width, height] : {std::pair{800, 800}, std::pair{7, 3}, std::pair{1, 257}}) {
+        const test::TestPicture p = test::Pattern(width, height, 9, false);
+        const auto bytes = EncodeImage(ImageFormat::Bmp, p.View());
+        const uint32_t pixels = uint32_t(width * height * 4);
+        ASSERT_EQ(bytes.size(), 54u + pixels);
+        EXPECT_EQ(char(bytes[0]), 'B');
+        EXPECT_EQ(char(bytes[1]), 'M');
+        const struct {
+            std::size_t offset;
+            uint32_t value;
+        } fields32[] = {{2, 54 + pixels}, {6, 0},       {10, 54}, {14, 40}, {18, uint32_t(width)}, {22, uint32_t(height)},
+                        {30, 0},          {34, pixels}, {38, 0},  {42, 0},  {46, 0},               {50, 0}};
+        for (const auto& f : fields32) EXPECT_EQ(GetLE32(bytes, f.offset), f.value) << "offset " << f.offset;
+        EXPECT_EQ(GetLE16(bytes, 26), 1);  // planes
+        EXPECT_EQ(GetLE16(bytes, 28), 32); // bits per pixel
+        // Every word as it is, top byte too, the bottom row first.
+        long wrong = 0;
+        for (int r = 0; r < height; ++r) {
+            for (int c = 0; c < width; ++c) {
+                wrong += GetLE32(bytes, 54 + 4 * (std::size_t(height - 1 - r) * std::size_t(width) + std::size_t(c))) !=
+                         p.Words[p.At(c, r)];
+            }
+        }
+        EXPECT_EQ(wrong, 0) << width << " x " << height;
+    }
+}
+
+// The 800 x 800 bitmap of the render surface, as the program always wrote it.
+TEST(Bitmap, TheSurfaceIsBlueGreenRedZeroWithTheBottomRowFirst)
+{
+    auto surface = std::make_unique<RenderSurface>();
+    surface->Fill(White);
+    surface->SetPixel(0, 799, 0x00112233); // bottom-left: first pixel of the file
+    surface->SetPixel(799, 0, 0x00445566); // top-right: last pixel of the file
+    surface->SetPixel(1, 0, 0x00ABCDEF);
+    surface->SetPixel(2, 0, 0x7F000001); // a top byte of its own is kept
+    const auto bytes = EncodeImage(ImageFormat::Bmp, SurfaceView(*surface));
+    ASSERT_EQ(bytes.size(), 2560054u);
+    EXPECT_EQ(GetLE32(bytes, 2), 2560054u);
+    EXPECT_EQ(GetLE32(bytes, 54), 0x00112233u);
+    EXPECT_EQ(uint8_t(bytes[54]), 0x33); // blue byte first
+    EXPECT_EQ(GetLE32(bytes, bytes.size() - 4), 0x00445566u);
+    EXPECT_EQ(GetLE32(bytes, 54 + (799 * 800 + 1) * 4), 0x00ABCDEFu);
+    EXPECT_EQ(GetLE32(bytes, 54 + (799 * 800 + 2) * 4), 0x7F000001u);
+    EXPECT_EQ(GetLE32(bytes, 54 + 4), White);
+}
+
+using SaveImageTest = test::TempFolderTest;
+
+TEST_F(SaveImageTest, EachFormatByItsNameWithNothingLeftBeside)
+{
+    const test::TestPicture p = test::Pattern(13, 11, 20, false);
+    for (const ImageFormatInfo& f : ImageFormats()) {
+        const std::string path = Path(std::string("picture.") + f.Extension);
+        SaveImage(p.View(), path);
+        EXPECT_EQ(test::ReadAll(path), EncodeImage(f.Format, p.View())) << f.Extension;
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(Dir()), fs::directory_iterator()), 4);
+}
+
+TEST_F(SaveImageTest, RefusesWhatTheNameCannotHoldAndWritesNothing)
+{
+    std::ofstream(Path("old.bmp")) << "old";
+    const test::TestPicture opaque = test::Pattern(13, 11, 20, false);
+    const test::TestPicture transparent = test::Pattern(13, 11, 20, true);
+    EXPECT_THAT([&] { SaveImage(opaque.View(), Path("photo.jpg")); },
+                ThrowsFileError("the name must end in .bmp, .png, .webp or .gif"));
+    EXPECT_THAT([&] { SaveImage(opaque.View(), Path("noextension")); }, ThrowsFileError("noextension"));
+    EXPECT_THAT([&] { SaveImage(transparent.View(), Path("old.bmp")); },
+                ThrowsFileError("has no transparency; choose .png, .webp or .gif"));
+    EXPECT_THAT([&] { OpenAnimation(ImageFormat::Png, Path("anim.png"), 25); }, ThrowsFileError("no animation"));
+    EXPECT_EQ(test::ReadText(Path("old.bmp")), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(Dir()), fs::directory_iterator()), 1);
+}
+
+TEST(FrameStart, RoundsEachStartSoTheTotalStaysRight)
+{
+    EXPECT_EQ(FrameStart(0, 30, 100), 0);
+    EXPECT_EQ(FrameStart(1, 30, 100), 3);
+    EXPECT_EQ(FrameStart(2, 30, 100), 7);
+    EXPECT_EQ(FrameStart(3, 30, 100), 10);
+    EXPECT_EQ(FrameStart(30000, 30, 100), 100000); // ten thousand seconds, not a hundredth off
+    EXPECT_EQ(FrameStart(1, 8, 1000), 125);
+    EXPECT_EQ(FrameStart(100000, 7, 100), 1428571);
+}
+
+} // namespace
+} // namespace sinevane
