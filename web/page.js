@@ -312,8 +312,8 @@
       a.remove();
       setTimeout(() => URL.revokeObjectURL(a.href), 10000);
     }
-    // One saver per format. The settings file comes from the module; the
-    // picture is the canvas's PNG until the module encodes images itself.
+    // One saver per format, each file made by the module as the command line
+    // makes it.
     const savers = {
       q3d() {
         const file = m._PageSettingsFile();
@@ -321,10 +321,14 @@
         download(new Blob([bytes], { type: 'application/octet-stream' }), 'sinevane.q3d');
       },
       png() {
-        canvas.toBlob((blob) => {
-          if (blob) download(blob, 'sinevane.png');
-          else say('The picture could not be made into a PNG image.', true);
-        }, 'image/png');
+        const transparent = $('transparent').checked ? 1 : 0;
+        if (!withText([$('image-size').value], (p) => m._PageMakePng(p, transparent))) {
+          refused('');
+          return;
+        }
+        say('', false);
+        const bytes = heapBytes(m._PageFile(), m._PageFileSize()).slice();
+        download(new Blob([bytes], { type: 'image/png' }), 'sinevane.png');
       },
     };
     $('save-settings').addEventListener('click', () => savers.q3d());

@@ -92,6 +92,13 @@ EMSCRIPTEN_KEEPALIVE const std::byte* PageSettingsFile()
 }
 EMSCRIPTEN_KEEPALIVE int PageSettingsFileSize() { return int(SettingsRecordSize); }
 
+EMSCRIPTEN_KEEPALIVE int PageMakePng(const char* size, int transparent)
+{
+    return Page().MakePng(size, transparent != 0);
+}
+EMSCRIPTEN_KEEPALIVE const std::byte* PageFile() { return Page().File().data(); }
+EMSCRIPTEN_KEEPALIVE int PageFileSize() { return int(Page().File().size()); }
+
 EMSCRIPTEN_KEEPALIVE int PageSetSweep(const char* name, const char* from, const char* to, const char* frames,
                                       const char* fps)
 {

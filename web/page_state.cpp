@@ -4,12 +4,16 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <memory>
+#include <new>
 
 #include "file_io.h"
+#include "image_encoders.h"
 #include "value_readers.h"
 #include "random_figure.h"
 #include "render_figure.h"
 #include "settings_link.h"
+#include "surface_view.h"
 #include "value_entry.h"
 
 namespace sinevane {
@@ -206,6 +210,27 @@ void PageState::ShowFrame(int frame)
 {
     if (!sweep_) return;
     Show(FrameSettings(settings_, *sweep_, std::clamp(frame, 0, frames_ - 1), frames_));
+}
+
+bool PageState::MakePng(const std::string& size, bool transparent)
+{
+    file_.clear();
+    try {
+        const int side = int(ParseWhole("size", size, MinImageSize, MaxImageSize));
+        const std::unique_ptr<Renderer> renderer = MakeRenderer(side);
+        RenderFigure(*renderer, settings_);
+        MemorySink png;
+        EncodePng(SurfaceView(*renderer, transparent ? Background::Transparent : Background::Opaque), png);
+        file_ = std::move(png.Bytes);
+    } catch (const UsageError& e) {
+        return Refuse(e.what());
+    } catch (const FileError& e) {
+        return Refuse(e.what());
+    } catch (const std::bad_alloc&) {
+        return Refuse("The picture " + size + " pixels a side needs more memory than the browser gives");
+    }
+    message_.clear();
+    return true;
 }
 
 const uint8_t* PageState::PenPreview(uint8_t shape)

@@ -68,6 +68,13 @@ public:
     void ShowFrame(int frame);
 
     const uint8_t* Picture() const { return picture_.data(); }
+
+    // The picture as a PNG file `size` pixels a side, encoded as
+    // sinevane-render --size writes it; transparent where the figure left the
+    // background, as --background none. A size outside MinImageSize to
+    // MaxImageSize is refused with a message naming it, and nothing is kept.
+    bool MakePng(const std::string& size, bool transparent);
+    const std::vector<std::byte>& File() const { return file_; }
     const uint8_t* PenPreview(uint8_t shape);
 
     // Milliseconds per figure over `repeats` draws of the current settings.
@@ -90,6 +97,7 @@ private:
     Renderer renderer_;
     std::vector<uint8_t> picture_;
     std::vector<uint8_t> preview_;
+    std::vector<std::byte> file_;
     std::string message_;
     std::optional<SweepRange> sweep_;
     int frames_ = DefaultFrames;

@@ -288,10 +288,25 @@ class FilesTest(PageTest):
         args = reference.options_of_link(b.settings())
         b.find("#save-settings").click()
         self.assertEqual(b.downloaded("sinevane.q3d"), self.renderer.file(args, "expected.q3d"))
+        # The page's PNG encoder is the command line's, built for the browser:
+        # the files are the same to the byte, at any size and background.
         b.find("#save-image").click()
-        got = reference.png_pixels(b.downloaded("sinevane.png"), self.renderer.folder)
-        expected = reference.png_pixels(self.renderer.file(args, "expected.png"), self.renderer.folder)
-        self.assertTrue(got == expected, "the PNG differs " + reference.first_difference(got, expected))
+        got = b.downloaded("sinevane.png")
+        self.assertTrue(got == self.renderer.file(args, "expected.png"), "the PNG differs from the command line's")
+        self.assertEqual(reference.png_pixels(got, self.renderer.folder),
+                         self.renderer.pixels(args), "the PNG's pixels are not the picture's")
+        b.find("#image-size").clear()
+        b.find("#image-size").send_keys("401")
+        b.find("#transparent").click()
+        b.find("#save-image").click()
+        self.assertTrue(b.downloaded("sinevane.png") ==
+                        self.renderer.file(args + ["--size", "401", "--background", "none"], "expected.png"),
+                        "the transparent PNG of 401 pixels differs from the command line's")
+        pixels = b.pixels()
+        b.find("#image-size").clear()
+        b.find("#image-size").send_keys("8193")
+        b.find("#save-image").click()
+        self.assertRefused("size takes a whole number from 100 to 8192", link, pixels)
 
 
 class LinkTest(PageTest):

@@ -11,9 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "file_io.h"
+#include "image_output.h"
 #include "render_figure.h"
 #include "settings_file.h"
 #include "settings_link.h"
+#include "surface_view.h"
 #include "temp_folder.h"
 
 namespace sinevane {
@@ -196,6 +199,31 @@ TEST_F(PageStateTest, TheSettingsFileSavedIsTheCoresRecord)
     page_.OpenLink("figure=2&a=-2.5&steps=650&pen=ring&color=00FF00&grid=1");
     const auto bytes = page_.SettingsFile();
     EXPECT_EQ(FromBytes(bytes), MakeSettingsRecord(page_.Settings()));
+}
+
+// The page's PNG file is the one sinevane-render writes for the same
+// settings, size and background, byte for byte.
+TEST_F(PageStateTest, ThePngFileIsTheCommandLinesAtAnySizeAndBackground)
+{
+    ASSERT_TRUE(page_.OpenLink("figure=2&a=-2.5&b=3&c=0.125&d=7&steps=650&pen=frame&color=FFFF00&smooth=1&grid=1"));
+    const struct {
+        const char* size;
+        Background background;
+    } cases[] = {{"800", Background::Opaque}, {"400", Background::Transparent}, {"1001", Background::Opaque}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(page_.MakePng(c.size, c.background == Background::Transparent)) << page_.Message();
+        const std::unique_ptr<Renderer> renderer = MakeRenderer(std::stoi(c.size));
+        RenderFigure(*renderer, page_.Settings());
+        SaveImage(SurfaceView(*renderer, c.background), "expected.png");
+        EXPECT_TRUE(page_.File() == ReadFileStart("expected.png", fs::file_size("expected.png"))) << c.size;
+    }
+
+    const std::string link = page_.Link();
+    const std::vector<uint8_t> picture = Shown(page_);
+    for (const char* size : {"99", "8193", "4OO", ""}) {
+        ExpectRefused(page_.MakePng(size, false), page_, link, picture, "size takes a whole number from 100 to 8192");
+        EXPECT_TRUE(page_.File().empty()) << size;
+    }
 }
 
 TEST_F(PageStateTest, PenPreviewsShowThePensColoursRowByRow)
