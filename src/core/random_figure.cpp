@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "value_entry.h"
 #include "value_readers.h"
 
 namespace sinevane {
@@ -50,9 +51,8 @@ uint64_t FreshSeed()
 std::string EquivalentOptions(const DrawingSettings& s, std::optional<SweptSetting> swept)
 {
     std::string line = "--figure " + std::to_string(s.FigureType);
-    const char* const names[] = {"a", "b", "c", "d"};
     for (std::size_t i = 0; i < 4; ++i) {
-        if (swept != SweptSetting(i)) line += std::string(" --") + names[i] + " " + CoefficientText(s.Coefficients[i]);
+        if (swept != SweptSetting(i)) line += " --" + ValueName(uint8_t(i + 1)) + " " + CoefficientText(s.Coefficients[i]);
     }
     if (swept != SweptSetting::Steps) line += " --steps " + std::to_string(s.StepCount);
     line += " --pen " + PenName(s.PenShape) + " --color " + ColourText(s.PenColor);
