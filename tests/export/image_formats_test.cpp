@@ -124,6 +124,47 @@ TEST_F(SaveImageTest, RefusesWhatTheNameCannotHoldAndWritesNothing)
     EXPECT_EQ(std::distance(fs::directory_iterator(Dir()), fs::directory_iterator()), 1);
 }
 
+// A WebP file states its size in 32 bits. An animation that would pass the
+// limit (a small one here) fails at the frame that passes it and leaves no file.
+TEST_F(SaveImageTest, AWebPAnimationStopsAtItsSizeLimitAndWritesNothing)
+{
+    std::vector<test::TestPicture> frames;
+    for (uint32_t k = 0; k < 3; ++k) frames.push_back(test::Pattern(51, 23, 40, false, k + 1));
+    const auto write = [&](const std::string& name, uint64_t limit) {
+        const auto animation = OpenWebPAnimation(Path(name), 25, limit);
+        for (std::size_t k = 0; k < frames.size(); ++k) animation->Add(animation->Prepare(frames[k].View()), int(k));
+        animation->Finish();
+    };
+    write("whole.webp", WebPFileLimit);
+    const std::vector<std::byte> whole = test::ReadAll(Path("whole.webp"));
+    EXPECT_EQ(GetLE32(whole, 4), whole.size() - 8) << "the container's size";
+
+    write("exact.webp", whole.size());
+    EXPECT_EQ(test::ReadAll(Path("exact.webp")), whole);
+    const struct {
+        uint64_t limit;
+        const char* failure;
+    } cases[] = {
+        {whole.size() - 1, "frame 2 would pass it"},
+        {100, "frame 0 would pass it"},
+        {10, "holds at most 4 GiB"}, // not even the header
+    };
+    for (const auto& c : cases) {
+        EXPECT_THAT([&] { write("over.webp", c.limit); }, ThrowsFileError(c.failure)) << c.limit;
+        EXPECT_FALSE(fs::exists(Path("over.webp"))) << c.limit;
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(Dir()), fs::directory_iterator()), 2);
+}
+
+// Its size is written over at the end, which a pipe or a device cannot take:
+// refused before any frame is drawn.
+TEST(WebPAnimation, RefusesADevice)
+{
+    EXPECT_THAT([] { OpenAnimation(ImageFormat::WebP, "/dev/null", 25); },
+                ThrowsFileError("cannot go to a pipe or a device"));
+    EXPECT_NO_THROW(OpenAnimation(ImageFormat::Gif, "/dev/null", 25));
+}
+
 TEST(FrameStart, RoundsEachStartSoTheTotalStaysRight)
 {
     EXPECT_EQ(FrameStart(0, 30, 100), 0);
