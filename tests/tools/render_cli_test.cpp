@@ -469,6 +469,7 @@ TEST_F(RenderToolTest, ASecondSignalOfEitherKindEndsTheProgramAtOnce)
         TestProcess run(SINEVANE_RENDER,
                         Join(SlowFigure, {"--sweep", "c=91.7:92", "--frames", "5", "-j", "1", "-o", In("f%d.png")}));
         EXPECT_THAT(run.ReadLine(), HasSubstr("--figure"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50)); // the first frame has started
         run.Signal(first);
         // Two signals of a kind sent at once would be one: the first is handled before the second is sent.
         for (int i = 0; i < 200 && Catches(run.Pid(), first); ++i) {
@@ -478,6 +479,7 @@ TEST_F(RenderToolTest, ASecondSignalOfEitherKindEndsTheProgramAtOnce)
         const ProcessResult r = run.Finish();
         EXPECT_EQ(r.Signal, second) << first << " then " << second;
         EXPECT_THAT(Names(dir_), ::testing::IsEmpty()) << "the first frame was not finished";
+        for (const std::string& name : Names(dir_)) fs::remove(dir_ / name);
     }
 }
 
