@@ -88,10 +88,7 @@ public:
         if (index == 0) Start(frame);
         const std::span<const std::byte> image = ImageChunks(frame.Picture);
         const uint64_t chunk = ChunkHeaderSize + FrameHeaderSize + image.size();
-        if (size_ + chunk > sizeLimit_) {
-            throw FileError("Cannot save \"" + path_ + "\": a WebP file holds at most 4 GiB, and frame " +
-                            std::to_string(index) + " would pass it");
-        }
+        if (size_ + chunk > sizeLimit_) TooLarge();
         std::vector<std::byte> header;
         PutTag(header, "ANMF");
         PutLE32(header, uint32_t(FrameHeaderSize + image.size()));
@@ -133,10 +130,13 @@ private:
         PutLE32(header, 6);
         PutLE32(header, transparent ? 0x00FFFFFFu : 0xFFFFFFFFu); // white, in the order blue, green, red, alpha
         PutLE16(header, 0);                                       // loops endlessly
-        if (header.size() > sizeLimit_) {
-            throw FileError("Cannot save \"" + path_ + "\": a WebP file holds at most 4 GiB");
-        }
+        if (header.size() > sizeLimit_) TooLarge();
         Put(header);
+    }
+
+    [[noreturn]] void TooLarge() const
+    {
+        throw FileError("Cannot save \"" + path_ + "\": a WebP file holds at most 4 GiB, and the animation would pass it");
     }
 
     void Put(std::span<const std::byte> bytes)

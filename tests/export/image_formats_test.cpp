@@ -130,27 +130,36 @@ TEST_F(SaveImageTest, AWebPAnimationStopsAtItsSizeLimitAndWritesNothing)
 {
     std::vector<test::TestPicture> frames;
     for (uint32_t k = 0; k < 3; ++k) frames.push_back(test::Pattern(51, 23, 40, false, k + 1));
+    // The frames added before it failed, or all of them.
     const auto write = [&](const std::string& name, uint64_t limit) {
-        const auto animation = OpenWebPAnimation(Path(name), 25, limit);
-        for (std::size_t k = 0; k < frames.size(); ++k) animation->Add(animation->Prepare(frames[k].View()), int(k));
-        animation->Finish();
+        std::size_t added = 0;
+        try {
+            const auto animation = OpenWebPAnimation(Path(name), 25, limit);
+            for (; added < frames.size(); ++added) {
+                animation->Add(animation->Prepare(frames[added].View()), int(added));
+            }
+            animation->Finish();
+        } catch (const FileError& e) {
+            EXPECT_THAT(e.what(), ::testing::HasSubstr("a WebP file holds at most 4 GiB")) << limit;
+        }
+        return added;
     };
-    write("whole.webp", WebPFileLimit);
+    EXPECT_EQ(write("whole.webp", WebPFileLimit), 3u);
     const std::vector<std::byte> whole = test::ReadAll(Path("whole.webp"));
     EXPECT_EQ(GetLE32(whole, 4), whole.size() - 8) << "the container's size";
 
-    write("exact.webp", whole.size());
+    EXPECT_EQ(write("exact.webp", whole.size()), 3u);
     EXPECT_EQ(test::ReadAll(Path("exact.webp")), whole);
     const struct {
         uint64_t limit;
-        const char* failure;
+        std::size_t added;
     } cases[] = {
-        {whole.size() - 1, "frame 2 would pass it"},
-        {100, "frame 0 would pass it"},
-        {10, "holds at most 4 GiB"}, // not even the header
+        {whole.size() - 1, 2},
+        {100, 0},
+        {10, 0}, // not even the header
     };
     for (const auto& c : cases) {
-        EXPECT_THAT([&] { write("over.webp", c.limit); }, ThrowsFileError(c.failure)) << c.limit;
+        EXPECT_EQ(write("over.webp", c.limit), c.added) << c.limit;
         EXPECT_FALSE(fs::exists(Path("over.webp"))) << c.limit;
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(Dir()), fs::directory_iterator()), 2);
