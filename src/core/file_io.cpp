@@ -102,12 +102,16 @@ private:
     bool wasPending_ = false;
 };
 
+thread_local const std::atomic<bool>* WriteStop = nullptr;
+
+bool GoOnAfterInterrupt() { return !WriteStop || !WriteStop->load(); }
+
 int WriteAll(int fd, std::span<const std::byte> content)
 {
     while (!content.empty()) {
         const ssize_t n = ::write(fd, content.data(), content.size());
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR && GoOnAfterInterrupt()) continue;
             return errno;
         }
         content = content.subspan(std::size_t(n));
@@ -345,6 +349,23 @@ public:
         }
     }
 
+    bool Rewritable() const { return way_ != Way::Direct; }
+
+    void WriteAt(std::uint64_t offset, std::span<const std::byte> bytes)
+    {
+        if (done_ || !Rewritable()) throw std::logic_error("nothing to write over");
+        while (!bytes.empty()) {
+            const ssize_t n = ::pwrite(out_.Get(), bytes.data(), bytes.size(), off_t(offset));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                done_ = true;
+                Fail("save", path_, n < 0 ? errno : EIO);
+            }
+            bytes = bytes.subspan(std::size_t(n));
+            offset += std::uint64_t(n);
+        }
+    }
+
     void Commit()
     {
         if (done_) throw std::logic_error("the save is already finished");
@@ -476,7 +497,16 @@ AtomicFileWriter::~AtomicFileWriter() = default;
 
 void AtomicFileWriter::Write(std::span<const std::byte> piece) { target_->Write(piece); }
 
+bool AtomicFileWriter::Rewritable() const { return target_->Rewritable(); }
+
+void AtomicFileWriter::WriteAt(std::uint64_t offset, std::span<const std::byte> bytes)
+{
+    target_->WriteAt(offset, bytes);
+}
+
 void AtomicFileWriter::Commit() { target_->Commit(); }
+
+void StopWritesWhen(const std::atomic<bool>* stop) { WriteStop = stop; }
 
 void WriteFileAtomically(const std::string& path, std::span<const std::byte> content)
 {
@@ -493,11 +523,12 @@ void WriteToStream(int fd, std::span<const std::byte> bytes, const std::string& 
             bytes = bytes.subspan(std::size_t(n));
             continue;
         }
-        if (errno == EINTR) continue; // a frame once begun is finished, so the reader never gets half of one
+        // A frame once begun is finished, so the reader never gets half of
+        // one, unless the run is stopped.
+        if (errno == EINTR && GoOnAfterInterrupt()) continue;
         if (errno == EAGAIN || errno == EWOULDBLOCK) {
             pollfd ready{fd, POLLOUT, 0};
-            ::poll(&ready, 1, -1);
-            continue;
+            if (::poll(&ready, 1, -1) >= 0 || errno != EINTR || GoOnAfterInterrupt()) continue;
         }
         throw FileError("Cannot write to " + name + ": " + std::strerror(errno));
     }
