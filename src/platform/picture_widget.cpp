@@ -1,12 +1,15 @@
 #include "picture_widget.h"
 
 #include "application.h"
+#include "device_scale.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
+
+#include <utility>
 
 namespace sinevane {
 
@@ -22,6 +25,18 @@ PictureWidget::PictureWidget(QWidget* parent)
 
 void PictureWidget::SetPicture(const QImage& picture)
 {
+    source_ = nullptr;
+    Show(picture);
+}
+
+void PictureWidget::SetPicture(PictureSource source)
+{
+    source_ = std::move(source);
+    Show(source_(DeviceScale(*this)));
+}
+
+void PictureWidget::Show(const QImage& picture)
+{
     picture_ = picture;
     shown_ = QImage();
     if (!picture.isNull()) {
@@ -34,15 +49,19 @@ void PictureWidget::SetPicture(const QImage& picture)
                     row[x] = 0;
         }
     }
-    setFixedSize(picture.size());
+    setFixedSize(picture.deviceIndependentSize().toSize());
     update();
 }
 
 void PictureWidget::paintEvent(QPaintEvent*)
 {
+    if (source_ && picture_.devicePixelRatio() != DeviceScale(*this))
+        Show(source_(DeviceScale(*this))); // moved to a screen of another density
     QPainter painter(this);
+    if (devicePixelRatioF() != picture_.devicePixelRatio())
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
     if (!shown_.isNull())
-        painter.drawImage(QRect(QPoint(0, 0), shown_.size()), shown_);
+        painter.drawImage(QRect(QPoint(0, 0), size()), shown_);
     if (hasFocus()) {
         QStyleOptionFocusRect focus;
         focus.initFrom(this);
