@@ -454,7 +454,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A rounded rectangle is worked out at device pixels: at scale 2 it is the
 // scale-one shape of twice the size, corner and pen.
-TEST(ScaledCanvas, RoundRectIsAsFineAsTheDevice)
+TEST(CanvasAtScale, RoundRectIsAsFineAsTheDevice)
 {
     Canvas two(QSize(30, 20), Paper, 2);
     Canvas big(QSize(60, 40), Paper);
@@ -472,7 +472,7 @@ TEST(ScaledCanvas, RoundRectIsAsFineAsTheDevice)
 // A picture made for the scale is copied pixel for pixel onto its
 // device-independent place; ShowImage takes one of the canvas's device size
 // and scale without a copy, and draws any other.
-TEST(ScaledCanvas, PicturesOfTheScaleShowPixelForPixel)
+TEST(CanvasAtScale, PicturesOfTheScaleShowPixelForPixel)
 {
     Canvas c(QSize(10, 8), Paper, 2);
     QImage picture(6, 4, QImage::Format_RGB32);
