@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -141,8 +142,11 @@ TEST_F(WindowScaleTest, SavedImageIs800UnlessAnotherSizeIsChosen)
 
 TEST_F(WindowScaleTest, FramesAreTwoPixelsOfTheLayoutWide)
 {
+    // The real pointer too, on an X server, so that no motion of its own
+    // over the background takes the hover frame away.
+    QCursor::setPos(form->saveImageBtn->mapToGlobal(QPoint(10, 10)));
     QTest::mouseMove(form->saveImageBtn, QPoint(10, 10));
-    ASSERT_EQ(form->HoverTool, 3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->HoverTool == 3; }, 2000));
     const QImage shown = Window();
     const std::string wide = FrameOf(2 * r);
     EXPECT_EQ(FrameWidths(shown, form->PaintBox1, colors::Black, colors::Gray), wide) << "drawing area";
