@@ -26,16 +26,17 @@ PictureWidget::PictureWidget(QWidget* parent)
 void PictureWidget::SetPicture(const QImage& picture)
 {
     source_ = nullptr;
-    Show(picture);
+    ShowPicture(picture);
 }
 
 void PictureWidget::SetPicture(PictureSource source)
 {
     source_ = std::move(source);
-    Show(source_(DeviceScale(*this)));
+    sourceScale_ = DeviceScale(*this);
+    ShowPicture(source_(sourceScale_));
 }
 
-void PictureWidget::Show(const QImage& picture)
+void PictureWidget::ShowPicture(const QImage& picture)
 {
     picture_ = picture;
     shown_ = QImage();
@@ -55,8 +56,11 @@ void PictureWidget::Show(const QImage& picture)
 
 void PictureWidget::paintEvent(QPaintEvent*)
 {
-    if (source_ && picture_.devicePixelRatio() != DeviceScale(*this))
-        Show(source_(DeviceScale(*this))); // moved to a screen of another density
+    if (source_ && sourceScale_ != DeviceScale(*this)) {
+        // Moved to a screen of another density.
+        sourceScale_ = DeviceScale(*this);
+        ShowPicture(source_(sourceScale_));
+    }
     QPainter painter(this);
     if (devicePixelRatioF() != picture_.devicePixelRatio())
         painter.setRenderHint(QPainter::SmoothPixmapTransform);

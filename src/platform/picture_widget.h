@@ -44,9 +44,10 @@ protected:
 
 private:
     void Clicked();
-    void Show(const QImage& picture);
+    void ShowPicture(const QImage& picture);
 
     PictureSource source_;
+    int sourceScale_ = 0; // the scale the source was last asked for
     QImage picture_;
     QImage shown_; // the picture with its transparent colour cleared
     bool pressed_ = false;

@@ -450,7 +450,7 @@ INSTANTIATE_TEST_SUITE_P(
                               for (int x = 0; x < 5; ++x) picture.setPixel(x, y, qRgb(40 * x, 50 * y, 7));
                           c.DrawImage(21, 3, picture);
                       }}),
-    [](const ::testing::TestParamInfo<ScaledDrawing>& info) { return std::string(info.param.Name); });
+    [](const ::testing::TestParamInfo<ScaledDrawing>& drawing) { return std::string(drawing.param.Name); });
 
 // A rounded rectangle is worked out at device pixels: at scale 2 it is the
 // scale-one shape of twice the size, corner and pen.
