@@ -8,11 +8,13 @@
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QMimeData>
+#include <QScreen>
 #include <QShortcut>
 #include <QTimer>
 #include <QUrl>
 
 #include "application.h"
+#include "device_scale.h"
 #include "image_formats.h"
 #include "main_window_access.h"
 #include "main_window_layout.h"
@@ -76,6 +78,12 @@ std::vector<DialogSetting> ImageSaveSettings()
 }
 
 } // namespace
+
+int DrawingAreaSide()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return SurfaceSize * DeviceScale(screen ? screen->devicePixelRatio() : 1.0);
+}
 
 TForm1::TForm1(Renderer& renderer, QWidget* parent)
     : CanvasWidget(parent)

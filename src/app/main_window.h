@@ -28,6 +28,10 @@ namespace sinevane {
 
 class Renderer;
 
+// The side of the surface that the drawing area shows pixel for pixel on the
+// primary screen: 800 times its device scale (see DeviceScale).
+int DrawingAreaSide();
+
 class TForm1 : public CanvasWidget {
     Q_OBJECT
 public:
@@ -94,7 +98,7 @@ public:
     void Redo();
     // The drawing area's pixels onto the clipboard.
     void CopyImage();
-    // What the drawing area shows.
+    // What the drawing area shows, in device pixels.
     QImage DrawingAreaImage() const;
 
     DrawingSettings Settings;

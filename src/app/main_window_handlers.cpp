@@ -134,9 +134,11 @@ void TForm1::radiobutton1MouseDown(RadioButton* radio)
     });
 }
 
+// Built at the preview's device scale, so that it shows pixel for pixel.
 void TForm1::PaintBox2Paint(CanvasWidget* preview)
 {
-    preview->Canvas().DrawImage(0, 0, PenImage(Pen(preview->Tag(), Settings.PenColor)));
+    auto& canvas = preview->Canvas();
+    canvas.DrawImage(0, 0, PenImage(Pen(preview->Tag(), Settings.PenColor, canvas.Scale())));
 }
 
 void TForm1::PaintBox2MouseDown(CanvasWidget* preview)
@@ -209,7 +211,7 @@ void TForm1::saveImageBtnClick()
     if (!path) return;
     const int size = SaveDialog2.Setting(ImageSizeSetting);
     const Background background = SaveDialog2.Setting(TransparentSetting) ? Background::Transparent : Background::Opaque;
-    if (size == SurfaceSize) {
+    if (size == renderer_.Side()) {
         SaveImage(SurfaceView(renderer_, background), path->toStdString()); // the format by the name
         return;
     }

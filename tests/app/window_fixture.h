@@ -138,7 +138,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         ASSERT_TRUE(configuration.isValid());
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, configuration.path());
-        renderer = std::make_unique<Renderer>();
+        renderer = std::make_unique<Renderer>(DrawingAreaSide()); // as the program makes it
         form = std::make_unique<TForm1>(*renderer);
         form->Timer1->installEventFilter(&noRealTicks);
         form->show();
