@@ -785,25 +785,22 @@ TEST(Leftovers, TheNextSaveRemovesOnlyThoseNoWriterHolds)
 {
     Scene scene;
     ASSERT_TRUE(scene.Ready());
+    scene.Write("live.bmp", OldContent);
+    StoppedSave live(scene.Path("live.bmp"), SaveStep::Named);
+    ASSERT_TRUE(live.Stopped());
+    std::set<std::string> staged;
+    for (const std::string& name : scene.Entries()) {
+        if (OurTemporaryName(name)) staged.insert(name);
+    }
+    ASSERT_EQ(staged.size(), 1u) << "the live writer's temporary file";
+
     scene.Write(".sinevane-Dead01", OldContent);
-    scene.Write(".sinevane-dead02", OldContent, 0400);
+    scene.Write(".sinevane-dead02", OldContent, 0200);
     scene.Write(".sinevane-short", OldContent);
     scene.Write(".sinevane-toolong", OldContent);
     scene.Write("victim.bmp", OldContent);
     scene.Link(".sinevane-Link01", "victim.bmp");
     scene.Folder(".sinevane-Fold01");
-    scene.Write("live.bmp", OldContent);
-
-    StoppedSave live(scene.Path("live.bmp"), SaveStep::Named);
-    ASSERT_TRUE(live.Stopped());
-    std::set<std::string> staged;
-    for (const std::string& name : scene.Entries()) {
-        if (OurTemporaryName(name) && name != ".sinevane-Dead01" && name != ".sinevane-dead02" &&
-            name != ".sinevane-Link01" && name != ".sinevane-Fold01") {
-            staged.insert(name);
-        }
-    }
-    ASSERT_EQ(staged.size(), 1u) << "the live writer's temporary file";
 
     const Outcome outcome = InChild([&] { WriteFileAtomically(scene.Path("other.bmp"), NewContent); });
     EXPECT_TRUE(outcome.finished && !outcome.error) << outcome.Describe();
