@@ -305,7 +305,8 @@ private:
         if (errno != EINVAL && errno != ENOSYS) return errno;
         // A file system without it: a link fails just as well where the name exists.
         if (::linkat(folder_.Get(), from, folder_.Get(), name_.c_str(), 0) != 0) return errno;
-        return 0; // the temporary name goes with the staged file
+        ::unlinkat(folder_.Get(), from, 0);
+        return 0;
     }
 
     // The new entry lasts a crash only once the folder is flushed too. The
