@@ -39,7 +39,7 @@ QByteArray QtPng()
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    SurfaceImage(TypicalFigure().FigureBitmap).save(&buffer, "PNG");
+    SurfaceImage(TypicalFigure().FigureBitmap()).save(&buffer, "PNG");
     return bytes;
 }
 

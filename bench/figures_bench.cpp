@@ -27,29 +27,33 @@ DrawingSettings Figure(uint8_t type, float a, float b, float c, float d, uint16_
     return s;
 }
 
-void DrawFigure(benchmark::State& state, const std::string& name, const DrawingSettings& settings)
+// The plain renderer draws the window's surface only: a figure on a surface
+// of another side reports no speed-up.
+void DrawFigure(benchmark::State& state, const std::string& name, const DrawingSettings& settings, int side)
 {
-    const double plain = bench::PlainSecondsPerFigure(name, settings);
-    auto renderer = std::make_unique<Renderer>();
-    const uint64_t made = renderer->StampsMade, skipped = renderer->StampsSkipped;
+    const double plain = side == SurfaceSize ? bench::PlainSecondsPerFigure(name, settings) : 0;
+    auto renderer = std::make_unique<Renderer>(side);
+    const uint64_t made = renderer->StampsMade(), skipped = renderer->StampsSkipped();
     const double start = bench::CpuSeconds();
     for (auto _ : state) {
         RenderFigure(*renderer, settings);
-        benchmark::DoNotOptimize(renderer->FigureBitmap.Stored());
+        benchmark::DoNotOptimize(renderer->FigureBitmap().Stored());
     }
     const double seconds = bench::CpuSeconds() - start;
     const auto figures = double(state.iterations());
-    state.counters["plain_ms"] = plain * 1e3;
-    state.counters["speedup"] = plain / (seconds / figures);
-    state.counters["stamps_per_figure"] = double(renderer->StampsMade - made) / figures;
+    if (plain > 0) {
+        state.counters["plain_ms"] = plain * 1e3;
+        state.counters["speedup"] = plain / (seconds / figures);
+    }
+    state.counters["stamps_per_figure"] = double(renderer->StampsMade() - made) / figures;
     state.counters["stamps_run_per_figure"] =
-        double((renderer->StampsMade - made) - (renderer->StampsSkipped - skipped)) / figures;
+        double((renderer->StampsMade() - made) - (renderer->StampsSkipped() - skipped)) / figures;
 }
 
-void Register(const char* name, const DrawingSettings& settings)
+void Register(const char* name, const DrawingSettings& settings, int side = SurfaceSize)
 {
-    benchmark::RegisterBenchmark(name, [name, settings](benchmark::State& state) {
-        DrawFigure(state, name, settings);
+    benchmark::RegisterBenchmark(name, [name, settings, side](benchmark::State& state) {
+        DrawFigure(state, name, settings, side);
     })->Unit(benchmark::kMillisecond);
 }
 
@@ -64,6 +68,8 @@ int main(int argc, char** argv)
     Register("Figure/ring", Figure(3, 1, 7, 11, 13, 1000, true, true, 4));
     Register("Figure/max_steps", Figure(2, 0.01f, 0.02f, 0.03f, 0.04f, 65535, true, false));
     Register("Figure/worst", Figure(1, 179, 89, 91, 0, 65535, true, true));
+    Register("Figure/typical_size1600", Figure(1, 3, 5, 7, 0, 400, false, false), 1600);
+    Register("Figure/typical_size8000", Figure(1, 3, 5, 7, 0, 400, false, false), 8000);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -11,7 +11,7 @@
 #include <time.h>
 
 #include "literal_renderer.h"
-#include "renderer.h"
+#include "render_figure.h"
 #include "settings.h"
 
 namespace sinevane::bench {
@@ -33,16 +33,14 @@ inline double PlainSecondsPerFigure(const std::string& name, const DrawingSettin
     static std::map<std::string, double> measured;
     if (auto it = measured.find(name); it != measured.end()) return it->second;
 
-    auto pen = std::make_unique<Renderer>();
-    pen->SelectPen(s.PenShape, s.PenColor);
     auto plain = std::make_unique<literal::LiteralRenderer>();
-    plain->PenColors = pen->PenColors;
-    plain->PenHeights = pen->PenHeights;
+    plain->SelectPen(s.PenShape, s.PenColor); // once, as the fast renderer's cache does
+    HandOverSettings(*plain, s);
     std::vector<double> times;
     double total = 0;
     while (times.empty() || ((times.size() < 5 || total < 0.25) && times.back() < 0.25)) {
         const double start = CpuSeconds();
-        literal::RenderFigure(*plain, s);
+        plain->DrawFigure(s.FigureType);
         const double t = CpuSeconds() - start;
         times.push_back(t);
         total += t;

@@ -66,7 +66,7 @@ const Renderer& Background(bool grid)
 // The colour of a pixel, whatever the surface keeps in the byte above it.
 uint32_t Colour(const Renderer& renderer, int column, int row)
 {
-    return renderer.FigureBitmap.Pixel(column, row) & White;
+    return renderer.FigureBitmap().Pixel(column, row) & White;
 }
 
 // Loops over pixels run row by row, the order the surface keeps them in.
@@ -82,7 +82,7 @@ struct Snapshot {
         for (int row = 0; row < SurfaceSize; ++row) {
             for (int column = 0; column < SurfaceSize; ++column) {
                 Colours[Cell(column, row)] = Colour(renderer, column, row);
-                Depths[Cell(column, row)] = renderer.DepthBuffer[DepthIndex(column, row)];
+                Depths[Cell(column, row)] = renderer.Depth(column, row);
             }
         }
     }
@@ -94,7 +94,7 @@ void CheckFigure(const Renderer& figure, const Snapshot& prefix, const DrawingSe
     for (int row = 0; row < SurfaceSize; ++row) {
         for (int column = 0; column < SurfaceSize; ++column) {
             const auto cell = Cell(column, row);
-            const int16_t depth = figure.DepthBuffer[DepthIndex(column, row)];
+            const int16_t depth = figure.Depth(column, row);
             const uint32_t pixel = Colour(figure, column, row);
             Check(depth >= DepthFloor);
             const bool inReach =
@@ -108,7 +108,7 @@ void CheckFigure(const Renderer& figure, const Snapshot& prefix, const DrawingSe
             Check(depth >= prefix.Depths[cell]);
             if (depth == prefix.Depths[cell]) Check(pixel == prefix.Colours[cell]);
             // The figure is drawn over its background.
-            Check(depth >= background.DepthBuffer[DepthIndex(column, row)]);
+            Check(depth >= background.Depth(column, row));
         }
     }
 }
@@ -119,7 +119,7 @@ void CheckUntouched(const Renderer& figure, bool grid)
     for (int row = 0; row < SurfaceSize; ++row) {
         for (int column = 0; column < SurfaceSize; ++column) {
             Check(Colour(figure, column, row) == Colour(background, column, row));
-            Check(figure.DepthBuffer[DepthIndex(column, row)] == background.DepthBuffer[DepthIndex(column, row)]);
+            Check(figure.Depth(column, row) == background.Depth(column, row));
         }
     }
 }

@@ -293,7 +293,7 @@ void TForm1::ShowSettings()
 // ---- The clipboard ----
 
 // A copy of its own: the clipboard keeps it after the next figure is drawn.
-QImage TForm1::DrawingAreaImage() const { return SurfaceImage(renderer_.FigureBitmap).copy(); }
+QImage TForm1::DrawingAreaImage() const { return SurfaceImage(renderer_.FigureBitmap()).copy(); }
 
 void TForm1::CopyImage() { QGuiApplication::clipboard()->setImage(DrawingAreaImage()); }
 

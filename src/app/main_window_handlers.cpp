@@ -69,7 +69,7 @@ void TForm1::FormMouseMove() { UnhighlightTool(); }
 
 // The drawing area reads the surface in place: the paint event's blit to the
 // screen is the one copy it makes.
-void TForm1::PaintBox1Paint() { PaintBox1->Canvas().ShowImage(SurfaceImage(renderer_.FigureBitmap)); }
+void TForm1::PaintBox1Paint() { PaintBox1->Canvas().ShowImage(SurfaceImage(renderer_.FigureBitmap())); }
 
 void TForm1::StaticText1MouseDown(ValueBox* box, Qt::MouseButton button)
 {
@@ -136,8 +136,7 @@ void TForm1::radiobutton1MouseDown(RadioButton* radio)
 
 void TForm1::PaintBox2Paint(CanvasWidget* preview)
 {
-    renderer_.SelectPen(preview->Tag(), Settings.PenColor);
-    preview->Canvas().DrawImage(0, 0, PenImage(renderer_));
+    preview->Canvas().DrawImage(0, 0, PenImage(Pen(preview->Tag(), Settings.PenColor)));
 }
 
 void TForm1::PaintBox2MouseDown(CanvasWidget* preview)

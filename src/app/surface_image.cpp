@@ -8,16 +8,17 @@ namespace sinevane {
 // the image format's own layout: the image reads the surface's memory.
 QImage SurfaceImage(const RenderSurface& surface)
 {
-    return QImage(reinterpret_cast<const uchar*>(surface.Stored()), SurfaceSize, SurfaceSize,
-                  SurfaceSize * int(sizeof(uint32_t)), QImage::Format_RGB32);
+    const int side = surface.Side();
+    return QImage(reinterpret_cast<const uchar*>(surface.Stored()), side, side, side * int(sizeof(uint32_t)),
+                  QImage::Format_RGB32);
 }
 
-QImage PenImage(const Renderer& renderer)
+QImage PenImage(const Pen& pen)
 {
-    QImage image(PenSize, PenSize, QImage::Format_RGB32);
-    for (int row = 0; row < PenSize; ++row) {
-        for (int column = 0; column < PenSize; ++column) {
-            image.setPixel(column, row, 0xFF000000u | renderer.PenColors[PenIndex(column, row)]);
+    QImage image(pen.Side(), pen.Side(), QImage::Format_RGB32);
+    for (int row = 0; row < pen.Side(); ++row) {
+        for (int column = 0; column < pen.Side(); ++column) {
+            image.setPixel(column, row, 0xFF000000u | pen.CellColour(column, row));
         }
     }
     return image;

@@ -6,15 +6,15 @@
 
 namespace sinevane {
 
+class Pen;
 class RenderSurface;
-class Renderer;
 
-// The 800 x 800 surface, pixel for pixel, without a copy: the image reads
+// The surface, pixel for pixel, without a copy: the image reads
 // the surface's memory, so it shows the surface as it is when it is read and
 // must not outlive it. Drawing on the image gives it a copy of its own.
 QImage SurfaceImage(const RenderSurface& surface);
 
-// The pen's 31 x 31 colour plane, empty cells white.
-QImage PenImage(const Renderer& renderer);
+// The pen's colours, empty cells white.
+QImage PenImage(const Pen& pen);
 
 } // namespace sinevane

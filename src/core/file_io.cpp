@@ -77,12 +77,18 @@ private:
     bool wasPending_ = false;
 };
 
-int WriteAll(int fd, std::span<const std::byte> content)
+thread_local const std::atomic<bool>* WriteStop = nullptr;
+
+bool GoOnAfterInterrupt() { return !WriteStop || !WriteStop->load(); }
+
+// `stoppable`: a stop ends the write; never while an old file is overwritten,
+// which would leave it torn.
+int WriteAll(int fd, std::span<const std::byte> content, bool stoppable = true)
 {
     while (!content.empty()) {
         const ssize_t n = ::write(fd, content.data(), content.size());
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR && (!stoppable || GoOnAfterInterrupt())) continue;
             return errno;
         }
         content = content.subspan(std::size_t(n));
@@ -104,7 +110,7 @@ int OverwriteRegular(int fd, int source)
         const ssize_t n = ::pread(source, buffer.data(), buffer.size(), at);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return n < 0 ? errno : EIO;
-        if (const int error = WriteAll(fd, std::span(buffer.data(), std::size_t(n)))) return error;
+        if (const int error = WriteAll(fd, std::span(buffer.data(), std::size_t(n)), false)) return error;
         at += n;
     }
     if (::ftruncate(fd, size) != 0) return errno;
@@ -199,6 +205,23 @@ public:
         if (error != 0) {
             done_ = true;
             Fail("save", path_, error);
+        }
+    }
+
+    bool Rewritable() const { return way_ != Way::Direct; }
+
+    void WriteAt(std::uint64_t offset, std::span<const std::byte> bytes)
+    {
+        if (done_ || !Rewritable()) throw std::logic_error("nothing to write over");
+        while (!bytes.empty()) {
+            const ssize_t n = ::pwrite(staged_->Get(), bytes.data(), bytes.size(), off_t(offset));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                done_ = true;
+                Fail("save", path_, n < 0 ? errno : EIO);
+            }
+            bytes = bytes.subspan(std::size_t(n));
+            offset += std::uint64_t(n);
         }
     }
 
@@ -345,7 +368,16 @@ AtomicFileWriter::~AtomicFileWriter() = default;
 
 void AtomicFileWriter::Write(std::span<const std::byte> piece) { target_->Write(piece); }
 
+bool AtomicFileWriter::Rewritable() const { return target_->Rewritable(); }
+
+void AtomicFileWriter::WriteAt(std::uint64_t offset, std::span<const std::byte> bytes)
+{
+    target_->WriteAt(offset, bytes);
+}
+
 void AtomicFileWriter::Commit() { target_->Commit(); }
+
+void StopWritesWhen(const std::atomic<bool>* stop) { WriteStop = stop; }
 
 void WriteFileAtomically(const std::string& path, std::span<const std::byte> content)
 {
@@ -362,11 +394,12 @@ void WriteToStream(int fd, std::span<const std::byte> bytes, const std::string& 
             bytes = bytes.subspan(std::size_t(n));
             continue;
         }
-        if (errno == EINTR) continue; // a frame once begun is finished, so the reader never gets half of one
+        // A frame once begun is finished, so the reader never gets half of
+        // one, unless the run is stopped.
+        if (errno == EINTR && GoOnAfterInterrupt()) continue;
         if (errno == EAGAIN || errno == EWOULDBLOCK) {
             pollfd ready{fd, POLLOUT, 0};
-            ::poll(&ready, 1, -1);
-            continue;
+            if (::poll(&ready, 1, -1) >= 0 || errno != EINTR || GoOnAfterInterrupt()) continue;
         }
         throw FileError("Cannot write to " + name + ": " + std::strerror(errno));
     }

@@ -3,7 +3,9 @@
 // failure becomes a FileError whose text names the file (escaped as Quoted
 // does: a name is bytes, not always UTF-8) and the reason in plain words.
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <stdexcept>
@@ -56,6 +58,10 @@ public:
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
     void Write(std::span<const std::byte> piece);
+    // Writes over bytes already written, such as a size in a header known only
+    // at the end. Only where Rewritable: a pipe or a device has taken them.
+    bool Rewritable() const;
+    void WriteAt(std::uint64_t offset, std::span<const std::byte> bytes);
     void Commit();
 
 private:
@@ -69,6 +75,12 @@ private:
 // once SIGPIPE is ignored.
 void WriteToStream(int fd, std::span<const std::byte> bytes, const std::string& name);
 void WriteToStream(int fd, const std::string& text, const std::string& name);
+
+// A write on the calling thread that a signal interrupts goes on, unless
+// `stop` is set by then: it fails as "Interrupted system call", so that a
+// signal ends a write that waits on a reader who never reads. The signal's
+// handler must be installed without SA_RESTART. nullptr: always go on.
+void StopWritesWhen(const std::atomic<bool>* stop);
 
 // Opens the file read-only and returns its first `count` bytes. What the name
 // is comes first: pipes, devices and folders are refused without being opened

@@ -26,6 +26,12 @@ void FileSink::Flush()
     buffer_.clear();
 }
 
+void FileSink::WriteAt(std::uint64_t offset, std::span<const std::byte> bytes)
+{
+    Flush();
+    file_.WriteAt(offset, bytes);
+}
+
 void FileSink::Commit()
 {
     Flush();
@@ -46,12 +52,14 @@ const ImageFormatInfo& FormatToSave(const ImageView& view, const std::string& pa
     return *format;
 }
 
-void SaveImage(const ImageView& view, const std::string& path)
+bool SaveImage(const ImageView& view, const std::string& path, const std::atomic<bool>* stop)
 {
     const ImageFormatInfo& format = FormatToSave(view, path);
     FileSink file(path);
     format.Encode(view, file);
+    if (stop && *stop) return false;
     file.Commit();
+    return true;
 }
 
 std::vector<std::byte> EncodeImage(ImageFormat format, const ImageView& view)

@@ -1,86 +1,19 @@
 #pragma once
-// The figure renderer: one 800 x 800 surface with its depth buffer, the pen
-// sprite, and the curve tracer that stamps the pen along a figure.
+// The figure renderer: one square surface with its depth buffer, the pen, and
+// the curve tracer that stamps the pen along a figure. A surface of any side
+// draws the window's 800 x 800 figure scaled (see SurfaceScale).
 
 #include <array>
-#include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <new>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
+#include "pen.h"
+#include "surface.h"
+
 namespace sinevane {
-
-constexpr int SurfaceSize = 800;
-constexpr int16_t DepthFloor = -400;
-constexpr int PenSize = 31;
-constexpr int PenCells = PenSize * PenSize;
-constexpr int16_t EmptyHeight = -1000;
-constexpr uint32_t White = 0x00FFFFFF;
-
-// Cache-line aligned storage, so that wide loads and stores of whole lines
-// stay within one line where the geometry allows it.
-constexpr std::size_t CacheLine = 64;
-
-template <class T>
-struct AlignedAllocator {
-    using value_type = T;
-    AlignedAllocator() = default;
-    template <class U>
-    AlignedAllocator(const AlignedAllocator<U>&) noexcept
-    {
-    }
-    T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t(CacheLine))); }
-    void deallocate(T* p, std::size_t) noexcept { ::operator delete(p, std::align_val_t(CacheLine)); }
-    template <class U>
-    bool operator==(const AlignedAllocator<U>&) const noexcept
-    {
-        return true;
-    }
-};
-
-template <class T>
-using AlignedVector = std::vector<T, AlignedAllocator<T>>;
-
-// The two address rules: pixels lie row by row, row 0 (the top row) first,
-// so that the surface is shown and encoded without conversion; depth cells
-// lie column by column.
-inline std::size_t PixelOffset(int column, int row) { return std::size_t(row) * SurfaceSize + std::size_t(column); }
-inline int DepthIndex(int column, int row) { return column * SurfaceSize + row; }
-inline int PenIndex(int column, int row) { return column * PenSize + row; }
-
-// Pixel words are 0x00RRGGBB. They are stored with the top byte inverted, so
-// that every composed colour (top byte 0) is in memory the opaque 0xFFRRGGBB
-// an image view wants, while a word with another top byte still comes back
-// exactly as it was written.
-constexpr uint32_t StoredTopByte = 0xFF000000u;
-constexpr uint32_t ToStored(uint32_t word) { return word ^ StoredTopByte; }
-constexpr uint32_t FromStored(uint32_t stored) { return stored ^ StoredTopByte; }
-
-class RenderSurface {
-public:
-    RenderSurface();
-    // Not copyable: a copy would be 2.5 MB made by accident, and every reader
-    // works on the surface in place.
-    RenderSurface(const RenderSurface&) = delete;
-    RenderSurface& operator=(const RenderSurface&) = delete;
-
-    uint32_t Pixel(int column, int row) const { return FromStored(stored_[PixelOffset(column, row)]); }
-    void SetPixel(int column, int row, uint32_t word) { stored_[PixelOffset(column, row)] = ToStored(word); }
-
-    void Fill(uint32_t word);
-
-    // The pixel words, row 0 first: a copy, for comparisons.
-    std::vector<uint32_t> Words() const;
-
-    // The stored words (see ToStored), row 0 first, SurfaceSize words a row.
-    const uint32_t* Stored() const { return stored_.data(); }
-    uint32_t* Stored() { return stored_.data(); }
-
-private:
-    AlignedVector<uint32_t> stored_;
-};
 
 // Raised by DrawFigure when a coefficient the figure needs is not a number.
 class RenderError : public std::runtime_error {
@@ -88,82 +21,109 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-uint32_t SwapRB(uint32_t v);
+// A figure-space point on the surface: continuous pixel coordinates (pixel p
+// spans p .. p + 1; the point lies in the middle of what its pixel on the 800
+// surface turns into) and the depth in the depth buffer's units.
+struct SurfacePoint {
+    double Column, Row, Depth;
+};
 
 struct PenPlanes;
+class DrawnTiles;
 class TraceScratch;
 
 class Renderer {
 public:
-    Renderer();
+    // Throws std::invalid_argument for a side outside MinSurfaceSide..MaxSurfaceSide.
+    explicit Renderer(int side = SurfaceSize);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // Surface, depth buffer and grid.
+    int Side() const { return scale_.Side; }
+    const SurfaceScale& Scale() const { return scale_; }
+
+    // What the figure left: the surface, the depth at a pixel, and whether a
+    // pixel was drawn on.
+    const RenderSurface& FigureBitmap() const { return figureBitmap_; }
+    int16_t Depth(int column, int row) const { return depthBuffer_[DepthIndex(column, row, Side())]; }
+    std::span<const int16_t> DepthBuffer() const { return depthBuffer_; } // column-major: DepthIndex()
+    SurfacePoint Project(double x, double y, double z) const;
+    // One row of coverage: 255 where a stamp or a grid line drew since the last
+    // clear, 0 where the clear's white still shows. `out` takes Side() bytes.
+    // Rows read in order cost least; not from two threads at once.
+    void CoverageRow(int row, uint8_t* out) const;
+
+    // Surface, depth buffer and grid; coordinates are those of the 800 figure.
     void ClearFigure();
     void DrawGrid();
     void GridLineX(int16_t x1, int16_t x2, int16_t y, int16_t z);
     void GridLineY(int16_t x, int16_t y1, int16_t y2, int16_t z);
     void GridLineZ(int16_t x, int16_t y, int16_t z1, int16_t z2);
 
-    // Pen.
+    // Pen. SelectPen builds the pen of this shape and colour at this surface's
+    // scale, unless it is the pen already held. SetPen takes a pen of
+    // Scale().PenSide cells across, or throws std::invalid_argument.
     void SelectPen(uint8_t shape, uint32_t colour);
+    void SetPen(Pen pen);
+    const Pen& FigurePen() const { return pen_; }
+    // Stamps the pen with its top-left cell at column x, row y of this
+    // surface, at depth z in its units; the whole pen must lie on the surface.
     void StampPen(int16_t x, int16_t y, int16_t z);
-    void ResetPen();
-    void MakeBallPen();
-    void MakeCubePen();
-    void MakeFramePen();
-    void MakeRingPen();
 
     // Tracer.
     void SetAngles(float a, float b, float c, float d);
-    void SetSmooth(uint8_t on) { SmoothFlag = on; }
-    void SetGrid(uint8_t on) { GridFlag = on; }
-    void SetSteps(uint16_t steps) { Steps = steps; }
+    void SetSmooth(uint8_t on) { smoothFlag_ = on; }
+    void SetGrid(uint8_t on) { gridFlag_ = on; }
+    void SetSteps(uint16_t steps) { steps_ = steps; }
+    const std::array<float, 4>& Angles() const { return angles_; } // radians per sample: a, b, c, d
     void DrawFigure(uint8_t figureType);
-    // The stamps of smooth mode from the previous sample to this one.
+    // The stamps of smooth mode from the previous sample to this one, both
+    // stamp positions of the 800 figure.
     void ConnectSamples(int16_t c0, int16_t r0, int16_t d0, int16_t c, int16_t r, int16_t d);
-
-    RenderSurface FigureBitmap;
-    AlignedVector<int16_t> DepthBuffer; // column-major: DepthIndex()
-
-    std::array<uint32_t, PenCells> PenColors{}; // [column][row]: PenIndex()
-    std::array<int16_t, PenCells> PenHeights{};
-    uint8_t LastPenShape = 0;
-    uint32_t LastPenColor = 0;
-
-    std::array<float, 4> Angles{}; // radians per sample: a, b, c, d
-    uint8_t SmoothFlag = 0;
-    uint8_t GridFlag = 0;
-    uint16_t Steps = 0;
 
     // Every stamp a figure asks for, and those of them left out because they
     // provably change nothing.
-    uint64_t StampsMade = 0;
-    uint64_t StampsSkipped = 0;
+    uint64_t StampsMade() const { return stampsMade_; }
+    uint64_t StampsSkipped() const { return stampsSkipped_; }
 
 private:
     // The one depth test: a strictly nearer depth wins the pixel.
-    bool Nearer(int column, int row, int16_t depth) const
-    {
-        return depth > DepthBuffer[DepthIndex(column, row)];
-    }
-    void Plot(int column, int row, int16_t depth, uint32_t colour)
-    {
-        if (Nearer(column, row, depth)) {
-            DepthBuffer[DepthIndex(column, row)] = depth;
-            FigureBitmap.SetPixel(column, row, colour);
-        }
-    }
-
-    void GridLine(int column, int row, int columnStep, int rowStep, int last, int16_t z);
-    uint32_t ShadedColour(int column, int row) const;
+    bool Nearer(int column, int row, int16_t depth) const { return depth > Depth(column, row); }
+    // A block of `width` x `height` pixels from (column, row), each plotted at
+    // one depth; `writeDepth` false colours the winners only.
+    void PlotBlock(int column, int row, int width, int height, int16_t depth, uint32_t colour, bool writeDepth);
+    uint32_t GridColour(double depth800) const;
+    void GridLine(int c1, int r1, int c2, int r2, int16_t z);
     void CheckAngles(uint8_t figureType) const;
-    // The pen planes in the form the stamp kernels read.
-    const PenPlanes& PreparedPen();
+    template <class Record, bool Scaled>
+    void Trace(Record* record);
+    void FillCoverageBand(int first) const;
 
-    std::unique_ptr<PenPlanes> planes_;
+    SurfaceScale scale_;
+    RenderSurface figureBitmap_;
+    AlignedVector<int16_t> depthBuffer_;
+    std::unique_ptr<DrawnTiles> drawn_; // on the window's surface, all of it
+    std::vector<uint32_t> depthAxisPixels_; // pixel offsets, sorted: see CoverageRow
+    // Whether the depths of rows First .. First + Rows - 1 lie above the
+    // floor, a bit a row in a mask a column, until the next drawing.
+    struct CoverageBand {
+        static constexpr int Rows = 32;
+        int First = -1;
+        std::vector<uint32_t> Masks;
+    };
+    mutable CoverageBand coverage_;
+
+    Pen pen_;
+    std::unique_ptr<PenPlanes> planes_; // the pen as the stamp kernels read it
+
+    std::array<float, 4> angles_{};
+    uint8_t smoothFlag_ = 0;
+    uint8_t gridFlag_ = 0;
+    uint16_t steps_ = 0;
+
+    uint64_t stampsMade_ = 0;
+    uint64_t stampsSkipped_ = 0;
     std::unique_ptr<TraceScratch> scratch_;
 };
 

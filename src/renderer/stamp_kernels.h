@@ -1,59 +1,113 @@
 #pragma once
 // The stamp in several instruction sets. Every kernel does exactly what the
 // plain loop does; the renderer picks the widest one the processor has, once.
+// Each instruction set has two kernels: one for the window's 31-cell pen on
+// the 800 surface, specialised to that geometry, and one for a pen and a
+// surface of any size.
 
 #include <cstdint>
 #include <span>
 
-#include "renderer.h"
+#include "pen.h"
+#include "surface.h"
 
 namespace sinevane {
 
-// Columns are padded to 32 rows so that one column is one 512-bit register
-// of depths; the pad row never wins (the kernels mask it off).
-constexpr int PaddedRows = 32;
+// Rows of one 512-bit register of depths. Pen columns are padded to a
+// multiple of it; pad rows never win (the kernels mask them off).
+constexpr int RowBlock = 32;
 
-struct alignas(CacheLine) PenPlanes {
-    int16_t Heights[PenSize][PaddedRows];        // [column][row]
-    uint32_t ColumnColours[PenSize][PaddedRows]; // stored words (ToStored), [column][row]
-    uint32_t RowColours[PenSize][PaddedRows];    // the same, [row][column]
+struct PenPlanes {
+    int Side = 0;
+    int Stride = 0; // Side rounded up to RowBlock: rows a column, columns a row
+    AlignedVector<int16_t> Heights;        // [column][row]
+    AlignedVector<uint32_t> ColumnColours; // stored words (ToStored), [column][row]
+    AlignedVector<uint32_t> RowColours;    // the same, [row][column]
+
+    const int16_t* HeightColumn(int column) const { return Heights.data() + std::size_t(column) * std::size_t(Stride); }
+    const uint32_t* ColourColumn(int column) const
+    {
+        return ColumnColours.data() + std::size_t(column) * std::size_t(Stride);
+    }
+    const uint32_t* ColourRow(int row) const { return RowColours.data() + std::size_t(row) * std::size_t(Stride); }
 };
 
-void BuildPenPlanes(const std::array<uint32_t, PenCells>& colours, const std::array<int16_t, PenCells>& heights,
-                    PenPlanes& planes);
+void BuildPenPlanes(const Pen& pen, PenPlanes& planes);
 
-// Stamps the pen with its top-left cell at column x, row y (both 0..769).
-using StampFunction = void (*)(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int x, int y, int16_t z);
+// Stamps the pen with its top-left cell at column x, row y of a surface
+// `side` pixels across; the pen lies wholly on the surface.
+using StampFunction = void (*)(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int side, int x, int y,
+                               int16_t z);
 
 struct StampKernel {
     const char* Name;
     bool (*Supported)();
-    StampFunction Stamp;
+    StampFunction Window; // a 31-cell pen on the 800 surface only
+    StampFunction Any;
 };
 
 // From the plain loop to the widest; the plain loop comes first.
 std::span<const StampKernel> StampKernels();
 
-// The widest kernel this processor runs.
-StampFunction ChosenStampKernel();
+// The widest kernel this processor runs for this geometry.
+StampFunction ChosenStampKernel(int side, int penSide);
 
-// Asks for the cache lines a stamp at (x, y) will touch, ahead of time.
-inline void PrefetchStamp(const int16_t* depth, const uint32_t* pixels, int x, int y)
+// Asks for the cache lines a stamp of a pen `pen` cells across at (x, y)
+// will touch, ahead of time.
+template <int Side, int PenSide>
+inline void PrefetchStamp(const int16_t* depth, const uint32_t* pixels, int x, int y, int side = Side,
+                          int pen = PenSide)
 {
-    for (int c = 0; c < PenSize; ++c) {
-        const int16_t* column = depth + DepthIndex(x + c, y);
-        __builtin_prefetch(column, 1);
-        __builtin_prefetch(column + PenSize, 1);
+    constexpr int DepthsALine = CacheLine / sizeof(int16_t), PixelsALine = CacheLine / sizeof(uint32_t);
+    for (int c = 0; c < pen; ++c) {
+        const int16_t* column = depth + DepthIndex(x + c, y, side);
+        for (int r = 0; r < pen; r += DepthsALine) __builtin_prefetch(column + r, 1);
+        __builtin_prefetch(column + pen - 1, 1);
     }
-    for (int r = 0; r < PenSize; ++r) {
-        const uint32_t* row = pixels + PixelOffset(x, y + r);
-        __builtin_prefetch(row, 1);
-        __builtin_prefetch(row + PenSize - 1, 1);
+    for (int r = 0; r < pen; ++r) {
+        const uint32_t* row = pixels + PixelOffset(x, y + r, side);
+        for (int c = 0; c < pen; c += PixelsALine) __builtin_prefetch(row + c, 1);
+        __builtin_prefetch(row + pen - 1, 1);
     }
 }
 
 // Fills `bytes` bytes (a multiple of 4) with copies of a 32-bit pattern, at
 // the widest store width the processor has.
 void FillPattern(void* to, std::size_t bytes, uint32_t pattern);
+
+// Sets a block of `width` x `height` pixels from (column, row) to one stored
+// word, row by row; and a block of depth cells to one depth, column by column.
+using RowFillFunction = void (*)(uint32_t* pixels, int side, int column, int row, int width, int height,
+                                 uint32_t stored);
+using ColumnFillFunction = void (*)(int16_t* depth, int side, int column, int row, int width, int height,
+                                    int16_t value);
+
+struct BlockFill {
+    const char* Name;
+    bool (*Supported)();
+    RowFillFunction Rows;
+    ColumnFillFunction Columns;
+};
+
+// From the plain loop to the widest, as the stamp kernels.
+std::span<const BlockFill> BlockFills();
+const BlockFill& ChosenBlockFill();
+
+// Coverage, a band of up to 32 rows at a time: for each column, a mask with
+// bit r set where the depth of row first + r lies above `floor`; then one row
+// of the band as bytes, 255 where its bit is set, 0 elsewhere.
+using ColumnMasksFunction = void (*)(const int16_t* depth, int side, int first, int rows, int16_t floor,
+                                     uint32_t* masks);
+using MaskRowFunction = void (*)(const uint32_t* masks, int side, int bit, uint8_t* out);
+
+struct CoverageKernel {
+    const char* Name;
+    bool (*Supported)();
+    ColumnMasksFunction Masks;
+    MaskRowFunction Row;
+};
+
+std::span<const CoverageKernel> CoverageKernels();
+const CoverageKernel& ChosenCoverageKernel();
 
 } // namespace sinevane

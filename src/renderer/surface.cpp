@@ -1,17 +1,17 @@
-// Render surface, depth buffer and the grid.
+// Render surface, depth buffer, the grid, and what a figure covered.
 #include "renderer.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "numeric.h"
+#include "drawn_tiles.h"
 #include "stamp_kernels.h"
-#include "trace_memory.h"
 
 namespace sinevane {
 
-RenderSurface::RenderSurface()
-    : stored_(std::size_t(SurfaceSize) * SurfaceSize, ToStored(0))
+RenderSurface::RenderSurface(int side)
+    : side_(side)
+    , stored_(std::size_t(side) * std::size_t(side), ToStored(0))
 {
 }
 
@@ -27,67 +27,124 @@ std::vector<uint32_t> RenderSurface::Words() const
     return words;
 }
 
-Renderer::Renderer()
-    : DepthBuffer(std::size_t(SurfaceSize) * SurfaceSize, 0)
-    , planes_(std::make_unique<PenPlanes>())
-    , scratch_(std::make_unique<TraceScratch>())
+SurfaceScale::SurfaceScale(int side)
+    : Side(side)
+    , Factor(double(side) / SurfaceSize)
+    , PenSide(PenSideAt(Factor))
+    , Unit(DepthUnitAt(Factor))
+    , Floor(Depth(DepthFloor))
+    , Empty(Depth(EmptyHeight))
 {
 }
 
-Renderer::~Renderer() = default;
+// The middle of the point's pixel on the 800 surface, scaled.
+SurfacePoint Renderer::Project(double x, double y, double z) const
+{
+    const double f = scale_.Factor, middle = SurfaceSize / 2 + 0.5;
+    return {(x - z + middle) * f, (y + z + middle) * f, z * scale_.Unit};
+}
 
+// The window's surface is cleared whole: its figures cover much of it, and
+// marking the tiles a stamp covers would cost more than it saves. On the
+// others only the tiles drawn on since the last clear are cleared again: the
+// pixels along runs of tiles across, the depth cells along runs down.
 void Renderer::ClearFigure()
 {
-    FigureBitmap.Fill(White);
-    static_assert(std::size_t(SurfaceSize) * SurfaceSize % 2 == 0);
-    const auto floor = uint16_t(DepthFloor);
-    FillPattern(DepthBuffer.data(), DepthBuffer.size() * sizeof(int16_t), uint32_t(floor) << 16 | floor);
+    coverage_.First = -1;
+    depthAxisPixels_.clear();
+    if (Side() == SurfaceSize) {
+        figureBitmap_.Fill(White);
+        const auto floor = uint16_t(scale_.Floor);
+        FillPattern(depthBuffer_.data(), depthBuffer_.size() * sizeof(int16_t), uint32_t(floor) << 16 | floor);
+        return; // every tile stays marked
+    }
+    const BlockFill& fill = ChosenBlockFill();
+    drawn_->ForEachRowRun([&](int column, int row, int width, int height) {
+        fill.Rows(figureBitmap_.Stored(), Side(), column, row, width, height, ToStored(White));
+    });
+    drawn_->ForEachColumnRun([&](int column, int row, int width, int height) {
+        fill.Columns(depthBuffer_.data(), Side(), column, row, width, height, scale_.Floor);
+    });
+    drawn_->Forget();
+}
+
+void Renderer::FillCoverageBand(int first) const
+{
+    const int side = Side();
+    coverage_.Masks.resize(std::size_t(side));
+    ChosenCoverageKernel().Masks(depthBuffer_.data(), side, first, std::min(CoverageBand::Rows, side - first),
+                                 scale_.Floor, coverage_.Masks.data());
+    coverage_.First = first;
+}
+
+void Renderer::PlotBlock(int column, int row, int width, int height, int16_t depth, uint32_t colour, bool writeDepth)
+{
+    coverage_.First = -1;
+    drawn_->Mark(column, row, width, height);
+    uint32_t* pixels = figureBitmap_.Stored();
+    for (int c = column; c < column + width; ++c) {
+        for (int r = row; r < row + height; ++r) {
+            if (!Nearer(c, r, depth)) continue;
+            pixels[PixelOffset(c, r, Side())] = ToStored(colour);
+            if (writeDepth) depthBuffer_[DepthIndex(c, r, Side())] = depth;
+            else depthAxisPixels_.push_back(uint32_t(PixelOffset(c, r, Side())));
+        }
+    }
+}
+
+// Blue deepens toward the viewer: red and green are 128 - z/2, z the depth of
+// the 800 figure, the half truncated toward zero, taken modulo 256.
+uint32_t Renderer::GridColour(double depth800) const
+{
+    const uint32_t g = uint8_t(128 - int(depth800 * 0.5));
+    return g << 16 | g << 8 | 0xFF;
 }
 
 namespace {
 
-// Blue deepens toward the viewer: red and green are 128 - z/2, taken modulo 256.
-uint32_t GridColour(int16_t z)
-{
-    const uint32_t g = uint8_t(128 - z / 2);
-    return g << 16 | g << 8 | 0xFF;
-}
-
-// Surface position of a figure-space point.
+// Surface position of a figure-space point on the 800 surface.
 int Column(int x, int z) { return x - z + SurfaceSize / 2; }
 int Row(int y, int z) { return y + z + SurfaceSize / 2; }
 
 } // namespace
 
-// A straight grid line at one depth, from the given pixel, `last` steps on.
-void Renderer::GridLine(int column, int row, int columnStep, int rowStep, int last, int16_t z)
+// A line of the 800 surface from pixel (c1, r1) to (c2, r2) across or down,
+// each pixel turned into its block of Unit x Unit pixels.
+void Renderer::GridLine(int c1, int r1, int c2, int r2, int16_t z)
 {
-    const uint32_t colour = GridColour(z);
-    for (int k = 0; k <= last; ++k, column += columnStep, row += rowStep) Plot(column, row, z, colour);
+    const SurfaceScale& s = scale_;
+    const int left = s.Position(std::min(c1, c2)), top = s.Position(std::min(r1, r2));
+    PlotBlock(left, top, s.Position(std::max(c1, c2)) - left + s.Unit, s.Position(std::max(r1, r2)) - top + s.Unit,
+              s.Depth(z), GridColour(z), true);
 }
 
 void Renderer::GridLineX(int16_t x1, int16_t x2, int16_t y, int16_t z)
 {
-    GridLine(Column(x1, z), Row(y, z), IntSign(int16_t(x2 - x1)), 0, std::abs(x2 - x1), z);
+    GridLine(Column(x1, z), Row(y, z), Column(x2, z), Row(y, z), z);
 }
 
 void Renderer::GridLineY(int16_t x, int16_t y1, int16_t y2, int16_t z)
 {
-    GridLine(Column(x, z), Row(y1, z), 0, IntSign(int16_t(y2 - y1)), std::abs(y2 - y1), z);
+    GridLine(Column(x, z), Row(y1, z), Column(x, z), Row(y2, z), z);
 }
 
 // The depth axis colours the pixels it wins but leaves their depth cells alone,
-// so the curve always covers it.
+// so the curve always covers it. On the 800 surface it steps one pixel left and
+// one down per unit of depth; scaled, one pixel of the surface per step, a
+// block of Unit x Unit pixels at each, its depth and colour following the line.
 void Renderer::GridLineZ(int16_t x, int16_t y, int16_t z1, int16_t z2)
 {
-    const int n = std::abs(z2 - z1);
-    const int s = IntSign(int16_t(z2 - z1));
-    int c = Column(x, z1);
-    int r = Row(y, z1);
-    for (int k = 0; k <= n; ++k, c -= s, r += s) {
-        const auto zk = int16_t(z1 + k * s);
-        if (Nearer(c, r, zk)) FigureBitmap.SetPixel(c, r, GridColour(zk));
+    const SurfaceScale& s = scale_;
+    const int step = z1 <= z2 ? 1 : -1;
+    const int column = s.Position(Column(x, z1)), row = s.Position(Row(y, z1));
+    const int last = std::abs(s.Position(Column(x, z2)) - column);
+    for (int k = 0; k <= last; ++k) {
+        const double depth800 = z1 + step * k / s.Factor;
+        PlotBlock(column - step * k, row + step * k, s.Unit, s.Unit, int16_t(std::lround(depth800 * s.Unit)),
+                  GridColour(depth800), false);
     }
+    std::sort(depthAxisPixels_.begin(), depthAxisPixels_.end());
+    depthAxisPixels_.erase(std::unique(depthAxisPixels_.begin(), depthAxisPixels_.end()), depthAxisPixels_.end());
 }
 
 void Renderer::DrawGrid()
@@ -99,6 +156,20 @@ void Renderer::DrawGrid()
         GridLineY(0, -250, 250, int16_t(v / 2));
         GridLineZ(0, v, -125, 125);
     }
+}
+
+// Every stamp and every grid line but the depth axis raises the depth of the
+// pixels it colours above the floor; the depth axis's pixels are listed. The
+// depths are read a band of rows at a time, column by column as they lie.
+void Renderer::CoverageRow(int row, uint8_t* out) const
+{
+    const int side = Side();
+    const int first = row - row % CoverageBand::Rows;
+    if (coverage_.First != first) FillCoverageBand(first);
+    ChosenCoverageKernel().Row(coverage_.Masks.data(), side, row - first, out);
+    const auto rowStart = uint32_t(PixelOffset(0, row, side));
+    const auto from = std::lower_bound(depthAxisPixels_.begin(), depthAxisPixels_.end(), rowStart);
+    for (auto p = from; p != depthAxisPixels_.end() && *p < rowStart + uint32_t(side); ++p) out[*p - rowStart] = 255;
 }
 
 } // namespace sinevane

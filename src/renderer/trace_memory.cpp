@@ -1,5 +1,6 @@
 #include "trace_memory.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace sinevane {
@@ -13,6 +14,20 @@ void StampRecord::Forget()
 {
     for (const uint32_t i : touched_) nearest_[i] = None;
     touched_.clear();
+}
+
+ScaledStampRecord::ScaledStampRecord()
+    : slots_(std::size_t(1) << Bits, 0)
+{
+}
+
+// A new tag per figure; when the tags run out, the table is emptied and
+// they start again.
+void ScaledStampRecord::Forget()
+{
+    if (++figure_ <= UINT16_MAX) return;
+    std::fill(slots_.begin(), slots_.end(), 0);
+    figure_ = 1;
 }
 
 namespace {

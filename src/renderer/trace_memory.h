@@ -3,26 +3,28 @@
 // pixel are left out. Depths only ever rise during a figure: a stamp where an
 // earlier one of the same figure was at least as near wins no cell, and a
 // smooth segment that repeats an earlier one exactly repeats its stamps.
-// Both records forget a figure in time proportional to what it recorded.
+// Each record forgets a figure in time proportional to what it recorded.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "figure_samples.h"
-#include "renderer.h"
+#include "surface.h"
 
 namespace sinevane {
 
-// The nearest depth stamped at each stamp position (top-left cell). Stamp
-// depths lie within -125..125, so one byte holds one; the positions lie in
-// 8 x 8 blocks of one cache line each, since stamps come along lines.
+// On the window's surface: the nearest depth stamped at each stamp position
+// (top-left cell). Stamp depths lie within -125..125, so one byte holds one;
+// the positions lie in 8 x 8 blocks of one cache line each, since stamps come
+// along lines.
 class StampRecord {
 public:
     StampRecord();
 
     // True when a stamp at (x, y) with depth z provably changes nothing;
-    // otherwise records it as made.
-    bool Covered(int x, int y, int16_t z)
+    // otherwise records it as made. Asked for every stamp: always inlined.
+    [[gnu::always_inline]] bool Covered(int x, int y, int16_t z)
     {
         const std::size_t i = Index(x, y);
         int8_t& nearest = nearest_[i];
@@ -45,7 +47,33 @@ private:
     std::vector<uint32_t> touched_;
 };
 
-// The smooth segments of a figure, by their end values.
+// On a surface of another size positions and depths need more bits, and a
+// table of every position would grow with the surface: a direct-mapped table
+// of recent positions, each entry tagged with its figure. A position pushed
+// out by another is merely not left out again.
+class ScaledStampRecord {
+public:
+    ScaledStampRecord();
+
+    [[gnu::always_inline]] bool Covered(int x, int y, int16_t z)
+    {
+        const uint64_t place = uint64_t(figure_) << 32 | uint64_t(uint16_t(x)) << 16 | uint16_t(y);
+        uint64_t& slot = slots_[(uint32_t(x) * 0x9E3779B1u ^ uint32_t(y) * 0x85EBCA77u) >> (32 - Bits)];
+        if (slot >> 16 == place && z <= int16_t(uint16_t(slot))) return true;
+        slot = place << 16 | uint16_t(z); // a new place, or a nearer stamp at this one
+        return false;
+    }
+
+    void Forget();
+
+private:
+    static constexpr int Bits = 16;
+    std::vector<uint64_t> slots_; // figure, x, y, z in 16 bits each; 0 is empty
+    uint32_t figure_ = 1;
+};
+
+// The smooth segments of a figure, by their end values: sample positions of
+// the 800 figure, whatever the surface.
 class SegmentRecord {
 public:
     // True when the same segment was recorded before; otherwise records it.
@@ -65,7 +93,8 @@ class TraceScratch {
 public:
     FigureSampler Sampler;
     std::vector<SamplePosition> Samples;
-    StampRecord Stamps;
+    std::unique_ptr<StampRecord> Stamps;             // on the window's surface
+    std::unique_ptr<ScaledStampRecord> ScaledStamps; // on others
     SegmentRecord Segments;
 };
 

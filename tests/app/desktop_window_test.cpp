@@ -443,7 +443,7 @@ TEST_F(Drop, AFileThatIsNotASettingsFileIsNamedAndChangesNothing)
     EXPECT_TRUE(SameDrawing(form->Settings, DrawingSettings{}));
     EXPECT_EQ(form->History.UndoSteps(), 0u);
     EXPECT_EQ(form->msglabel->text(), "");
-    EXPECT_EQ(renderer->StampsMade, 0u);
+    EXPECT_EQ(renderer->StampsMade(), 0u);
 }
 
 // ---- Images ----
@@ -476,7 +476,7 @@ TEST_F(DesktopWindowTest, AnImageTakesTheFormatItsNameAsks)
                 EXPECT_EQ(DifferentPixels(image, shown), 0) << c.name;
             }
         } else {
-            const std::vector<std::byte> bmp = EncodeImage(ImageFormat::Bmp, SurfaceView(renderer->FigureBitmap));
+            const std::vector<std::byte> bmp = EncodeImage(ImageFormat::Bmp, SurfaceView(renderer->FigureBitmap()));
             ASSERT_EQ(std::size_t(bytes.size()), bmp.size()) << c.name;
             EXPECT_EQ(std::memcmp(bytes.constData(), bmp.data(), bmp.size()), 0) << c.name;
         }

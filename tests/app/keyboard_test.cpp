@@ -82,7 +82,7 @@ protected:
         action();
         Settle();
         Tick();
-        Outcome o{form->Settings, Texts(), renderer->FigureBitmap.Words(), form->History.UndoSteps() - steps,
+        Outcome o{form->Settings, Texts(), renderer->FigureBitmap().Words(), form->History.UndoSteps() - steps,
                   form->msglabel->text().toStdString(), requests.size(), urls.size()};
         EXPECT_FALSE(form->Timer1->isActive());
         if (form->History.UndoSteps() > steps) form->Undo();
@@ -205,7 +205,7 @@ TEST_F(KeyboardTest, TheKeyboardsOwnRepeatRepeatsTheStep)
     QCoreApplication::sendEvent(form->StaticText6, &release);
     EXPECT_EQ(form->Settings.StepCount, 250);
     EXPECT_EQ(form->StaticText6->Text(), "250");
-    EXPECT_EQ(renderer->StampsMade, 351u + 301u + 251u) << "every step repaints";
+    EXPECT_EQ(renderer->StampsMade(), 351u + 301u + 251u) << "every step repaints";
     Tick();
     EXPECT_FALSE(form->Timer1->isActive());
     EXPECT_EQ(form->Settings.StepCount, 250) << "the timer adds no step of its own";

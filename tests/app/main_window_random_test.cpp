@@ -207,7 +207,7 @@ protected:
         // HoverTool says, and the drawing area with its frame and the figure.
         const QImage shown = test::OnScreen(form.get());
         p << test::WindowFrameMismatches(shown, *form, form->HoverTool, s.PenShape);
-        if (const auto at = DifferenceInRows(shown, form->PaintBox1->pos(), renderer->FigureBitmap, eventNumber)) {
+        if (const auto at = DifferenceInRows(shown, form->PaintBox1->pos(), renderer->FigureBitmap(), eventNumber)) {
             p << "the drawing area differs from the figure at " << at->x() << "," << at->y() << ". ";
         }
         return p.str();

@@ -117,15 +117,10 @@ std::vector<uint32_t> ReferenceSurface(const DrawingSettings& settings)
 {
     auto reference = std::make_unique<Renderer>();
     RenderFigure(*reference, settings);
-    return reference->FigureBitmap.Words();
+    return reference->FigureBitmap().Words();
 }
 
-QImage ReferencePen(uint8_t shape, uint32_t colour)
-{
-    auto reference = std::make_unique<Renderer>();
-    reference->SelectPen(shape, colour);
-    return PenImage(*reference);
-}
+QImage ReferencePen(uint8_t shape, uint32_t colour) { return PenImage(Pen(shape, colour)); }
 
 // The stored part of the settings, bit for bit.
 void ExpectSameStoredSettings(const DrawingSettings& actual, const DrawingSettings& expected)
@@ -200,13 +195,13 @@ protected:
     // paint event has shown it.
     void ExpectDrawingAreaHoldsSurface()
     {
-        EXPECT_EQ(DifferentPixels(form->PaintBox1->Canvas().Image(), SurfacePicture(renderer->FigureBitmap)), 0);
+        EXPECT_EQ(DifferentPixels(form->PaintBox1->Canvas().Image(), SurfacePicture(renderer->FigureBitmap())), 0);
     }
 
     // The screen shows exactly the render surface in the drawing area.
     void ExpectDrawingAreaShowsSurface()
     {
-        EXPECT_EQ(DifferentPixels(Shown(), SurfacePicture(renderer->FigureBitmap)), 0);
+        EXPECT_EQ(DifferentPixels(Shown(), SurfacePicture(renderer->FigureBitmap())), 0);
     }
 
     // Each pen preview shows its pen in the given colour.
@@ -243,11 +238,11 @@ TEST_F(MainWindowTest, StartsWithTheDefaultSettingsAndTexts)
     EXPECT_EQ(form->msglabel->text(), "");
     EXPECT_FALSE(form->Timer1->isActive());
     EXPECT_EQ(form->HoverTool, 0);
-    EXPECT_EQ(renderer->StampsMade, 0u) << "the figure is not painted at start-up";
+    EXPECT_EQ(renderer->StampsMade(), 0u) << "the figure is not painted at start-up";
     EXPECT_THAT(errors, IsEmpty());
 
     // The drawing area shows the white surface.
-    for (const uint32_t word : renderer->FigureBitmap.Words()) ASSERT_EQ(word, White);
+    for (const uint32_t word : renderer->FigureBitmap().Words()) ASSERT_EQ(word, White);
     EXPECT_EQ(DifferentPixels(Shown(), Filled({800, 800}, 0xFFFFFF)), 0);
 }
 
@@ -350,7 +345,7 @@ TEST_F(MainWindowTest, EveryEventOfTheLayoutReachesItsHandler)
     std::vector<Wire> wires = {
         {"drawing area paint", form->PaintBox1, EventKind::Paint, [=, this] { blacken(form->PaintBox1); },
          [this] { form->PaintBox1->Invalidate(); },
-         [this] { return DifferentPixels(Shown(), SurfacePicture(renderer->FigureBitmap)) == 0; }},
+         [this] { return DifferentPixels(Shown(), SurfacePicture(renderer->FigureBitmap())) == 0; }},
         {"palette change", form->VornArrayBtn1, EventKind::BtnChange, {}, [this] { ClickPalette(3); },
          [this] { return form->Settings.PaletteIndex == 3; }},
         {"palette paint", form->VornArrayBtn1, EventKind::BtnPaint, [=, this] { blacken(form->VornArrayBtn1); },
@@ -524,11 +519,11 @@ TEST_F(MainWindowTest, SingleLeftClickOnAStepsOnceAndTheFirstTickAfterTheRelease
     EXPECT_EQ(form->Settings.Coefficients[0], 1.0f);
     EXPECT_EQ(form->StaticText2->Text(), "1.0  ");
     EXPECT_EQ(form->Settings.HeldValue, 1);
-    EXPECT_EQ(renderer->StampsMade, 401u) << "one figure of 400 samples";
+    EXPECT_EQ(renderer->StampsMade(), 401u) << "one figure of 400 samples";
     EXPECT_EQ(form->msglabel->text(), "done");
     EXPECT_TRUE(form->Timer1->isActive());
     EXPECT_EQ(form->Timer1->interval(), 500);
-    EXPECT_EQ(renderer->FigureBitmap.Words(), ReferenceSurface(form->Settings));
+    EXPECT_EQ(renderer->FigureBitmap().Words(), ReferenceSurface(form->Settings));
     ExpectDrawingAreaShowsSurface();
 
     Release(form->StaticText2);
@@ -538,7 +533,7 @@ TEST_F(MainWindowTest, SingleLeftClickOnAStepsOnceAndTheFirstTickAfterTheRelease
     Tick();
     EXPECT_FALSE(form->Timer1->isActive());
     EXPECT_EQ(form->Settings.Coefficients[0], 1.0f);
-    EXPECT_EQ(renderer->StampsMade, 401u) << "no second paint";
+    EXPECT_EQ(renderer->StampsMade(), 401u) << "no second paint";
     EXPECT_THAT(errors, IsEmpty());
 }
 
@@ -547,7 +542,7 @@ TEST_F(MainWindowTest, HoldingTheStepsBoxWithTheRightButtonQuickensAndStopsAt100
     Press(form->StaticText6, Qt::RightButton);
     EXPECT_EQ(form->Settings.StepCount, 350);
     EXPECT_EQ(form->StaticText6->Text(), "350");
-    EXPECT_EQ(renderer->StampsMade, 351u);
+    EXPECT_EQ(renderer->StampsMade(), 351u);
     EXPECT_EQ(form->Timer1->interval(), 500);
 
     const struct {
@@ -555,21 +550,21 @@ TEST_F(MainWindowTest, HoldingTheStepsBoxWithTheRightButtonQuickensAndStopsAt100
         uint16_t count;
     } ticks[] = {{450, 300}, {400, 250}, {350, 200}, {300, 150}, {300, 100}, {300, 100}, {300, 100}};
     for (const auto& t : ticks) {
-        const uint64_t before = renderer->StampsMade;
+        const uint64_t before = renderer->StampsMade();
         Tick();
         EXPECT_TRUE(form->Timer1->isActive());
         EXPECT_EQ(form->Timer1->interval(), t.interval);
         EXPECT_EQ(form->Settings.StepCount, t.count);
         EXPECT_EQ(form->StaticText6->Text(), QString::number(t.count));
-        EXPECT_EQ(renderer->StampsMade - before, t.count + 1u) << "repainted with the new count";
+        EXPECT_EQ(renderer->StampsMade() - before, t.count + 1u) << "repainted with the new count";
         EXPECT_EQ(form->msglabel->text(), "done");
     }
 
     Release(form->StaticText6, Qt::RightButton);
-    const uint64_t before = renderer->StampsMade;
+    const uint64_t before = renderer->StampsMade();
     Tick();
     EXPECT_FALSE(form->Timer1->isActive());
-    EXPECT_EQ(renderer->StampsMade, before);
+    EXPECT_EQ(renderer->StampsMade(), before);
     EXPECT_EQ(form->Settings.StepCount, 100);
 }
 
@@ -606,19 +601,19 @@ TEST_P(ValueBoxPress, StepsAtThePressAndOnTicksWhileHeld)
     }
     EXPECT_EQ(form->Settings.HeldValue, c.box);
     EXPECT_EQ(form->Settings.StepUp, c.button == Qt::LeftButton);
-    EXPECT_EQ(renderer->StampsMade, form->Settings.StepCount + 1u) << "painted once";
+    EXPECT_EQ(renderer->StampsMade(), form->Settings.StepCount + 1u) << "painted once";
     EXPECT_TRUE(form->Timer1->isActive());
 
-    const uint64_t before = renderer->StampsMade;
+    const uint64_t before = renderer->StampsMade();
     Tick();
     if (c.textAfterTick) {
         EXPECT_EQ(box->Text(), c.textAfterTick);
         EXPECT_TRUE(form->Timer1->isActive());
-        EXPECT_EQ(renderer->StampsMade - before, form->Settings.StepCount + 1u) << "painted again";
+        EXPECT_EQ(renderer->StampsMade() - before, form->Settings.StepCount + 1u) << "painted again";
     } else {
         EXPECT_EQ(box->Text(), c.textAfterPress) << "stepped once however long it is held";
         EXPECT_FALSE(form->Timer1->isActive());
-        EXPECT_EQ(renderer->StampsMade, before);
+        EXPECT_EQ(renderer->StampsMade(), before);
     }
     Release(box, c.button);
     EXPECT_EQ(form->Settings.HeldValue, 0);
@@ -659,7 +654,7 @@ TEST_F(MainWindowTest, PaintCommandShowsBusyAndLetsWaitingEventsThroughBeforeItI
     QMetaObject::invokeMethod(
         form.get(),
         [&] {
-            seen = {form->msglabel->text(), form->Settings.Busy, renderer->StampsMade, true};
+            seen = {form->msglabel->text(), form->Settings.Busy, renderer->StampsMade(), true};
         },
         Qt::QueuedConnection);
 
@@ -670,7 +665,7 @@ TEST_F(MainWindowTest, PaintCommandShowsBusyAndLetsWaitingEventsThroughBeforeItI
     EXPECT_EQ(seen.stamps, 0u) << "before the renderer starts";
     EXPECT_EQ(form->msglabel->text(), "done");
     EXPECT_FALSE(form->Settings.Busy);
-    EXPECT_EQ(renderer->StampsMade, 401u);
+    EXPECT_EQ(renderer->StampsMade(), 401u);
 }
 
 TEST_F(MainWindowTest, DrawingAreaShowsExactlyTheRenderSurfaceAfterAPaint)
@@ -679,17 +674,17 @@ TEST_F(MainWindowTest, DrawingAreaShowsExactlyTheRenderSurfaceAfterAPaint)
     form->Settings.FigureType = 2;
     Click(form->gridbox);
     Click(form->paintBtn);
-    ASSERT_EQ(renderer->FigureBitmap.Words(), ReferenceSurface(form->Settings));
+    ASSERT_EQ(renderer->FigureBitmap().Words(), ReferenceSurface(form->Settings));
 
     // Copied at once, before any paint event, and then shown.
     ExpectDrawingAreaHoldsSurface();
     ExpectDrawingAreaShowsSurface();
     // Not white: the comparison can fail.
-    EXPECT_GT(DifferentPixels(SurfacePicture(renderer->FigureBitmap), Filled({800, 800}, 0xFFFFFF)), 1000);
+    EXPECT_GT(DifferentPixels(SurfacePicture(renderer->FigureBitmap()), Filled({800, 800}, 0xFFFFFF)), 1000);
     // On its way to the screen the surface is copied once, by the blit: the
     // area reads it in place.
     EXPECT_EQ(form->PaintBox1->Canvas().Image().constBits(),
-              reinterpret_cast<const uchar*>(renderer->FigureBitmap.Stored()));
+              reinterpret_cast<const uchar*>(renderer->FigureBitmap().Stored()));
 }
 
 TEST_F(MainWindowTest, ClearWhitensTheAreaAndKeepsTheStatusLine)
@@ -699,7 +694,7 @@ TEST_F(MainWindowTest, ClearWhitensTheAreaAndKeepsTheStatusLine)
     ASSERT_EQ(form->msglabel->text(), "done");
     Click(form->clearBtn);
     EXPECT_EQ(form->msglabel->text(), "done");
-    for (const uint32_t word : renderer->FigureBitmap.Words()) ASSERT_EQ(word, White);
+    for (const uint32_t word : renderer->FigureBitmap().Words()) ASSERT_EQ(word, White);
     Settle();
     EXPECT_EQ(DifferentPixels(Shown(), Filled({800, 800}, 0xFFFFFF)), 0);
 }
@@ -714,7 +709,7 @@ TEST_F(MainWindowTest, SmoothAndGridFollowTheirCheckBoxes)
     Click(form->smoothbox);
     EXPECT_FALSE(form->Settings.Smooth);
     EXPECT_TRUE(form->Settings.Grid);
-    EXPECT_EQ(renderer->StampsMade, 0u) << "a switch does not repaint";
+    EXPECT_EQ(renderer->StampsMade(), 0u) << "a switch does not repaint";
 }
 
 // ---- Busy ----
@@ -735,7 +730,7 @@ TEST_P(BusyRules, NothingStepsOrPaintsUntilClearOrX)
     form->Settings.Busy = true; // as a failed render leaves it
 
     const DrawingSettings held = form->Settings;
-    const uint64_t stamps = renderer->StampsMade;
+    const uint64_t stamps = renderer->StampsMade();
     Tick();
     EXPECT_EQ(form->Settings, held) << "a tick does not step";
     EXPECT_TRUE(form->Timer1->isActive()) << "the timer stays enabled";
@@ -753,7 +748,7 @@ TEST_P(BusyRules, NothingStepsOrPaintsUntilClearOrX)
     Tick();
     EXPECT_EQ(form->Settings, busy);
     EXPECT_EQ(Texts(), texts);
-    EXPECT_EQ(renderer->StampsMade, stamps);
+    EXPECT_EQ(renderer->StampsMade(), stamps);
     EXPECT_TRUE(form->Timer1->isActive());
     EXPECT_EQ(form->msglabel->text(), "done");
 
@@ -765,9 +760,9 @@ TEST_P(BusyRules, NothingStepsOrPaintsUntilClearOrX)
     const float a = form->Settings.Coefficients[0];
     Click(form->StaticText2);
     EXPECT_EQ(form->Settings.Coefficients[0], a + 1.0f) << "steps again";
-    EXPECT_EQ(renderer->StampsMade, stamps + 401u) << "paints again";
+    EXPECT_EQ(renderer->StampsMade(), stamps + 401u) << "paints again";
     Click(form->paintBtn);
-    EXPECT_EQ(renderer->StampsMade, stamps + 802u);
+    EXPECT_EQ(renderer->StampsMade(), stamps + 802u);
     EXPECT_THAT(errors, IsEmpty());
 }
 
@@ -781,14 +776,14 @@ TEST_F(MainWindowTest, ResetSetsStepAndCoefficientsBackOnly)
     Click(form->StaticText3, Qt::RightButton);  // b = -2
     Click(form->StaticText6);                   // 450
     Click(form->PaintBox3);
-    const uint64_t stamps = renderer->StampsMade;
+    const uint64_t stamps = renderer->StampsMade();
     Click(form->SpeedButton1);
     EXPECT_THAT(Texts(), ::testing::ElementsAre("1.0", "0.0  ", "0.0  ", "0.0  ", "0.0  ", "450"));
     EXPECT_EQ(form->Settings.StepIndex, 10);
     EXPECT_EQ(form->Settings.StepSize, 1.0f);
     EXPECT_EQ(form->Settings.StepCount, 450);
     EXPECT_EQ(form->Settings.PenShape, 2);
-    EXPECT_EQ(renderer->StampsMade, stamps) << "not repainted";
+    EXPECT_EQ(renderer->StampsMade(), stamps) << "not repainted";
 }
 
 TEST_F(MainWindowTest, NotANumberFromAFileIsReportedAndLeavesTheWindowBusyUntilX)
@@ -815,7 +810,7 @@ TEST_F(MainWindowTest, NotANumberFromAFileIsReportedAndLeavesTheWindowBusyUntilX
     Click(form->paintBtn);
     EXPECT_EQ(form->msglabel->text(), "done");
     EXPECT_EQ(errors.size(), 1u);
-    EXPECT_EQ(renderer->FigureBitmap.Words(), ReferenceSurface(form->Settings));
+    EXPECT_EQ(renderer->FigureBitmap().Words(), ReferenceSurface(form->Settings));
 }
 
 // Figure 1 draws without d, so a file whose d is not finite loads and paints.
@@ -846,8 +841,8 @@ TEST_F(MainWindowTest, SteppingACoefficientThatIsNotFiniteFailsBeforeAnythingIsP
         Click(form->StaticText2);
         ASSERT_TRUE(form->Timer1->isActive());
         Click(form->RadioButton2);
-        const uint64_t stamps = renderer->StampsMade;
-        const auto painted = renderer->FigureBitmap.Words();
+        const uint64_t stamps = renderer->StampsMade();
+        const auto painted = renderer->FigureBitmap().Words();
 
         for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
             errors.clear();
@@ -856,7 +851,7 @@ TEST_F(MainWindowTest, SteppingACoefficientThatIsNotFiniteFailsBeforeAnythingIsP
             EXPECT_THAT(errors[0].toStdString(), ::testing::StartsWith(c.says));
             EXPECT_FALSE(form->Settings.Busy);
             EXPECT_EQ(form->msglabel->text(), "done");
-            EXPECT_EQ(renderer->StampsMade, stamps) << "nothing painted";
+            EXPECT_EQ(renderer->StampsMade(), stamps) << "nothing painted";
             EXPECT_EQ(form->StaticText5->Text(), c.text);
             // Still held, the next tick must not raise the error again.
             Tick();
@@ -864,7 +859,7 @@ TEST_F(MainWindowTest, SteppingACoefficientThatIsNotFiniteFailsBeforeAnythingIsP
             EXPECT_FALSE(form->Timer1->isActive());
             Release(form->StaticText5, button);
         }
-        EXPECT_EQ(renderer->FigureBitmap.Words(), painted);
+        EXPECT_EQ(renderer->FigureBitmap().Words(), painted);
         ExpectDrawingAreaShowsSurface();
 
         // "X" sets d back to 0, and painting works.
@@ -873,7 +868,7 @@ TEST_F(MainWindowTest, SteppingACoefficientThatIsNotFiniteFailsBeforeAnythingIsP
         Click(form->paintBtn);
         EXPECT_THAT(errors, IsEmpty());
         EXPECT_EQ(form->msglabel->text(), "done");
-        EXPECT_EQ(renderer->FigureBitmap.Words(), ReferenceSurface(form->Settings));
+        EXPECT_EQ(renderer->FigureBitmap().Words(), ReferenceSurface(form->Settings));
     }
 }
 
@@ -883,26 +878,55 @@ TEST_F(MainWindowTest, PenPreviewPressSelectsThePenAndMovesTheFrameWithoutRepain
 {
     form->Settings.Coefficients = {3.0f, 5.0f, 7.0f, 0.0f};
     Click(form->paintBtn);
-    const auto painted = renderer->FigureBitmap.Words();
-    const uint64_t stamps = renderer->StampsMade;
+    const auto painted = renderer->FigureBitmap().Words();
+    const uint64_t stamps = renderer->StampsMade();
 
     Click(form->PaintBox4);
     EXPECT_EQ(form->Settings.PenShape, 3);
     ExpectPenFrames(3);
-    EXPECT_EQ(renderer->StampsMade, stamps);
-    EXPECT_EQ(renderer->FigureBitmap.Words(), painted);
+    EXPECT_EQ(renderer->StampsMade(), stamps);
+    EXPECT_EQ(renderer->FigureBitmap().Words(), painted);
     Settle();
     ExpectDrawingAreaShowsSurface();
 
     Click(form->paintBtn);
-    EXPECT_EQ(renderer->LastPenShape, 3);
-    const auto withNewPen = renderer->FigureBitmap.Words();
+    EXPECT_EQ(renderer->FigurePen().Shape(), 3);
+    const auto withNewPen = renderer->FigureBitmap().Words();
     EXPECT_EQ(withNewPen, ReferenceSurface(form->Settings));
     EXPECT_NE(withNewPen, painted);
 
     Click(form->PaintBox2, Qt::RightButton); // any button
     EXPECT_EQ(form->Settings.PenShape, 1);
     ExpectPenFrames(1);
+}
+
+// A pen shape without a pen of its own, as a settings file can hold, draws the
+// ring in the pen colour: what the window always drew once its previews had
+// painted, the ring's last. The previews build their own pens, so neither an
+// earlier figure's pen nor a preview painting alone changes that; the command
+// line draws the same (render_cli_test).
+TEST_F(MainWindowTest, PenShapeWithoutAPenDrawsTheRingInThePenColour)
+{
+    form->Settings.Coefficients = {3.0f, 5.0f, 7.0f, 0.0f};
+    Click(form->PaintBox3); // the cube
+    Click(form->paintBtn);
+    Cells cells = StartUpCells();
+    cells[6] = 9;          // pen shape
+    cells[7] = 0x00FF0000; // red
+    cells[12] = 0x40400000, cells[13] = 0x40A00000, cells[14] = 0x40E00000; // 3, 5, 7
+    WriteFile(Path("nine.q3d"), RecordBytes(cells));
+    Load(Path("nine.q3d"));
+    ASSERT_EQ(form->Settings.PenShape, 9);
+    DrawingSettings ring = form->Settings;
+    ring.PenShape = 4;
+    const std::vector<uint32_t> expected = ReferenceSurface(ring);
+    EXPECT_EQ(renderer->FigureBitmap().Words(), expected);
+
+    form->PaintBox3->Invalidate(); // the cube's preview paints last
+    Settle();
+    Click(form->paintBtn);
+    EXPECT_EQ(renderer->FigureBitmap().Words(), expected);
+    ExpectPenPreviews(0x00FF0000, "each preview its own pen");
 }
 
 TEST_F(MainWindowTest, PenPreviewsShowTheirPensInThePenColour)
@@ -921,7 +945,7 @@ TEST_F(MainWindowTest, PaletteButtonSetsThePenColourAndRepaintsThePreviews)
         }
         ExpectPenPreviews(Palette[n], "colour " + std::to_string(n));
     }
-    EXPECT_EQ(renderer->StampsMade, 0u) << "the figure is not repainted";
+    EXPECT_EQ(renderer->StampsMade(), 0u) << "the figure is not repainted";
 }
 
 TEST_F(MainWindowTest, PressingTheButtonThatIsDownChangesNothing)
@@ -961,7 +985,7 @@ TEST_F(MainWindowTest, RadioButtonsSelectTheFigureTypeWithAnyButton)
         }
         ++i;
     }
-    EXPECT_EQ(renderer->StampsMade, 0u) << "not repainted";
+    EXPECT_EQ(renderer->StampsMade(), 0u) << "not repainted";
 }
 
 // The whole control is the button, not only its indicator and caption.
@@ -1065,7 +1089,7 @@ TEST_P(WindowRepaint, RestoresFramesDropsTheHoverFrameAndShowsTheLastFigure)
 {
     form->Settings.Coefficients = {3.0f, 5.0f, 7.0f, 0.0f};
     Click(form->paintBtn);
-    const auto painted = renderer->FigureBitmap.Words();
+    const auto painted = renderer->FigureBitmap().Words();
     Click(form->PaintBox5);
     QTest::mouseMove(form->saveImageBtn, QPoint(10, 10));
     ASSERT_EQ(form->HoverTool, 3);
@@ -1085,7 +1109,7 @@ TEST_P(WindowRepaint, RestoresFramesDropsTheHoverFrameAndShowsTheLastFigure)
     ExpectFrame(form->PaintBox1, colors::Black, colors::Gray, "drawing area");
     EXPECT_EQ(Hex(WindowPixel(280, 30)), Hex(colors::ButtonFace));
     ExpectDrawingAreaShowsSurface();
-    EXPECT_EQ(renderer->FigureBitmap.Words(), painted) << "the last figure, not a new one";
+    EXPECT_EQ(renderer->FigureBitmap().Words(), painted) << "the last figure, not a new one";
 }
 
 // A second top-level window over the whole form, as another program's.
@@ -1138,7 +1162,7 @@ TEST_F(MainWindowTest, SavedSettingsFileHoldsTheRecordOfTheStartUpSettings)
     ASSERT_EQ(bytes.size(), 64);
     EXPECT_EQ(CellsOf(bytes), StartUpCells());
     EXPECT_EQ(form->Settings, DrawingSettings{}) << "saving changes nothing";
-    EXPECT_EQ(renderer->StampsMade, 0u) << "saving does not repaint";
+    EXPECT_EQ(renderer->StampsMade(), 0u) << "saving does not repaint";
     EXPECT_THAT(errors, IsEmpty());
 }
 
@@ -1181,7 +1205,7 @@ TEST_F(MainWindowTest, SettingsSurviveSaveAndLoadAndTheFigureIsRepaintedAtOnce)
     Click(form->gridbox);
     Click(form->StaticText6);
     ASSERT_EQ(form->Settings.StepCount, 400);
-    const uint64_t stamps = renderer->StampsMade;
+    const uint64_t stamps = renderer->StampsMade();
 
     Load(Path("round.q3d"));
     EXPECT_THAT(errors, IsEmpty());
@@ -1198,9 +1222,9 @@ TEST_F(MainWindowTest, SettingsSurviveSaveAndLoadAndTheFigureIsRepaintedAtOnce)
     ExpectPenFrames(4);
 
     // Repainted at once, with the loaded settings.
-    EXPECT_GT(renderer->StampsMade, stamps);
+    EXPECT_GT(renderer->StampsMade(), stamps);
     EXPECT_EQ(form->msglabel->text(), "done");
-    EXPECT_EQ(renderer->FigureBitmap.Words(), ReferenceSurface(form->Settings));
+    EXPECT_EQ(renderer->FigureBitmap().Words(), ReferenceSurface(form->Settings));
     ExpectDrawingAreaShowsSurface();
 
     ExpectPenPreviews(Palette[5], "the loaded colour");
@@ -1239,7 +1263,7 @@ TEST_F(MainWindowTest, ValuesOutsideTheirRangesAreTakenAsTheyAre)
     EXPECT_EQ(form->Settings.PaletteIndex, 4);
     EXPECT_EQ(form->VornArrayBtn1->BtnStatus(4), stDown);
     EXPECT_EQ(form->msglabel->text(), "done");
-    EXPECT_EQ(renderer->StampsMade, 401u);
+    EXPECT_EQ(renderer->StampsMade(), 401u);
 }
 
 struct FileCase {
@@ -1285,14 +1309,14 @@ TEST_P(LoadFile, AppliesOnlyAGoodRecordAndReportsOnlyFileErrors)
         EXPECT_EQ(form->Settings.Coefficients[0], 4.0f);
         EXPECT_TRUE(form->RadioButton3->isChecked());
         ExpectPenFrames(2);
-        EXPECT_EQ(renderer->StampsMade, 151u) << "repainted";
+        EXPECT_EQ(renderer->StampsMade(), 151u) << "repainted";
         EXPECT_EQ(form->msglabel->text(), "done");
     } else {
         EXPECT_EQ(form->Settings, before);
         EXPECT_EQ(Texts(), texts);
         EXPECT_TRUE(form->radiobutton1->isChecked());
         ExpectPenFrames(1);
-        EXPECT_EQ(renderer->StampsMade, 0u) << "not repainted";
+        EXPECT_EQ(renderer->StampsMade(), 0u) << "not repainted";
         EXPECT_EQ(form->msglabel->text(), "");
     }
 }
@@ -1341,7 +1365,7 @@ TEST_F(MainWindowTest, OpenDialogTakesANameThatDoesNotExistAndTheOpenFails)
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_THAT(errors[0].toStdString(), ::testing::HasSubstr("missing.q3d"));
     EXPECT_EQ(form->Settings, before);
-    EXPECT_EQ(renderer->StampsMade, 0u);
+    EXPECT_EQ(renderer->StampsMade(), 0u);
     EXPECT_EQ(form->msglabel->text(), "");
 }
 
@@ -1357,7 +1381,7 @@ TEST_F(MainWindowTest, APipeChosenToLoadIsRefusedAtOnce)
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_THAT(errors[0].toStdString(), ::testing::HasSubstr("it is a pipe"));
     EXPECT_EQ(form->Settings, before);
-    EXPECT_EQ(renderer->StampsMade, 0u) << "not repainted";
+    EXPECT_EQ(renderer->StampsMade(), 0u) << "not repainted";
 }
 
 struct DialogCase {
@@ -1377,9 +1401,9 @@ TEST_P(Dialogs, AskForTheirFileTypeDropTheHoverFrameAndCancelQuietly)
     PictureWidget* image = form.get()->*c.image;
     form->Settings.Coefficients = {3.0f, 5.0f, 7.0f, 0.0f};
     Click(form->paintBtn);
-    const auto painted = renderer->FigureBitmap.Words();
+    const auto painted = renderer->FigureBitmap().Words();
     const DrawingSettings before = form->Settings;
-    const uint64_t stamps = renderer->StampsMade;
+    const uint64_t stamps = renderer->StampsMade();
     QTest::mouseMove(image, QPoint(3, 3));
     ASSERT_NE(form->HoverTool, 0);
 
@@ -1397,8 +1421,8 @@ TEST_P(Dialogs, AskForTheirFileTypeDropTheHoverFrameAndCancelQuietly)
     EXPECT_EQ(form->HoverTool, 0);
     ExpectToolFrames(0);
     EXPECT_EQ(form->Settings, before);
-    EXPECT_EQ(renderer->StampsMade, stamps);
-    EXPECT_EQ(renderer->FigureBitmap.Words(), painted);
+    EXPECT_EQ(renderer->StampsMade(), stamps);
+    EXPECT_EQ(renderer->FigureBitmap().Words(), painted);
     EXPECT_THAT(errors, IsEmpty());
     EXPECT_THAT(QDir(dir.path()).entryList(QDir::Files), IsEmpty());
 
@@ -1480,7 +1504,7 @@ TEST_F(MainWindowTest, SavedImageIsTheBitmapOfTheRenderSurface)
     EXPECT_THAT(errors, IsEmpty());
 
     const QByteArray bytes = ReadFile(Path("figure.bmp"));
-    const std::vector<std::byte> expected = EncodeImage(ImageFormat::Bmp, SurfaceView(renderer->FigureBitmap));
+    const std::vector<std::byte> expected = EncodeImage(ImageFormat::Bmp, SurfaceView(renderer->FigureBitmap()));
     ASSERT_EQ(std::size_t(bytes.size()), expected.size());
     EXPECT_EQ(std::memcmp(bytes.constData(), expected.data(), expected.size()), 0);
 }
@@ -1536,6 +1560,7 @@ TEST_F(MainWindowTest, SaveImageDialogTakesASizeAndATransparentBackground)
     EXPECT_EQ(form->SaveDialog2.Setting(TForm1::TransparentSetting), 1);
     const QImage png(Path("clear.png"));
     ASSERT_FALSE(png.isNull());
+    EXPECT_EQ(png.size(), QSize(1600, 1600));
     EXPECT_TRUE(png.hasAlphaChannel());
     EXPECT_EQ(qAlpha(png.pixel(0, 0)), 0) << "the background";
     EXPECT_EQ(qAlpha(png.pixel(png.width() / 2, png.height() / 2)), 255) << "the grid's centre";
@@ -1543,7 +1568,7 @@ TEST_F(MainWindowTest, SaveImageDialogTakesASizeAndATransparentBackground)
     fillIn({"opaque.bmp", "800", true, 1600, true});
     EXPECT_THAT(errors, IsEmpty());
     const QByteArray bytes = ReadFile(Path("opaque.bmp"));
-    const std::vector<std::byte> expected = EncodeImage(ImageFormat::Bmp, SurfaceView(renderer->FigureBitmap));
+    const std::vector<std::byte> expected = EncodeImage(ImageFormat::Bmp, SurfaceView(renderer->FigureBitmap()));
     ASSERT_EQ(std::size_t(bytes.size()), expected.size());
     EXPECT_EQ(std::memcmp(bytes.constData(), expected.data(), expected.size()), 0);
 }

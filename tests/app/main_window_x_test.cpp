@@ -70,7 +70,7 @@ TEST_F(MainWindowOnX, UncoveredWindowDropsTheHoverFrameAndShowsItsFramesAndFigur
     EXPECT_TRUE(QTest::qWaitFor([&] { return FrameProblems(0).empty(); }, 3000)) << FrameProblems(0);
     EXPECT_EQ(form->HoverTool, 0);
     const QRect area(form->PaintBox1->pos(), form->PaintBox1->size());
-    EXPECT_EQ(DifferentPixels(FromServer(*form).copy(area), SurfaceImage(renderer->FigureBitmap)), 0)
+    EXPECT_EQ(DifferentPixels(FromServer(*form).copy(area), SurfaceImage(renderer->FigureBitmap())), 0)
         << "the drawing area shows the last figure";
     EXPECT_TRUE(errors.empty());
 }

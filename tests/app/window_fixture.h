@@ -120,7 +120,7 @@ inline QImage ReferenceImage(const DrawingSettings& settings)
 {
     auto reference = std::make_unique<Renderer>();
     RenderFigure(*reference, settings);
-    return SurfaceImage(reference->FigureBitmap).copy(); // the view would outlive its renderer
+    return SurfaceImage(reference->FigureBitmap()).copy(); // the view would outlive its renderer
 }
 
 // Pixels whose colour differs; the alpha byte is not compared.

@@ -153,9 +153,6 @@ TEST(TransparentPng, AlphaIsTheDrawnMask)
         ASSERT_EQ(png.width(), SurfaceSize);
 
         const auto plain = std::make_unique<literal::LiteralRenderer>();
-        renderer->SelectPen(s.PenShape, s.PenColor);
-        plain->PenColors = renderer->PenColors;
-        plain->PenHeights = renderer->PenHeights;
         literal::RenderFigure(*plain, s);
         long wrong = 0, drawn = 0;
         for (int r = 0; r < literal::Size; ++r) {

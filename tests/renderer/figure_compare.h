@@ -42,12 +42,10 @@ inline DrawingSettings Settings(const Drawing& f)
 // Drawn as the paint command draws: the settings handed over whole.
 inline void Draw(Renderer& r, const Drawing& f) { RenderFigure(r, Settings(f)); }
 
-// The same figure drawn the plain way, with the pen `pen` holds.
-inline std::unique_ptr<literal::LiteralRenderer> DrawLiterally(const Renderer& pen, const Drawing& f)
+// The same figure drawn the plain way, with the pen built the plain way.
+inline std::unique_ptr<literal::LiteralRenderer> DrawLiterally(const Drawing& f)
 {
     auto l = std::make_unique<literal::LiteralRenderer>();
-    l->PenColors = pen.PenColors;
-    l->PenHeights = pen.PenHeights;
     literal::RenderFigure(*l, Settings(f));
     return l;
 }
@@ -75,8 +73,8 @@ inline std::string Differences(const Renderer& fast, const literal::LiteralRende
     int left = 800, top = 800, right = -1, bottom = -1;
     for (int c = 0; c < 800; ++c) {
         for (int r = 0; r < 800; ++r) {
-            const bool pixel = fast.FigureBitmap.Pixel(c, r) != plain.Pixel(c, r);
-            const bool depth = fast.DepthBuffer[std::size_t(DepthIndex(c, r))] != plain.DepthBuffer[std::size_t(c * 800 + r)];
+            const bool pixel = fast.FigureBitmap().Pixel(c, r) != plain.Pixel(c, r);
+            const bool depth = fast.Depth(c, r) != plain.DepthBuffer[std::size_t(c * 800 + r)];
             pixels += pixel;
             depths += depth;
             if (pixel || depth) {
@@ -89,11 +87,11 @@ inline std::string Differences(const Renderer& fast, const literal::LiteralRende
     }
     if (pixels == 0 && depths == 0) return {};
     const std::string base = ::testing::TempDir() + "sinevane-" + name;
-    WritePicture(base + "-renderer.ppm", [&](int c, int r) { return fast.FigureBitmap.Pixel(c, r); });
+    WritePicture(base + "-renderer.ppm", [&](int c, int r) { return fast.FigureBitmap().Pixel(c, r); });
     WritePicture(base + "-plain.ppm", [&](int c, int r) { return plain.Pixel(c, r); });
     WritePicture(base + "-differences.ppm", [&](int c, int r) {
-        return fast.FigureBitmap.Pixel(c, r) != plain.Pixel(c, r) ? 0xFF0000u
-               : fast.DepthBuffer[std::size_t(DepthIndex(c, r))] != plain.DepthBuffer[std::size_t(c * 800 + r)]
+        return fast.FigureBitmap().Pixel(c, r) != plain.Pixel(c, r) ? 0xFF0000u
+               : fast.Depth(c, r) != plain.DepthBuffer[std::size_t(c * 800 + r)]
                    ? 0x0000FFu
                    : 0xFFFFFFu;
     });

@@ -22,11 +22,11 @@ uint64_t FigureHash(const Renderer& r)
     uint64_t h = 0xCBF29CE484222325ull;
     for (int row = SurfaceSize - 1; row >= 0; --row) {
         for (int column = 0; column < SurfaceSize; ++column) {
-            const uint32_t word = r.FigureBitmap.Pixel(column, row);
+            const uint32_t word = r.FigureBitmap().Pixel(column, row);
             h = Fnv1a(h, &word, sizeof word);
         }
     }
-    return Fnv1a(h, r.DepthBuffer.data(), r.DepthBuffer.size() * sizeof(r.DepthBuffer[0]));
+    return Fnv1a(h, r.DepthBuffer().data(), r.DepthBuffer().size_bytes());
 }
 
 struct FigureCase {
@@ -42,10 +42,10 @@ TEST_P(FigureTest, SurfaceAndDepthsMatch)
 {
     const FigureCase& f = GetParam();
     Draw(R, f.drawing);
-    EXPECT_EQ(R.StampsMade, f.stamps);
+    EXPECT_EQ(R.StampsMade(), f.stamps);
     const uint64_t h = FigureHash(R);
     if (h != f.hash) {
-        const auto plain = DrawLiterally(R, f.drawing);
+        const auto plain = DrawLiterally(f.drawing);
         const std::string differences = Differences(R, *plain, f.name);
         ADD_FAILURE() << std::hex << "hash 0x" << h << ", expected 0x" << f.hash << std::dec << "; "
                       << (differences.empty() ? "the plain renderer draws the same" : differences);
@@ -75,9 +75,9 @@ TEST_P(RetracedFigureTest, LeavesOutOnlyStampsThatChangeNothing)
 {
     const Drawing& f = GetParam().drawing;
     Draw(R, f);
-    const auto plain = DrawLiterally(R, f);
-    EXPECT_EQ(R.StampsMade, plain->StampsMade);
-    EXPECT_GT(R.StampsSkipped, R.StampsMade / 2) << "the figure should retrace most of its stamps";
+    const auto plain = DrawLiterally(f);
+    EXPECT_EQ(R.StampsMade(), plain->StampsMade);
+    EXPECT_GT(R.StampsSkipped(), R.StampsMade() / 2) << "the figure should retrace most of its stamps";
     EXPECT_EQ(Differences(R, *plain, GetParam().name), "");
 }
 
@@ -114,7 +114,7 @@ TEST_F(RendererTest, AssortedFiguresMatchThePlainRenderer)
     for (const Drawing& f : drawings) {
         SCOPED_TRACE(testing::Message() << "drawing " << n);
         Draw(R, f);
-        const auto plain = DrawLiterally(R, f);
+        const auto plain = DrawLiterally(f);
         EXPECT_EQ(Differences(R, *plain, "assorted-" + std::to_string(n++)), "");
     }
 }

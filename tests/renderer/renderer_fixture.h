@@ -24,26 +24,31 @@ protected:
     std::unique_ptr<Renderer> renderer = std::make_unique<Renderer>();
     Renderer& R = *renderer;
 
-    Rgb PixelRgb(int column, int row) const { return ToRgb(R.FigureBitmap.Pixel(column, row)); }
-    int16_t Depth(int column, int row) const { return R.DepthBuffer[DepthIndex(column, row)]; }
+    Rgb PixelRgb(int column, int row) const { return ToRgb(R.FigureBitmap().Pixel(column, row)); }
+    int16_t Depth(int column, int row) const { return R.Depth(column, row); }
 
     // Pixels that differ from a cleared surface.
     int ChangedPixels() const
     {
         int n = 0;
-        for (uint32_t w : R.FigureBitmap.Words()) n += w != White;
+        for (uint32_t w : R.FigureBitmap().Words()) n += w != White;
         return n;
     }
 
     // A pen of one filled cell at its top-left corner, so every stamp that wins
     // shows as exactly one pixel carrying the stamp's depth.
-    void UseDotPen(uint32_t colour = 0x000000)
+    void UseDotPen(uint32_t colour = 0x000000) { R.SetPen(DotPen(colour)); }
+
+    static Pen DotPen(uint32_t colour)
     {
-        R.PenHeights.fill(EmptyHeight);
-        R.PenColors.fill(White);
-        R.PenHeights[PenIndex(0, 0)] = 0;
-        R.PenColors[PenIndex(0, 0)] = colour;
+        std::vector<int16_t> heights(PenCells, EmptyHeight);
+        std::vector<uint32_t> colours(PenCells, White);
+        heights[0] = 0;
+        colours[0] = colour;
+        return Pen(PenSize, std::move(heights), std::move(colours));
     }
+
+    static constexpr std::size_t PenCells = PenSize * PenSize;
 };
 
 } // namespace sinevane::test

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <random>
 #include <string>
@@ -13,54 +14,68 @@ namespace sinevane::test {
 namespace {
 
 struct Target {
-    AlignedVector<int16_t> depth = AlignedVector<int16_t>(std::size_t(SurfaceSize) * SurfaceSize);
-    AlignedVector<uint32_t> pixels = AlignedVector<uint32_t>(std::size_t(SurfaceSize) * SurfaceSize);
+    explicit Target(int surfaceSide)
+        : side(surfaceSide)
+    {
+    }
+    int side;
+    AlignedVector<int16_t> depth = AlignedVector<int16_t>(std::size_t(side) * std::size_t(side));
+    AlignedVector<uint32_t> pixels = AlignedVector<uint32_t>(std::size_t(side) * std::size_t(side));
 };
 
-struct Pen {
-    const char* name;
+struct TestPen {
+    std::string name;
     std::unique_ptr<PenPlanes> planes = std::make_unique<PenPlanes>();
 };
 
-std::vector<Pen> Pens(std::mt19937& random)
+TestPen Planes(const std::string& name, const Pen& pen)
 {
-    std::vector<Pen> pens;
-    auto renderer = std::make_unique<Renderer>();
-    auto add = [&](const char* name) {
-        pens.push_back({name});
-        BuildPenPlanes(renderer->PenColors, renderer->PenHeights, *pens.back().planes);
-    };
-    add("fresh planes, all black cells of height 0");
-    renderer->SelectPen(5, 0x00FFFFFF);
-    add("shape 5 on fresh planes");
-    renderer->ResetPen();
-    add("every cell empty");
+    TestPen p{name};
+    BuildPenPlanes(pen, *p.planes);
+    return p;
+}
+
+// Every cell filled at height 0 in black: dense wins everywhere.
+Pen FilledPen(int side)
+{
+    const auto cells = std::size_t(side) * std::size_t(side);
+    return Pen(side, std::vector<int16_t>(cells, 0), std::vector<uint32_t>(cells, 0));
+}
+
+std::vector<TestPen> Pens(std::mt19937& random, double scale)
+{
+    std::vector<TestPen> pens;
+    const int side = PenSideAt(scale);
+    const auto cells = std::size_t(side) * std::size_t(side);
+    pens.push_back(Planes("every cell filled at height 0", FilledPen(side)));
+    pens.push_back(Planes("every cell empty", Pen(side, std::vector<int16_t>(cells, EmptyHeight),
+                                                  std::vector<uint32_t>(cells, White))));
     const char* names[] = {"ball", "cube", "frame", "ring"};
     for (uint8_t shape = 1; shape <= 4; ++shape) {
-        renderer->SelectPen(shape, random() & 0xFFFFFF);
-        add(names[shape - 1]);
+        pens.push_back(Planes(names[shape - 1], Pen(shape, random() & 0xFFFFFF, scale)));
     }
-    for (std::size_t i = 0; i < renderer->PenHeights.size(); ++i) {
-        renderer->PenHeights[i] = int16_t(int(random() % 60) - 40);
-        renderer->PenColors[i] = uint32_t(random()); // top bytes included
+    std::vector<int16_t> heights(cells);
+    std::vector<uint32_t> colours(cells);
+    for (std::size_t i = 0; i < cells; ++i) {
+        heights[i] = int16_t(int(random() % 60) - 40);
+        colours[i] = uint32_t(random()); // top bytes included
     }
-    add("random heights and colours");
+    pens.push_back(Planes("random heights and colours", Pen(side, std::move(heights), std::move(colours))));
     return pens;
 }
 
-class StampKernelTest : public ::testing::TestWithParam<StampKernel> {};
-
-TEST_P(StampKernelTest, DrawsWhatThePlainLoopDraws)
+// Each kernel of a set against the plain loop, on the same random stamps over
+// a surface of `side` with pens of `scale`: the window kernels on the
+// window's geometry, the others on any.
+void ExpectSameAsPlain(StampFunction kernel, int side, double scale)
 {
-    const StampKernel& kernel = GetParam();
-    if (!kernel.Supported()) GTEST_SKIP() << kernel.Name << " is not available on this processor";
-    const StampFunction plain = StampKernels()[0].Stamp;
-
+    const StampFunction plain = StampKernels()[0].Any;
     std::mt19937 random(20240611);
-    auto expected = std::make_unique<Target>();
-    auto actual = std::make_unique<Target>();
-    for (Pen& pen : Pens(random)) {
-        SCOPED_TRACE(pen.name);
+    auto expected = std::make_unique<Target>(side);
+    auto actual = std::make_unique<Target>(side);
+    const int pen = PenSideAt(scale), last = side - pen; // the last top-left position on the surface
+    for (TestPen& p : Pens(random, scale)) {
+        SCOPED_TRACE(p.name + " on a surface of " + std::to_string(side));
         // A floor with some nearer patches, so that stamps win densely in
         // places and sparsely in others.
         for (std::size_t i = 0; i < expected->depth.size(); ++i) {
@@ -74,22 +89,24 @@ TEST_P(StampKernelTest, DrawsWhatThePlainLoopDraws)
             int x, y;
             int16_t z;
         };
+        const int mid = last / 2, spread = std::max(2, pen * 2);
         std::vector<Stamp> stamps = {
-            // The corners of the surface and the edges of the tracer's reach.
-            {0, 0, 0}, {769, 0, 3}, {0, 769, -3}, {769, 769, 125}, {10, 10, -125}, {760, 760, 125},
-            {10, 760, 0}, {760, 10, 0},
+            // The corners and edges of the surface.
+            {0, 0, 0}, {last, 0, 3}, {0, last, -3}, {last, last, 125}, {mid, last, 7}, {last, mid, -7},
             // Depths whose sum with a height wraps in 16 bits.
-            {400, 400, 32767}, {420, 400, -32768}, {440, 400, 600}, {460, 400, -600},
+            {mid, mid, 32767}, {mid, mid, -32768}, {mid, mid, 600}, {mid, mid, -600},
         };
         for (int n = 0; n < 600; ++n) {
-            const Stamp s{int(random() % 60) + 300, int(random() % 60) + 300, int16_t(int(random() % 251) - 125)};
+            const Stamp s{std::min(last, mid / 2 + int(random() % unsigned(spread))),
+                          std::min(last, mid / 2 + int(random() % unsigned(spread))),
+                          int16_t(int(random() % 251) - 125)};
             stamps.push_back(s);
             if (n % 7 == 0) stamps.push_back(s); // a tie: the earlier stamp keeps every cell
-            if (n % 5 == 0) stamps.push_back({s.x + 1, s.y, int16_t(s.z + 1)});
+            if (n % 5 == 0) stamps.push_back({std::min(last, s.x + 1), s.y, int16_t(s.z + 1)});
         }
         for (const Stamp& s : stamps) {
-            plain(*pen.planes, expected->depth.data(), expected->pixels.data(), s.x, s.y, s.z);
-            kernel.Stamp(*pen.planes, actual->depth.data(), actual->pixels.data(), s.x, s.y, s.z);
+            plain(*p.planes, expected->depth.data(), expected->pixels.data(), side, s.x, s.y, s.z);
+            kernel(*p.planes, actual->depth.data(), actual->pixels.data(), side, s.x, s.y, s.z);
         }
         for (std::size_t i = 0; i < expected->depth.size(); ++i) {
             ASSERT_EQ(actual->depth[i], expected->depth[i]) << "depth cell " << i;
@@ -98,37 +115,83 @@ TEST_P(StampKernelTest, DrawsWhatThePlainLoopDraws)
     }
 }
 
+class StampKernelTest : public ::testing::TestWithParam<StampKernel> {};
+
+TEST_P(StampKernelTest, DrawsWhatThePlainLoopDraws)
+{
+    const StampKernel& kernel = GetParam();
+    if (!kernel.Supported()) GTEST_SKIP() << kernel.Name << " is not available on this processor";
+    ExpectSameAsPlain(kernel.Window, SurfaceSize, 1.0);
+}
+
+// Pens below, at and above the widths the kernels work in (8, 16 and 32
+// rows), on surfaces whose sides are no multiple of them.
+TEST_P(StampKernelTest, AnySizeDrawsWhatThePlainLoopDraws)
+{
+    const StampKernel& kernel = GetParam();
+    if (!kernel.Supported()) GTEST_SKIP() << kernel.Name << " is not available on this processor";
+    const struct {
+        int side;
+        double scale;
+    } cases[] = {{100, 0.125}, {203, 0.25}, {333, 0.5}, {800, 1.0}, {1001, 1.25}, {1600, 2.0}, {2222, 2.6}};
+    for (const auto& c : cases) ExpectSameAsPlain(kernel.Any, c.side, c.scale);
+}
+
 TEST_P(StampKernelTest, TieKeepsTheEarlierStampsColours)
 {
     const StampKernel& kernel = GetParam();
     if (!kernel.Supported()) GTEST_SKIP() << kernel.Name << " is not available on this processor";
-    auto renderer = std::make_unique<Renderer>();
-    auto target = std::make_unique<Target>();
+    auto target = std::make_unique<Target>(SurfaceSize);
     std::fill(target->depth.begin(), target->depth.end(), DepthFloor);
     std::fill(target->pixels.begin(), target->pixels.end(), ToStored(White));
-    auto first = std::make_unique<PenPlanes>(), second = std::make_unique<PenPlanes>();
-    renderer->SelectPen(2, 0x00FF0000);
-    BuildPenPlanes(renderer->PenColors, renderer->PenHeights, *first);
-    renderer->SelectPen(2, 0x0000FF00);
-    BuildPenPlanes(renderer->PenColors, renderer->PenHeights, *second);
-    kernel.Stamp(*first, target->depth.data(), target->pixels.data(), 100, 200, 7);
-    kernel.Stamp(*second, target->depth.data(), target->pixels.data(), 100, 200, 7);
-    EXPECT_EQ(FromStored(target->pixels[PixelOffset(100, 230)]), 0x00FF0000u); // front face
-    EXPECT_EQ(target->depth[std::size_t(DepthIndex(100, 230))], 17);
-    kernel.Stamp(*second, target->depth.data(), target->pixels.data(), 100, 200, 8);
-    EXPECT_EQ(FromStored(target->pixels[PixelOffset(100, 230)]), 0x0000FF00u);
+    const TestPen first = Planes("red cube", Pen(2, 0x00FF0000)), second = Planes("green cube", Pen(2, 0x0000FF00));
+    for (const StampFunction stamp : {kernel.Window, kernel.Any}) {
+        stamp(*first.planes, target->depth.data(), target->pixels.data(), SurfaceSize, 100, 200, 7);
+        stamp(*second.planes, target->depth.data(), target->pixels.data(), SurfaceSize, 100, 200, 7);
+        EXPECT_EQ(FromStored(target->pixels[PixelOffset(100, 230, SurfaceSize)]), 0x00FF0000u); // front face
+        EXPECT_EQ(target->depth[DepthIndex(100, 230, SurfaceSize)], 17);
+        stamp(*second.planes, target->depth.data(), target->pixels.data(), SurfaceSize, 100, 200, 8);
+        EXPECT_EQ(FromStored(target->pixels[PixelOffset(100, 230, SurfaceSize)]), 0x0000FF00u);
+        std::fill(target->depth.begin(), target->depth.end(), DepthFloor);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kernels, StampKernelTest, ::testing::ValuesIn(StampKernels().begin(), StampKernels().end()),
                          [](const auto& test) { return std::string(test.param.Name); });
 
-TEST(StampKernelChoice, TheWidestAvailableKernelIsUsed)
+TEST(StampKernelChoice, TheWidestAvailableKernelIsUsedAndTheWindowsOnlyForItsGeometry)
 {
-    StampFunction widest = nullptr;
+    const StampKernel* widest = nullptr;
     for (const StampKernel& k : StampKernels()) {
-        if (k.Supported()) widest = k.Stamp;
+        if (k.Supported()) widest = &k;
     }
-    EXPECT_EQ(ChosenStampKernel(), widest);
+    ASSERT_NE(widest, nullptr);
+    EXPECT_EQ(ChosenStampKernel(SurfaceSize, PenSize), widest->Window);
+    EXPECT_EQ(ChosenStampKernel(1600, 62), widest->Any);
+    EXPECT_EQ(ChosenStampKernel(SurfaceSize, 1), widest->Any);
+}
+
+TEST(BlockFillTest, FillsExactlyTheBlockInBothBuffers)
+{
+    const int side = 203;
+    for (const BlockFill& fill : BlockFills()) {
+        if (!fill.Supported()) continue;
+        SCOPED_TRACE(fill.Name);
+        for (const auto& [column, row, width, height] : {std::array{0, 0, 32, 32}, std::array{190, 171, 13, 32},
+                                                          std::array{5, 7, 17, 1}, std::array{64, 100, 1, 31}}) {
+            std::vector<uint32_t> pixels(std::size_t(side) * side, 1);
+            std::vector<int16_t> depth(std::size_t(side) * side, 2);
+            fill.Rows(pixels.data(), side, column, row, width, height, 0xFFFFFFFFu);
+            fill.Columns(depth.data(), side, column, row, width, height, -400);
+            for (int c = 0; c < side; ++c) {
+                for (int r = 0; r < side; ++r) {
+                    const bool inside = c >= column && c < column + width && r >= row && r < row + height;
+                    ASSERT_EQ(pixels[PixelOffset(c, r, side)], inside ? 0xFFFFFFFFu : 1u) << c << "," << r;
+                    ASSERT_EQ(depth[DepthIndex(c, r, side)], inside ? -400 : 2) << c << "," << r;
+                }
+            }
+        }
+    }
 }
 
 TEST(FillPatternTest, FillsExactlyTheGivenBytesWithThePattern)
@@ -141,6 +204,38 @@ TEST(FillPatternTest, FillsExactlyTheGivenBytesWithThePattern)
             EXPECT_EQ(memory.back(), 0xA5A5A5A5u);
             EXPECT_EQ(std::count(memory.begin() + 1, memory.end() - 1, pattern), std::ptrdiff_t(words))
                 << words << " words of " << std::hex << pattern;
+        }
+    }
+}
+
+// Depths around the floor, bands whole and cut short at the surface's end,
+// rows no multiple of the registers' width.
+TEST(CoverageKernelTest, MasksAndRowsTellWhichDepthsLieAboveTheFloor)
+{
+    const int side = 203;
+    const int16_t floor = -800;
+    std::mt19937 random(5);
+    std::vector<int16_t> depth(std::size_t(side) * side);
+    for (int16_t& d : depth) d = int16_t(floor - 1 + int(random() % 3));
+    for (const CoverageKernel& kernel : CoverageKernels()) {
+        if (!kernel.Supported()) continue;
+        SCOPED_TRACE(kernel.Name);
+        std::vector<uint32_t> masks(side);
+        std::vector<uint8_t> row(side + 1, 7);
+        for (int first = 0; first < side; first += 32) {
+            const int rows = std::min(32, side - first);
+            kernel.Masks(depth.data(), side, first, rows, floor, masks.data());
+            for (int r = 0; r < rows; ++r) {
+                kernel.Row(masks.data(), side, r, row.data());
+                for (int c = 0; c < side; ++c) {
+                    const bool above = depth[DepthIndex(c, first + r, side)] > floor;
+                    ASSERT_EQ((masks[std::size_t(c)] >> r) & 1, above ? 1u : 0u) << c << "," << first + r;
+                    ASSERT_EQ(row[std::size_t(c)], above ? 255 : 0) << c << "," << first + r;
+                }
+                ASSERT_EQ(row[std::size_t(side)], 7) << "nothing beyond the row";
+            }
+            if (rows == 32) continue;
+            for (int c = 0; c < side; ++c) ASSERT_EQ(masks[std::size_t(c)] >> rows, 0u) << "no bits beyond the band";
         }
     }
 }

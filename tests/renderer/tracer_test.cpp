@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -29,12 +30,12 @@ protected:
     void ExpectSameAsStamps(const std::vector<Stamp>& stamps, bool grid = false)
     {
         auto reference = std::make_unique<Renderer>();
-        reference->SelectPen(R.LastPenShape, R.LastPenColor);
+        reference->SetPen(R.FigurePen());
         reference->ClearFigure();
         if (grid) reference->DrawGrid();
         for (const Stamp& s : stamps) reference->StampPen(s.column, s.row, s.depth);
-        EXPECT_TRUE(reference->FigureBitmap.Words() == R.FigureBitmap.Words());
-        EXPECT_TRUE(reference->DepthBuffer == R.DepthBuffer);
+        EXPECT_TRUE(reference->FigureBitmap().Words() == R.FigureBitmap().Words());
+        EXPECT_TRUE(std::ranges::equal(reference->DepthBuffer(), R.DepthBuffer()));
     }
 
     // Dots left by ConnectSamples with a one-cell pen, as (column, row, depth).
@@ -42,15 +43,15 @@ protected:
     {
         UseDotPen();
         R.ClearFigure();
-        const uint64_t before = R.StampsMade;
+        const uint64_t before = R.StampsMade();
         R.ConnectSamples(from.column, from.row, from.depth, to.column, to.row, to.depth);
         std::vector<Stamp> dots;
         for (int c = 0; c < 800; ++c) {
             for (int r = 0; r < 800; ++r) {
-                if (R.FigureBitmap.Pixel(c, r) != White) dots.push_back({int16_t(c), int16_t(r), Depth(c, r)});
+                if (R.FigureBitmap().Pixel(c, r) != White) dots.push_back({int16_t(c), int16_t(r), Depth(c, r)});
             }
         }
-        EXPECT_EQ(R.StampsMade - before, dots.size()) << "every sub-step lands on its own pixel here";
+        EXPECT_EQ(R.StampsMade() - before, dots.size()) << "every sub-step lands on its own pixel here";
         return dots;
     }
 };
@@ -66,7 +67,7 @@ TEST_F(TracerTest, StepsZeroTracesOneSample)
 {
     Prepare(3, 5, 7, 0, 0);
     R.DrawFigure(1);
-    EXPECT_EQ(R.StampsMade, 1u);
+    EXPECT_EQ(R.StampsMade(), 1u);
     ExpectSameAsStamps({{635, 385, 0}});
 }
 
@@ -74,7 +75,7 @@ TEST_F(TracerTest, LargestStepCountTracesEverySampleWithoutWrapping)
 {
     Prepare(0, 0, 0, 0, 65535);
     R.DrawFigure(1);
-    EXPECT_EQ(R.StampsMade, 65536u);
+    EXPECT_EQ(R.StampsMade(), 65536u);
 }
 
 TEST_F(TracerTest, ZeroCoefficientsPutEverySampleOnOnePlace)
@@ -158,7 +159,7 @@ TEST_F(TracerTest, SmoothFigureStampsEverySampleAtItsOwnPosition)
     for (int k = 1; k <= 500; ++k) expected.push_back({int16_t(635 - k), 385, 0});
     for (int k = 1; k <= 500; ++k) expected.push_back({int16_t(135 + k), 385, 0});
     ExpectSameAsStamps(expected);
-    EXPECT_EQ(R.StampsMade, 1001u);
+    EXPECT_EQ(R.StampsMade(), 1001u);
 }
 
 TEST_F(TracerTest, NonFiniteCoefficientStopsBeforeTheFirstStampButKeepsTheGrid)
@@ -177,9 +178,9 @@ TEST_F(TracerTest, NonFiniteCoefficientStopsBeforeTheFirstStampButKeepsTheGrid)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Prepare(c.a, c.b, c.c, c.d, 100, false, true);
-        const uint64_t before = R.StampsMade;
+        const uint64_t before = R.StampsMade();
         EXPECT_THAT([&] { R.DrawFigure(c.figure); }, ::testing::ThrowsMessage<RenderError>(::testing::HasSubstr(c.name)));
-        EXPECT_EQ(R.StampsMade, before);
+        EXPECT_EQ(R.StampsMade(), before);
         ExpectSameAsStamps({}, true);
     }
 }
@@ -188,10 +189,10 @@ TEST_F(TracerTest, UnusedNonFiniteCoefficientHasNoEffect)
 {
     Prepare(3, 5, 7, 0, 50);
     R.DrawFigure(1);
-    const auto words = R.FigureBitmap.Words();
+    const auto words = R.FigureBitmap().Words();
     Prepare(3, 5, 7, std::numeric_limits<float>::quiet_NaN(), 50);
     EXPECT_NO_THROW(R.DrawFigure(1));
-    EXPECT_TRUE(words == R.FigureBitmap.Words());
+    EXPECT_TRUE(words == R.FigureBitmap().Words());
 }
 
 TEST_F(TracerTest, HugeArgumentCountsAsZero)
@@ -228,18 +229,18 @@ TEST(AnglesTest, DegreesBecomeSinglePrecisionRadians)
 {
     auto r = std::make_unique<Renderer>();
     r->SetAngles(180, -90, 0.001f, 1000);
-    EXPECT_EQ(r->Angles[0], float(3.14159265358979323846));
-    EXPECT_EQ(r->Angles[1], float(-1.57079632679489661923));
-    EXPECT_EQ(r->Angles[2], float(double(0.001f) * 0.017453292519943295769));
-    EXPECT_EQ(r->Angles[3], float(1000 * 0.017453292519943295769));
+    EXPECT_EQ(r->Angles()[0], float(3.14159265358979323846));
+    EXPECT_EQ(r->Angles()[1], float(-1.57079632679489661923));
+    EXPECT_EQ(r->Angles()[2], float(double(0.001f) * 0.017453292519943295769));
+    EXPECT_EQ(r->Angles()[3], float(1000 * 0.017453292519943295769));
 
     // These two convert differently when the product is formed in single
     // precision: only the double product, rounded once, gives these floats.
     r->SetAngles(0.3f, 4.7f, 0, 0);
-    EXPECT_EQ(r->Angles[0], float(double(0.3f) * 0.017453292519943295769));
-    EXPECT_NE(r->Angles[0], 0.3f * float(0.017453292519943295769));
-    EXPECT_EQ(r->Angles[1], float(double(4.7f) * 0.017453292519943295769));
-    EXPECT_NE(r->Angles[1], 4.7f * float(0.017453292519943295769));
+    EXPECT_EQ(r->Angles()[0], float(double(0.3f) * 0.017453292519943295769));
+    EXPECT_NE(r->Angles()[0], 0.3f * float(0.017453292519943295769));
+    EXPECT_EQ(r->Angles()[1], float(double(4.7f) * 0.017453292519943295769));
+    EXPECT_NE(r->Angles()[1], 4.7f * float(0.017453292519943295769));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "numeric.h"
+#include "pen.h"
 #include "render_figure.h"
 
 namespace sinevane::literal {
@@ -93,6 +94,64 @@ void LiteralRenderer::DrawGrid()
         GridLineY(v, -250, 250, 0);
         GridLineY(0, -250, 250, int16_t(v / 2));
         GridLineZ(0, v, -125, 125);
+    }
+}
+
+void LiteralRenderer::Fill(int c, int r, int16_t height, uint32_t colour)
+{
+    PenHeights[c * PenSize + r] = height;
+    PenColors[c * PenSize + r] = colour;
+}
+
+uint32_t LiteralRenderer::ShadedColour(uint32_t colour, int c, int r) const
+{
+    const auto d = float(1.0 - std::sqrt((c - 10) * (c - 10) + (r - 10) * (r - 10) + 0.5) * 0.04);
+    const auto channel = [&](int shift) { return uint32_t(double((colour >> shift) & 0xFF) * d); };
+    return channel(16) << 16 | channel(8) << 8 | channel(0);
+}
+
+void LiteralRenderer::SelectPen(uint8_t shape, uint32_t colour)
+{
+    PenHeights.fill(-1000);
+    PenColors.fill(0x00FFFFFF);
+    switch (DrawnShape(shape)) {
+    case 1:
+        for (int c = 0; c < PenSize; ++c) {
+            for (int r = 0; r < PenSize; ++r) {
+                const int b = 229 - (r - 15) * (r - 15) - (c - 15) * (c - 15);
+                if (b >= 0) Fill(c, r, int16_t(std::sqrt(double(b)) * 0.5 + 0.5), ShadedColour(colour, c, r));
+            }
+        }
+        break;
+    case 2:
+        for (int c = 0; c <= 20; ++c) {
+            for (int r = 10; r <= 30; ++r) Fill(c, r, 10, colour);
+        }
+        for (int r = 0; r <= 9; ++r) {
+            for (int c = 10 - r; c <= 30 - r; ++c) Fill(c, r, int16_t(r * 0.88 + 1), colour & 0xB0B0B0);
+        }
+        for (int c = 21; c <= 30; ++c) {
+            for (int r = 31 - c; r <= 50 - c; ++r) Fill(c, r, int16_t((31.5 - c) * 0.88), colour & 0xB0B0B0 & 0x707070);
+        }
+        break;
+    case 3:
+        for (int r = 0; r <= 30; ++r) Fill(0, r, 0, colour);
+        for (int r = 1; r <= 29; ++r) Fill(1, r, 0, colour);
+        for (int r = 2; r <= 29; ++r) Fill(29, r, 0, colour & 0x606060);
+        for (int r = 1; r <= 30; ++r) Fill(30, r, 0, colour & 0x606060);
+        for (int c = 0; c <= 30; ++c) Fill(c, 0, 0, colour & 0xC0C0C0);
+        for (int c = 1; c <= 29; ++c) Fill(c, 1, 0, colour & 0xC0C0C0);
+        for (int c = 2; c <= 28; ++c) Fill(c, 29, 0, colour & 0x808080);
+        for (int c = 1; c <= 29; ++c) Fill(c, 30, 0, colour & 0x808080);
+        break;
+    default:
+        for (int c = 0; c < PenSize; ++c) {
+            for (int r = 0; r < PenSize; ++r) {
+                const int d2 = (r - 15) * (r - 15) + (c - 15) * (c - 15);
+                if (d2 > 170 && d2 < 240) Fill(c, r, 0, ShadedColour(colour, c, r));
+            }
+        }
+        break;
     }
 }
 
@@ -192,6 +251,7 @@ void LiteralRenderer::ConnectSamples(int16_t c0, int16_t r0, int16_t d0, int16_t
 void RenderFigure(LiteralRenderer& renderer, const DrawingSettings& settings)
 {
     HandOverSettings(renderer, settings);
+    renderer.SelectPen(settings.PenShape, settings.PenColor);
     renderer.DrawFigure(settings.FigureType);
 }
 

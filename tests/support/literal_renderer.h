@@ -1,8 +1,8 @@
 #pragma once
-// The renderer written the plain way, step by step as the drawing rules read,
-// with nothing skipped and nothing widened: the reference the fast renderer's
-// figures are compared with, and the base line its speed is measured from.
-// It takes its pen from the fast renderer, which builds pens the same way.
+// The renderer of the window's 800 x 800 surface written the plain way, step
+// by step as the drawing rules read, with nothing skipped and nothing
+// widened: the reference the fast renderer's figures and pens are compared
+// with, and the base line its speed is measured from.
 
 #include <array>
 #include <cstddef>
@@ -29,6 +29,9 @@ public:
     void GridLineX(int16_t x1, int16_t x2, int16_t y, int16_t z);
     void GridLineY(int16_t x, int16_t y1, int16_t y2, int16_t z);
     void GridLineZ(int16_t x, int16_t y, int16_t z1, int16_t z2);
+    // Builds the pen cell by cell. A shape outside 1..4 draws what the fast
+    // renderer's one rule says (DrawnShape).
+    void SelectPen(uint8_t shape, uint32_t colour);
     void StampPen(int16_t x, int16_t y, int16_t z);
     void SetAngles(float a, float b, float c, float d);
     void SetSmooth(uint8_t on) { SmoothFlag = on; }
@@ -57,10 +60,12 @@ public:
 
 private:
     void ConnectSamples(int16_t c0, int16_t r0, int16_t d0, int16_t c, int16_t r, int16_t d);
+    void Fill(int c, int r, int16_t height, uint32_t colour);
+    uint32_t ShadedColour(uint32_t colour, int c, int r) const;
 };
 
 // The settings handed over as the paint command hands them to the fast
-// renderer. The pen planes must already hold the settings' pen.
+// renderer, the pen included.
 void RenderFigure(LiteralRenderer& renderer, const DrawingSettings& settings);
 
 } // namespace sinevane::literal

@@ -3,6 +3,11 @@
 
 #include <webp/demux.h>
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QImage>
 #include <QImageReader>
 
@@ -19,11 +24,13 @@
 #include "command_line.h"
 #include "file_io.h"
 #include "frame_pattern.h"
+#include "image_output.h"
 #include "option_values.h"
 #include "read_all.h"
 #include "render_figure.h"
 #include "renderer.h"
 #include "settings_file.h"
+#include "surface_view.h"
 #include "temp_folder.h"
 #include "test_process.h"
 
@@ -239,7 +246,7 @@ std::vector<uint8_t> RenderRgba(const DrawingSettings& settings)
     rgba.reserve(800 * 800 * 4);
     for (int row = 0; row < SurfaceSize; ++row) {
         for (int column = 0; column < SurfaceSize; ++column) {
-            const uint32_t word = renderer->FigureBitmap.Pixel(column, row);
+            const uint32_t word = renderer->FigureBitmap().Pixel(column, row);
             rgba.insert(rgba.end(), {uint8_t(word >> 16), uint8_t(word >> 8), uint8_t(word), 0xFF});
         }
     }
@@ -256,6 +263,29 @@ DrawingSettings MagentaLightFigure()
     s.PenShape = 2;
     s.PenColor = 0xFF00FF;
     return s;
+}
+
+// A pen shape without a pen of its own draws the ring in the pen colour, as the
+// window draws it (main_window_test), from the option and from a settings
+// file alike.
+TEST_F(RenderToolTest, PenShapeWithoutAPenDrawsTheRingInThePenColour)
+{
+    const Args figure = {"--a", "3", "--b", "5", "--c", "7", "--color", "FF0000"};
+    ASSERT_EQ(RunTool(Join(figure, {"--pen", "9", "--save-settings", In("nine.q3d"), "-o", In("nine.bmp")})).Code, 0);
+    ASSERT_EQ(RunTool({"--settings", In("nine.q3d"), "-o", In("again.bmp")}).Code, 0);
+    ASSERT_EQ(RunTool(Join(figure, {"--pen", "ring", "-o", In("ring.bmp")})).Code, 0);
+    const std::string ring = ReadText(dir_ / "ring.bmp");
+    EXPECT_TRUE(ReadText(dir_ / "nine.bmp") == ring);
+    EXPECT_TRUE(ReadText(dir_ / "again.bmp") == ring);
+
+    DrawingSettings s;
+    s.Coefficients = {3, 5, 7, 0};
+    s.PenShape = 4;
+    s.PenColor = 0xFF0000;
+    auto renderer = std::make_unique<Renderer>();
+    RenderFigure(*renderer, s);
+    const std::vector<std::byte> bmp = EncodeImage(ImageFormat::Bmp, SurfaceView(*renderer));
+    EXPECT_TRUE(ring == std::string(reinterpret_cast<const char*>(bmp.data()), bmp.size()));
 }
 
 TEST_F(RenderToolTest, WebPFramesDecodeToTheSingleRenders)
@@ -334,6 +364,31 @@ TEST_F(RenderToolTest, ABackgroundOfNoneIsTransparent)
         EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0) << name;
         EXPECT_EQ(qAlpha(image.pixel(400, 400)), 255) << name << ": the grid's centre";
     }
+}
+
+// A picture at another size is the same figure, finer: every format comes out
+// at the size asked for, and one fixed pixel of each 2 x 2 block of a 1600
+// picture is, nearly everywhere, the 800 picture's pixel.
+TEST_F(RenderToolTest, PicturesComeOutAtTheSizeAskedFor)
+{
+    const Args figure = {"--a", "3", "--b", "5", "--c", "7", "--smooth", "--grid", "--pen", "cube"};
+    const struct {
+        const char* name;
+        int size;
+    } cases[] = {{"s.png", 100}, {"s.bmp", 1234}, {"s.gif", 1600}, {"s.webp", 333}, {"big.png", 1600}};
+    for (const auto& c : cases) {
+        const ProcessResult r = RunTool(Join(figure, {"--size", std::to_string(c.size), "-o", In(c.name)}));
+        ASSERT_EQ(r.Code, 0) << c.name << r.Err;
+        EXPECT_EQ(QImage(QString::fromStdString(In(c.name))).size(), QSize(c.size, c.size)) << c.name;
+    }
+    ASSERT_EQ(RunTool(Join(figure, {"-o", In("small.png")})).Code, 0);
+    const QImage small(QString::fromStdString(In("small.png")));
+    const QImage big(QString::fromStdString(In("big.png")));
+    long same = 0;
+    for (int r = 0; r < 800; ++r) {
+        for (int c = 0; c < 800; ++c) same += small.pixel(c, r) == big.pixel(2 * c, 2 * r);
+    }
+    EXPECT_GE(double(same) / (800.0 * 800.0), 0.97);
 }
 
 TEST_F(RenderToolTest, ADiskFullInTheMiddleLeavesTheFramesBeforeItComplete)
@@ -418,6 +473,156 @@ TEST_F(RenderToolTest, InterruptingKeepsTheFinishedFramesAndNothingElse)
     webp.Signal(SIGTERM);
     EXPECT_EQ(webp.Finish().Signal, SIGTERM);
     EXPECT_EQ(Names(dir_), names); // no animation, no settings: the run did not finish
+}
+
+// A frame that takes a few tenths of a second: a long smooth trace that
+// retraces little. --random prints a line once the signal handlers are in place.
+// --c is for each test to give or sweep.
+const Args SlowFigure = {"--random", "--seed", "1", "--figure", "1", "--a", "179.3", "--b", "89.1",
+                         "--d", "0", "--steps", "65535", "--smooth", "--grid", "--pen", "ring"};
+
+// Stopped while its last frame is drawn, a run has not finished: it writes
+// neither the animation nor the one picture.
+TEST_F(RenderToolTest, InterruptedDuringTheLastFrameWritesNoAnimationAndNoImage)
+{
+    const std::vector<std::pair<const char*, Args>> cases = {
+        {"animation", {"--sweep", "c=91.7:92", "--frames", "2", "-j", "2", "-o", In("a.webp")}},
+        {"image", {"--c", "91.7", "-o", In("i.png")}},
+    };
+    for (const auto& [name, output] : cases) {
+        TestProcess run(SINEVANE_RENDER, Join(SlowFigure, output));
+        EXPECT_THAT(run.ReadLine(), HasSubstr("--figure")) << name;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100)); // every frame has started
+        run.Signal(SIGINT);
+        const ProcessResult r = run.Finish();
+        EXPECT_EQ(r.Signal, SIGINT) << name;
+        EXPECT_EQ(r.Err, "") << name;
+        EXPECT_THAT(Names(dir_), ::testing::IsEmpty()) << name;
+    }
+}
+
+// Whether the process catches the signal, from its status.
+bool Catches(long pid, int signal)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("SigCgt:")) return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+    }
+    return false;
+}
+
+// Both the first signal and the second are either kind: the second ends the
+// program at once, while the frame in hand is still being drawn.
+TEST_F(RenderToolTest, ASecondSignalOfEitherKindEndsTheProgramAtOnce)
+{
+    for (const auto& [first, second] : {std::pair{SIGINT, SIGTERM}, {SIGTERM, SIGINT}, {SIGINT, SIGINT}}) {
+        TestProcess run(SINEVANE_RENDER,
+                        Join(SlowFigure, {"--sweep", "c=91.7:92", "--frames", "5", "-j", "1", "-o", In("f%d.png")}));
+        EXPECT_THAT(run.ReadLine(), HasSubstr("--figure"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50)); // the first frame has started
+        run.Signal(first);
+        // Two signals of a kind sent at once would be one: the first is handled before the second is sent.
+        for (int i = 0; i < 200 && Catches(run.Pid(), first); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        run.Signal(second);
+        const ProcessResult r = run.Finish();
+        EXPECT_EQ(r.Signal, second) << first << " then " << second;
+        EXPECT_THAT(Names(dir_), ::testing::IsEmpty()) << "the first frame was not finished";
+        for (const std::string& name : Names(dir_)) fs::remove(dir_ / name);
+    }
+}
+
+// A named pipe whose reader holds it open and never reads.
+class SilentPipe {
+public:
+    explicit SilentPipe(const fs::path& path)
+    {
+        if (::mkfifo(path.c_str(), 0600) == 0) reader_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    }
+    ~SilentPipe()
+    {
+        if (reader_ >= 0) ::close(reader_);
+    }
+    SilentPipe(const SilentPipe&) = delete;
+    SilentPipe& operator=(const SilentPipe&) = delete;
+
+    bool Open() const { return reader_ >= 0; }
+
+    // Waits until the writer waits: the pipe is well filled and no longer fills.
+    bool FillsSoon() const
+    {
+        const int capacity = ::fcntl(reader_, F_GETPIPE_SZ);
+        int before = -1;
+        for (int i = 0; i < 300; ++i) {
+            int held = 0;
+            if (::ioctl(reader_, FIONREAD, &held) != 0) return false;
+            if (held >= capacity / 2 && held == before) return true;
+            before = held;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+
+private:
+    int reader_ = -1;
+};
+
+// Without SA_RESTART a signal ends a write that waits on a reader who never
+// reads; the run then ends as any interrupted run does.
+TEST_F(RenderToolTest, ASignalEndsAWriteThatWaitsOnAPipe)
+{
+    struct Case {
+        const char* pipe;
+        Args args;
+        bool toStandardOutput;
+    };
+    const Args sweep = Join(LightFigure, {"--sweep", "a=0:1", "--frames", "200", "-j", "2"});
+    const std::vector<Case> cases = {
+        {"image.bmp", {"-o", In("image.bmp")}, false},
+        {"animation.gif", Join(sweep, {"-o", In("animation.gif")}), false},
+        {"stream", Join(sweep, {"-o", "-"}), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pipe);
+        const SilentPipe pipe(dir_ / c.pipe);
+        ASSERT_TRUE(pipe.Open());
+        ProcessSetup setup;
+        if (c.toStandardOutput) setup.WithStdoutFile(In(c.pipe));
+        TestProcess run(SINEVANE_RENDER, c.args, setup);
+        ASSERT_TRUE(pipe.FillsSoon());
+        run.Signal(SIGINT);
+        const ProcessResult r = run.Finish(30'000); // a write that goes on waiting is killed
+        EXPECT_EQ(r.Signal, SIGINT);
+        EXPECT_EQ(r.Err, "");
+        EXPECT_EQ(Names(dir_), std::vector<std::string>{c.pipe}); // no temporary file
+        fs::remove(dir_ / c.pipe);
+    }
+}
+
+// The threads of a process, from its status.
+int ThreadCount(long pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("Threads:")) return std::stoi(line.substr(8));
+    }
+    return -1;
+}
+
+// Each thread holds a renderer and its frames: their number is bounded by a
+// memory budget, not by --jobs. At the default size the budget holds four.
+TEST_F(RenderToolTest, ThreadsAreBoundedByMemoryNotByTheJobCount)
+{
+    TestProcess run(SINEVANE_RENDER,
+                    Join(SlowFigure, {"--sweep", "c=91.7:92", "--frames", "300", "-j", "256", "-o", In("f%03d.png")}));
+    EXPECT_THAT(run.ReadLine(), HasSubstr("--figure"));
+    ASSERT_TRUE(AppearsSoon(dir_ / "f000.png"));
+    const int threads = ThreadCount(run.Pid());
+    run.Signal(SIGINT);
+    EXPECT_EQ(run.Finish().Signal, SIGINT);
+    EXPECT_GE(threads, 1 + 2) << "the calling thread and at least two renderers";
+    EXPECT_LE(threads, 1 + 4);
 }
 
 TEST_F(RenderToolTest, ProgressShowsOnATerminalAndIsClearedAtTheEnd)
