@@ -2,7 +2,6 @@
 // need no display; then the renderer's surface, the window and the event loop
 // until the window closes.
 #include <QApplication>
-#include <QFile>
 #include <QIcon>
 #include <QScreen>
 #include <QStyleFactory>
@@ -58,7 +57,7 @@ int main(int argc, char** argv)
     }
     if (line.File) {
         // Once the loop runs, so that an error box has the window to sit on.
-        const QString path = QFile::decodeName(QByteArray::fromStdString(*line.File));
+        const sinevane::FileName path(*line.File);
         QTimer::singleShot(0, &Form1, [&Form1, path] {
             sinevane::RunHandler([&] { Form1.OpenSettingsFile(path, sinevane::TForm1::ForeignFile::Report); });
         });

@@ -82,7 +82,7 @@ public:
     // Opens a settings file as the open-settings image does after its
     // dialog; also for a file named on the command line or dropped on the
     // window. Unsaved settings it would replace are asked about first.
-    void OpenSettingsFile(const QString& path, ForeignFile foreign);
+    void OpenSettingsFile(const FileName& path, ForeignFile foreign);
     // The save of "save settings" after its first step; false when the user
     // cancels the dialog. A failed save throws.
     bool SaveSettings();

@@ -212,14 +212,14 @@ void TForm1::saveImageBtnClick()
     const int size = SaveDialog2.Setting(ImageSizeSetting);
     const Background background = SaveDialog2.Setting(TransparentSetting) ? Background::Transparent : Background::Opaque;
     if (size == renderer_.Side()) {
-        SaveImage(SurfaceView(renderer_, background), path->toStdString()); // the format by the name
+        SaveImage(SurfaceView(renderer_, background), path->Bytes()); // the format by the name
         return;
     }
     // The figure shown, drawn again at the size asked for.
     const std::unique_ptr<Renderer> renderer = MakeRenderer(size);
     if (painted_) RenderFigure(*renderer, *painted_);
     else renderer->ClearFigure();
-    SaveImage(SurfaceView(*renderer, background), path->toStdString());
+    SaveImage(SurfaceView(*renderer, background), path->Bytes());
 }
 
 void TForm1::helpBtnClick()

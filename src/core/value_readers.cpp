@@ -2,8 +2,10 @@
 
 #include <array>
 #include <charconv>
+#include <clocale>
 #include <cmath>
-#include <cstdio>
+#include <cstdlib>
+#include <locale.h>
 #include <system_error>
 
 namespace sinevane {
@@ -13,6 +15,17 @@ namespace {
 bool AllDigits(const std::string& text)
 {
     return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// A number of valid decimal form beyond double precision's range. The C
+// library, in its own locale, rounds it as that range demands: past the
+// largest value to an infinity, below the smallest to a zero, each of the
+// number's sign, as any value beyond single precision's range goes.
+double BeyondDouble(const char* first, const char* last)
+{
+    static const locale_t plain = ::newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    const std::string text(first, last);
+    return ::strtod_l(text.c_str(), nullptr, plain);
 }
 
 } // namespace
@@ -37,7 +50,9 @@ std::optional<double> ParseReal(const std::string& text)
     const char* last = text.data() + text.size();
     double v = 0;
     const auto [end, error] = std::from_chars(first, last, v);
-    if (first == last || end != last || error != std::errc()) return std::nullopt;
+    if (first == last || end != last) return std::nullopt;
+    if (error == std::errc::result_out_of_range) return BeyondDouble(first, last);
+    if (error != std::errc()) return std::nullopt;
     return v;
 }
 
@@ -48,22 +63,6 @@ float ParseCoefficient(const std::string& name, const std::string& text)
         throw UsageError(name + " takes a finite number, not " + Quoted(text));
     }
     return float(*v);
-}
-
-std::string Quoted(const std::string& text)
-{
-    std::string quoted = "\"";
-    for (const char ch : text) {
-        const auto byte = static_cast<unsigned char>(ch);
-        if (ch == '\n') quoted += "\\n";
-        else if (ch == '\t') quoted += "\\t";
-        else if (byte < 0x20 || byte == 0x7F) {
-            char escape[5];
-            std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-            quoted += escape;
-        } else quoted += ch;
-    }
-    return quoted + "\"";
 }
 
 std::string CoefficientText(float value)

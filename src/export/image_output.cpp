@@ -1,5 +1,7 @@
 #include "image_output.h"
 
+#include "quoted.h"
+
 namespace sinevane {
 
 namespace {
@@ -40,10 +42,10 @@ const ImageFormatInfo& FormatToSave(const ImageView& view, const std::string& pa
 {
     const ImageFormatInfo* format = FormatOfName(path);
     if (!format) {
-        throw FileError("Cannot save \"" + path + "\": the name must end in " + ExtensionList());
+        throw FileError("Cannot save " + Quoted(path) + ": the name must end in " + ExtensionList());
     }
     if (view.Transparent() && !format->Transparency) {
-        throw FileError("Cannot save \"" + path + "\": a " + format->Description +
+        throw FileError("Cannot save " + Quoted(path) + ": a " + format->Description +
                         " has no transparency; choose " +
                         ExtensionList([](const ImageFormatInfo& f) { return f.Transparency; }));
     }

@@ -725,6 +725,24 @@ TEST_F(RenderToolTest, FileErrorExitsWithOneAndOneLine)
     EXPECT_THAT(frame.Err, StartsWith("sinevane-render: frame "));
     EXPECT_THAT(frame.Err, HasSubstr("missing/f"));
     EXPECT_EQ(std::ranges::count(frame.Err, '\n'), 1);
+
+    // A line break in a name is escaped (a byte of no character would be too,
+    // but the process starter passes arguments as text).
+    const ProcessResult odd = RunTool({"-o", In("no\nsuch/x.bmp")});
+    EXPECT_EQ(odd.Code, 1);
+    EXPECT_THAT(odd.Err, HasSubstr("no\\nsuch/x.bmp\""));
+    EXPECT_EQ(std::ranges::count(odd.Err, '\n'), 1);
+}
+
+// The image is in place once the rename is done; when the folder cannot be
+// flushed after it, the message says so, and the run still ends with 1.
+TEST_F(RenderToolTest, AFailingFolderFlushSaysTheImageWasSaved)
+{
+    const ProcessResult r = test::RunProcess(SINEVANE_RENDER_FAILING_SYNC, {"-o", In("k.png")});
+    EXPECT_EQ(r.Code, 1);
+    EXPECT_THAT(r.Err, HasSubstr("k.png\" was saved, but may not survive a power loss: Input/output error"));
+    EXPECT_TRUE(CompletePng(ReadText(dir_ / "k.png")));
+    EXPECT_EQ(Names(dir_), std::vector<std::string>{"k.png"});
 }
 
 } // namespace
