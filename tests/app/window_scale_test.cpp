@@ -134,7 +134,7 @@ TEST_F(WindowScaleTest, SavedImageIs800UnlessAnotherSizeIsChosen)
     const QImage expected = Rendered(800);
     nextChoice = Path("figure.png");
     Click(form->saveImageBtn);
-    const QImage saved(*nextChoice);
+    const QImage saved(nextChoice->Text());
     EXPECT_EQ(saved.size(), QSize(800, 800));
     EXPECT_EQ(DifferentPixels(saved.convertToFormat(QImage::Format_RGB32), expected), 0);
     EXPECT_TRUE(errors.empty());
