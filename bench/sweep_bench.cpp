@@ -1,10 +1,14 @@
 // Frames per second of a sweep of a heavy figure on one and on two threads,
 // for each kind of output. Wall-clock time: the work is spread over threads.
+// And the peak memory of a long sweep, which must not grow with its frames.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -51,6 +55,35 @@ void SweepToOutput(benchmark::State& state, OutputKind output, const std::string
         benchmark::Counter(double(SweepFrames) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// The peak resident memory of a whole sweep, run in a child process of its
+// own so that no earlier benchmark's peak counts.
+void SweepMemory(benchmark::State& state, OutputKind output, const std::string& extension, int frames)
+{
+    const fs::path dir = fs::temp_directory_path() / ("sinevane-sweep-bench-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    RenderJob job = HeavySweep(output, dir, extension);
+    job.Frames = frames;
+    job.Jobs = 2;
+    double peakMb = 0;
+    for (auto _ : state) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            JobControl control;
+            ::_exit(RunRenderJob(job, control) == JobResult::Done ? 0 : 1);
+        }
+        int status = 0;
+        rusage usage{};
+        if (child < 0 || ::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
+            WEXITSTATUS(status) != 0) {
+            state.SkipWithError("the sweep failed");
+            break;
+        }
+        peakMb = std::max(peakMb, double(usage.ru_maxrss) / 1024); // kilobytes
+    }
+    fs::remove_all(dir);
+    state.counters["peak_rss_mb"] = peakMb;
+}
+
 void SweepBmpFrames(benchmark::State& state) { SweepToOutput(state, OutputKind::Frames, "bmp"); }
 void SweepPngFrames(benchmark::State& state) { SweepToOutput(state, OutputKind::Frames, "png"); }
 void SweepPngStream(benchmark::State& state) { SweepToOutput(state, OutputKind::Stream, "png"); }
@@ -68,6 +101,11 @@ BENCHMARK_CAPTURE(SweepToOutput, png_frames, OutputKind::Frames, std::string("pn
 BENCHMARK_CAPTURE(SweepToOutput, bmp_frames, OutputKind::Frames, std::string("bmp"), 1)
     ->Name("Sweep/bmp_frames")->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 SWEEP_BENCHMARK(SweepBmpFrames)->Arg(2);
+// A thousand frames on two threads: the animated WebP's peak within 1.5 times the PNG frames'.
+BENCHMARK_CAPTURE(SweepMemory, webp, OutputKind::Animation, std::string("webp"), 1000)
+    ->Name("Sweep/webp_frames_1000_memory")->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(SweepMemory, png, OutputKind::Frames, std::string("png"), 1000)
+    ->Name("Sweep/png_frames_1000_memory")->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 SWEEP_BENCHMARK(SweepPngFrames)->Arg(2);
 SWEEP_BENCHMARK(SweepPngStream)->Arg(1)->Arg(2);
 SWEEP_BENCHMARK(SweepWebP)->Arg(1)->Arg(2);

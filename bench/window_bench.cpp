@@ -1,12 +1,15 @@
 // The whole paint command as the window runs it for a held value box, from the
 // handler to the pixels on the drawing area's backing store (offscreen
 // platform): render, copy the surface to the drawing area, show it. Each one
-// reports its speed-up over the plain renderer's render alone.
+// reports its speed-up over the plain renderer's render alone, at 800. With
+// QT_SCALE_FACTOR=2 the window draws its figure at 1600, and the names end in
+// "/2x".
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 
 #include <memory>
+#include <string>
 
 #include "main_window.h"
 #include "plain_timing.h"
@@ -18,7 +21,7 @@ using namespace sinevane;
 
 void PaintCommand(benchmark::State& state, const std::string& name, const DrawingSettings& figure)
 {
-    auto renderer = std::make_unique<Renderer>();
+    auto renderer = std::make_unique<Renderer>(DrawingAreaSide());
     TForm1 form(*renderer);
     form.show();
     QCoreApplication::processEvents();
@@ -50,9 +53,11 @@ DrawingSettings Figure(float a, float b, float c, uint16_t steps, bool smooth, b
     return s;
 }
 
-void Register(const char* name, const DrawingSettings& settings)
+void Register(const std::string& figure, const DrawingSettings& settings)
 {
-    benchmark::RegisterBenchmark(name, [name, settings](benchmark::State& state) {
+    const int scale = DrawingAreaSide() / SurfaceSize;
+    const std::string name = "PaintCommand/" + figure + (scale > 1 ? "/" + std::to_string(scale) + "x" : "");
+    benchmark::RegisterBenchmark(name.c_str(), [name, settings](benchmark::State& state) {
         PaintCommand(state, name, settings);
     })->Unit(benchmark::kMillisecond);
 }
@@ -63,8 +68,8 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    Register("PaintCommand/typical", Figure(3, 5, 7, 400, false, false));
-    Register("PaintCommand/heaviest", Figure(180, 90, 90, 1000, true, true));
+    Register("typical", Figure(3, 5, 7, 400, false, false));
+    Register("heaviest", Figure(180, 90, 90, 1000, true, true));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -1,7 +1,10 @@
 #include "render_job.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <condition_variable>
 #include <map>
 #include <memory>
@@ -43,6 +46,26 @@ using namespace std::chrono_literals;
 constexpr auto TickInterval = 250ms;
 constexpr int FramesAheadPerThread = 2;
 
+// Each thread holds a renderer, the encoder's scratch and a few frames: about
+// this much a pixel at worst (WebP). More threads than the budget holds would
+// add memory, not speed; one always runs, whatever the size.
+constexpr std::size_t ThreadBytesPerPixel = 24;
+constexpr std::size_t MemoryBudget = std::size_t(64) << 20;
+
+// Interrupts a write that waits on the thread it is sent to: its handler does
+// nothing, and without SA_RESTART the write returns EINTR.
+int WakeSignal()
+{
+    static const int signal = [] {
+        struct sigaction action {};
+        action.sa_handler = [](int) {};
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGRTMIN, &action, nullptr);
+        return int(SIGRTMIN);
+    }();
+    return signal;
+}
+
 // A frame encoded by its worker, on its way to the stream (a PNG picture) or
 // the animation.
 using Encoded = AnimationFrame;
@@ -50,10 +73,11 @@ using Encoded = AnimationFrame;
 class JobRun {
 public:
     JobRun(const RenderJob& job, JobControl& control)
-        : job_(job), control_(control), workers_(std::clamp(job.Jobs, 1, job.Frames)),
+        : job_(job), control_(control), workers_(RenderThreads(job)),
           inOrder_(job.Output == OutputKind::Stream || job.Output == OutputKind::Animation)
     {
         if (job.Output == OutputKind::Animation) animation_ = OpenAnimation(job.Format, job.Path, job.Fps);
+        WakeSignal();
     }
 
     JobResult Run(const std::function<void()>& tick)
@@ -76,7 +100,12 @@ public:
             auto nextTick = std::chrono::steady_clock::now() + TickInterval;
             while (running_ > 0) {
                 changed_.wait_until(lock, nextTick);
-                if (control_.Stop) changed_.notify_all(); // a signal handler cannot notify
+                if (control_.Stop) {
+                    changed_.notify_all(); // a signal handler cannot notify
+                    // Again at every tick: a wake that came just before a
+                    // write began did not end it.
+                    for (std::jthread& thread : threads) ::pthread_kill(thread.native_handle(), WakeSignal());
+                }
                 if (const auto now = std::chrono::steady_clock::now(); now >= nextTick) {
                     nextTick = now + TickInterval;
                     if (!tick) continue;
@@ -88,8 +117,9 @@ public:
         }
         threads.clear();
 
+        // Before the failure: a write the stop interrupted fails too.
+        if (control_.Stop) return JobResult::Stopped;
         if (failure_) throw *failure_;
-        if (control_.Stop && next_ < job_.Frames) return JobResult::Stopped;
         if (animation_) animation_->Finish();
         return JobResult::Done;
     }
@@ -111,6 +141,7 @@ private:
 
     void Work()
     {
+        StopWritesWhen(&control_.Stop);
         std::unique_ptr<Renderer> renderer;
         while (const std::optional<int> frame = Claim()) {
             try {
@@ -119,8 +150,7 @@ private:
                 const ImageView view = SurfaceView(*renderer, job_.Background);
                 switch (job_.Output) {
                 case OutputKind::Image:
-                    SaveImage(view, job_.Path);
-                    Done();
+                    if (SaveImage(view, job_.Path, &control_.Stop)) Done();
                     break;
                 case OutputKind::Frames:
                     SaveImage(view, job_.FrameNames->Name(uint64_t(*frame)));
@@ -217,6 +247,13 @@ private:
 };
 
 } // namespace
+
+int RenderThreads(const RenderJob& job)
+{
+    const std::size_t side = std::size_t(std::max(job.Size, 1));
+    const auto fit = int(std::min<std::size_t>(MemoryBudget / (side * side * ThreadBytesPerPixel), MaxJobs));
+    return std::max(1, std::min({job.Jobs, job.Frames, fit}));
+}
 
 JobResult RunRenderJob(const RenderJob& job, JobControl& control, const std::function<void()>& tick)
 {

@@ -51,12 +51,18 @@ struct JobControl {
 
 enum class JobResult { Done, Stopped };
 
+// The threads a run renders on: as many as asked, no more than its frames,
+// and no more than a fixed memory budget holds at its picture size; at least one.
+int RenderThreads(const RenderJob& job);
+
 // Each thread owns its renderer and renders and encodes whole frames. A stream
 // and an animation take the frames in order, with a few per thread held at
 // most. After `stop` the frames in hand are finished and nothing else is
-// written: an animation not at all. `tick` runs on the calling thread a few
-// times a second. Throws FrameError, or FileError when the finished animation
-// cannot be saved.
+// written: no animation and no single image, even one drawn whole. A write
+// that waits (on a pipe nobody reads) is interrupted with the real-time signal
+// SIGRTMIN, whose handler does nothing. `tick` runs on the calling thread a
+// few times a second. Throws FrameError, or FileError when the finished
+// animation cannot be saved.
 JobResult RunRenderJob(const RenderJob& job, JobControl& control, const std::function<void()>& tick = {});
 
 } // namespace sinevane

@@ -22,22 +22,37 @@ using namespace sinevane;
 JobControl Control;
 volatile std::sig_atomic_t StopSignal = 0;
 
-extern "C" void OnStop(int signal)
-{
-    StopSignal = signal;
-    Control.Stop = true;
-}
+constexpr int StopSignals[] = {SIGINT, SIGTERM};
 
-// The first Ctrl+C lets the frames in hand finish; a second one ends the
-// process at once.
-void InstallStopHandlers()
+void SetStopHandlers(void (*handler)(int))
 {
     struct sigaction action {};
-    action.sa_handler = OnStop;
+    action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART | SA_RESETHAND;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    for (const int signal : StopSignals) sigaddset(&action.sa_mask, signal);
+    // Without SA_RESTART a write that waits on a reader is interrupted.
+    action.sa_flags = 0;
+    for (const int signal : StopSignals) sigaction(signal, &action, nullptr);
+}
+
+extern "C" void OnStop(int signal)
+{
+    SetStopHandlers(SIG_DFL);
+    // One that came on another thread while the first was being handled:
+    // it ends the process once this handler returns.
+    if (Control.Stop.exchange(true)) {
+        ::raise(signal);
+        return;
+    }
+    StopSignal = signal;
+}
+
+// The first Ctrl+C lets the frames in hand finish; a second signal, of either
+// kind, ends the process at once.
+void InstallStopHandlers()
+{
+    SetStopHandlers(OnStop);
+    StopWritesWhen(&Control.Stop);
 }
 
 // Ends as the signal would have, so a calling shell script stops too.
@@ -159,6 +174,7 @@ int main(int argc, char** argv)
                              options.Sweep ? FrameSettings(settings, *options.Sweep, 0, options.Frames) : settings);
         }
     } catch (const std::exception& e) {
+        if (Control.Stop) return EndInterrupted(); // what failed was the interrupted write
         SayError(e.what());
         return 1;
     }

@@ -2,7 +2,6 @@
 // need no display; then the renderer's surface, the window and the event loop
 // until the window closes.
 #include <QApplication>
-#include <QFile>
 #include <QIcon>
 #include <QScreen>
 #include <QStyleFactory>
@@ -32,14 +31,10 @@ int main(int argc, char** argv)
     case sinevane::CommandLine::Action::Run: break;
     }
 
-    auto renderer = std::make_unique<sinevane::Renderer>();
-
-    // The layout is in pixels: a desktop scale factor must not move, resize or
-    // blur anything.
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    qunsetenv("QT_SCALE_FACTOR");
-    qunsetenv("QT_SCREEN_SCALE_FACTORS");
-
+    // The desktop's scale factor applies (QT_SCALE_FACTOR, Xft.dpi, the
+    // platform's own ratio), fractional ones as they are: the layout is in its
+    // pixels, and what the window draws itself it draws at the next whole
+    // factor (see DeviceScale).
     QApplication app(argc, argv);
     // Error boxes are titled by the program's name. It is not set as the
     // display name: the desktop would then get it appended to every caption.
@@ -51,6 +46,9 @@ int main(int argc, char** argv)
     QApplication::setWindowIcon(sinevane::ProgramIcon());
     if (QStyle* style = QStyleFactory::create("Windows")) QApplication::setStyle(style);
 
+    // The figure is drawn as finely as the screen shows it.
+    auto renderer = std::make_unique<sinevane::Renderer>(sinevane::DrawingAreaSide());
+
     sinevane::TForm1 Form1(*renderer);
     Form1.show();
     if (const QScreen* screen = Form1.screen()) {
@@ -59,7 +57,7 @@ int main(int argc, char** argv)
     }
     if (line.File) {
         // Once the loop runs, so that an error box has the window to sit on.
-        const QString path = QFile::decodeName(QByteArray::fromStdString(*line.File));
+        const sinevane::FileName path(*line.File);
         QTimer::singleShot(0, &Form1, [&Form1, path] {
             sinevane::RunHandler([&] { Form1.OpenSettingsFile(path, sinevane::TForm1::ForeignFile::Report); });
         });

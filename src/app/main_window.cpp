@@ -8,11 +8,12 @@
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QMimeData>
+#include <QScreen>
 #include <QShortcut>
 #include <QTimer>
-#include <QUrl>
 
 #include "application.h"
+#include "device_scale.h"
 #include "image_formats.h"
 #include "main_window_access.h"
 #include "main_window_layout.h"
@@ -36,13 +37,14 @@ FileType SettingsFileType()
 }
 
 // A single settings file, as a drop brings it; anything else is not taken.
-std::optional<QString> DroppedSettingsFile(const QMimeData* data)
+std::optional<FileName> DroppedSettingsFile(const QMimeData* data)
 {
     if (!data || !data->hasUrls() || data->urls().size() != 1) return std::nullopt;
-    const QUrl url = data->urls().first();
-    if (!url.isLocalFile()) return std::nullopt;
-    const QString path = url.toLocalFile();
-    if (QFileInfo(path).suffix().compare(Latin1(SettingsFileExtension), Qt::CaseInsensitive) != 0) return std::nullopt;
+    const FileName path = LocalFileName(data->urls().first());
+    if (path.Empty()) return std::nullopt;
+    if (QFileInfo(path.Text()).suffix().compare(Latin1(SettingsFileExtension), Qt::CaseInsensitive) != 0) {
+        return std::nullopt;
+    }
     return path;
 }
 
@@ -76,6 +78,12 @@ std::vector<DialogSetting> ImageSaveSettings()
 }
 
 } // namespace
+
+int DrawingAreaSide()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return SurfaceSize * DeviceScale(screen ? screen->devicePixelRatio() : 1.0);
+}
 
 TForm1::TForm1(Renderer& renderer, QWidget* parent)
     : CanvasWidget(parent)
@@ -217,13 +225,13 @@ void TForm1::StepValue()
 
 // Read whole before anything is asked: a file that cannot be read or is not
 // a settings file replaces nothing.
-void TForm1::OpenSettingsFile(const QString& path, ForeignFile foreign)
+void TForm1::OpenSettingsFile(const FileName& path, ForeignFile foreign)
 {
     LetGoOfValueBoxes();
-    const SettingsRecord record = LoadSettingsFile(path.toStdString());
+    const SettingsRecord record = LoadSettingsFile(path.Bytes());
     DrawingSettings loaded = Settings;
     if (!sinevane::ApplySettingsRecord(record, loaded)) {
-        if (foreign == ForeignFile::Report) throw NotSettingsFileError(path.toStdString());
+        if (foreign == ForeignFile::Report) throw NotSettingsFileError(path.Bytes());
         return;
     }
     if (MakeSettingsRecord(loaded) != MakeSettingsRecord(Settings) && !KeepUnsavedWork()) return;
@@ -247,7 +255,7 @@ bool TForm1::SaveSettings()
     RecordBuffer = MakeSettingsRecord(Settings);
     const auto path = SaveDialog1.Execute();
     if (!path) return false;
-    SaveSettingsFile(path->toStdString(), RecordBuffer);
+    SaveSettingsFile(path->Bytes(), RecordBuffer);
     savedRecord_ = RecordBuffer;
     return true;
 }

@@ -28,6 +28,10 @@ namespace sinevane {
 
 class Renderer;
 
+// The side of the surface that the drawing area shows pixel for pixel on the
+// primary screen: 800 times its device scale (see DeviceScale).
+int DrawingAreaSide();
+
 class TForm1 : public CanvasWidget {
     Q_OBJECT
 public:
@@ -78,7 +82,7 @@ public:
     // Opens a settings file as the open-settings image does after its
     // dialog; also for a file named on the command line or dropped on the
     // window. Unsaved settings it would replace are asked about first.
-    void OpenSettingsFile(const QString& path, ForeignFile foreign);
+    void OpenSettingsFile(const FileName& path, ForeignFile foreign);
     // The save of "save settings" after its first step; false when the user
     // cancels the dialog. A failed save throws.
     bool SaveSettings();
@@ -94,7 +98,7 @@ public:
     void Redo();
     // The drawing area's pixels onto the clipboard.
     void CopyImage();
-    // What the drawing area shows.
+    // What the drawing area shows, in device pixels.
     QImage DrawingAreaImage() const;
 
     DrawingSettings Settings;

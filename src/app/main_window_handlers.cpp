@@ -136,9 +136,11 @@ void TForm1::radiobutton1MouseDown(RadioButton* radio)
     });
 }
 
+// Built at the preview's device scale, so that it shows pixel for pixel.
 void TForm1::PaintBox2Paint(CanvasWidget* preview)
 {
-    preview->Canvas().DrawImage(0, 0, PenImage(Pen(preview->Tag(), Settings.PenColor)));
+    auto& canvas = preview->Canvas();
+    canvas.DrawImage(0, 0, PenImage(Pen(preview->Tag(), Settings.PenColor, canvas.Scale())));
 }
 
 void TForm1::PaintBox2MouseDown(CanvasWidget* preview)
@@ -211,15 +213,15 @@ void TForm1::saveImageBtnClick()
     if (!path) return;
     const int size = SaveDialog2.Setting(ImageSizeSetting);
     const Background background = SaveDialog2.Setting(TransparentSetting) ? Background::Transparent : Background::Opaque;
-    if (size == SurfaceSize) {
-        SaveImage(SurfaceView(renderer_, background), path->toStdString()); // the format by the name
+    if (size == renderer_.Side()) {
+        SaveImage(SurfaceView(renderer_, background), path->Bytes()); // the format by the name
         return;
     }
     // The figure shown, drawn again at the size asked for.
     const std::unique_ptr<Renderer> renderer = MakeRenderer(size);
     if (painted_) RenderFigure(*renderer, *painted_);
     else renderer->ClearFigure();
-    SaveImage(SurfaceView(*renderer, background), path->toStdString());
+    SaveImage(SurfaceView(*renderer, background), path->Bytes());
 }
 
 void TForm1::helpBtnClick()

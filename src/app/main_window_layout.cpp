@@ -164,10 +164,11 @@ void HandCursor(QObject* component) { As<QWidget>(component).setCursor(Qt::Point
 // timer's few per cent.
 void PreciseTimer(QObject* component) { As<QTimer>(component).setTimerType(Qt::PreciseTimer); }
 
-template <QImage (*picture)()>
+// Drawn again for the screen's density whenever the window moves to another.
+template <QImage (*picture)(int)>
 void Picture(QObject* component)
 {
-    As<PictureWidget>(component).SetPicture(picture());
+    As<PictureWidget>(component).SetPicture(PictureWidget::PictureSource(picture));
 }
 
 // The palette: seven raised 22 x 22 buttons, one above the other.

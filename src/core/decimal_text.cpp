@@ -1,8 +1,11 @@
 #include "decimal_text.h"
 
 #include <charconv>
+#include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <locale.h>
 #include <system_error>
 #include <vector>
 
@@ -14,8 +17,8 @@ namespace sinevane {
 
 namespace portable {
 
-// The library's from_chars reads with the same algorithm, and calls a value
-// out of range where it turns into an infinity or a zero that the text is not.
+// The library's from_chars reads with the same algorithm, and rounds a value
+// beyond the double's range to an infinity or a zero as it should.
 std::optional<double> ReadDecimal(std::string_view text)
 {
     const char* first = text.data();
@@ -23,11 +26,6 @@ std::optional<double> ReadDecimal(std::string_view text)
     double v = 0;
     const auto [end, error] = fast_float::from_chars(first, last, v);
     if (first == last || end != last || error != std::errc()) return std::nullopt;
-    const std::string_view number = text.substr(text.starts_with('-') ? 1 : 0);
-    const bool named = !number.empty() && (number[0] == 'i' || number[0] == 'I' || number[0] == 'n' || number[0] == 'N');
-    if (!named && std::isinf(v)) return std::nullopt;
-    const std::string_view mantissa = number.substr(0, number.find_first_of("eE"));
-    if (v == 0 && mantissa.find_first_of("123456789") != std::string_view::npos) return std::nullopt;
     return v;
 }
 
@@ -94,13 +92,20 @@ std::string FixedText(double value, int decimals)
 
 #if defined(__cpp_lib_to_chars)
 
+// Beyond the double's range from_chars gives no value; the C library, in its
+// own locale, rounds the text as that range demands.
 std::optional<double> ReadDecimal(std::string_view text)
 {
     const char* first = text.data();
     const char* last = first + text.size();
     double v = 0;
     const auto [end, error] = std::from_chars(first, last, v);
-    if (first == last || end != last || error != std::errc()) return std::nullopt;
+    if (first == last || end != last) return std::nullopt;
+    if (error == std::errc::result_out_of_range) {
+        static const locale_t plain = ::newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+        return ::strtod_l(std::string(text).c_str(), nullptr, plain);
+    }
+    if (error != std::errc()) return std::nullopt;
     return v;
 }
 

@@ -11,7 +11,8 @@
 namespace sinevane {
 
 // from_chars in the general format: the whole text, no leading "+" or
-// spaces; none for any other text or a value out of the double's range.
+// spaces; none for any other text. A value beyond the double's range is
+// rounded as that range demands: an infinity or a zero of its sign.
 std::optional<double> ReadDecimal(std::string_view text);
 
 // to_chars without a format: the fewest characters that read back as the

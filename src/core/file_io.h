@@ -1,9 +1,11 @@
 #pragma once
 // The one file layer of the program, used by every save and every load. Every
-// failure becomes a FileError whose text names the file and the reason in
-// plain words.
+// failure becomes a FileError whose text names the file (escaped as Quoted
+// does: a name is bytes, not always UTF-8) and the reason in plain words.
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <stdexcept>
@@ -18,16 +20,27 @@ public:
 };
 
 // Saves the whole content as `path` the way a careful editor does:
-// - A regular file or a new name is replaced atomically: the content goes to a
-//   temporary file in the same folder (unnamed where the system allows), which
-//   is flushed and put in place only once complete, so a failed or killed save
-//   leaves the old file as it was. Symbolic links are followed, a dangling one
-//   creates its target; the old file's mode, owner and group are kept where the
-//   process may set them; a file the user may not write is refused.
+// - The content goes to a temporary file in the same folder (unnamed where
+//   the system allows), which is flushed and then takes the name by a rename,
+//   so a failed or killed save leaves the name holding the whole old file or
+//   the whole new one. The old file's mode, owner and group are kept; a file
+//   the user may not write is refused.
+// - The name is resolved by the kernel's rules: symbolic links are followed
+//   (a dangling one creates its target) except another user's link in a
+//   sticky, world-writable folder, and a link that appears at the name while
+//   the save runs is never followed.
+// - A hard-linked file is replaced under this name alone: its other names
+//   keep the old content.
 // - An existing file that is not regular (a device, a pipe) receives the bytes
 //   directly and is never replaced.
-// - A writable file whose folder takes no new entries, or which has other hard
-//   links, is written in place.
+// - Written in place, and so not atomic, only where a new file cannot take the
+//   name: a folder that takes no new entries, a sticky folder that refuses the
+//   rename, an old file whose owner or group the saver cannot give to a new
+//   file (which so keeps them).
+// - A temporary file is locked (flock) for its whole life; a save removes the
+//   temporary files of killed saves from its folder, never a locked one.
+// - A failing flush of the folder after the rename is a FileError that says
+//   the file was saved but may not survive a power loss.
 void WriteFileAtomically(const std::string& path, std::span<const std::byte> content);
 
 // The same rules for content made piece by piece, such as an image encoded row
@@ -45,6 +58,10 @@ public:
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
     void Write(std::span<const std::byte> piece);
+    // Writes over bytes already written, such as a size in a header known only
+    // at the end. Only where Rewritable: a pipe or a device has taken them.
+    bool Rewritable() const;
+    void WriteAt(std::uint64_t offset, std::span<const std::byte> bytes);
     void Commit();
 
 private:
@@ -59,9 +76,15 @@ private:
 void WriteToStream(int fd, std::span<const std::byte> bytes, const std::string& name);
 void WriteToStream(int fd, const std::string& text, const std::string& name);
 
-// Opens the file read-only, without waiting, and returns its first `count`
-// bytes. Pipes, devices and folders are refused at once; a shorter file is an
-// error.
+// A write on the calling thread that a signal interrupts goes on, unless
+// `stop` is set by then: it fails as "Interrupted system call", so that a
+// signal ends a write that waits on a reader who never reads. The signal's
+// handler must be installed without SA_RESTART. nullptr: always go on.
+void StopWritesWhen(const std::atomic<bool>* stop);
+
+// Opens the file read-only and returns its first `count` bytes. What the name
+// is comes first: pipes, devices and folders are refused without being opened
+// (opening some devices does something). A shorter file is an error.
 std::vector<std::byte> ReadFileStart(const std::string& path, std::size_t count);
 
 } // namespace sinevane

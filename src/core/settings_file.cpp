@@ -4,6 +4,7 @@
 
 #include "file_io.h"
 #include "little_endian.h"
+#include "quoted.h"
 
 namespace sinevane {
 
@@ -84,7 +85,7 @@ bool ApplySettingsRecord(const SettingsRecord& record, DrawingSettings& settings
 
 FileError NotSettingsFileError(const std::string& path)
 {
-    return FileError("\"" + path + "\" is not a Sinevane settings file");
+    return FileError(Quoted(path) + " is not a Sinevane settings file");
 }
 
 void SaveSettingsFile(const std::string& path, const SettingsRecord& record)

@@ -77,22 +77,6 @@ std::string ColourText(uint32_t colour)
     return text;
 }
 
-std::string Quoted(const std::string& text)
-{
-    std::string quoted = "\"";
-    for (const char ch : text) {
-        const auto byte = static_cast<unsigned char>(ch);
-        if (ch == '\n') quoted += "\\n";
-        else if (ch == '\t') quoted += "\\t";
-        else if (byte < 0x20 || byte == 0x7F) {
-            char escape[5];
-            std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-            quoted += escape;
-        } else quoted += ch;
-    }
-    return quoted + "\"";
-}
-
 std::string CoefficientText(float value) { return ShortestText(value); }
 
 } // namespace sinevane

@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "quoted.h"
+
 namespace sinevane {
 
 // What the user wrote cannot be used; the text says why and names the option
@@ -22,6 +24,7 @@ public:
 uint64_t ParseWhole(const std::string& name, const std::string& text, uint64_t min, uint64_t max);
 
 // A decimal number such as -2.5, 1e3, inf or nan; none for any other text.
+// One beyond double precision's range is an infinity or a zero of its sign.
 std::optional<double> ParseReal(const std::string& text);
 
 // A coefficient rounded to single precision, as the settings hold it; throws
@@ -35,10 +38,6 @@ uint8_t ParsePen(const std::string& text, const std::string& name = "--pen");
 // Six hex digits RRGGBB, optional 0x prefix; throws UsageError naming `name`.
 uint32_t ParseColour(const std::string& text, const std::string& name = "--color");
 std::string ColourText(uint32_t colour); // RRGGBB of the low 24 bits
-
-// The text in double quotes, control characters written as escapes, so a
-// message that shows it stays on one line.
-std::string Quoted(const std::string& text);
 
 // The shortest text that reads back as the same single-precision value.
 std::string CoefficientText(float value);

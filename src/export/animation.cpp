@@ -2,6 +2,7 @@
 
 #include "file_io.h"
 #include "image_encoders.h"
+#include "quoted.h"
 
 namespace sinevane {
 
@@ -13,7 +14,7 @@ std::unique_ptr<AnimationWriter> OpenAnimation(ImageFormat format, const std::st
     case ImageFormat::Bmp:
     case ImageFormat::Png: break;
     }
-    throw FileError("Cannot save \"" + path + "\": " + FormatInfo(format).Description + " files hold no animation");
+    throw FileError("Cannot save " + Quoted(path) + ": " + FormatInfo(format).Description + " files hold no animation");
 }
 
 int64_t FrameStart(int64_t frame, int fps, int unitsPerSecond)

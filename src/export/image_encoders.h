@@ -4,6 +4,7 @@
 // library fails or the sink does.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -25,7 +26,11 @@ void EncodeGif(const ImageView& view, ByteSink& out);
 
 // The animations of the formats that have them; OpenAnimation picks.
 class AnimationWriter;
-std::unique_ptr<AnimationWriter> OpenWebPAnimation(const std::string& path, int fps);
+// A WebP file states its size in 32 bits: it holds at most 4 GiB less 2 bytes.
+// A smaller limit serves tests.
+constexpr std::uint64_t WebPFileLimit = (std::uint64_t(1) << 32) - 2;
+std::unique_ptr<AnimationWriter> OpenWebPAnimation(const std::string& path, int fps,
+                                                   std::uint64_t sizeLimit = WebPFileLimit);
 std::unique_ptr<AnimationWriter> OpenGifAnimation(const std::string& path, int fps);
 
 } // namespace sinevane

@@ -1,5 +1,7 @@
 #include "image_output.h"
 
+#include "quoted.h"
+
 namespace sinevane {
 
 namespace {
@@ -24,6 +26,12 @@ void FileSink::Flush()
     buffer_.clear();
 }
 
+void FileSink::WriteAt(std::uint64_t offset, std::span<const std::byte> bytes)
+{
+    Flush();
+    file_.WriteAt(offset, bytes);
+}
+
 void FileSink::Commit()
 {
     Flush();
@@ -34,22 +42,24 @@ const ImageFormatInfo& FormatToSave(const ImageView& view, const std::string& pa
 {
     const ImageFormatInfo* format = FormatOfName(path);
     if (!format) {
-        throw FileError("Cannot save \"" + path + "\": the name must end in " + ExtensionList());
+        throw FileError("Cannot save " + Quoted(path) + ": the name must end in " + ExtensionList());
     }
     if (view.Transparent() && !format->Transparency) {
-        throw FileError("Cannot save \"" + path + "\": a " + format->Description +
+        throw FileError("Cannot save " + Quoted(path) + ": a " + format->Description +
                         " has no transparency; choose " +
                         ExtensionList([](const ImageFormatInfo& f) { return f.Transparency; }));
     }
     return *format;
 }
 
-void SaveImage(const ImageView& view, const std::string& path)
+bool SaveImage(const ImageView& view, const std::string& path, const std::atomic<bool>* stop)
 {
     const ImageFormatInfo& format = FormatToSave(view, path);
     FileSink file(path);
     format.Encode(view, file);
+    if (stop && *stop) return false;
     file.Commit();
+    return true;
 }
 
 std::vector<std::byte> EncodeImage(ImageFormat format, const ImageView& view)

@@ -2,7 +2,9 @@
 // Pictures to files, to standard output and to memory, in the format the
 // file's name asks for.
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -19,6 +21,9 @@ class FileSink : public ByteSink {
 public:
     explicit FileSink(const std::string& path);
     void Write(std::span<const std::byte> bytes) override;
+    // As AtomicFileWriter's: bytes already written, written over.
+    bool Rewritable() const { return file_.Rewritable(); }
+    void WriteAt(std::uint64_t offset, std::span<const std::byte> bytes);
     void Commit();
 
 private:
@@ -32,8 +37,9 @@ private:
 const ImageFormatInfo& FormatToSave(const ImageView& view, const std::string& path);
 
 // Encodes as the name asks and puts the file in place whole, or leaves
-// the old one. Throws FileError.
-void SaveImage(const ImageView& view, const std::string& path);
+// the old one. Throws FileError. Returns false, having left the old file,
+// when `stop` was set by the time the picture was encoded.
+bool SaveImage(const ImageView& view, const std::string& path, const std::atomic<bool>* stop = nullptr);
 
 std::vector<std::byte> EncodeImage(ImageFormat format, const ImageView& view);
 

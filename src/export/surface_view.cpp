@@ -19,12 +19,10 @@ ImageView SurfaceView(const Renderer& renderer, Background background)
 {
     ImageView view = SurfaceView(renderer.FigureBitmap());
     if (background == Background::Transparent) {
-        view.Coverage = [&renderer](int row, uint8_t* touched) { TouchedPixels(renderer, row, touched); };
+        view.Coverage = [&renderer](int row, uint8_t* touched) { renderer.CoverageRow(row, touched); };
     }
     return view;
 }
-
-void TouchedPixels(const Renderer& renderer, int row, uint8_t* touched) { renderer.CoverageRow(row, touched); }
 
 std::unique_ptr<Renderer> MakeRenderer(int side) { return std::make_unique<Renderer>(side); }
 

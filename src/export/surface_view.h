@@ -1,8 +1,7 @@
 #pragma once
 // The renderer as the export layer sees it: its surface as an image view,
-// which pixels a figure touched, and a renderer for a picture size.
+// and a renderer for a picture size.
 
-#include <cstdint>
 #include <memory>
 
 #include "image_view.h"
@@ -21,9 +20,6 @@ constexpr int DefaultImageSize = 800;
 // Background::Transparent every pixel no stamp or grid line touched is transparent.
 ImageView SurfaceView(const Renderer& renderer, Background background = Background::Opaque);
 ImageView SurfaceView(const RenderSurface& surface); // opaque
-
-// One byte a pixel of the row: nonzero where a stamp or a grid line drew.
-void TouchedPixels(const Renderer& renderer, int row, uint8_t* touched);
 
 // A renderer for pictures of `side` pixels a side.
 std::unique_ptr<Renderer> MakeRenderer(int side);

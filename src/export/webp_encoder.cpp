@@ -1,10 +1,8 @@
 #include <webp/encode.h>
-#include <webp/mux.h>
 
 #include <string>
 #include <vector>
 
-#include "animation.h"
 #include "file_io.h"
 #include "image_encoders.h"
 #include "sink_guard.h"
@@ -66,76 +64,6 @@ void EncodeWebP(const ImageView& view, ByteSink& out)
     WebPPictureFree(&picture);
     sink.Rethrow();
     if (!encoded) Fail("error " + std::to_string(error));
-}
-
-namespace {
-
-// Gathers the encoded frames and writes the file at the end: the container
-// states its size at the start.
-class WebPAnimation : public AnimationWriter {
-public:
-    WebPAnimation(const std::string& path, int fps) : path_(path), mux_(WebPMuxNew()), fps_(fps)
-    {
-        if (!mux_) Fail("out of memory");
-    }
-    ~WebPAnimation() override { WebPMuxDelete(mux_); }
-    WebPAnimation(const WebPAnimation&) = delete;
-    WebPAnimation& operator=(const WebPAnimation&) = delete;
-
-    AnimationFrame Prepare(const ImageView& view) const override
-    {
-        MemorySink picture;
-        EncodeWebP(view, picture);
-        AnimationFrame frame;
-        frame.Picture = std::move(picture.Bytes);
-        frame.Transparent = view.Transparent() ? 0 : -1;
-        return frame;
-    }
-
-    void Add(AnimationFrame frame, int index) override
-    {
-        if (index == 0) {
-            WebPMuxAnimParams params;
-            params.bgcolor = frame.Transparent >= 0 ? 0x00FFFFFFu : 0xFFFFFFFFu;
-            params.loop_count = 0; // endless
-            if (WebPMuxSetAnimationParams(mux_, &params) != WEBP_MUX_OK) Fail("the animation's parameters");
-        }
-        WebPMuxFrameInfo info{};
-        info.bitstream.bytes = reinterpret_cast<const uint8_t*>(frame.Picture.data());
-        info.bitstream.size = frame.Picture.size();
-        info.duration = int(FrameStart(index + 1, fps_, 1000) - FrameStart(index, fps_, 1000));
-        info.id = WEBP_CHUNK_ANMF;
-        info.dispose_method = WEBP_MUX_DISPOSE_NONE;
-        info.blend_method = WEBP_MUX_NO_BLEND; // each frame is whole
-        if (WebPMuxPushFrame(mux_, &info, /*copy_data=*/1) != WEBP_MUX_OK) Fail("frame " + std::to_string(index));
-    }
-
-    void Finish() override
-    {
-        WebPData data;
-        WebPDataInit(&data);
-        if (WebPMuxAssemble(mux_, &data) != WEBP_MUX_OK) Fail("assembling the animation");
-        const auto* bytes = reinterpret_cast<const std::byte*>(data.bytes);
-        try {
-            WriteFileAtomically(path_, std::span(bytes, data.size));
-        } catch (...) {
-            WebPDataClear(&data);
-            throw;
-        }
-        WebPDataClear(&data);
-    }
-
-private:
-    std::string path_;
-    WebPMux* mux_;
-    int fps_;
-};
-
-} // namespace
-
-std::unique_ptr<AnimationWriter> OpenWebPAnimation(const std::string& path, int fps)
-{
-    return std::make_unique<WebPAnimation>(path, fps);
 }
 
 } // namespace sinevane

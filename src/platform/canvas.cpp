@@ -13,36 +13,49 @@ QColor FromColorRef(uint32_t bgr)
     return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
 }
 
-Canvas::Canvas(QSize size, const QColor& fill)
+Canvas::Canvas(QSize size, const QColor& fill, int scale)
 {
-    Resize(size, fill);
+    Resize(size, fill, scale);
 }
 
-void Canvas::Resize(QSize size, const QColor& fill)
+void Canvas::Resize(QSize size, const QColor& fill, int scale)
 {
+    scale_ = std::max(scale, 1);
     if (size.isEmpty()) {
         image_ = QImage();
+        size_ = QSize(0, 0);
         return;
     }
-    image_ = QImage(size, QImage::Format_RGB32);
+    size_ = size;
+    image_ = QImage(size * scale_, QImage::Format_RGB32);
+    image_.setDevicePixelRatio(scale_);
     image_.fill(fill.rgb());
 }
 
 void Canvas::Changed(const QRect& r)
 {
-    const QRect clipped = r & image_.rect();
+    const QRect clipped = r & QRect(QPoint(0, 0), size_);
     if (!clipped.isEmpty() && OnChange)
         OnChange(clipped);
 }
 
 void Canvas::Plot(int x, int y, QRgb c)
 {
-    if (x < 0 || y < 0 || x >= image_.width() || y >= image_.height())
+    if (x < 0 || y < 0 || x >= size_.width() || y >= size_.height())
         return;
-    reinterpret_cast<QRgb*>(image_.scanLine(y))[x] = c;
+    Span(y, x, x + 1, c);
 }
 
+// One pixel of the layout is a square of Scale() device pixels.
 void Canvas::Span(int y, int x0, int x1, QRgb c)
+{
+    if (y < 0 || y >= size_.height())
+        return;
+    for (int dy = 0; dy < scale_; ++dy)
+        DeviceSpan(y * scale_ + dy, x0 * scale_, x1 * scale_, c);
+}
+
+void Canvas::DeviceSpan(int y, int x0, int x1, QRgb c)
 {
     if (y < 0 || y >= image_.height())
         return;
@@ -132,40 +145,43 @@ std::vector<int> CornerInsets(int width, int height, int cornerW, int cornerH)
 
 } // namespace
 
+// Worked out in device pixels, so that the bends are as fine as the screen.
 void Canvas::RoundRect(int left, int top, int right, int bottom, int cornerW, int cornerH)
 {
-    const int width = right - left, height = bottom - top;
-    if (width <= 0 || height <= 0)
+    if (right <= left || bottom <= top)
         return;
-    cornerW = std::clamp(cornerW, 0, width);
-    cornerH = std::clamp(cornerH, 0, height);
+    const int s = scale_;
+    const int width = (right - left) * s, height = (bottom - top) * s;
+    cornerW = std::clamp(cornerW * s, 0, width);
+    cornerH = std::clamp(cornerH * s, 0, height);
 
     // The outline is the shape less the same shape shrunk by the pen width
     // with a correspondingly smaller ellipse, so a wide pen stays inside the
     // rectangle and leaves no holes in the bends.
-    const int w = penWidth_;
+    const int w = penWidth_ * s;
     const std::vector<int> outer = CornerInsets(width, height, cornerW, cornerH);
     const int innerW = width - 2 * w, innerH = height - 2 * w;
     const std::vector<int> inner =
         CornerInsets(innerW, innerH, std::max(cornerW - 2 * w, 0), std::max(cornerH - 2 * w, 0));
 
+    const int dl = left * s, dr = right * s;
     for (int j = 0; j < height; ++j) {
-        const int y = top + j;
-        const int x0 = left + outer[std::size_t(j)], x1 = right - outer[std::size_t(j)];
+        const int y = top * s + j;
+        const int x0 = dl + outer[std::size_t(j)], x1 = dr - outer[std::size_t(j)];
         const int ij = j - w;
         if (ij < 0 || ij >= innerH || innerW <= 0) {
-            Span(y, x0, x1, pen_);
+            DeviceSpan(y, x0, x1, pen_);
             continue;
         }
-        const int i0 = std::max(left + w + inner[std::size_t(ij)], x0);
-        const int i1 = std::min(right - w - inner[std::size_t(ij)], x1);
+        const int i0 = std::max(dl + w + inner[std::size_t(ij)], x0);
+        const int i1 = std::min(dr - w - inner[std::size_t(ij)], x1);
         if (i0 >= i1) {
-            Span(y, x0, x1, pen_);
+            DeviceSpan(y, x0, x1, pen_);
             continue;
         }
-        Span(y, x0, i0, pen_);
-        Span(y, i0, i1, brush_);
-        Span(y, i1, x1, pen_);
+        DeviceSpan(y, x0, i0, pen_);
+        DeviceSpan(y, i0, i1, brush_);
+        DeviceSpan(y, i1, x1, pen_);
     }
     Changed(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)));
 }
@@ -174,10 +190,20 @@ void Canvas::DrawImage(int x, int y, const QImage& picture)
 {
     if (picture.isNull() || image_.isNull())
         return;
-    const QImage src = picture.format() == QImage::Format_RGB32
-                           ? picture
-                           : picture.convertToFormat(QImage::Format_RGB32);
-    const QRect target = QRect(QPoint(x, y), src.size()) & image_.rect();
+    QImage src = picture.format() == QImage::Format_RGB32
+                     ? picture
+                     : picture.convertToFormat(QImage::Format_RGB32);
+    const QSize logical = picture.deviceIndependentSize().toSize();
+    const QSize device = logical * scale_;
+    if (src.size() != device) {
+        // A whole multiple of a picture keeps hard edges; anything else
+        // is averaged rather than lose whole rows.
+        const bool whole = device.width() % src.width() == 0 && device.height() % src.height() == 0;
+        src = src.scaled(device, Qt::IgnoreAspectRatio, whole ? Qt::FastTransformation : Qt::SmoothTransformation)
+                  .convertToFormat(QImage::Format_RGB32);
+    }
+    const QPoint at(x * scale_, y * scale_);
+    const QRect target = QRect(at, device) & image_.rect();
     if (target.isEmpty())
         return;
     // A straight copy, row by row. The top byte of an RGB32 pixel is unused:
@@ -186,20 +212,21 @@ void Canvas::DrawImage(int x, int y, const QImage& picture)
     const qsizetype line = image_.bytesPerLine();
     const auto rowBytes = std::size_t(target.width()) * sizeof(QRgb);
     for (int ty = target.top(); ty <= target.bottom(); ++ty) {
-        const uchar* from = src.constScanLine(ty - y) + (target.left() - x) * int(sizeof(QRgb));
+        const uchar* from = src.constScanLine(ty - at.y()) + (target.left() - at.x()) * int(sizeof(QRgb));
         std::memcpy(bits + ty * line + target.left() * qsizetype(sizeof(QRgb)), from, rowBytes);
     }
-    Changed(target);
+    Changed(QRect(QPoint(x, y), logical));
 }
 
 void Canvas::ShowImage(const QImage& picture)
 {
-    if (image_.isNull() || picture.size() != image_.size() || picture.format() != QImage::Format_RGB32) {
+    if (image_.isNull() || picture.size() != image_.size() || picture.format() != QImage::Format_RGB32 ||
+        picture.devicePixelRatio() != scale_) {
         DrawImage(0, 0, picture);
         return;
     }
     image_ = picture;
-    Changed(image_.rect());
+    Changed(QRect(QPoint(0, 0), size_));
 }
 
 void Canvas::SetPixel(int x, int y, const QColor& c)
@@ -210,9 +237,9 @@ void Canvas::SetPixel(int x, int y, const QColor& c)
 
 QColor Canvas::Pixel(int x, int y) const
 {
-    if (x < 0 || y < 0 || x >= image_.width() || y >= image_.height())
+    if (x < 0 || y < 0 || x >= size_.width() || y >= size_.height())
         return QColor();
-    return QColor(reinterpret_cast<const QRgb*>(image_.constScanLine(y))[x] | 0xFF000000u);
+    return QColor(reinterpret_cast<const QRgb*>(image_.constScanLine(y * scale_))[x * scale_] | 0xFF000000u);
 }
 
 } // namespace sinevane

@@ -1,6 +1,7 @@
 #include "canvas_widget.h"
 
 #include "application.h"
+#include "device_scale.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -24,9 +25,9 @@ CanvasWidget::CanvasWidget(QWidget* parent)
 
 void CanvasWidget::EnsureSize()
 {
-    if (canvas_.Size() == size())
+    if (canvas_.Size() == size() && canvas_.Scale() == DeviceScale(*this))
         return;
-    canvas_.Resize(size(), Color());
+    canvas_.Resize(size(), Color(), DeviceScale(*this));
     drawn_ = QRegion();
     needsPaint_ = true;
 }
@@ -107,7 +108,7 @@ void CanvasWidget::paintEvent(QPaintEvent* event)
         // Start from the bare background, as a system erases a window
         // before asking it to paint.
         needsPaint_ = false;
-        canvas_.Resize(size(), Color());
+        canvas_.Resize(size(), Color(), DeviceScale(*this));
         drawn_ = QRegion();
         painting_ = true;
         RunHandler([this] { Paint(); });
@@ -115,6 +116,9 @@ void CanvasWidget::paintEvent(QPaintEvent* event)
     }
 
     QPainter painter(this);
+    // Drawn at the next whole factor on a screen of a fractional one.
+    if (devicePixelRatioF() != canvas_.Scale())
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(QRect(QPoint(0, 0), canvas_.Size()), canvas_.Image());
     if (hasFocus() && (focusPolicy() & Qt::TabFocus)) {
         QStyleOptionFocusRect focus;

@@ -69,7 +69,7 @@ std::vector<std::function<int()>> AddSettings(QFileDialog& dialog, const std::ve
 
 } // namespace
 
-std::optional<QString> ChooseFileWithQt(FileRequest& request)
+std::optional<FileName> ChooseFileWithQt(FileRequest& request)
 {
     QFileDialog dialog(request.Parent, request.Title);
     // Qt's own dialog has no read-only check box to hide.
@@ -112,7 +112,7 @@ std::optional<QString> ChooseFileWithQt(FileRequest& request)
     if (chosen.isEmpty())
         return std::nullopt;
     for (std::size_t i = 0; i < values.size(); ++i) request.Settings[i].Value = values[i]();
-    return chosen.first();
+    return ChosenFileName(chosen.first());
 }
 
 void SetFileChooser(FileChooser chooser)
@@ -130,17 +130,19 @@ FileDialog::FileDialog(QWidget* parent, QString title, std::vector<FileType> typ
     request_.Save = save;
 }
 
-std::optional<QString> FileDialog::Execute()
+std::optional<FileName> FileDialog::Execute()
 {
     FileRequest request = request_;
-    request.StartFile = lastFile_;
+    request.StartFile = lastFile_.Text();
     auto configuration = UserConfiguration();
     request.StartFolder = configuration ? configuration->value(FolderKey(request.Title)).toString() : QString();
-    std::optional<QString> chosen = ChooserSlot()(request);
+    std::optional<FileName> chosen = ChooserSlot()(request);
     if (chosen) {
+        // The name shown at the start stands for the bytes it was made from.
+        if (!lastFile_.Empty() && *chosen == FileName(request.StartFile)) chosen = lastFile_;
         lastFile_ = *chosen;
         request_.Settings = request.Settings;
-        if (configuration) configuration->setValue(FolderKey(request.Title), QFileInfo(*chosen).absolutePath());
+        if (configuration) configuration->setValue(FolderKey(request.Title), QFileInfo(chosen->Text()).absolutePath());
     }
     return chosen;
 }

@@ -6,6 +6,8 @@
 // configuration keeps (written only when a dialog is accepted). The chooser
 // that asks the user can be replaced, so tests get a path without a person.
 
+#include "file_name.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -36,18 +38,18 @@ struct FileRequest {
     std::vector<FileType> Types; // the first is chosen at the start
     bool Save = false;           // a save dialog asks before overwriting; an
                                  // open dialog takes any name, existing or not
-    QString StartFile;           // the file last chosen in this dialog, or empty
+    QString StartFile;           // the file last chosen in this dialog, as text, or empty
     QString StartFolder;         // the folder of the file chosen last, also in an earlier run, or empty
     std::vector<DialogSetting> Settings; // shown with their values; a chooser that
                                          // accepts leaves the chosen values there
 };
 
-using FileChooser = std::function<std::optional<QString>(FileRequest&)>;
+using FileChooser = std::function<std::optional<FileName>(FileRequest&)>;
 
 // The Qt dialog: non-native, resizable, starting from request.StartFile, or
 // else in request.StartFolder. A bare name gets the suffix of the type chosen
 // when the user accepts.
-std::optional<QString> ChooseFileWithQt(FileRequest& request);
+std::optional<FileName> ChooseFileWithQt(FileRequest& request);
 
 // An empty function restores ChooseFileWithQt.
 void SetFileChooser(FileChooser chooser);
@@ -57,15 +59,16 @@ public:
     FileDialog(QWidget* parent, QString title, std::vector<FileType> types, bool save,
                std::vector<DialogSetting> settings = {});
 
-    // The chosen path, or nothing when the user cancels.
-    std::optional<QString> Execute();
-    QString LastFile() const { return lastFile_; }
+    // The chosen path, or nothing when the user cancels. Accepted as the
+    // dialog started, it is the last file byte for byte.
+    std::optional<FileName> Execute();
+    FileName LastFile() const { return lastFile_; }
     // The value of setting `index` chosen last, or its first value.
     int Setting(std::size_t index) const { return request_.Settings.at(index).Value; }
 
 private:
     FileRequest request_;
-    QString lastFile_;
+    FileName lastFile_;
 };
 
 } // namespace sinevane

@@ -1,12 +1,15 @@
 #include "picture_widget.h"
 
 #include "application.h"
+#include "device_scale.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
+
+#include <utility>
 
 namespace sinevane {
 
@@ -22,6 +25,19 @@ PictureWidget::PictureWidget(QWidget* parent)
 
 void PictureWidget::SetPicture(const QImage& picture)
 {
+    source_ = nullptr;
+    ShowPicture(picture);
+}
+
+void PictureWidget::SetPicture(PictureSource source)
+{
+    source_ = std::move(source);
+    sourceScale_ = DeviceScale(*this);
+    ShowPicture(source_(sourceScale_));
+}
+
+void PictureWidget::ShowPicture(const QImage& picture)
+{
     picture_ = picture;
     shown_ = QImage();
     if (!picture.isNull()) {
@@ -34,15 +50,22 @@ void PictureWidget::SetPicture(const QImage& picture)
                     row[x] = 0;
         }
     }
-    setFixedSize(picture.size());
+    setFixedSize(picture.deviceIndependentSize().toSize());
     update();
 }
 
 void PictureWidget::paintEvent(QPaintEvent*)
 {
+    if (source_ && sourceScale_ != DeviceScale(*this)) {
+        // Moved to a screen of another density.
+        sourceScale_ = DeviceScale(*this);
+        ShowPicture(source_(sourceScale_));
+    }
     QPainter painter(this);
+    if (devicePixelRatioF() != picture_.devicePixelRatio())
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
     if (!shown_.isNull())
-        painter.drawImage(QRect(QPoint(0, 0), shown_.size()), shown_);
+        painter.drawImage(QRect(QPoint(0, 0), size()), shown_);
     if (hasFocus()) {
         QStyleOptionFocusRect focus;
         focus.initFrom(this);

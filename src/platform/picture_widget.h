@@ -1,6 +1,7 @@
 #pragma once
-// Shows a picture at its own size. The colour of the picture's bottom-left
-// pixel is not drawn, so the parent shows through there. Reached with Tab, it
+// Shows a picture at its own size (its device-independent size: a picture
+// drawn for a high-density screen shows pixel for pixel). The colour of the
+// picture's bottom-left pixel is not drawn, so the parent shows through there. Reached with Tab, it
 // shows the style's focus frame, and Space clicks it.
 
 #include <QImage>
@@ -19,7 +20,13 @@ class PictureWidget : public QWidget, public Tagged, public Described {
 public:
     explicit PictureWidget(QWidget* parent = nullptr);
 
+    // Draws the picture for a device scale (see DeviceScale): that many
+    // device pixels across each pixel of its size.
+    using PictureSource = std::function<QImage(int scale)>;
+
     void SetPicture(const QImage& picture);
+    // Asked again whenever the widget's screen wants another scale.
+    void SetPicture(PictureSource source);
     const QImage& Picture() const { return picture_; }
 
     // A left press and release both inside the widget, or Space.
@@ -37,7 +44,10 @@ protected:
 
 private:
     void Clicked();
+    void ShowPicture(const QImage& picture);
 
+    PictureSource source_;
+    int sourceScale_ = 0; // the scale the source was last asked for
     QImage picture_;
     QImage shown_; // the picture with its transparent colour cleared
     bool pressed_ = false;

@@ -30,7 +30,7 @@ bool IsKey(const QImage& image, int x, int y)
 
 struct PictureCase {
     const char* name;
-    std::function<QImage()> make;
+    QImage (*make)(int scale);
     int width;
     int height;
     QImage::Format format;
@@ -51,62 +51,79 @@ const PictureCase Pictures[] = {
     {"Logo", LogoPicture, 125, 30, QImage::Format_Indexed8, 0.5, 1.0},
 };
 
-class PictureTest : public ::testing::TestWithParam<PictureCase> {};
+// Each picture is checked as drawn for an ordinary screen and for one of
+// twice the density, where it has twice as many pixels across.
+class PictureTest : public ::testing::TestWithParam<PictureCase> {
+protected:
+    static constexpr int Scales[] = {1, 2};
+};
 
 TEST_P(PictureTest, HasItsSizeAndFormat)
 {
-    const QImage image = GetParam().make();
-    EXPECT_EQ(image.width(), GetParam().width);
-    EXPECT_EQ(image.height(), GetParam().height);
-    EXPECT_EQ(image.format(), GetParam().format);
-    if (image.format() == QImage::Format_Indexed8) {
-        EXPECT_LE(image.colorCount(), 256);
+    for (const int scale : Scales) {
+        SCOPED_TRACE(scale);
+        const QImage image = GetParam().make(scale);
+        EXPECT_EQ(image.width(), GetParam().width * scale);
+        EXPECT_EQ(image.height(), GetParam().height * scale);
+        EXPECT_EQ(image.devicePixelRatio(), scale);
+        EXPECT_EQ(image.format(), GetParam().format);
+        if (image.format() == QImage::Format_Indexed8) {
+            EXPECT_LE(image.colorCount(), 256);
+        }
     }
 }
 
 TEST_P(PictureTest, BottomLeftPixelIsTheKey)
 {
-    const QImage image = GetParam().make();
-    ASSERT_FALSE(image.isNull());
-    EXPECT_TRUE(IsKey(image, 0, image.height() - 1));
+    for (const int scale : Scales) {
+        const QImage image = GetParam().make(scale);
+        ASSERT_FALSE(image.isNull());
+        EXPECT_TRUE(IsKey(image, 0, image.height() - 1)) << scale;
+    }
 }
 
 TEST_P(PictureTest, CoversAReasonableShare)
 {
-    const QImage image = GetParam().make();
-    int covered = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) covered += IsKey(image, x, y) ? 0 : 1;
+    for (const int scale : Scales) {
+        SCOPED_TRACE(scale);
+        const QImage image = GetParam().make(scale);
+        int covered = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) covered += IsKey(image, x, y) ? 0 : 1;
+        }
+        const double share = double(covered) / (image.width() * image.height());
+        EXPECT_GE(share, GetParam().minCovered);
+        EXPECT_LE(share, GetParam().maxCovered);
     }
-    const double share = double(covered) / (image.width() * image.height());
-    EXPECT_GE(share, GetParam().minCovered);
-    EXPECT_LE(share, GetParam().maxCovered);
 }
 
 // An outer edge smoothed against the key would leave pixels tinted towards
 // magenta (red and blue above green) around the picture on the grey window.
 TEST_P(PictureTest, OuterEdgeHasNoKeyFringe)
 {
-    const QImage image = GetParam().make();
-    int edgePixels = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (IsKey(image, x, y)) continue;
-            bool edge = false;
-            for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
-                const int nx = x + dx, ny = y + dy;
-                if (nx >= 0 && ny >= 0 && nx < image.width() && ny < image.height() && IsKey(image, nx, ny)) {
-                    edge = true;
+    for (const int scale : Scales) {
+        SCOPED_TRACE(scale);
+        const QImage image = GetParam().make(scale);
+        int edgePixels = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (IsKey(image, x, y)) continue;
+                bool edge = false;
+                for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx >= 0 && ny >= 0 && nx < image.width() && ny < image.height() && IsKey(image, nx, ny)) {
+                        edge = true;
+                    }
                 }
+                if (!edge) continue;
+                ++edgePixels;
+                const QRgb c = image.pixel(x, y);
+                EXPECT_LT(std::min(qRed(c), qBlue(c)) - qGreen(c), 32)
+                    << "pixel " << x << "," << y << " is #" << std::hex << (c & 0xFFFFFF);
             }
-            if (!edge) continue;
-            ++edgePixels;
-            const QRgb c = image.pixel(x, y);
-            EXPECT_LT(std::min(qRed(c), qBlue(c)) - qGreen(c), 32)
-                << "pixel " << x << "," << y << " is #" << std::hex << (c & 0xFFFFFF);
         }
+        EXPECT_GT(edgePixels, 0);
     }
-    EXPECT_GT(edgePixels, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Artwork, PictureTest, ::testing::ValuesIn(Pictures),

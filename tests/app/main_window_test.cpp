@@ -1450,6 +1450,50 @@ INSTANTIATE_TEST_SUITE_P(
                                  true}),
     CaseName<DialogCase>);
 
+// A name need not be UTF-8. One with bytes of no character is loaded (named
+// as on the command line, chosen in the open dialog, dropped) and saved
+// (settings and image) under exactly its own bytes, and a message shows it
+// with those bytes escaped.
+TEST_F(MainWindowTest, FileNamesKeepTheirBytes)
+{
+    const std::string folder = QFile::encodeName(dir.path()).toStdString();
+    const auto stored = [&](const std::string& name, float a) {
+        DrawingSettings s;
+        s.Coefficients = {a, 5.0f, 7.0f, 0.0f};
+        SaveSettingsFile(folder + "/" + name, s);
+        return FileName(folder + "/" + name);
+    };
+
+    RunHandler([&] { form->OpenSettingsFile(stored("named\xFF.q3d", 1.0f), TForm1::ForeignFile::Report); });
+    EXPECT_EQ(form->Settings.Coefficients[0], 1.0f);
+
+    nextChoice = stored("chosen\xFE.q3d", 2.0f);
+    Click(form->openBtn);
+    EXPECT_EQ(form->Settings.Coefficients[0], 2.0f);
+
+    const FileName dropped = stored("dropped\xFD.q3d", 3.0f);
+    QMimeData data;
+    data.setData("text/uri-list", "file://" + QByteArray::fromStdString(dropped.Bytes()).toPercentEncoding("/") + "\r\n");
+    DropOnDrawing(data);
+    EXPECT_EQ(form->Settings.Coefficients[0], 3.0f);
+    EXPECT_THAT(errors, IsEmpty());
+
+    const std::string settings = folder + "/saved\xFC.q3d";
+    nextChoice = FileName(settings);
+    Click(form->saveBtn);
+    EXPECT_EQ(LoadSettingsFile(settings), MakeSettingsRecord(form->Settings));
+    const std::string image = folder + "/figure\xFB.bmp";
+    nextChoice = FileName(image);
+    Click(form->saveImageBtn);
+    struct stat st {};
+    EXPECT_EQ(::stat(image.c_str(), &st), 0) << "the image under its own name";
+    EXPECT_THAT(errors, IsEmpty());
+
+    RunHandler([&] { form->OpenSettingsFile(FileName(folder + "/gone\xFA.q3d"), TForm1::ForeignFile::Report); });
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_THAT(errors[0].toStdString(), ::testing::HasSubstr("/gone\\xFA.q3d\": No such file or directory"));
+}
+
 TEST_F(MainWindowTest, SavedImageIsTheBitmapOfTheRenderSurface)
 {
     form->Settings.Coefficients = {3.0f, 5.0f, 7.0f, 0.0f};

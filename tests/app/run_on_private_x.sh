@@ -15,7 +15,10 @@ cleanup() {
 }
 trap cleanup EXIT
 # The server picks a free display itself and writes its number once it is ready.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" 2>"$dir/log" &
+# -noreset: without it the server resets when its last client leaves, and a
+# program started in that moment cannot connect.
+# SINEVANE_X_SCREEN sets a larger screen, e.g. for a window at a scale factor.
+Xvfb -displayfd 3 -noreset -screen 0 "${SINEVANE_X_SCREEN:-1280x1024x24}" -nolisten tcp 3>"$dir/display" 2>"$dir/log" &
 xvfb=$!
 for _ in $(seq 200); do
   [ -s "$dir/display" ] && break

@@ -38,7 +38,10 @@ window_named() {
 "$render" --settings "$settings" -o "$scratch/expected.png"
 
 # A settings file: the drawing area (at 8, 72 in the window) shows its figure.
-"$program" "$settings" >"$scratch/good.log" 2>&1 &
+# Its name is not UTF-8: a name is bytes, and the program keeps them.
+named="$scratch/inv"$'\xff'".q3d"
+cp "$settings" "$named"
+"$program" "$named" >"$scratch/good.log" 2>&1 &
 pids+=($!)
 window=$(window_named '3D Sinevane figures' 20) || { echo "FAIL: the window did not appear"; cat "$scratch/good.log"; exit 1; }
 differ=unknown

@@ -28,6 +28,23 @@ TEST(SurfaceImageTest, ShowsTheSurfaceInPlacePixelForPixel)
     EXPECT_EQ(reinterpret_cast<const QRgb*>(image.constScanLine(799))[3], 0xFFABCDEFu);
 }
 
+// A finer surface is the 800 figure at a higher density: the window shows it
+// on a screen of that factor pixel for pixel, still without a copy.
+TEST(SurfaceImageTest, RatioIsTheSurfacesScale)
+{
+    const struct {
+        int Side;
+        qreal Ratio;
+    } cases[] = {{800, 1.0}, {1600, 2.0}, {2400, 3.0}, {400, 0.5}};
+    for (const auto& c : cases) {
+        RenderSurface surface(c.Side);
+        const QImage image = SurfaceImage(surface);
+        EXPECT_EQ(image.size(), QSize(c.Side, c.Side));
+        EXPECT_EQ(image.devicePixelRatio(), c.Ratio) << c.Side;
+        EXPECT_EQ(image.constBits(), reinterpret_cast<const uchar*>(surface.Stored())) << c.Side << ": no copy";
+    }
+}
+
 TEST(SurfaceImageTest, DrawingOnTheImageLeavesTheSurfaceAlone)
 {
     auto surface = std::make_unique<RenderSurface>();

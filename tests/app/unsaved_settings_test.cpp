@@ -11,8 +11,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
@@ -66,12 +64,7 @@ protected:
     {
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(path)});
-        const QPoint at = form->PaintBox1->mapTo(form.get(), QPoint(400, 400));
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(form.get(), &enter);
-        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(form.get(), &drop);
-        Settle();
+        DropOnDrawing(data);
     }
 
     QString file;

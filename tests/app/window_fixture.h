@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
+#include <QMimeData>
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -138,7 +141,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         ASSERT_TRUE(configuration.isValid());
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, configuration.path());
-        renderer = std::make_unique<Renderer>();
+        renderer = std::make_unique<Renderer>(DrawingAreaSide()); // as the program makes it
         form = std::make_unique<TForm1>(*renderer);
         form->Timer1->installEventFilter(&noRealTicks);
         form->show();
@@ -195,6 +198,17 @@ protected:
         QTest::mouseClick(form->VornArrayBtn1, Qt::LeftButton, {}, centre);
     }
 
+    // Drags `data` onto the drawing area and drops it there, as a file manager does.
+    void DropOnDrawing(const QMimeData& data)
+    {
+        const QPoint at = form->PaintBox1->mapTo(form.get(), QPoint(400, 400));
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(form.get(), &enter);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(form.get(), &drop);
+        Settle();
+    }
+
     // Load and save a settings file through the toolbar and the dialog seam.
     void Load(const QString& path)
     {
@@ -233,7 +247,7 @@ protected:
     std::vector<QUrl> urls;
     bool opens = true; // what the desktop says when asked to open an address
     std::vector<FileRequest> requests;
-    std::optional<QString> nextChoice;
+    std::optional<FileName> nextChoice; // text, or the bytes of a name that is not UTF-8
     ErrorHandlerGuard errorGuard_{[this](const QString& text) { errors.push_back(text); }};
     UrlOpenerGuard openerGuard_{[this](const QUrl& url) {
         urls.push_back(url);

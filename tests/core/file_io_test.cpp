@@ -3,6 +3,7 @@
 // reach the test, and a test run as root can act as an unprivileged user, for
 // whom permissions hold.
 #include "file_io.h"
+#include "file_io_seam.h"
 #include "file_scene.h"
 #include "read_all.h"
 #include "temp_folder.h"
@@ -24,9 +25,11 @@
 #include <optional>
 #include <poll.h>
 #include <pwd.h>
+#include <random>
 #include <sched.h>
 #include <set>
 #include <string>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -42,6 +45,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using test::Actor;
 using test::ChildRules;
 using test::HangSeconds;
@@ -166,17 +170,53 @@ const SaveCase SaveCases[] = {
          EXPECT_EQ(s.Stat("old.bmp").st_gid, NobodyGid());
          EXPECT_EQ(s.Stat("old.bmp").st_mode & 07777, 0604u);
      }},
-    {"HardLinksStayTogether", "old.bmp", Actor::Self,
+    // Replaced like any file, so a kill never tears it; the other names keep
+    // the old content.
+    {"HardLinkedNameIsReplacedAlone", "old.bmp", Actor::Self,
      [](Scene& s) {
-         s.Write("old.bmp", OldContent);
+         s.Write("old.bmp", OldContent, 0640);
          ::link(s.Path("old.bmp").c_str(), s.Path("twin.bmp").c_str());
+         s.Remember("twin.bmp");
          return std::string();
      },
      nullptr,
      [](const Scene& s) {
          IsNew(s, "old.bmp");
-         IsNew(s, "twin.bmp");
-         EXPECT_EQ(s.Stat("old.bmp").st_ino, s.Stat("twin.bmp").st_ino);
+         IsOld(s, "twin.bmp");
+         EXPECT_EQ(s.Stat("twin.bmp").st_ino, s.Remembered().st_ino);
+         EXPECT_NE(s.Stat("old.bmp").st_ino, s.Stat("twin.bmp").st_ino);
+         EXPECT_EQ(s.Stat("twin.bmp").st_nlink, 1u);
+         EXPECT_EQ(s.Stat("old.bmp").st_mode & 07777, 0640u);
+     }},
+    // A new file would change the owner (or the group), so the old one is
+    // written in place; a set-ID bit never comes to rest on another owner.
+    {"OwnerTheSaverCannotGiveIsKept", "old.bmp", Actor::Unprivileged,
+     [](Scene& s) {
+         s.Write("old.bmp", OldContent, 06666);
+         if (IsRoot()) ::chown(s.Path("old.bmp").c_str(), 0, 0);
+         ::chmod(s.Path("old.bmp").c_str(), 06666);
+         s.Remember("old.bmp");
+         return NeedsRoot("give a file to another user");
+     },
+     nullptr,
+     [](const Scene& s) {
+         IsNewInPlace(s, "old.bmp");
+         EXPECT_EQ(s.Stat("old.bmp").st_uid, 0u);
+         EXPECT_EQ(s.Stat("old.bmp").st_gid, 0u);
+     }},
+    {"GroupTheSaverIsNotInIsKept", "old.bmp", Actor::Unprivileged,
+     [](Scene& s) {
+         s.Write("old.bmp", OldContent, 02664);
+         if (IsRoot()) ::chown(s.Path("old.bmp").c_str(), NobodyUid(), 0);
+         ::chmod(s.Path("old.bmp").c_str(), 02664);
+         s.Remember("old.bmp");
+         return NeedsRoot("give a file to a group its owner is not in");
+     },
+     nullptr,
+     [](const Scene& s) {
+         IsNewInPlace(s, "old.bmp");
+         EXPECT_EQ(s.Stat("old.bmp").st_uid, NobodyUid());
+         EXPECT_EQ(s.Stat("old.bmp").st_gid, 0u);
      }},
     {"SymbolicLinkIsFollowed", "link.bmp", Actor::Self,
      [](Scene& s) {
@@ -215,6 +255,21 @@ const SaveCase SaveCases[] = {
          IsNew(s, "made.bmp");
      },
      "made.bmp"},
+    // The kernel's protected-links rule, also where the system has it off:
+    // another user's link in a sticky folder that all may write to is not
+    // followed, so nobody can point a save made there somewhere else.
+    {"AnotherUsersLinkInASharedFolder", "shared/link.bmp", Actor::Self,
+     [](Scene& s) {
+         s.Folder("shared", 01777);
+         s.Link("shared/link.bmp", "../made.bmp");
+         if (IsRoot()) ::lchown(s.Path("shared/link.bmp").c_str(), NobodyUid(), NobodyGid());
+         return NeedsRoot("give a link to another user");
+     },
+     "Permission denied",
+     [](const Scene& s) {
+         EXPECT_EQ(s.LinkText("shared/link.bmp"), "../made.bmp");
+         EXPECT_FALSE(fs::exists(fs::symlink_status(s.Path("made.bmp"))));
+     }},
     {"LinkLoop", "a.bmp", Actor::Self,
      [](Scene& s) {
          s.Link("a.bmp", "b.bmp");
@@ -612,6 +667,249 @@ TEST(StandardOutput, ReceivesTheBytesWhereverItGoes)
         });
         EXPECT_TRUE(outcome.finished && !outcome.error) << outcome.Describe();
         IsNew(scene, "old.bmp");
+    }
+}
+
+// A child that stops inside a save at `step` until told to go on.
+class StoppedSave {
+public:
+    StoppedSave(const std::string& path, SaveStep step)
+    {
+        if (::pipe2(ready_, O_CLOEXEC) != 0 || ::pipe2(go_, O_CLOEXEC) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::alarm(HangSeconds);
+            SetSaveSeam([this, step](SaveStep at) {
+                char c = 0;
+                if (at == step && ::write(ready_[1], "s", 1) == 1) (void)!::read(go_[0], &c, 1);
+                return 0;
+            });
+            try {
+                WriteFileAtomically(path, NewContent);
+            } catch (...) {
+                ::_exit(1);
+            }
+            ::_exit(0);
+        }
+        ::close(ready_[1]);
+        ::close(go_[0]);
+        char c = 0;
+        stopped_ = ::read(ready_[0], &c, 1) == 1;
+    }
+    ~StoppedSave()
+    {
+        ::close(ready_[0]);
+        ::close(go_[1]);
+        if (pid_ > 0 && !finished_) ::waitpid(pid_, nullptr, 0);
+    }
+    StoppedSave(const StoppedSave&) = delete;
+    StoppedSave& operator=(const StoppedSave&) = delete;
+
+    bool Stopped() const { return stopped_; }
+    // Lets the save go on; true when it succeeded.
+    bool Finish()
+    {
+        (void)!::write(go_[1], "g", 1);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        finished_ = true;
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+private:
+    int ready_[2] = {-1, -1};
+    int go_[2] = {-1, -1};
+    pid_t pid_ = -1;
+    bool stopped_ = false;
+    bool finished_ = false;
+};
+
+bool OurTemporaryName(const std::string& name)
+{
+    return name.size() == 16 && name.starts_with(".sinevane-") &&
+           name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", 10) ==
+               std::string::npos;
+}
+
+// Kills at random instants of saves over a hard-linked file: every name holds
+// a whole file, the old content or a new one, never a mix. Whatever temporary
+// file the kills left, the next save in the folder removes.
+TEST(KilledSave, NeverLeavesATornFile)
+{
+    Scene scene;
+    ASSERT_TRUE(scene.Ready());
+    const std::vector<std::byte> first = Bytes(std::size_t(1) << 18, 1);
+    const std::vector<std::byte> second = Bytes(std::size_t(1) << 18, 2);
+    const std::string path = scene.Path("old.bmp");
+    std::mt19937 random(1216);
+    std::uniform_int_distribution<int> delay(100, 6000); // microseconds
+    constexpr int Runs = 120;
+    int torn = 0;
+    for (int run = 0; run < Runs; ++run) {
+        ::unlink(path.c_str());
+        ::unlink(scene.Path("twin.bmp").c_str());
+        OldFile(scene);
+        ASSERT_EQ(::link(path.c_str(), scene.Path("twin.bmp").c_str()), 0);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            for (int i = 0;; ++i) {
+                try {
+                    WriteFileAtomically(path, i % 2 ? second : first);
+                } catch (...) {
+                    ::_exit(1);
+                }
+            }
+        }
+        ASSERT_GT(pid, 0);
+        ::usleep(useconds_t(delay(random)));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the saves failed in run " << run;
+        for (const char* name : {"old.bmp", "twin.bmp"}) {
+            const std::vector<std::byte> content = scene.Content(name);
+            if (content != OldContent && content != first && content != second) ++torn;
+        }
+    }
+    EXPECT_EQ(torn, 0) << "torn names in " << Runs << " kills";
+
+    const Outcome outcome = InChild([&] { WriteFileAtomically(scene.Path("last.bmp"), NewContent); });
+    EXPECT_TRUE(outcome.finished && !outcome.error) << outcome.Describe();
+    EXPECT_EQ(scene.Entries(), (std::set<std::string>{"last.bmp", "old.bmp", "twin.bmp"}));
+}
+
+// A save killed between naming its temporary file and the rename leaves that
+// file behind. The next save in the folder removes such files, but never the
+// one a writer still at work holds, nor anything else.
+TEST(Leftovers, TheNextSaveRemovesOnlyThoseNoWriterHolds)
+{
+    Scene scene;
+    ASSERT_TRUE(scene.Ready());
+    scene.Write("live.bmp", OldContent);
+    StoppedSave live(scene.Path("live.bmp"), SaveStep::Named);
+    ASSERT_TRUE(live.Stopped());
+    std::set<std::string> staged;
+    for (const std::string& name : scene.Entries()) {
+        if (OurTemporaryName(name)) staged.insert(name);
+    }
+    ASSERT_EQ(staged.size(), 1u) << "the live writer's temporary file";
+
+    scene.Write(".sinevane-Dead01", OldContent);
+    scene.Write(".sinevane-dead02", OldContent, 0200);
+    scene.Write(".sinevane-short", OldContent);
+    scene.Write(".sinevane-toolong", OldContent);
+    scene.Write("victim.bmp", OldContent);
+    scene.Link(".sinevane-Link01", "victim.bmp");
+    scene.Folder(".sinevane-Fold01");
+
+    const Outcome outcome = InChild([&] { WriteFileAtomically(scene.Path("other.bmp"), NewContent); });
+    EXPECT_TRUE(outcome.finished && !outcome.error) << outcome.Describe();
+    std::set<std::string> expected = {".sinevane-short", ".sinevane-toolong", ".sinevane-Link01", ".sinevane-Fold01",
+                                      "victim.bmp", "live.bmp", "other.bmp", *staged.begin()};
+    EXPECT_EQ(scene.Entries(), expected);
+    IsOld(scene, "victim.bmp");
+    IsOld(scene, "live.bmp");
+
+    EXPECT_TRUE(live.Finish()) << "the live writer's save";
+    IsNew(scene, "live.bmp");
+    expected.erase(*staged.begin());
+    EXPECT_EQ(scene.Entries(), expected);
+}
+
+// The new content is in place once the rename is done; a failing flush of the
+// folder after it only means the new entry may not outlast a power loss.
+TEST(FolderSync, AFailureSaysThatTheFileWasSaved)
+{
+    for (const Writing writing : {Writing::Whole, Writing::InPieces}) {
+        Scene scene;
+        ASSERT_TRUE(scene.Ready());
+        OldFile(scene);
+        const std::string path = scene.Path("old.bmp");
+        const Outcome outcome = InChild([&] {
+            SetSaveSeam([](SaveStep step) { return step == SaveStep::FolderSync ? EIO : 0; });
+            Save(path, NewContent, writing);
+        });
+        ExpectOutcome(outcome, path, "was saved, but may not survive a power loss: Input/output error");
+        EXPECT_THAT(*outcome.error, Not(HasSubstr("Cannot")));
+        IsNew(scene, "old.bmp");
+        EXPECT_EQ(scene.Entries(), (std::set<std::string>{"old.bmp"}));
+    }
+}
+
+// A link that appears at the name once the save has looked is never followed:
+// the save replaces the link or fails, but makes nothing where it points.
+TEST(LinkSwappedIn, IsNeverFollowed)
+{
+    for (const bool oldFile : {false, true}) {
+        SCOPED_TRACE(oldFile ? "over an old file" : "under a new name");
+        Scene scene;
+        ASSERT_TRUE(scene.Ready());
+        scene.Folder("elsewhere");
+        if (oldFile) {
+            OldFile(scene);
+            scene.Write("elsewhere/victim.bmp", OldContent);
+        }
+        const std::string path = scene.Path("old.bmp");
+        const std::string victim = scene.Path("elsewhere/victim.bmp");
+        const Outcome outcome = InChild([&] {
+            SetSaveSeam([&](SaveStep step) {
+                if (step == SaveStep::Resolved) {
+                    ::unlink(path.c_str());
+                    ::symlink(victim.c_str(), path.c_str());
+                }
+                return 0;
+            });
+            WriteFileAtomically(path, NewContent);
+        });
+        ASSERT_TRUE(outcome.finished) << outcome.Describe();
+        if (oldFile) {
+            IsOld(scene, "elsewhere/victim.bmp");
+        } else {
+            EXPECT_FALSE(fs::exists(fs::symlink_status(victim))) << "the save made the file the link points to";
+        }
+        if (!outcome.error) IsNew(scene, "old.bmp");
+        else EXPECT_EQ(scene.LinkText("old.bmp"), victim);
+    }
+}
+
+// Opening a device can do something (rewind a tape, hang up a line), and
+// opening a pipe is seen by its other end: a load learns what the name is
+// before it opens it, and never opens what is not a file.
+TEST(LoadFrom, NeverOpensWhatIsNotAFile)
+{
+    Scene scene;
+    ASSERT_TRUE(scene.Ready());
+    scene.Pipe("pipe.q3d");
+    std::vector<std::string> names = {"pipe.q3d"};
+    if (scene.Device("null.q3d", 1, 3).empty()) names.push_back("null.q3d");
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(::inotify_add_watch(watch, scene.Path(name).c_str(), IN_OPEN), 0);
+        const std::string path = scene.Path(name);
+        const Outcome outcome = InChild([&] { ReadFileStart(path, 64); });
+        ExpectOutcome(outcome, path, "not a file");
+        char events[4096];
+        EXPECT_LT(::read(watch, events, sizeof events), 0) << "the load opened it";
+        ::close(watch);
+    }
+}
+
+// Raw line ends and bytes of no character would break a message in two or
+// show as nothing: names are escaped in every file error.
+TEST(FileErrors, ShowEveryNameOnOneLine)
+{
+    Scene scene;
+    ASSERT_TRUE(scene.Ready());
+    const std::string folder = scene.Path("no\nsuch\xFF");
+    const Outcome save = InChild([&] { WriteFileAtomically(folder + "/f.bmp", NewContent); });
+    const Outcome load = InChild([&] { ReadFileStart(folder + ".q3d", 64); });
+    for (const Outcome* outcome : {&save, &load}) {
+        ASSERT_TRUE(outcome->finished && outcome->error) << outcome->Describe();
+        EXPECT_THAT(*outcome->error, HasSubstr("no\\nsuch\\xFF"));
+        EXPECT_THAT(*outcome->error, Not(HasSubstr("\n")));
+        EXPECT_THAT(*outcome->error, Not(HasSubstr("\xFF")));
     }
 }
 

@@ -39,6 +39,14 @@ TEST(ValueEntryTest, TakesWhatTheCommandLineTakesAndRefusesTheRest)
         {1, "0.1", 0.1f},
         {1, "12.345678", 12.345678f},
         {1, "-0", -0.0f},
+        // Below single precision's range a value rounds to a zero of its sign,
+        // however far below, also beyond double precision's range.
+        {1, "1e-46", 0.0f},
+        {2, "-1e-46", -0.0f},
+        {3, "1e-400", 0.0f},
+        {4, "-1e-400", -0.0f},
+        {1, "1e-99999", 0.0f},
+        {2, "1e400", std::nullopt, "b takes a finite number, not \"1e400\""},
         {1, "abc", std::nullopt, "a takes a finite number, not \"abc\""},
         {2, "", std::nullopt, "b takes a finite number, not \"\""},
         {3, " 5", std::nullopt, "c takes a finite number, not \" 5\""},
@@ -117,6 +125,30 @@ TEST(ValueEntryTest, NamesAreTheBoxLabelsAndTheEditTextReadsBackExactly)
             << EditText(s, i);
     }
     EXPECT_EQ(EditText(s, 1), "12.345678");
+}
+
+// Names and values in messages stay on one line and readable: control
+// characters and the bytes of no valid UTF-8 character become escapes, every
+// character of valid UTF-8 stays as it is.
+TEST(QuotedTest, EscapesWhatAMessageCannotShow)
+{
+    const struct {
+        const char* text;
+        const char* quoted;
+    } cases[] = {
+        {"knot.q3d", "\"knot.q3d\""},
+        {"", "\"\""},
+        {"a\nb\tc\x01\x7F", "\"a\\nb\\tc\\x01\\x7F\""},
+        {"inv\xFF.q3d", "\"inv\\xFF.q3d\""},
+        {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xA8", "\"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xA8\""},
+        {"cut\xC3", "\"cut\\xC3\""},                         // a character cut short at the end
+        {"\xE2\x82x", "\"\\xE2\\x82x\""},                     // and in the middle
+        {"\xC0\xAF", "\"\\xC0\\xAF\""},                       // an overlong form of "/"
+        {"\xED\xA0\x80", "\"\\xED\\xA0\\x80\""},               // a surrogate
+        {"\xF4\x90\x80\x80", "\"\\xF4\\x90\\x80\\x80\""},       // beyond U+10FFFF
+        {"\x80lone", "\"\\x80lone\""},                       // a continuation byte alone
+    };
+    for (const auto& c : cases) EXPECT_EQ(Quoted(c.text), c.quoted) << c.quoted;
 }
 
 } // namespace

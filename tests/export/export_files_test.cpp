@@ -40,53 +40,67 @@ std::string SmallDiskWithOldFile(Scene& scene, const std::string& name, std::siz
     return {};
 }
 
-// The frames of a sweep go to the file as they come; when the disk is full
-// after a few of them, the sweep fails there and the old file stays.
-TEST(FullDisk, MidGifLeavesTheOldFileAndNoTemporaryFile)
+// The frames of a sweep go to the file as they come, in both animated
+// formats; when the disk is full after a few of them, the sweep fails there
+// and the old file stays.
+TEST(FullDisk, MidAnimationLeavesTheOldFileAndNoTemporaryFile)
 {
-    Scene scene;
-    ASSERT_TRUE(scene.Ready());
-    if (const std::string why = SmallDiskWithOldFile(scene, "old.gif", 256 * 1024); !why.empty()) GTEST_SKIP() << why;
-    const auto entries = scene.Entries();
-    const std::string path = scene.Path("small/old.gif");
+    for (const ImageFormat format : {ImageFormat::Gif, ImageFormat::WebP}) {
+        SCOPED_TRACE(FormatInfo(format).Extension);
+        Scene scene;
+        ASSERT_TRUE(scene.Ready());
+        const std::string name = std::string("old.") + FormatInfo(format).Extension;
+        if (const std::string why = SmallDiskWithOldFile(scene, name, 256 * 1024); !why.empty()) GTEST_SKIP() << why;
+        const auto entries = scene.Entries();
+        const std::string path = scene.Path("small/" + name);
 
-    const Outcome outcome = InChild([&] {
-        const auto animation = OpenAnimation(ImageFormat::Gif, path, 25);
-        int added = 0;
-        try {
-            for (; added < 1000; ++added) animation->Add(animation->Prepare(Noise(300, 300, uint32_t(added)).View()), added);
+        const Outcome outcome = InChild([&] {
+            const auto animation = OpenAnimation(format, path, 25);
+            int added = 0;
+            try {
+                for (; added < 1000; ++added) {
+                    animation->Add(animation->Prepare(Noise(300, 300, uint32_t(added)).View()), added);
+                }
+            } catch (const FileError& e) {
+                throw FileError("after " + std::to_string(added) + " frames: " + e.what());
+            }
             animation->Finish();
-        } catch (const FileError& e) {
-            throw FileError("after " + std::to_string(added) + " frames: " + e.what());
-        }
-    });
-    ASSERT_TRUE(outcome.finished) << outcome.Describe();
-    ASSERT_TRUE(outcome.error) << "the disk never filled";
-    EXPECT_THAT(*outcome.error, HasSubstr("No space left on device"));
-    EXPECT_THAT(*outcome.error, HasSubstr(path));
-    EXPECT_THAT(*outcome.error, ::testing::Not(HasSubstr("after 0 frames"))) << "it failed at the start, not mid-way";
-    EXPECT_EQ(scene.Content("small/old.gif"), OldContent);
-    EXPECT_EQ(scene.Entries(), entries);
+        });
+        ASSERT_TRUE(outcome.finished) << outcome.Describe();
+        ASSERT_TRUE(outcome.error) << "the disk never filled";
+        EXPECT_THAT(*outcome.error, HasSubstr("No space left on device"));
+        EXPECT_THAT(*outcome.error, HasSubstr(path));
+        EXPECT_THAT(*outcome.error, HasSubstr("after ")) << "it failed at the end, not mid-way";
+        EXPECT_THAT(*outcome.error, ::testing::Not(HasSubstr("after 0 frames"))) << "it failed at the start";
+        EXPECT_EQ(scene.Content("small/" + name), OldContent);
+        EXPECT_EQ(scene.Entries(), entries);
+    }
 }
 
-TEST(KilledRun, MidGifLeavesTheOldFileAndNoTemporaryFile)
+TEST(KilledRun, MidAnimationLeavesTheOldFileAndNoTemporaryFile)
 {
-    Scene scene;
-    ASSERT_TRUE(scene.Ready());
-    scene.Write("old.gif", OldContent);
-    const auto entries = scene.Entries();
-    const std::string path = scene.Path("old.gif");
-    const Outcome outcome = InChild(
-        [&] {
-            const auto animation = OpenAnimation(ImageFormat::Gif, path, 25);
-            for (int k = 0; k < 1000; ++k) animation->Add(animation->Prepare(Noise(300, 300, uint32_t(k)).View()), k);
-            animation->Finish();
-        },
-        {.fileSize = 256 * 1024, .fileSizeKills = true});
-    ASSERT_FALSE(outcome.finished) << outcome.Describe();
-    EXPECT_EQ(outcome.signal, SIGXFSZ);
-    EXPECT_EQ(scene.Content("old.gif"), OldContent);
-    EXPECT_EQ(scene.Entries(), entries);
+    for (const ImageFormat format : {ImageFormat::Gif, ImageFormat::WebP}) {
+        SCOPED_TRACE(FormatInfo(format).Extension);
+        Scene scene;
+        ASSERT_TRUE(scene.Ready());
+        const std::string name = std::string("old.") + FormatInfo(format).Extension;
+        scene.Write(name, OldContent);
+        const auto entries = scene.Entries();
+        const std::string path = scene.Path(name);
+        const Outcome outcome = InChild(
+            [&] {
+                const auto animation = OpenAnimation(format, path, 25);
+                for (int k = 0; k < 1000; ++k) {
+                    animation->Add(animation->Prepare(Noise(300, 300, uint32_t(k)).View()), k);
+                }
+                animation->Finish();
+            },
+            {.fileSize = 256 * 1024, .fileSizeKills = true});
+        ASSERT_FALSE(outcome.finished) << outcome.Describe();
+        EXPECT_EQ(outcome.signal, SIGXFSZ);
+        EXPECT_EQ(scene.Content(name), OldContent);
+        EXPECT_EQ(scene.Entries(), entries);
+    }
 }
 
 TEST(FullDisk, EveryFormatLeavesTheOldFile)

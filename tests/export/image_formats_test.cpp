@@ -124,6 +124,56 @@ TEST_F(SaveImageTest, RefusesWhatTheNameCannotHoldAndWritesNothing)
     EXPECT_EQ(std::distance(fs::directory_iterator(Dir()), fs::directory_iterator()), 1);
 }
 
+// A WebP file states its size in 32 bits. An animation that would pass the
+// limit (a small one here) fails at the frame that passes it and leaves no file.
+TEST_F(SaveImageTest, AWebPAnimationStopsAtItsSizeLimitAndWritesNothing)
+{
+    std::vector<test::TestPicture> frames;
+    for (uint32_t k = 0; k < 3; ++k) frames.push_back(test::Pattern(51, 23, 40, false, k + 1));
+    // The frames added before it failed, or all of them.
+    const auto write = [&](const std::string& name, uint64_t limit) {
+        std::size_t added = 0;
+        try {
+            const auto animation = OpenWebPAnimation(Path(name), 25, limit);
+            for (; added < frames.size(); ++added) {
+                animation->Add(animation->Prepare(frames[added].View()), int(added));
+            }
+            animation->Finish();
+        } catch (const FileError& e) {
+            EXPECT_THAT(e.what(), ::testing::HasSubstr("a WebP file holds at most 4 GiB")) << limit;
+        }
+        return added;
+    };
+    EXPECT_EQ(write("whole.webp", WebPFileLimit), 3u);
+    const std::vector<std::byte> whole = test::ReadAll(Path("whole.webp"));
+    EXPECT_EQ(GetLE32(whole, 4), whole.size() - 8) << "the container's size";
+
+    EXPECT_EQ(write("exact.webp", whole.size()), 3u);
+    EXPECT_EQ(test::ReadAll(Path("exact.webp")), whole);
+    const struct {
+        uint64_t limit;
+        std::size_t added;
+    } cases[] = {
+        {whole.size() - 1, 2},
+        {100, 0},
+        {10, 0}, // not even the header
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(write("over.webp", c.limit), c.added) << c.limit;
+        EXPECT_FALSE(fs::exists(Path("over.webp"))) << c.limit;
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(Dir()), fs::directory_iterator()), 2);
+}
+
+// Its size is written over at the end, which a pipe or a device cannot take:
+// refused before any frame is drawn.
+TEST(WebPAnimation, RefusesADevice)
+{
+    EXPECT_THAT([] { OpenAnimation(ImageFormat::WebP, "/dev/null", 25); },
+                ThrowsFileError("cannot go to a pipe or a device"));
+    EXPECT_NO_THROW(OpenAnimation(ImageFormat::Gif, "/dev/null", 25));
+}
+
 TEST(FrameStart, RoundsEachStartSoTheTotalStaysRight)
 {
     EXPECT_EQ(FrameStart(0, 30, 100), 0);

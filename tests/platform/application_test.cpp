@@ -10,14 +10,19 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <fcntl.h>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace sinevane {
@@ -139,6 +144,34 @@ TEST(FileDialog, EachDialogStartsFromItsOwnLastFile)
     EXPECT_EQ(save.LastFile(), QStringLiteral("/tmp/b.q3d"));
 }
 
+// Qt holds names as text, in which a byte of no character becomes U+FFFD.
+// A dialog accepted as it started gives back the bytes of the last file, and
+// a name the Qt dialog lists that way is found again by its text.
+TEST(FileDialog, NamesThatAreNotUtf8KeepTheirBytes)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string folder = QFile::encodeName(dir.path()).toStdString();
+    const FileName odd(folder + "/odd\xFF.q3d");
+    std::vector<std::optional<FileName>> answers = {odd};
+    std::vector<FileRequest> asked;
+    const test::FileChooserGuard chooser([&](const FileRequest& r) {
+        asked.push_back(r);
+        return asked.size() == 1 ? answers[0] : std::optional<FileName>(r.StartFile);
+    });
+    FileDialog open(nullptr, QStringLiteral("Open"), {SettingsType()}, false);
+    EXPECT_EQ(open.Execute(), odd);
+    EXPECT_EQ(open.Execute(), odd) << "accepted as it started";
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_TRUE(asked[1].StartFile.contains(QChar::ReplacementCharacter));
+
+    const QString shown = odd.Text();
+    EXPECT_EQ(ChosenFileName(shown), FileName(shown)) << "no such file: the name as Qt encodes it";
+    ASSERT_EQ(::close(::creat(odd.Bytes().c_str(), 0644)), 0);
+    EXPECT_EQ(ChosenFileName(shown), odd);
+    EXPECT_EQ(ChosenFileName(dir.filePath(QStringLiteral("plain.q3d"))), FileName(dir.filePath(QStringLiteral("plain.q3d"))));
+}
+
 // Drives Qt's own dialog: types a name without suffix and accepts, then
 // checks that the next dialog opens where the last choice was.
 TEST(FileDialog, QtDialogAddsTheSuffixAndStartsFromTheLastFile)
@@ -176,7 +209,7 @@ TEST(FileDialog, QtDialogAddsTheSuffixAndStartsFromTheLastFile)
     EXPECT_TRUE(seenGrip);
 
     answer(dir.filePath(QStringLiteral("figure")));
-    const std::optional<QString> chosen = save.Execute();
+    const std::optional<FileName> chosen = save.Execute();
     ASSERT_TRUE(chosen.has_value());
     EXPECT_EQ(*chosen, dir.filePath(QStringLiteral("figure.q3d")));
 
@@ -227,7 +260,7 @@ TEST(FileDialog, QtDialogGivesABareNameTheSuffixOfTheChosenType)
             QTest::keyClick(name, Qt::Key_Return);
             if (dialog->isVisible()) dialog->reject(); // so a failure cannot hang the test
         });
-        const std::optional<QString> chosen = save.Execute();
+        const std::optional<FileName> chosen = save.Execute();
         EXPECT_EQ(typeAtStart, QString::fromLatin1(c.typeAtStart)) << c.typed;
         ASSERT_TRUE(chosen.has_value()) << c.typed;
         EXPECT_EQ(*chosen, QDir(dir.path()).filePath(QString::fromLatin1(c.chosen))) << c.typed;

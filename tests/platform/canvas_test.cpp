@@ -376,3 +376,129 @@ TEST(Canvas, LargerCornerCutsMore)
 
 } // namespace
 } // namespace sinevane
+
+namespace sinevane {
+namespace {
+
+// The device pixels of a canvas as an image of their own, ratio 1.
+QImage Devices(const Canvas& c)
+{
+    QImage image = c.Image().copy();
+    image.setDevicePixelRatio(1);
+    return image;
+}
+
+// At scale 2 every pixel of the layout is a 2 x 2 square of device pixels:
+// the same drawing at scale 1, enlarged, gives the same device pixels.
+struct ScaledDrawing {
+    const char* Name;
+    std::function<void(Canvas&)> Draw;
+};
+
+class ScaledCanvas : public ::testing::TestWithParam<ScaledDrawing> {};
+
+TEST_P(ScaledCanvas, IsTheDrawingAtScaleOneEnlarged)
+{
+    Canvas one(QSize(24, 20), Paper);
+    Canvas two(QSize(24, 20), Paper, 2);
+    GetParam().Draw(one);
+    GetParam().Draw(two);
+    EXPECT_EQ(two.Size(), QSize(24, 20));
+    EXPECT_EQ(two.Image().size(), QSize(48, 40));
+    EXPECT_EQ(two.Image().devicePixelRatio(), 2);
+    EXPECT_EQ(Devices(two), Devices(one).scaled(48, 40));
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 24; ++x)
+            ASSERT_EQ(two.Pixel(x, y), one.Pixel(x, y)) << x << "," << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drawings, ScaledCanvas,
+    ::testing::Values(
+        ScaledDrawing{"Fill",
+                      [](Canvas& c) {
+                          c.SetBrushColor(Fill);
+                          c.FillRect(-3, 2, 7, 30);
+                      }},
+        ScaledDrawing{"FrameOfLines",
+                      [](Canvas& c) {
+                          c.SetPenColor(Ink);
+                          c.MoveTo(20, 1);
+                          c.LineTo(1, 1);
+                          c.LineTo(1, 18);
+                          c.SetPenColor(Fill);
+                          c.LineTo(20, 18);
+                          c.LineTo(20, 1);
+                      }},
+        ScaledDrawing{"WideDiagonal",
+                      [](Canvas& c) {
+                          c.SetPenColor(Ink);
+                          c.SetPenWidth(3);
+                          c.MoveTo(2, 3);
+                          c.LineTo(21, 14);
+                      }},
+        ScaledDrawing{"Pixels",
+                      [](Canvas& c) {
+                          c.SetPixel(0, 0, Ink);
+                          c.SetPixel(23, 19, Fill);
+                          c.SetPixel(24, 5, Ink);
+                      }},
+        ScaledDrawing{"PictureOfScaleOne",
+                      [](Canvas& c) {
+                          QImage picture(5, 4, QImage::Format_RGB32);
+                          for (int y = 0; y < 4; ++y)
+                              for (int x = 0; x < 5; ++x) picture.setPixel(x, y, qRgb(40 * x, 50 * y, 7));
+                          c.DrawImage(21, 3, picture);
+                      }}),
+    [](const ::testing::TestParamInfo<ScaledDrawing>& drawing) { return std::string(drawing.param.Name); });
+
+// A rounded rectangle is worked out at device pixels: at scale 2 it is the
+// scale-one shape of twice the size, corner and pen.
+TEST(CanvasAtScale, RoundRectIsAsFineAsTheDevice)
+{
+    Canvas two(QSize(30, 20), Paper, 2);
+    Canvas big(QSize(60, 40), Paper);
+    for (Canvas* c : {&two, &big}) {
+        c->SetPenColor(Ink);
+        c->SetBrushColor(Fill);
+    }
+    two.SetPenWidth(2);
+    two.RoundRect(3, 2, 27, 18, 11, 9);
+    big.SetPenWidth(4);
+    big.RoundRect(6, 4, 54, 36, 22, 18);
+    EXPECT_EQ(Devices(two), Devices(big));
+}
+
+// A picture made for the scale is copied pixel for pixel onto its
+// device-independent place; ShowImage takes one of the canvas's device size
+// and scale without a copy, and draws any other.
+TEST(CanvasAtScale, PicturesOfTheScaleShowPixelForPixel)
+{
+    Canvas c(QSize(10, 8), Paper, 2);
+    QImage picture(6, 4, QImage::Format_RGB32);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x) picture.setPixel(x, y, qRgb(30 * x, 60 * y, 99));
+    picture.setDevicePixelRatio(2);
+    c.DrawImage(1, 2, picture);
+    const QImage devices = Devices(c);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x) ASSERT_EQ(devices.pixel(2 + x, 4 + y), picture.pixel(x, y)) << x << "," << y;
+    EXPECT_EQ(devices.pixel(1, 4), Paper.rgb());
+    EXPECT_EQ(devices.pixel(8, 4), Paper.rgb());
+
+    QImage whole(20, 16, QImage::Format_RGB32);
+    whole.fill(Ink);
+    whole.setDevicePixelRatio(2);
+    c.ShowImage(whole);
+    EXPECT_EQ(c.Image().constBits(), whole.constBits());
+
+    QImage unscaled(20, 16, QImage::Format_RGB32);
+    unscaled.fill(Fill);
+    c.ShowImage(unscaled); // 20 x 16 pixels of the layout: only 10 x 8 of them fit
+    EXPECT_NE(c.Image().constBits(), unscaled.constBits());
+    EXPECT_EQ(c.Image().size(), QSize(20, 16));
+    EXPECT_EQ(c.Pixel(9, 7), Fill);
+}
+
+} // namespace
+} // namespace sinevane

@@ -1,5 +1,6 @@
 #include "application.h"
 #include "canvas_widget.h"
+#include "device_scale.h"
 #include "handler_guards.h"
 #include "host_window.h"
 #include "qt_printing.h"
@@ -226,6 +227,20 @@ TEST_F(CanvasWidgetTest, AnErrorInANotificationReachesTheErrorHandler)
     ShowAndSettle();
     QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(3, 3));
     EXPECT_EQ(shown.Texts(), std::vector<QString>{QStringLiteral("no such file")});
+}
+
+// Whole factors are kept; fractional ones go up to the next whole one, so
+// that nothing is drawn coarser than the screen shows it.
+TEST(DeviceScale, IsTheScreensRatioRoundedUp)
+{
+    const struct {
+        qreal Ratio;
+        int Scale;
+    } cases[] = {
+        {1.0, 1}, {1.25, 2}, {1.5, 2}, {1.75, 2}, {2.0, 2}, {2.00001, 2}, {2.5, 3}, {3.0, 3},
+        {0.5, 1}, {0.0, 1}, {7.5, 8}, {12.0, MaxDeviceScale},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DeviceScale(c.Ratio), c.Scale) << c.Ratio;
 }
 
 } // namespace

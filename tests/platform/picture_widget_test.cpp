@@ -70,6 +70,31 @@ INSTANTIATE_TEST_SUITE_P(Formats, PictureFormatTest, ::testing::Values(QImage::F
                                                                        : std::string("Paletted");
                          });
 
+// A picture made for a denser screen sizes the widget by its
+// device-independent size; a source is asked for the screen's scale once, not
+// at every paint.
+TEST_F(PictureWidgetTest, TakesTheDeviceIndependentSizeAndAsksForTheScreensScale)
+{
+    QImage fine = picture.scaled(10, 8);
+    fine.setDevicePixelRatio(2);
+    shown->SetPicture(fine);
+    EXPECT_EQ(shown->size(), QSize(5, 4));
+
+    std::vector<int> asked;
+    shown->SetPicture([&](int scale) {
+        asked.push_back(scale);
+        QImage made = picture.scaled(5 * scale, 4 * scale);
+        made.setDevicePixelRatio(scale);
+        return made;
+    });
+    Show();
+    const QImage shot = window.grab().toImage();
+    EXPECT_EQ(asked, std::vector<int>{1}) << "the offscreen screen has ratio 1";
+    EXPECT_EQ(shown->size(), QSize(5, 4));
+    EXPECT_EQ(QColor(shot.pixel(10, 20)), QColor(Qt::red));
+    EXPECT_EQ(QColor(shot.pixel(10, 23)), Background);
+}
+
 TEST_F(PictureWidgetTest, ClickNeedsLeftPressAndReleaseInside)
 {
     int clicks = 0;

@@ -16,10 +16,6 @@ namespace sinevane::test {
 
 namespace {
 
-// Longer than any honest run, also in a sanitized build; a hang then fails
-// the test instead of stopping the suite.
-constexpr int FinishMilliseconds = 300'000;
-
 void Check(bool ok, const char* what)
 {
     if (!ok) throw std::runtime_error(std::string("cannot start the program: ") + what);
@@ -107,10 +103,10 @@ std::string TestProcess::ReadLine()
     return line;
 }
 
-ProcessResult TestProcess::Finish()
+ProcessResult TestProcess::Finish(int milliseconds)
 {
     finished_ = true;
-    if (!process_.waitForFinished(FinishMilliseconds)) {
+    if (!process_.waitForFinished(milliseconds)) {
         process_.kill();
         process_.waitForFinished();
     }

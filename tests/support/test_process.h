@@ -36,6 +36,10 @@ struct ProcessResult {
     std::string Err; // standard error, also when it is a terminal
 };
 
+// Longer than any honest run, also in a sanitized build; a hang then fails
+// the test instead of stopping the suite.
+constexpr int FinishMilliseconds = 300'000;
+
 class TestProcess {
 public:
     TestProcess(const std::string& program, const std::vector<std::string>& args, const ProcessSetup& setup = {});
@@ -44,8 +48,10 @@ public:
     TestProcess& operator=(const TestProcess&) = delete;
 
     void Signal(int signal) const;
+    long Pid() const { return long(process_.processId()); }
     std::string ReadLine(); // the next line of standard output, without its end
-    ProcessResult Finish(); // reads everything and waits for the end
+    // Reads everything and waits for the end; kills the program after the time.
+    ProcessResult Finish(int milliseconds = FinishMilliseconds);
 
 private:
     QProcess process_;

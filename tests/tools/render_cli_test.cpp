@@ -3,6 +3,11 @@
 
 #include <webp/demux.h>
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QImage>
 #include <QImageReader>
 
@@ -470,6 +475,156 @@ TEST_F(RenderToolTest, InterruptingKeepsTheFinishedFramesAndNothingElse)
     EXPECT_EQ(Names(dir_), names); // no animation, no settings: the run did not finish
 }
 
+// A frame that takes a few tenths of a second: a long smooth trace that
+// retraces little. --random prints a line once the signal handlers are in place.
+// --c is for each test to give or sweep.
+const Args SlowFigure = {"--random", "--seed", "1", "--figure", "1", "--a", "179.3", "--b", "89.1",
+                         "--d", "0", "--steps", "65535", "--smooth", "--grid", "--pen", "ring"};
+
+// Stopped while its last frame is drawn, a run has not finished: it writes
+// neither the animation nor the one picture.
+TEST_F(RenderToolTest, InterruptedDuringTheLastFrameWritesNoAnimationAndNoImage)
+{
+    const std::vector<std::pair<const char*, Args>> cases = {
+        {"animation", {"--sweep", "c=91.7:92", "--frames", "2", "-j", "2", "-o", In("a.webp")}},
+        {"image", {"--c", "91.7", "-o", In("i.png")}},
+    };
+    for (const auto& [name, output] : cases) {
+        TestProcess run(SINEVANE_RENDER, Join(SlowFigure, output));
+        EXPECT_THAT(run.ReadLine(), HasSubstr("--figure")) << name;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100)); // every frame has started
+        run.Signal(SIGINT);
+        const ProcessResult r = run.Finish();
+        EXPECT_EQ(r.Signal, SIGINT) << name;
+        EXPECT_EQ(r.Err, "") << name;
+        EXPECT_THAT(Names(dir_), ::testing::IsEmpty()) << name;
+    }
+}
+
+// Whether the process catches the signal, from its status.
+bool Catches(long pid, int signal)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("SigCgt:")) return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+    }
+    return false;
+}
+
+// Both the first signal and the second are either kind: the second ends the
+// program at once, while the frame in hand is still being drawn.
+TEST_F(RenderToolTest, ASecondSignalOfEitherKindEndsTheProgramAtOnce)
+{
+    for (const auto& [first, second] : {std::pair{SIGINT, SIGTERM}, {SIGTERM, SIGINT}, {SIGINT, SIGINT}}) {
+        TestProcess run(SINEVANE_RENDER,
+                        Join(SlowFigure, {"--sweep", "c=91.7:92", "--frames", "5", "-j", "1", "-o", In("f%d.png")}));
+        EXPECT_THAT(run.ReadLine(), HasSubstr("--figure"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50)); // the first frame has started
+        run.Signal(first);
+        // Two signals of a kind sent at once would be one: the first is handled before the second is sent.
+        for (int i = 0; i < 200 && Catches(run.Pid(), first); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        run.Signal(second);
+        const ProcessResult r = run.Finish();
+        EXPECT_EQ(r.Signal, second) << first << " then " << second;
+        EXPECT_THAT(Names(dir_), ::testing::IsEmpty()) << "the first frame was not finished";
+        for (const std::string& name : Names(dir_)) fs::remove(dir_ / name);
+    }
+}
+
+// A named pipe whose reader holds it open and never reads.
+class SilentPipe {
+public:
+    explicit SilentPipe(const fs::path& path)
+    {
+        if (::mkfifo(path.c_str(), 0600) == 0) reader_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    }
+    ~SilentPipe()
+    {
+        if (reader_ >= 0) ::close(reader_);
+    }
+    SilentPipe(const SilentPipe&) = delete;
+    SilentPipe& operator=(const SilentPipe&) = delete;
+
+    bool Open() const { return reader_ >= 0; }
+
+    // Waits until the writer waits: the pipe is well filled and no longer fills.
+    bool FillsSoon() const
+    {
+        const int capacity = ::fcntl(reader_, F_GETPIPE_SZ);
+        int before = -1;
+        for (int i = 0; i < 300; ++i) {
+            int held = 0;
+            if (::ioctl(reader_, FIONREAD, &held) != 0) return false;
+            if (held >= capacity / 2 && held == before) return true;
+            before = held;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+
+private:
+    int reader_ = -1;
+};
+
+// Without SA_RESTART a signal ends a write that waits on a reader who never
+// reads; the run then ends as any interrupted run does.
+TEST_F(RenderToolTest, ASignalEndsAWriteThatWaitsOnAPipe)
+{
+    struct Case {
+        const char* pipe;
+        Args args;
+        bool toStandardOutput;
+    };
+    const Args sweep = Join(LightFigure, {"--sweep", "a=0:1", "--frames", "200", "-j", "2"});
+    const std::vector<Case> cases = {
+        {"image.bmp", {"-o", In("image.bmp")}, false},
+        {"animation.gif", Join(sweep, {"-o", In("animation.gif")}), false},
+        {"stream", Join(sweep, {"-o", "-"}), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pipe);
+        const SilentPipe pipe(dir_ / c.pipe);
+        ASSERT_TRUE(pipe.Open());
+        ProcessSetup setup;
+        if (c.toStandardOutput) setup.WithStdoutFile(In(c.pipe));
+        TestProcess run(SINEVANE_RENDER, c.args, setup);
+        ASSERT_TRUE(pipe.FillsSoon());
+        run.Signal(SIGINT);
+        const ProcessResult r = run.Finish(30'000); // a write that goes on waiting is killed
+        EXPECT_EQ(r.Signal, SIGINT);
+        EXPECT_EQ(r.Err, "");
+        EXPECT_EQ(Names(dir_), std::vector<std::string>{c.pipe}); // no temporary file
+        fs::remove(dir_ / c.pipe);
+    }
+}
+
+// The threads of a process, from its status.
+int ThreadCount(long pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("Threads:")) return std::stoi(line.substr(8));
+    }
+    return -1;
+}
+
+// Each thread holds a renderer and its frames: their number is bounded by a
+// memory budget, not by --jobs. At the default size the budget holds four.
+TEST_F(RenderToolTest, ThreadsAreBoundedByMemoryNotByTheJobCount)
+{
+    TestProcess run(SINEVANE_RENDER,
+                    Join(SlowFigure, {"--sweep", "c=91.7:92", "--frames", "300", "-j", "256", "-o", In("f%03d.png")}));
+    EXPECT_THAT(run.ReadLine(), HasSubstr("--figure"));
+    ASSERT_TRUE(AppearsSoon(dir_ / "f000.png"));
+    const int threads = ThreadCount(run.Pid());
+    run.Signal(SIGINT);
+    EXPECT_EQ(run.Finish().Signal, SIGINT);
+    EXPECT_GE(threads, 1 + 2) << "the calling thread and at least two renderers";
+    EXPECT_LE(threads, 1 + 4);
+}
+
 TEST_F(RenderToolTest, ProgressShowsOnATerminalAndIsClearedAtTheEnd)
 {
     if (!test::PseudoTerminalsAvailable()) GTEST_SKIP() << "this machine offers no pseudo-terminal";
@@ -570,6 +725,24 @@ TEST_F(RenderToolTest, FileErrorExitsWithOneAndOneLine)
     EXPECT_THAT(frame.Err, StartsWith("sinevane-render: frame "));
     EXPECT_THAT(frame.Err, HasSubstr("missing/f"));
     EXPECT_EQ(std::ranges::count(frame.Err, '\n'), 1);
+
+    // A line break in a name is escaped (a byte of no character would be too,
+    // but the process starter passes arguments as text).
+    const ProcessResult odd = RunTool({"-o", In("no\nsuch/x.bmp")});
+    EXPECT_EQ(odd.Code, 1);
+    EXPECT_THAT(odd.Err, HasSubstr("no\\nsuch/x.bmp\""));
+    EXPECT_EQ(std::ranges::count(odd.Err, '\n'), 1);
+}
+
+// The image is in place once the rename is done; when the folder cannot be
+// flushed after it, the message says so, and the run still ends with 1.
+TEST_F(RenderToolTest, AFailingFolderFlushSaysTheImageWasSaved)
+{
+    const ProcessResult r = test::RunProcess(SINEVANE_RENDER_FAILING_SYNC, {"-o", In("k.png")});
+    EXPECT_EQ(r.Code, 1);
+    EXPECT_THAT(r.Err, HasSubstr("k.png\" was saved, but may not survive a power loss: Input/output error"));
+    EXPECT_TRUE(CompletePng(ReadText(dir_ / "k.png")));
+    EXPECT_EQ(Names(dir_), std::vector<std::string>{"k.png"});
 }
 
 } // namespace

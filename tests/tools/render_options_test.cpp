@@ -78,6 +78,25 @@ TEST(RenderOptionsTest, EveryOptionIsReadAndOverridesTheBase)
     }
 }
 
+// Every value below single precision's range is a zero of its sign, also one
+// beyond double precision's range, in a coefficient and in a sweep alike.
+TEST(RenderOptionsTest, UnderflowsRoundToZeroOfTheirSign)
+{
+    const RenderOptions o =
+        ParseRenderOptions({"--a", "1e-46", "--b", "1e-400", "--c", "-1e-400", "--d=-1e-46", "-o", "x.bmp"});
+    for (std::size_t i = 0; i < 4; ++i) {
+        ASSERT_TRUE(o.Coefficients[i]) << i;
+        EXPECT_EQ(*o.Coefficients[i], 0.0f) << i;
+        EXPECT_EQ(std::signbit(*o.Coefficients[i]), i >= 2) << i;
+    }
+    const RenderOptions swept = ParseRenderOptions({"--sweep", "d=-1e-400:1e-999", "-o", "f%d.png"});
+    ASSERT_TRUE(swept.Sweep);
+    EXPECT_EQ(swept.Sweep->From, 0.0);
+    EXPECT_TRUE(std::signbit(swept.Sweep->From));
+    EXPECT_EQ(swept.Sweep->To, 0.0);
+    EXPECT_THROW(ParseRenderOptions({"--a", "1e400", "-o", "x.bmp"}), UsageError);
+}
+
 TEST(RenderOptionsTest, TheParserTakesEveryUsualSpelling)
 {
     const struct {

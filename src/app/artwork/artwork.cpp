@@ -24,9 +24,12 @@ namespace {
 // that is what the pictures stand on.
 constexpr QRgb FaceColour = 0xFFD4D0C8;
 
-QImage Canvas(int width, int height)
+// Painted in the picture's own pixels; a scale above 1 gives each of them
+// scale x scale device pixels, for a high-density screen.
+QImage Canvas(int width, int height, int scale)
 {
-    QImage art(width, height, QImage::Format_ARGB32_Premultiplied);
+    QImage art(width * scale, height * scale, QImage::Format_ARGB32_Premultiplied);
+    art.setDevicePixelRatio(scale);
     art.fill(Qt::transparent);
     return art;
 }
@@ -42,6 +45,7 @@ int Blend(int premultiplied, int face, int alpha)
 QImage Flatten(const QImage& art)
 {
     QImage out(art.size(), QImage::Format_RGB32);
+    out.setDevicePixelRatio(art.devicePixelRatio());
     for (int y = 0; y < art.height(); ++y) {
         const auto* in = reinterpret_cast<const QRgb*>(art.constScanLine(y));
         auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
@@ -89,6 +93,7 @@ QImage ToIndexed8(const QImage& rgb)
     }
 
     QImage out(rgb.size(), QImage::Format_Indexed8);
+    out.setDevicePixelRatio(rgb.devicePixelRatio());
     out.setColorTable(QList<QRgb>(table.begin(), table.end()));
     const uint32_t keep = (0xFFu >> shift) << shift;
     const uint32_t mask = 0xFF000000u | keep << 16 | keep << 8 | keep;
@@ -139,9 +144,9 @@ QPainterPath CylinderSide(QPointF top, qreal rx, qreal ry, qreal height)
 
 } // namespace
 
-QImage OpenFolderPicture()
+QImage OpenFolderPicture(int scale)
 {
-    QImage art = Canvas(50, 46);
+    QImage art = Canvas(50, 46, scale);
     QPainter p(&art);
     p.setRenderHint(QPainter::Antialiasing);
     p.translate(0, 1);
@@ -168,9 +173,9 @@ QImage OpenFolderPicture()
     return Flatten(art);
 }
 
-QImage SaveSettingsPicture()
+QImage SaveSettingsPicture(int scale)
 {
-    QImage art = Canvas(49, 40);
+    QImage art = Canvas(49, 40, scale);
     QPainter p(&art);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor outline(44, 46, 56);
@@ -236,9 +241,9 @@ QImage SaveSettingsPicture()
     return Flatten(art);
 }
 
-QImage SaveImagePicture()
+QImage SaveImagePicture(int scale)
 {
-    QImage art = Canvas(50, 50);
+    QImage art = Canvas(50, 50, scale);
     QPainter p(&art);
     p.setRenderHint(QPainter::Antialiasing);
 
@@ -275,9 +280,9 @@ QImage SaveImagePicture()
     return Flatten(art);
 }
 
-QImage HelpPicture()
+QImage HelpPicture(int scale)
 {
-    QImage art = Canvas(65, 40);
+    QImage art = Canvas(65, 40, scale);
     QPainter p(&art);
 
     // Page, shadow and lines lie on the pixel grid; only the question mark is smoothed.
@@ -303,9 +308,9 @@ QImage HelpPicture()
     return Flatten(art);
 }
 
-QImage LogoPicture()
+QImage LogoPicture(int scale)
 {
-    QImage art = Canvas(125, 30);
+    QImage art = Canvas(125, 30, scale);
     QPainter p(&art);
     p.setRenderHint(QPainter::Antialiasing);
 

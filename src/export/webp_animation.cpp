@@ -1,0 +1,162 @@
+// The animated WebP container, written by hand so that each frame goes to the
+// file as it comes: libwebp encodes the frames, but its muxer would hold the
+// whole file in memory. The container's size is written over at the end.
+#include <string>
+#include <vector>
+
+#include "animation.h"
+#include "file_io.h"
+#include "image_encoders.h"
+#include "image_output.h"
+#include "little_endian.h"
+
+namespace sinevane {
+
+namespace {
+
+constexpr std::size_t RiffHeaderSize = 12; // "RIFF", the size, "WEBP"
+constexpr std::size_t ChunkHeaderSize = 8; // the tag and the size
+constexpr std::size_t FrameHeaderSize = 16;
+constexpr uint8_t AnimationFlag = 0x02;
+constexpr uint8_t AlphaFlag = 0x10;
+constexpr uint8_t NoBlending = 0x02; // each frame is whole; it is not disposed of
+
+[[noreturn]] void Fail(const std::string& what)
+{
+    throw FileError("Cannot encode the image as WebP: " + what);
+}
+
+void PutLE24(std::vector<std::byte>& out, uint32_t v)
+{
+    PutLE16(out, uint16_t(v & 0xFFFF));
+    out.push_back(std::byte(v >> 16));
+}
+
+void PutTag(std::vector<std::byte>& out, const char (&tag)[5])
+{
+    for (int i = 0; i < 4; ++i) out.push_back(std::byte(tag[i]));
+}
+
+bool TagIs(std::span<const std::byte> bytes, std::size_t at, const char (&tag)[5])
+{
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (bytes[at + i] != std::byte(tag[i])) return false;
+    }
+    return true;
+}
+
+// The image chunks of a still WebP file as libwebp writes it (VP8L, or ALPH
+// and VP8), each padded to an even size: what a frame chunk holds.
+std::span<const std::byte> ImageChunks(std::span<const std::byte> file)
+{
+    if (file.size() < RiffHeaderSize || !TagIs(file, 0, "RIFF") || !TagIs(file, 8, "WEBP")) {
+        Fail("the encoder wrote no WebP file");
+    }
+    std::size_t at = RiffHeaderSize;
+    if (file.size() >= at + ChunkHeaderSize && TagIs(file, at, "VP8X")) {
+        at += ChunkHeaderSize + ((GetLE32(file, at + 4) + 1) & ~1u);
+    }
+    if (at >= file.size() || (file.size() - at) % 2 != 0) Fail("the encoder wrote no image");
+    return file.subspan(at);
+}
+
+class WebPAnimation : public AnimationWriter {
+public:
+    WebPAnimation(const std::string& path, int fps, uint64_t sizeLimit)
+        : path_(path), file_(path), fps_(fps), sizeLimit_(sizeLimit)
+    {
+        if (!file_.Rewritable()) {
+            throw FileError("Cannot save \"" + path +
+                            "\": an animated WebP states its size at its start, so it cannot go to a pipe or a device");
+        }
+    }
+
+    AnimationFrame Prepare(const ImageView& view) const override
+    {
+        MemorySink picture;
+        EncodeWebP(view, picture);
+        AnimationFrame frame;
+        frame.Picture = std::move(picture.Bytes);
+        frame.Width = view.Width;
+        frame.Height = view.Height;
+        frame.Transparent = view.Transparent() ? 0 : -1;
+        return frame;
+    }
+
+    void Add(AnimationFrame frame, int index) override
+    {
+        if (index == 0) Start(frame);
+        const std::span<const std::byte> image = ImageChunks(frame.Picture);
+        const uint64_t chunk = ChunkHeaderSize + FrameHeaderSize + image.size();
+        if (size_ + chunk > sizeLimit_) TooLarge();
+        std::vector<std::byte> header;
+        PutTag(header, "ANMF");
+        PutLE32(header, uint32_t(FrameHeaderSize + image.size()));
+        PutLE24(header, 0); // at the canvas's top left
+        PutLE24(header, 0);
+        PutLE24(header, uint32_t(frame.Width - 1));
+        PutLE24(header, uint32_t(frame.Height - 1));
+        PutLE24(header, uint32_t(FrameStart(index + 1, fps_, 1000) - FrameStart(index, fps_, 1000)));
+        header.push_back(std::byte(NoBlending));
+        Put(header);
+        Put(image);
+    }
+
+    void Finish() override
+    {
+        if (size_ == 0) Fail("an animation needs a frame");
+        std::vector<std::byte> riffSize;
+        PutLE32(riffSize, uint32_t(size_ - ChunkHeaderSize));
+        file_.WriteAt(4, riffSize);
+        file_.Commit();
+    }
+
+private:
+    // The file's header, the canvas and the looping, from the first frame.
+    void Start(const AnimationFrame& first)
+    {
+        const bool transparent = first.Transparent >= 0;
+        std::vector<std::byte> header;
+        PutTag(header, "RIFF");
+        PutLE32(header, 0); // written over at the end
+        PutTag(header, "WEBP");
+        PutTag(header, "VP8X");
+        PutLE32(header, 10);
+        header.push_back(std::byte(AnimationFlag | (transparent ? AlphaFlag : 0)));
+        PutLE24(header, 0);
+        PutLE24(header, uint32_t(first.Width - 1));
+        PutLE24(header, uint32_t(first.Height - 1));
+        PutTag(header, "ANIM");
+        PutLE32(header, 6);
+        PutLE32(header, transparent ? 0x00FFFFFFu : 0xFFFFFFFFu); // white, in the order blue, green, red, alpha
+        PutLE16(header, 0);                                       // loops endlessly
+        if (header.size() > sizeLimit_) TooLarge();
+        Put(header);
+    }
+
+    [[noreturn]] void TooLarge() const
+    {
+        throw FileError("Cannot save \"" + path_ + "\": a WebP file holds at most 4 GiB, and the animation would pass it");
+    }
+
+    void Put(std::span<const std::byte> bytes)
+    {
+        file_.Write(bytes);
+        size_ += bytes.size();
+    }
+
+    std::string path_;
+    FileSink file_;
+    int fps_;
+    uint64_t sizeLimit_;
+    uint64_t size_ = 0; // written so far
+};
+
+} // namespace
+
+std::unique_ptr<AnimationWriter> OpenWebPAnimation(const std::string& path, int fps, uint64_t sizeLimit)
+{
+    return std::make_unique<WebPAnimation>(path, fps, sizeLimit);
+}
+
+} // namespace sinevane
