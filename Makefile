@@ -143,7 +143,7 @@ WEB_PAGE = $(CURDIR)/$(WEB_BUILD)/web/sinevane.html
 EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
 DEBIAN_PYTHON = /usr/bin/python3
 
-WEB_PACKAGES = emscripten node-acorn
+WEB_PACKAGES = emscripten node-acorn patch
 setup-web:
 	@./scripts/setup.sh $(WEB_PACKAGES)
 

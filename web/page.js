@@ -354,13 +354,14 @@
       $('sweep-to').value = index === 5 ? now : String(Number(now) + 1);
     }
     sweepName.addEventListener('change', suggestSweep);
+    const sweepFields = ['sweep-name', 'sweep-from', 'sweep-to', 'sweep-frames', 'sweep-fps'];
+    const setSweep = () => withText(sweepFields.map((id) => $(id).value), (...p) => m._PageSetSweep(...p));
     play.addEventListener('click', () => {
       if (animation) {
         stopAnimation();
         return;
       }
-      const fields = ['sweep-name', 'sweep-from', 'sweep-to', 'sweep-frames', 'sweep-fps'].map((id) => $(id).value);
-      if (!withText(fields, (...p) => m._PageSetSweep(...p))) {
+      if (!setSweep()) {
         refused('The animation does not start: ');
         return;
       }
@@ -377,6 +378,53 @@
       animation = setInterval(showFrame, 1000 / m._PageFps());
       play.textContent = 'pause';
       play.setAttribute('aria-pressed', 'true');
+    });
+
+    // Saving the animation: the module draws and encodes a few frames at a
+    // time between the page's own events, so the page stays responsive and
+    // the button stops the saving.
+    const saveAnimation = $('save-animation');
+    const FrameBudgetMs = 50;
+    function endSaving(message, error) {
+      m._PageStopSaving();
+      saveAnimation.textContent = 'save animation';
+      say(message, error);
+    }
+    function saveFrames(extension, frames) {
+      if (!m._PageSaving()) return;
+      const start = performance.now();
+      while (m._PageSaving() && performance.now() - start < FrameBudgetMs) {
+        if (!m._PageAddFrames(1)) {
+          endSaving('', false);
+          refused('The animation is not saved: ');
+          return;
+        }
+      }
+      if (m._PageSaving()) {
+        say('saving the animation: frame ' + m._PageFramesSaved() + ' of ' + frames, false);
+        setTimeout(() => saveFrames(extension, frames), 0);
+        return;
+      }
+      endSaving('', false);
+      const bytes = heapBytes(m._PageFile(), m._PageFileSize()).slice();
+      download(new Blob([bytes], { type: 'image/' + extension }), 'sinevane.' + extension);
+    }
+    saveAnimation.addEventListener('click', () => {
+      if (m._PageSaving()) {
+        endSaving('The animation is not saved: stopped', false);
+        return;
+      }
+      const extension = $('animation-format').value;
+      const transparent = $('transparent').checked ? 1 : 0;
+      if (!setSweep() ||
+          !withText([extension, $('image-size').value], (e, p) => m._PageStartAnimation(e, p, transparent))) {
+        refused('The animation is not saved: ');
+        return;
+      }
+      saveAnimation.textContent = 'stop saving';
+      const frames = m._PageFrames();
+      say('saving the animation: frame 0 of ' + frames, false);
+      setTimeout(() => saveFrames(extension, frames), 0);
     });
 
     // For measuring the renderer in the browser.

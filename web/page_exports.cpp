@@ -96,6 +96,14 @@ EMSCRIPTEN_KEEPALIVE int PageMakePng(const char* size, int transparent)
 {
     return Page().MakePng(size, transparent != 0);
 }
+EMSCRIPTEN_KEEPALIVE int PageStartAnimation(const char* extension, const char* size, int transparent)
+{
+    return Page().StartAnimation(extension, size, transparent != 0);
+}
+EMSCRIPTEN_KEEPALIVE int PageAddFrames(int count) { return Page().AddFrames(count); }
+EMSCRIPTEN_KEEPALIVE int PageFramesSaved() { return Page().FramesSaved(); }
+EMSCRIPTEN_KEEPALIVE int PageSaving() { return Page().Saving(); }
+EMSCRIPTEN_KEEPALIVE void PageStopSaving() { Page().StopSaving(); }
 EMSCRIPTEN_KEEPALIVE const std::byte* PageFile() { return Page().File().data(); }
 EMSCRIPTEN_KEEPALIVE int PageFileSize() { return int(Page().File().size()); }
 

@@ -9,6 +9,7 @@
 
 #include "file_io.h"
 #include "image_encoders.h"
+#include "image_formats.h"
 #include "value_readers.h"
 #include "random_figure.h"
 #include "render_figure.h"
@@ -39,6 +40,10 @@ std::optional<std::size_t> NonFinite(const DrawingSettings& s)
     }
     return std::nullopt;
 }
+
+int ImageSide(const std::string& size) { return int(ParseWhole("size", size, MinImageSize, MaxImageSize)); }
+
+Background BackgroundOf(bool transparent) { return transparent ? Background::Transparent : Background::Opaque; }
 
 // Removes the scratch copy of a file however its reading ends.
 struct ScratchFile {
@@ -212,25 +217,59 @@ void PageState::ShowFrame(int frame)
     Show(FrameSettings(settings_, *sweep_, std::clamp(frame, 0, frames_ - 1), frames_));
 }
 
-bool PageState::MakePng(const std::string& size, bool transparent)
+// Every file the page makes: a refusal names the value or the reason, and
+// leaves no file.
+template <class Make>
+bool PageState::MakeFile(const char* what, const std::string& size, Make make)
 {
-    file_.clear();
     try {
-        const int side = int(ParseWhole("size", size, MinImageSize, MaxImageSize));
-        const std::unique_ptr<Renderer> renderer = MakeRenderer(side);
-        RenderFigure(*renderer, settings_);
-        MemorySink png;
-        EncodePng(SurfaceView(*renderer, transparent ? Background::Transparent : Background::Opaque), png);
-        file_ = std::move(png.Bytes);
+        make();
     } catch (const UsageError& e) {
         return Refuse(e.what());
     } catch (const FileError& e) {
         return Refuse(e.what());
     } catch (const std::bad_alloc&) {
-        return Refuse("The picture " + size + " pixels a side needs more memory than the browser gives");
+        return Refuse(std::string("The ") + what + " " + size + " pixels a side needs more memory than the browser gives");
     }
     message_.clear();
     return true;
+}
+
+bool PageState::MakePng(const std::string& size, bool transparent)
+{
+    file_.clear();
+    return MakeFile("picture", size, [&] {
+        const std::unique_ptr<Renderer> renderer = MakeRenderer(ImageSide(size));
+        RenderFigure(*renderer, settings_);
+        MemorySink png;
+        EncodePng(SurfaceView(*renderer, BackgroundOf(transparent)), png);
+        file_ = std::move(png.Bytes);
+    });
+}
+
+bool PageState::StartAnimation(const std::string& extension, const std::string& size, bool transparent)
+{
+    file_.clear();
+    saving_.reset();
+    if (!sweep_) return Refuse("no sweep is set");
+    return MakeFile("animation", size, [&] {
+        const ImageFormatInfo* format = FormatOfName("sinevane." + extension);
+        if (!format) throw FileError("no format has the extension " + Quoted(extension));
+        saving_ = std::make_unique<AnimationSave>(format->Format, settings_, *sweep_, frames_, fps_, ImageSide(size),
+                                                  BackgroundOf(transparent));
+    });
+}
+
+bool PageState::AddFrames(int count)
+{
+    if (!saving_) return Refuse("no animation is being saved");
+    const std::string size = std::to_string(saving_->Side());
+    const bool added = MakeFile("animation", size, [&] {
+        saving_->Add(count);
+        if (saving_->Done()) file_ = saving_->TakeFile();
+    });
+    if (!added || saving_->Done()) saving_.reset();
+    return added;
 }
 
 const uint8_t* PageState::PenPreview(uint8_t shape)

@@ -8,11 +8,13 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "animation_save.h"
 #include "renderer.h"
 #include "settings.h"
 #include "settings_file.h"
@@ -74,7 +76,20 @@ public:
     // background, as --background none. A size outside MinImageSize to
     // MaxImageSize is refused with a message naming it, and nothing is kept.
     bool MakePng(const std::string& size, bool transparent);
+    // The bytes of the file made last.
     const std::vector<std::byte>& File() const { return file_; }
+
+    // The sweep set last as an animated file, the extension (webp or gif)
+    // naming its format, encoded as sinevane-render --sweep writes it at that
+    // size and background, over the settings of the moment. The frames are
+    // added `count` at a time by AddFrames, which gives the whole file to
+    // File() after the last; a change of the settings meanwhile is not in it.
+    // A refusal at either step names the reason and drops the animation.
+    bool StartAnimation(const std::string& extension, const std::string& size, bool transparent);
+    bool AddFrames(int count);
+    int FramesSaved() const { return saving_ ? saving_->FramesDone() : 0; }
+    bool Saving() const { return saving_ != nullptr; }
+    void StopSaving() { saving_.reset(); }
     const uint8_t* PenPreview(uint8_t shape);
 
     // Milliseconds per figure over `repeats` draws of the current settings.
@@ -90,6 +105,8 @@ private:
         Show(next);
     }
     bool Refuse(std::string message);
+    template <class Make>
+    bool MakeFile(const char* what, const std::string& size, Make make);
     bool Show(const DrawingSettings& next);
     void Draw();
 
@@ -98,6 +115,7 @@ private:
     std::vector<uint8_t> picture_;
     std::vector<uint8_t> preview_;
     std::vector<std::byte> file_;
+    std::unique_ptr<AnimationSave> saving_;
     std::string message_;
     std::optional<SweepRange> sweep_;
     int frames_ = DefaultFrames;

@@ -2,19 +2,36 @@
 
 #include "file_io.h"
 #include "image_encoders.h"
+#include "image_output.h"
 #include "quoted.h"
 
 namespace sinevane {
 
+namespace {
+
+[[noreturn]] void NoAnimation(ImageFormat format, const std::string& name)
+{
+    throw FileError("Cannot save " + Quoted(name) + ": " + FormatInfo(format).Description + " files hold no animation");
+}
+
+} // namespace
+
 std::unique_ptr<AnimationWriter> OpenAnimation(ImageFormat format, const std::string& path, int fps)
 {
+    if (!FormatInfo(format).Animation) NoAnimation(format, path);
+    return OpenAnimation(format, std::make_unique<FileSink>(path), path, fps);
+}
+
+std::unique_ptr<AnimationWriter> OpenAnimation(ImageFormat format, std::unique_ptr<FileLikeSink> sink,
+                                               const std::string& name, int fps)
+{
     switch (format) {
-    case ImageFormat::WebP: return OpenWebPAnimation(path, fps);
-    case ImageFormat::Gif: return OpenGifAnimation(path, fps);
+    case ImageFormat::WebP: return OpenWebPAnimation(std::move(sink), name, fps);
+    case ImageFormat::Gif: return OpenGifAnimation(std::move(sink), fps);
     case ImageFormat::Bmp:
     case ImageFormat::Png: break;
     }
-    throw FileError("Cannot save " + Quoted(path) + ": " + FormatInfo(format).Description + " files hold no animation");
+    NoAnimation(format, name);
 }
 
 int64_t FrameStart(int64_t frame, int fps, int unitsPerSecond)

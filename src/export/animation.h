@@ -38,6 +38,10 @@ public:
 
 // Throws FileError when the file cannot be started.
 std::unique_ptr<AnimationWriter> OpenAnimation(ImageFormat format, const std::string& path, int fps);
+// The same file into `sink`, which messages call `name`: the page for the
+// browser keeps it in memory.
+std::unique_ptr<AnimationWriter> OpenAnimation(ImageFormat format, std::unique_ptr<FileLikeSink> sink,
+                                               const std::string& name, int fps);
 
 // When frame `frame` starts, in whole units of 1/unitsPerSecond s: each start
 // is rounded on its own, so the rounding never adds up over the frames.

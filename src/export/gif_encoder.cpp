@@ -192,7 +192,7 @@ private:
 // the sweep; the file is put in place at the end.
 class GifAnimation : public AnimationWriter {
 public:
-    GifAnimation(const std::string& path, int fps) : file_(path), writer_(file_), fps_(fps) {}
+    GifAnimation(std::unique_ptr<FileLikeSink> file, int fps) : file_(std::move(file)), writer_(*file_), fps_(fps) {}
 
     AnimationFrame Prepare(const ImageView& view) const override
     {
@@ -222,11 +222,11 @@ public:
     void Finish() override
     {
         writer_.Close();
-        file_.Commit();
+        file_->Commit();
     }
 
 private:
-    FileSink file_;
+    std::unique_ptr<FileLikeSink> file_;
     GifWriter writer_;
     int fps_;
 };
@@ -244,9 +244,9 @@ void EncodeGif(const ImageView& view, ByteSink& out)
     writer.Close();
 }
 
-std::unique_ptr<AnimationWriter> OpenGifAnimation(const std::string& path, int fps)
+std::unique_ptr<AnimationWriter> OpenGifAnimation(std::unique_ptr<FileLikeSink> sink, int fps)
 {
-    return std::make_unique<GifAnimation>(path, fps);
+    return std::make_unique<GifAnimation>(std::move(sink), fps);
 }
 
 } // namespace sinevane

@@ -31,6 +31,8 @@ class AnimationWriter;
 constexpr std::uint64_t WebPFileLimit = (std::uint64_t(1) << 32) - 2;
 std::unique_ptr<AnimationWriter> OpenWebPAnimation(const std::string& path, int fps,
                                                    std::uint64_t sizeLimit = WebPFileLimit);
-std::unique_ptr<AnimationWriter> OpenGifAnimation(const std::string& path, int fps);
+std::unique_ptr<AnimationWriter> OpenWebPAnimation(std::unique_ptr<FileLikeSink> sink, const std::string& name, int fps,
+                                                   std::uint64_t sizeLimit = WebPFileLimit);
+std::unique_ptr<AnimationWriter> OpenGifAnimation(std::unique_ptr<FileLikeSink> sink, int fps);
 
 } // namespace sinevane

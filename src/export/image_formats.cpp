@@ -22,9 +22,11 @@ constexpr ImageFormatInfo Formats[] = {
 
 std::span<const ImageFormatInfo> ImageFormats() { return Formats; }
 
+// find_if rather than ranges::find, which the browser's C++ library lacks.
 const ImageFormatInfo& FormatInfo(ImageFormat format)
 {
-    return *std::ranges::find(Formats, format, &ImageFormatInfo::Format);
+    return *std::find_if(std::begin(Formats), std::end(Formats),
+                         [&](const ImageFormatInfo& f) { return f.Format == format; });
 }
 
 std::string LowerExtension(const std::string& path)
@@ -39,7 +41,8 @@ std::string LowerExtension(const std::string& path)
 const ImageFormatInfo* FormatOfName(const std::string& path)
 {
     const std::string ext = LowerExtension(path);
-    const auto* found = std::ranges::find(Formats, ext, &ImageFormatInfo::Extension);
+    const auto* found =
+        std::find_if(std::begin(Formats), std::end(Formats), [&](const ImageFormatInfo& f) { return ext == f.Extension; });
     return found == std::end(Formats) ? nullptr : found;
 }
 

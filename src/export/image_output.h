@@ -17,14 +17,14 @@ namespace sinevane {
 // A file written in pieces through the file layer: a few large writes
 // however small the encoder's pieces are. Commit puts it in place; destroyed
 // without, it leaves nothing.
-class FileSink : public ByteSink {
+class FileSink : public FileLikeSink {
 public:
     explicit FileSink(const std::string& path);
     void Write(std::span<const std::byte> bytes) override;
     // As AtomicFileWriter's: bytes already written, written over.
-    bool Rewritable() const { return file_.Rewritable(); }
-    void WriteAt(std::uint64_t offset, std::span<const std::byte> bytes);
-    void Commit();
+    bool Rewritable() const override { return file_.Rewritable(); }
+    void WriteAt(std::uint64_t offset, std::span<const std::byte> bytes) override;
+    void Commit() override;
 
 private:
     void Flush();

@@ -1,6 +1,7 @@
 #pragma once
 // A picture of any size as the encoders read it, and where their bytes go.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -39,9 +40,25 @@ public:
     virtual void Write(std::span<const std::byte> bytes) = 0;
 };
 
-class MemorySink : public ByteSink {
+// Where a whole file goes: its bytes in order, some of them written over at
+// the end where the sink allows it (an animated WebP states its size at its
+// start), then Commit puts the whole in place.
+class FileLikeSink : public ByteSink {
+public:
+    virtual bool Rewritable() const = 0;
+    virtual void WriteAt(std::uint64_t offset, std::span<const std::byte> bytes) = 0;
+    virtual void Commit() = 0;
+};
+
+class MemorySink : public FileLikeSink {
 public:
     void Write(std::span<const std::byte> bytes) override { Bytes.insert(Bytes.end(), bytes.begin(), bytes.end()); }
+    bool Rewritable() const override { return true; }
+    void WriteAt(std::uint64_t offset, std::span<const std::byte> bytes) override
+    {
+        std::copy(bytes.begin(), bytes.end(), Bytes.begin() + std::ptrdiff_t(offset));
+    }
+    void Commit() override {}
     std::vector<std::byte> Bytes;
 };
 

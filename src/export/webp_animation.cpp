@@ -62,10 +62,10 @@ std::span<const std::byte> ImageChunks(std::span<const std::byte> file)
 
 class WebPAnimation : public AnimationWriter {
 public:
-    WebPAnimation(const std::string& path, int fps, uint64_t sizeLimit)
-        : path_(path), file_(path), fps_(fps), sizeLimit_(sizeLimit)
+    WebPAnimation(std::unique_ptr<FileLikeSink> file, const std::string& path, int fps, uint64_t sizeLimit)
+        : path_(path), file_(std::move(file)), fps_(fps), sizeLimit_(sizeLimit)
     {
-        if (!file_.Rewritable()) {
+        if (!file_->Rewritable()) {
             throw FileError("Cannot save \"" + path +
                             "\": an animated WebP states its size at its start, so it cannot go to a pipe or a device");
         }
@@ -107,8 +107,8 @@ public:
         if (size_ == 0) Fail("an animation needs a frame");
         std::vector<std::byte> riffSize;
         PutLE32(riffSize, uint32_t(size_ - ChunkHeaderSize));
-        file_.WriteAt(4, riffSize);
-        file_.Commit();
+        file_->WriteAt(4, riffSize);
+        file_->Commit();
     }
 
 private:
@@ -141,12 +141,12 @@ private:
 
     void Put(std::span<const std::byte> bytes)
     {
-        file_.Write(bytes);
+        file_->Write(bytes);
         size_ += bytes.size();
     }
 
     std::string path_;
-    FileSink file_;
+    std::unique_ptr<FileLikeSink> file_;
     int fps_;
     uint64_t sizeLimit_;
     uint64_t size_ = 0; // written so far
@@ -156,7 +156,13 @@ private:
 
 std::unique_ptr<AnimationWriter> OpenWebPAnimation(const std::string& path, int fps, uint64_t sizeLimit)
 {
-    return std::make_unique<WebPAnimation>(path, fps, sizeLimit);
+    return OpenWebPAnimation(std::make_unique<FileSink>(path), path, fps, sizeLimit);
+}
+
+std::unique_ptr<AnimationWriter> OpenWebPAnimation(std::unique_ptr<FileLikeSink> sink, const std::string& name, int fps,
+                                                   uint64_t sizeLimit)
+{
+    return std::make_unique<WebPAnimation>(std::move(sink), name, fps, sizeLimit);
 }
 
 } // namespace sinevane

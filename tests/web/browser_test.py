@@ -395,6 +395,52 @@ class AnimationTest(PageTest):
         b.find("#play").click()
         self.assertRefused("frames takes a whole number from 2 to 100000", link, pixels)
 
+    def assertSavesLikeCommandLine(self, extension, cases):
+        """The page's animated file for each (sweep, frames, fps, size,
+        transparent) is the command line's file for the same sweep."""
+        b = self.browser
+        # At 800 pixels a side, more colours than a GIF holds: those GIF
+        # frames go through the quantiser, the smaller ones keep theirs.
+        self.open("figure=2&a=3&b=5&c=7&d=2&steps=500&pen=ball&color=12ABEF&smooth=1&grid=1")
+        args = reference.options_of_link(b.settings())
+        b.find("#animation-format option[value='%s']" % extension).click()
+        for sweep, frames, fps, size, transparent in cases:
+            name, span = sweep.split("=")
+            b.find("#sweep-name option[value='%s']" % name).click()
+            fields = [("#sweep-from", span.split(":")[0]), ("#sweep-to", span.split(":")[1]),
+                      ("#sweep-frames", frames), ("#sweep-fps", fps), ("#image-size", size)]
+            for field, text in fields:
+                b.find(field).clear()
+                b.find(field).send_keys(text)
+            if b.find("#transparent").is_selected() != transparent:
+                b.find("#transparent").click()
+            b.find("#save-animation").click()
+            got = b.downloaded("sinevane." + extension, timeout=120)
+            # The command line takes the swept value from the sweep alone.
+            at = args.index("--" + name)
+            expected = self.renderer.file(
+                args[:at] + args[at + 2:] + ["--sweep", sweep, "--frames", frames, "--fps", fps, "--size", size] +
+                (["--background", "none"] if transparent else []), "expected." + extension)
+            self.assertTrue(got == expected, "the %s of --sweep %s at %s differs from the command line's (%d bytes "
+                            "instead of %d)" % (extension, sweep, size, len(got), len(expected)))
+            self.assertEqual(b.find("#save-animation").text, "save animation")
+        self.assertShowsItsLink("after saving")
+
+    def test_the_saved_webp_animation_is_the_command_lines(self):
+        self.assertSavesLikeCommandLine("webp", [("c=7:8", "6", "10", "800", False),
+                                                 ("steps=100:900", "3", "7", "257", True)])
+
+    def test_the_saved_gif_animation_is_the_command_lines(self):
+        self.assertSavesLikeCommandLine("gif", [("c=7:8", "6", "10", "800", False),
+                                                ("a=-1:2.5", "4", "30", "301", True)])
+        # A bad value is named and nothing is saved.
+        b = self.browser
+        link, pixels = b.fragment(), b.pixels()
+        b.find("#image-size").clear()
+        b.find("#image-size").send_keys("99")
+        b.find("#save-animation").click()
+        self.assertRefused("The animation is not saved: size takes a whole number from 100 to 8192", link, pixels)
+
 
 def main():
     global ARGS

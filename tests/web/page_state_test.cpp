@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "animation.h"
 #include "file_io.h"
 #include "image_output.h"
 #include "render_figure.h"
@@ -263,6 +264,78 @@ TEST_F(PageStateTest, AnimationFramesAreTheSweepsFrames)
     ExpectRefused(page_.SetSweep("steps", "0", "70000", "5", "25"), page_, link, picture, "numbers from 0 to 65535");
     ExpectRefused(page_.SetSweep("a", "0", "1", "1", "25"), page_, link, picture, "frames takes a whole number from 2");
     ExpectRefused(page_.SetSweep("a", "0", "1", "5", "0"), page_, link, picture, "fps takes a whole number from 1 to 100");
+}
+
+// The page's animated file is the one the export layer writes to a file for
+// the same frames, however the frames are handed in, whatever the settings
+// do meanwhile.
+TEST_F(PageStateTest, SavedAnimationsAreTheExportLayersFiles)
+{
+    const std::string link = "figure=2&a=3&b=5&c=7&d=2&steps=500&pen=ball&color=12ABEF&smooth=1&grid=1";
+    ASSERT_TRUE(page_.OpenLink(link));
+    ASSERT_TRUE(page_.SetSweep("c", "7", "8", "5", "12"));
+    const DrawingSettings base = page_.Settings();
+    const struct {
+        ImageFormat format;
+        const char* extension;
+        int side;
+        Background background;
+        int batch;
+    } cases[] = {{ImageFormat::WebP, "webp", 800, Background::Opaque, 5},
+                 {ImageFormat::WebP, "WEBP", 301, Background::Transparent, 2},
+                 {ImageFormat::Gif, "gif", 800, Background::Opaque, 1},
+                 {ImageFormat::Gif, "gif", 200, Background::Transparent, 3}};
+    for (const auto& c : cases) {
+        const std::string path = std::string("expected.") + c.extension;
+        {
+            const std::unique_ptr<AnimationWriter> expected = OpenAnimation(c.format, path, 12);
+            const std::unique_ptr<Renderer> renderer = MakeRenderer(c.side);
+            for (int k = 0; k < 5; ++k) {
+                RenderFigure(*renderer, FrameSettings(base, SweepRange{SweptSetting::C, 7, 8}, k, 5));
+                expected->Add(expected->Prepare(SurfaceView(*renderer, c.background)), k);
+            }
+            expected->Finish();
+        }
+        ASSERT_TRUE(page_.StartAnimation(c.extension, std::to_string(c.side), c.background == Background::Transparent))
+            << page_.Message();
+        int calls = 0;
+        while (page_.Saving()) {
+            ASSERT_TRUE(page_.AddFrames(c.batch)) << page_.Message();
+            page_.Step(3, true); // not in the file
+            ++calls;
+        }
+        EXPECT_EQ(calls, (5 + c.batch - 1) / c.batch);
+        EXPECT_TRUE(page_.File() == ReadFileStart(path, fs::file_size(path))) << c.extension << " " << c.side;
+        ASSERT_TRUE(page_.OpenLink(link));
+    }
+}
+
+TEST_F(PageStateTest, AnAnimationThatCannotBeSavedIsNamedAndLeavesNoFile)
+{
+    ASSERT_TRUE(page_.OpenLink("a=3&b=5"));
+    const std::string link = page_.Link();
+    const std::vector<uint8_t> picture = Shown(page_);
+    ExpectRefused(page_.StartAnimation("webp", "800", false), page_, link, picture, "no sweep is set");
+    ASSERT_TRUE(page_.SetSweep("a", "1", "2", "3", "25"));
+    ExpectRefused(page_.StartAnimation("gif", "8193", false), page_, link, picture,
+                  "size takes a whole number from 100 to 8192");
+    ExpectRefused(page_.StartAnimation("png", "800", false), page_, link, picture, "files hold no animation");
+    ExpectRefused(page_.StartAnimation("tiff", "800", false), page_, link, picture,
+                  "no format has the extension \"tiff\"");
+    EXPECT_FALSE(page_.Saving());
+    ExpectRefused(page_.AddFrames(1), page_, link, picture, "no animation is being saved");
+
+    // Stopped halfway: nothing is kept, and the next one starts afresh.
+    ASSERT_TRUE(page_.StartAnimation("gif", "100", false));
+    ASSERT_TRUE(page_.AddFrames(1));
+    EXPECT_EQ(page_.FramesSaved(), 1);
+    page_.StopSaving();
+    EXPECT_FALSE(page_.Saving());
+    EXPECT_TRUE(page_.File().empty());
+    ASSERT_TRUE(page_.StartAnimation("gif", "100", false));
+    ASSERT_TRUE(page_.AddFrames(10));
+    EXPECT_FALSE(page_.Saving());
+    EXPECT_FALSE(page_.File().empty());
 }
 
 } // namespace

@@ -33,7 +33,7 @@ class Renderer:
 
     def file(self, args, name):
         path = os.path.join(self.folder, name)
-        self.run(args + ["-o" if name.endswith((".png", ".bmp")) else "--save-settings", path])
+        self.run(args + ["--save-settings" if name.endswith(".q3d") else "-o", path])
         with open(path, "rb") as f:
             return f.read()
 

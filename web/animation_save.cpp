@@ -1,0 +1,36 @@
+#include "animation_save.h"
+
+#include <algorithm>
+#include <string>
+
+#include "image_formats.h"
+#include "render_figure.h"
+#include "surface_view.h"
+
+namespace sinevane {
+
+AnimationSave::AnimationSave(ImageFormat format, const DrawingSettings& base, const SweepRange& sweep, int frames,
+                             int fps, int side, Background background)
+    : base_(base)
+    , sweep_(sweep)
+    , frames_(frames)
+    , side_(side)
+    , background_(background)
+    , renderer_(MakeRenderer(side))
+{
+    auto memory = std::make_unique<MemorySink>();
+    file_ = memory.get();
+    writer_ = OpenAnimation(format, std::move(memory), std::string("sinevane.") + FormatInfo(format).Extension, fps);
+}
+
+void AnimationSave::Add(int count)
+{
+    if (Done()) return;
+    for (const int last = std::min(frames_, next_ + std::max(count, 0)); next_ < last; ++next_) {
+        RenderFigure(*renderer_, FrameSettings(base_, sweep_, next_, frames_));
+        writer_->Add(writer_->Prepare(SurfaceView(*renderer_, background_)), next_);
+    }
+    if (Done()) writer_->Finish();
+}
+
+} // namespace sinevane

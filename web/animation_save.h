@@ -1,0 +1,46 @@
+#pragma once
+// An animation the page saves: the frames of a sweep over settings fixed when
+// it starts, drawn and encoded a few at a time, so that the page stays
+// responsive, into the file sinevane-render writes for the same sweep.
+
+#include <cstddef>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "animation.h"
+#include "image_view.h"
+#include "renderer.h"
+#include "settings.h"
+#include "sweep.h"
+
+namespace sinevane {
+
+class AnimationSave {
+public:
+    // Throws FileError for a format without animations.
+    AnimationSave(ImageFormat format, const DrawingSettings& base, const SweepRange& sweep, int frames, int fps,
+                  int side, Background background);
+
+    // Draws and adds the next frames, at most `count`, and finishes the file
+    // after the last. Throws FileError, or bad_alloc where memory runs out.
+    void Add(int count);
+    int FramesDone() const { return next_; }
+    int Side() const { return side_; }
+    bool Done() const { return next_ == frames_; }
+    // The whole file, once done.
+    std::vector<std::byte> TakeFile() { return std::move(file_->Bytes); }
+
+private:
+    DrawingSettings base_;
+    SweepRange sweep_;
+    int frames_;
+    int side_;
+    Background background_;
+    std::unique_ptr<Renderer> renderer_;
+    MemorySink* file_; // owned by the writer
+    std::unique_ptr<AnimationWriter> writer_;
+    int next_ = 0;
+};
+
+} // namespace sinevane
