@@ -385,13 +385,14 @@
     // the button stops the saving.
     const saveAnimation = $('save-animation');
     const FrameBudgetMs = 50;
+    let run = 0; // the save under way: the next turn of a stopped one ends
     function endSaving(message, error) {
       m._PageStopSaving();
       saveAnimation.textContent = 'save animation';
       say(message, error);
     }
-    function saveFrames(extension, frames) {
-      if (!m._PageSaving()) return;
+    function saveFrames(turn, extension, frames) {
+      if (turn !== run || !m._PageSaving()) return;
       const start = performance.now();
       while (m._PageSaving() && performance.now() - start < FrameBudgetMs) {
         if (!m._PageAddFrames(1)) {
@@ -402,7 +403,7 @@
       }
       if (m._PageSaving()) {
         say('saving the animation: frame ' + m._PageFramesSaved() + ' of ' + frames, false);
-        setTimeout(() => saveFrames(extension, frames), 0);
+        setTimeout(() => saveFrames(turn, extension, frames), 0);
         return;
       }
       endSaving('', false);
@@ -424,7 +425,8 @@
       saveAnimation.textContent = 'stop saving';
       const frames = m._PageFrames();
       say('saving the animation: frame 0 of ' + frames, false);
-      setTimeout(() => saveFrames(extension, frames), 0);
+      const turn = ++run;
+      setTimeout(() => saveFrames(turn, extension, frames), 0);
     });
 
     // For measuring the renderer in the browser.
