@@ -1,9 +1,9 @@
 #include "random_figure.h"
 
-#include <cstdio>
 #include <random>
 
 #include "option_values.h"
+#include "render_command.h"
 
 namespace sinevane {
 
@@ -50,17 +50,8 @@ uint64_t FreshSeed()
 
 std::string EquivalentOptions(const DrawingSettings& s, std::optional<SweptSetting> swept)
 {
-    std::string line = "--figure " + std::to_string(s.FigureType);
-    const char* const names[] = {"a", "b", "c", "d"};
-    for (std::size_t i = 0; i < 4; ++i) {
-        if (swept != SweptSetting(i)) line += std::string(" --") + names[i] + " " + CoefficientText(s.Coefficients[i]);
-    }
-    if (swept != SweptSetting::Steps) line += " --steps " + std::to_string(s.StepCount);
-    char colour[8];
-    std::snprintf(colour, sizeof colour, "%06X", unsigned(s.PenColor & 0xFFFFFFu));
-    line += " --pen " + PenName(s.PenShape) + " --color " + colour;
-    line += s.Smooth ? " --smooth" : " --no-smooth";
-    line += s.Grid ? " --grid" : " --no-grid";
+    std::string line;
+    for (const std::string& word : FigureArguments(s, swept)) line += (line.empty() ? "" : " ") + word;
     return line;
 }
 

@@ -73,7 +73,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* SweepNames[] = {"a", "b", "c", "d", "steps"};
 constexpr const char* CoefficientOptions[] = {"--a", "--b", "--c", "--d"};
 
 SweepRange ParseSweep(const std::string& text)
@@ -372,28 +371,21 @@ DrawingSettings ApplyOptions(DrawingSettings base, const RenderOptions& options)
     return base;
 }
 
-double SweepValue(const SweepRange& sweep, int frame, int frames)
+RenderJob MakeRenderJob(const RenderOptions& options, const DrawingSettings& base)
 {
-    // The last frame is TO itself, and no rounding of the sum strays beyond TO.
-    if (frame == frames - 1) return sweep.To;
-    const double v = sweep.From + (sweep.To - sweep.From) * double(frame) / double(frames - 1);
-    return std::clamp(v, std::min(sweep.From, sweep.To), std::max(sweep.From, sweep.To));
-}
-
-DrawingSettings FrameSettings(DrawingSettings base, const SweepRange& sweep, int frame, int frames)
-{
-    const double v = SweepValue(sweep, frame, frames);
-    if (sweep.Setting == SweptSetting::Steps) {
-        base.StepCount = uint16_t(std::round(v)); // halves away from zero
-    } else {
-        base.Coefficients[std::size_t(sweep.Setting)] = float(v);
-    }
-    return base;
-}
-
-int DefaultJobs()
-{
-    return std::clamp(int(std::thread::hardware_concurrency()), 1, MaxJobs);
+    RenderJob job;
+    job.Base = base;
+    job.Sweep = options.Sweep;
+    job.Frames = options.Sweep ? options.Frames : 1;
+    job.Output = options.Kind;
+    job.Format = options.Format;
+    job.Size = options.Size;
+    job.Background = options.Background;
+    job.Path = options.Output;
+    job.FrameNames = options.FrameNames;
+    job.Fps = options.Fps;
+    job.Jobs = options.Jobs;
+    return job;
 }
 
 } // namespace sinevane

@@ -10,41 +10,14 @@
 #include <vector>
 
 #include "frame_pattern.h"
+#include "render_job.h"
+#include "sweep.h"
 #include "image_formats.h"
 #include "settings.h"
 #include "value_readers.h" // UsageError, which the tool prints with a hint to --help
 #include "surface_view.h"
 
 namespace sinevane {
-
-// The settings a sweep can vary.
-enum class SweptSetting { A, B, C, D, Steps };
-
-struct SweepRange {
-    SweptSetting Setting = SweptSetting::A;
-    double From = 0;
-    double To = 0;
-};
-
-constexpr int MinFrames = 2;
-constexpr int MaxFrames = 100000;
-constexpr int DefaultFrames = 60;
-constexpr int MinFps = 1;
-constexpr int MaxFps = 100;
-constexpr int DefaultFps = 25;
-constexpr int MaxJobs = 256;
-// GIF delays are whole hundredths of a second, and players hold a frame
-// shorter than two of them longer than asked.
-constexpr int MaxGifFps = 50;
-
-// Where the pictures go.
-enum class OutputKind {
-    None,      // only --save-settings
-    Image,     // one picture file
-    Frames,    // one picture file per frame, named by a pattern
-    Animation, // one animated .webp or .gif file
-    Stream,    // "-": PNG on standard output, one per frame
-};
 
 // What the line says; values it does not give come from the settings file, from
 // --random or from the start-up settings.
@@ -96,14 +69,7 @@ private:
 // The settings given on the line laid over `base`.
 DrawingSettings ApplyOptions(DrawingSettings base, const RenderOptions& options);
 
-// Frame k of n: from + (to - from) * k / (n - 1), in double.
-double SweepValue(const SweepRange& sweep, int frame, int frames);
-
-// The settings of one frame: the swept value laid over `base`, rounded as the
-// option for that setting rounds.
-DrawingSettings FrameSettings(DrawingSettings base, const SweepRange& sweep, int frame, int frames);
-
-// The number of cores, within 1..MaxJobs.
-int DefaultJobs();
+// The job the line asks for, with `base` as the effective settings.
+RenderJob MakeRenderJob(const RenderOptions& options, const DrawingSettings& base);
 
 } // namespace sinevane

@@ -11,7 +11,6 @@
 
 #include "file_io.h"
 #include "random_figure.h"
-#include "render_job.h"
 #include "render_options.h"
 #include "settings_file.h"
 
@@ -83,15 +82,7 @@ public:
     {
         if (!shown_) return;
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-        char text[128];
-        int n = std::snprintf(text, sizeof text, "%d/%d frames", done, frames_);
-        if (done > 0 && seconds > 0) {
-            const double rate = done / seconds;
-            const long left = long((frames_ - done) / rate + 0.5);
-            n += std::snprintf(text + n, sizeof text - std::size_t(n), "  %.1f frames/s  %ld:%02ld left", rate,
-                               left / 60, left % 60);
-        }
-        Put(std::string(text, std::size_t(n)));
+        Put(ProgressText(done, frames_, seconds));
     }
 
     void Clear()

@@ -12,6 +12,7 @@
 #include <QShortcut>
 #include <QTimer>
 
+#include "animation_panel.h"
 #include "application.h"
 #include "device_scale.h"
 #include "image_formats.h"
@@ -113,6 +114,7 @@ void TForm1::CreateShortcuts()
         case KeyAction::Undo: action = &TForm1::Undo; break;
         case KeyAction::Redo: action = &TForm1::Redo; break;
         case KeyAction::Help: action = &TForm1::helpBtnClick; break;
+        case KeyAction::Animation: action = &TForm1::OpenAnimationPanel; break;
         case KeyAction::Quit: break;
         case KeyAction::Control: continue;
         }
@@ -227,6 +229,7 @@ void TForm1::StepValue()
 // a settings file replaces nothing.
 void TForm1::OpenSettingsFile(const FileName& path, ForeignFile foreign)
 {
+    StopPlayback();
     LetGoOfValueBoxes();
     const SettingsRecord record = LoadSettingsFile(path.Bytes());
     DrawingSettings loaded = Settings;
@@ -319,9 +322,17 @@ void TForm1::UserChange(const std::function<void()>& body)
     History.Record(before, Settings);
 }
 
-void TForm1::Undo() { Restore(History.Undo(Settings)); }
+void TForm1::Undo()
+{
+    StopPlayback();
+    Restore(History.Undo(Settings));
+}
 
-void TForm1::Redo() { Restore(History.Redo(Settings)); }
+void TForm1::Redo()
+{
+    StopPlayback();
+    Restore(History.Redo(Settings));
+}
 
 // Shown and painted as a loaded file is. A held value box lets go: its
 // repeats would otherwise go on from the restored value unrecorded.
@@ -332,6 +343,39 @@ void TForm1::Restore(const std::optional<DrawingSettings>& settings)
     Settings.HeldValue = 0;
     ShowSettings();
     PaintFigure();
+}
+
+// ---- Animations ----
+
+void TForm1::OpenAnimationPanel()
+{
+    if (!animation_) animation_ = new AnimationPanel(*this);
+    animation_->show();
+    animation_->raise();
+    animation_->activateWindow();
+}
+
+void TForm1::ShowFrame(const DrawingSettings& frame)
+{
+    painted_ = frame;
+    RenderFigure(renderer_, frame);
+    PaintBox1Paint();
+}
+
+void TForm1::UseFrame(const DrawingSettings& frame)
+{
+    StopPlayback();
+    UserChange([this, &frame] {
+        Settings = frame;
+        Settings.HeldValue = 0;
+    });
+    ShowSettings();
+    PaintFigure();
+}
+
+void TForm1::StopPlayback()
+{
+    if (animation_) animation_->StopPlayback();
 }
 
 // ---- Drag and drop ----

@@ -26,6 +26,7 @@
 
 namespace sinevane {
 
+class AnimationPanel;
 class Renderer;
 
 // The side of the surface that the drawing area shows pixel for pixel on the
@@ -101,6 +102,16 @@ public:
     // What the drawing area shows, in device pixels.
     QImage DrawingAreaImage() const;
 
+    // The "Animation" tool window, made when it first opens.
+    void OpenAnimationPanel();
+    AnimationPanel* Animation() const { return animation_; }
+    // Draws one frame of the panel's animation; the settings stay as they are.
+    void ShowFrame(const DrawingSettings& frame);
+    // The frame's settings become the window's: one undo step, painted as a load is.
+    void UseFrame(const DrawingSettings& frame);
+    // Before the window's own controls act: the panel's playback stops.
+    void StopPlayback();
+
     DrawingSettings Settings;
     SettingsHistory History;
     uint8_t HoverTool = 0;
@@ -154,6 +165,7 @@ private:
     // What the surface shows: the settings of the last paint command, none
     // once cleared. An image of another size is drawn again from them.
     std::optional<DrawingSettings> painted_;
+    AnimationPanel* animation_ = nullptr;
 };
 
 } // namespace sinevane

@@ -73,6 +73,7 @@ void TForm1::PaintBox1Paint() { PaintBox1->Canvas().ShowImage(SurfaceImage(rende
 
 void TForm1::StaticText1MouseDown(ValueBox* box, Qt::MouseButton button)
 {
+    StopPlayback();
     if (Settings.Busy) return;
     History.Begin(Settings); // one step however long the box is held
     Settings.HeldValue = box->Tag();
@@ -108,6 +109,7 @@ void TForm1::Timer1Timer()
 // A typed value is one change, painted at once, as a click is.
 void TForm1::StaticText1Edited(ValueBox* box, const QString& text)
 {
+    StopPlayback();
     if (Settings.Busy) return;
     UserChange([this, box, &text] {
         EnterValue(Settings, box->Tag(), text.toStdString());
@@ -118,6 +120,7 @@ void TForm1::StaticText1Edited(ValueBox* box, const QString& text)
 
 void TForm1::SpeedButton1Click()
 {
+    StopPlayback();
     UserChange([this] {
         ResetValues(Settings);
         for (uint8_t i = 0; i <= 4; ++i) ShowValue(i);
@@ -126,6 +129,7 @@ void TForm1::SpeedButton1Click()
 
 void TForm1::radiobutton1MouseDown(RadioButton* radio)
 {
+    StopPlayback();
     UserChange([this, radio] {
         Settings.FigureType = radio->Tag();
         for (RadioButton* other : RadioButtons()) {
@@ -143,6 +147,7 @@ void TForm1::PaintBox2Paint(CanvasWidget* preview)
 
 void TForm1::PaintBox2MouseDown(CanvasWidget* preview)
 {
+    StopPlayback();
     UserChange([this, preview] {
         Settings.PenShape = preview->Tag();
         ShowPenFrames();
@@ -159,6 +164,7 @@ void TForm1::VornArrayBtn1BtnPaint(uint8_t BtnNr)
 
 void TForm1::VornArrayBtn1BtnChange(uint8_t BtnNr)
 {
+    StopPlayback();
     UserChange([this, BtnNr] {
         Settings.PaletteIndex = BtnNr;
         Settings.PenColor = Palette[BtnNr];
@@ -168,6 +174,7 @@ void TForm1::VornArrayBtn1BtnChange(uint8_t BtnNr)
 
 void TForm1::clearBtnClick()
 {
+    StopPlayback();
     Settings.Busy = false;
     painted_.reset();
     renderer_.ClearFigure();
@@ -176,17 +183,20 @@ void TForm1::clearBtnClick()
 
 void TForm1::paintBtnClick()
 {
+    StopPlayback();
     if (!Settings.Busy) PaintFigure();
 }
 
 // Set from code, a box reads back the value the settings already hold: no step.
 void TForm1::smoothboxClick()
 {
+    StopPlayback();
     UserChange([this] { Settings.Smooth = smoothbox->isChecked(); });
 }
 
 void TForm1::gridboxClick()
 {
+    StopPlayback();
     UserChange([this] { Settings.Grid = gridbox->isChecked(); });
 }
 

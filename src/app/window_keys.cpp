@@ -14,6 +14,7 @@ constexpr WindowKey Keys[] = {
     {{"Ctrl+Z"},                        "undo the last change of the drawing settings",               KeyAction::Undo},
     {{"Ctrl+Shift+Z", "Ctrl+Y"},        "redo",                                                       KeyAction::Redo},
     {{"F1"},                            "help",                                                       KeyAction::Help},
+    {{"Ctrl+M"},                        "open the animation panel: play a value across frames, export it", KeyAction::Animation},
     {{"Ctrl+Q"},                        "quit",                                                       KeyAction::Quit},
     {{"Tab", "Shift+Tab"},              "move to the next or the previous control, value boxes first", KeyAction::Control},
     {{"Up", "+"},                       "step the value box that has the focus up, as a left click",  KeyAction::Control},

@@ -4,8 +4,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "option_values.h"
-#include "render_options.h"
+#include "value_readers.h"
 
 namespace sinevane {
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <csignal>
 #include <condition_variable>
 #include <map>
@@ -21,23 +22,6 @@
 #include "surface_view.h"
 
 namespace sinevane {
-
-RenderJob MakeRenderJob(const RenderOptions& options, const DrawingSettings& base)
-{
-    RenderJob job;
-    job.Base = base;
-    job.Sweep = options.Sweep;
-    job.Frames = options.Sweep ? options.Frames : 1;
-    job.Output = options.Kind;
-    job.Format = options.Format;
-    job.Size = options.Size;
-    job.Background = options.Background;
-    job.Path = options.Output;
-    job.FrameNames = options.FrameNames;
-    job.Fps = options.Fps;
-    job.Jobs = options.Jobs;
-    return job;
-}
 
 namespace {
 
@@ -259,6 +243,24 @@ JobResult RunRenderJob(const RenderJob& job, JobControl& control, const std::fun
 {
     JobRun run(job, control);
     return run.Run(tick);
+}
+
+int DefaultJobs()
+{
+    return std::clamp(int(std::thread::hardware_concurrency()), 1, MaxJobs);
+}
+
+std::string ProgressText(int done, int frames, double seconds)
+{
+    char text[128];
+    int n = std::snprintf(text, sizeof text, "%d/%d frames", done, frames);
+    if (done > 0 && seconds > 0) {
+        const double rate = done / seconds;
+        const long left = long((frames - done) / rate + 0.5);
+        n += std::snprintf(text + n, sizeof text - std::size_t(n), "  %.1f frames/s  %ld:%02ld left", rate,
+                           left / 60, left % 60);
+    }
+    return std::string(text, std::size_t(n));
 }
 
 } // namespace sinevane

@@ -10,10 +10,26 @@
 #include <string>
 
 #include "frame_pattern.h"
-#include "render_options.h"
+#include "image_formats.h"
 #include "settings.h"
+#include "surface_view.h"
+#include "sweep.h"
 
 namespace sinevane {
+
+// Where the pictures go.
+enum class OutputKind {
+    None,      // only --save-settings
+    Image,     // one picture file
+    Frames,    // one picture file per frame, named by a pattern
+    Animation, // one animated .webp or .gif file
+    Stream,    // "-": PNG on standard output, one per frame
+};
+
+constexpr int MaxJobs = 256;
+
+// The number of cores, within 1..MaxJobs.
+int DefaultJobs();
 
 struct RenderJob {
     DrawingSettings Base;
@@ -34,8 +50,6 @@ struct RenderJob {
         return Sweep ? FrameSettings(Base, *Sweep, frame, Frames) : Base;
     }
 };
-
-RenderJob MakeRenderJob(const RenderOptions& options, const DrawingSettings& base);
 
 // The first frame that failed: its render, its encoding or its file.
 class FrameError : public std::runtime_error {
@@ -64,5 +78,9 @@ int RenderThreads(const RenderJob& job);
 // few times a second. Throws FrameError, or FileError when the finished
 // animation cannot be saved.
 JobResult RunRenderJob(const RenderJob& job, JobControl& control, const std::function<void()>& tick = {});
+
+// Frames done, frames per second and the time left, as a run's progress shows
+// them: "12/60 frames  3.4 frames/s  0:14 left".
+std::string ProgressText(int done, int frames, double seconds);
 
 } // namespace sinevane
