@@ -105,7 +105,7 @@ AnimationPanel::AnimationPanel(TForm1& form)
         *box = new ValueBox(this);
         (*box)->SetColor(colors::InactiveCaption);
         (*box)->SetTextColor(colors::Black);
-        (*box)->setFont(QFont(QStringLiteral("Courier New"), -1, QFont::Bold));
+        (*box)->setFont(form.StaticText1->font());
         (*box)->setMinimumSize(94, 25);
         (*box)->setFocusPolicy(Qt::TabFocus);
         (*box)->setCursor(Qt::PointingHandCursor);

@@ -349,7 +349,16 @@ void TForm1::Restore(const std::optional<DrawingSettings>& settings)
 
 void TForm1::OpenAnimationPanel()
 {
-    if (!animation_) animation_ = new AnimationPanel(*this);
+    if (!animation_) {
+        animation_ = new AnimationPanel(*this);
+        // Beside the window where the screen has room, so it covers no control.
+        animation_->adjustSize();
+        const QPoint beside = frameGeometry().topRight() + QPoint(8, 0);
+        const QScreen* screen = this->screen();
+        if (screen && screen->availableGeometry().contains(QRect(beside, animation_->frameSize()))) {
+            animation_->move(beside);
+        }
+    }
     animation_->show();
     animation_->raise();
     animation_->activateWindow();
