@@ -38,6 +38,8 @@ const QColor& FrameValueColor() { return colors::Blue; }
 constexpr int StartSteps = 20; // "to" starts this many steps above "from"
 constexpr auto TickTolerance = 1ms; // a tick this early still shows its frame
 constexpr const char* DefaultExportName = "animation.webp";
+// The export's render threads yield to the window's own.
+constexpr int ExportNiceness = 10;
 
 QLabel* Message(QWidget* parent)
 {
@@ -432,6 +434,7 @@ RenderJob AnimationPanel::ExportJob(const std::string& path) const
     job.Size = ExportDialog.Setting(SizeSetting);
     job.Background = ExportDialog.Setting(TransparentSetting) ? Background::Transparent : Background::Opaque;
     job.Jobs = DefaultJobs();
+    job.Niceness = ExportNiceness;
     const ImageFormatInfo* format = FormatOfName(path);
     job.Format = format ? format->Format : ImageFormat::WebP;
     if (format && !format->Animation) {

@@ -1,10 +1,13 @@
 #include "render_job.h"
 
 #include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cerrno>
 #include <csignal>
 #include <condition_variable>
 #include <map>
@@ -126,6 +129,13 @@ private:
     void Work()
     {
         StopWritesWhen(&control_.Stop);
+        if (job_.Niceness > 0) {
+            // This thread alone: Linux keeps a nice value for each thread.
+            const auto thread = id_t(::gettid());
+            errno = 0;
+            const int nice = ::getpriority(PRIO_PROCESS, thread);
+            if (errno == 0) ::setpriority(PRIO_PROCESS, thread, nice + job_.Niceness);
+        }
         std::unique_ptr<Renderer> renderer;
         while (const std::optional<int> frame = Claim()) {
             try {

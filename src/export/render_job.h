@@ -44,6 +44,9 @@ struct RenderJob {
     int StreamFd = 1;                       // Stream
     int Fps = DefaultFps;
     int Jobs = 1;
+    // Added to the render threads' nice value: a window exporting in the
+    // background keeps its own thread ahead of them.
+    int Niceness = 0;
 
     DrawingSettings Frame(int frame) const
     {

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <iostream>
 
 #include "file_scene.h"
@@ -195,35 +196,48 @@ protected:
     }
 };
 
-TEST_F(AnimationExportTest, PaintRequestsAreServedWithin100msDuringAnExport)
+// Asks for `requests` repaints of the drawing area, one every 30 ms, while
+// `going` holds; returns the longest wait for one and how many were served.
+std::pair<std::chrono::nanoseconds, int> PaintLatency(QWidget* area, int requests, const std::function<bool()>& going)
 {
-    Heavy(200);
-    PaintWatch watch;
-    form->PaintBox1->installEventFilter(&watch);
-    ExportTo(Path("busy.webp"));
     using namespace std::chrono;
+    PaintWatch watch;
+    area->installEventFilter(&watch);
     nanoseconds worst{0};
     int served = 0;
-    for (int request = 0; request < 30 && panel->RunningExport(); ++request) {
+    for (int request = 0; request < requests && going(); ++request) {
         watch.painted = false;
         const auto asked = steady_clock::now();
-        form->PaintBox1->update();
+        area->update();
         while (!watch.painted && steady_clock::now() - asked < 2s) QCoreApplication::processEvents();
-        const nanoseconds latency = steady_clock::now() - asked;
-        if (!watch.painted) ADD_FAILURE() << "request " << request << " was never served";
         served += watch.painted;
-        worst = std::max(worst, latency);
+        worst = std::max(worst, nanoseconds(steady_clock::now() - asked));
         const auto pause = steady_clock::now();
         while (steady_clock::now() - pause < 30ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
+    area->removeEventFilter(&watch);
+    return {worst, served};
+}
+
+// The bound is on what the export adds: on a machine that other work
+// already keeps busy, the same requests without an export set the base.
+TEST_F(AnimationExportTest, PaintRequestsAreServedWithin100msDuringAnExport)
+{
+    using namespace std::chrono;
+    Heavy(200);
+    const auto [idle, idleServed] = PaintLatency(form->PaintBox1, 10, [] { return true; });
+    ASSERT_EQ(idleServed, 10);
+    ExportTo(Path("busy.webp"));
+    const auto [worst, served] = PaintLatency(form->PaintBox1, 30, [this] { return panel->RunningExport() != nullptr; });
     const bool busyThroughout = panel->RunningExport() != nullptr;
     if (busyThroughout) Click(panel->CancelButton);
     ASSERT_TRUE(WaitForExport());
     EXPECT_TRUE(busyThroughout) << "every request came while frames rendered";
-    EXPECT_GE(served, 10);
-    EXPECT_LT(worst, 100ms);
-    std::cout << "worst paint latency during the export: " << duration<double, std::milli>(worst).count() << " ms over "
-              << served << " requests\n";
+    EXPECT_EQ(served, 30) << "every request is served";
+    EXPECT_LT(worst, 100ms + idle);
+    std::cout << "worst paint latency during the export: " << duration<double, std::milli>(worst).count()
+              << " ms over " << served << " requests (without an export: " << duration<double, std::milli>(idle).count()
+              << " ms)\n";
     RecordProperty("worst_paint_latency_us", int(duration_cast<microseconds>(worst).count()));
 }
 
