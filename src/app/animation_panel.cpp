@@ -516,7 +516,7 @@ void AnimationPanel::hideEvent(QHideEvent* event)
     if (event->spontaneous()) return;
     const bool showedFrame = shown_ >= 0;
     StopPlayback();
-    if (showedFrame) RunHandler([this] { form_.PaintFigure(); });
+    if (showedFrame && form_.isVisible()) RunHandler([this] { form_.PaintFigure(); });
 }
 
 } // namespace sinevane
