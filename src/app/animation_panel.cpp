@@ -36,6 +36,11 @@ using namespace std::chrono_literals;
 const QColor& FrameValueColor() { return colors::Blue; }
 
 constexpr int StartSteps = 20; // "to" starts this many steps above "from"
+// A held box repeats as the window's boxes do: after 500 ms, then 50 ms
+// sooner each time down to every 300 ms.
+constexpr int FirstRepeat = 500;
+constexpr int FastestRepeat = 300;
+constexpr int RepeatQuickening = 50;
 constexpr auto TickTolerance = 1ms; // a tick this early still shows its frame
 constexpr const char* DefaultExportName = "animation.webp";
 // The export's render threads yield to the window's own.
@@ -113,8 +118,12 @@ AnimationPanel::AnimationPanel(TForm1& form)
         (*box)->setCursor(Qt::PointingHandCursor);
         double* value = box == &From ? &from_ : &to_;
         (*box)->OnMouseDown = [this, value](Qt::MouseButton button, QPoint) {
-            StepField(*value, button == Qt::LeftButton);
+            held_ = value;
+            heldUp_ = button == Qt::LeftButton;
+            StepField(*value, heldUp_);
+            HoldTimer->start(FirstRepeat);
         };
+        (*box)->OnMouseUp = [this](Qt::MouseButton, QPoint) { held_ = nullptr; };
         (*box)->OnEditStart = [value] { return QString::fromStdString(RealText(*value)); };
         (*box)->OnEdited = [this, value](const QString& text) { EditField(*value, text); };
     }
@@ -171,6 +180,9 @@ AnimationPanel::AnimationPanel(TForm1& form)
     grid->addWidget(ProgressLabel, row++, 0, 1, 3);
     for (QWidget* w : std::initializer_list<QWidget*>{Progress, ProgressLabel, CancelButton}) w->hide();
 
+    HoldTimer = new QTimer(this);
+    HoldTimer->setTimerType(Qt::PreciseTimer);
+    connect(HoldTimer, &QTimer::timeout, this, [this] { RunHandler([this] { RepeatHeldField(); }); });
     PlayTimer = new QTimer(this);
     PlayTimer->setTimerType(Qt::PreciseTimer);
     PlayTimer->setSingleShot(true);
@@ -243,6 +255,19 @@ void AnimationPanel::StepField(double& value, bool up)
         value = s.Coefficients[index - 1];
     }
     ShowFields();
+}
+
+// Quicker at every repeat down to the fastest, as the window's boxes; the
+// first repeat after the release stops it.
+void AnimationPanel::RepeatHeldField()
+{
+    for (ValueBox* box : {From, To}) box->CheckHold();
+    if (!held_) {
+        HoldTimer->stop();
+        return;
+    }
+    StepField(*held_, heldUp_);
+    if (HoldTimer->interval() > FastestRepeat) HoldTimer->setInterval(HoldTimer->interval() - RepeatQuickening);
 }
 
 void AnimationPanel::EditField(double& value, const QString& text)

@@ -52,6 +52,8 @@ public:
     void StopPlayback();
     // The frame the drawing area shows, or the slider's.
     int Frame() const;
+    // The hold timer's tick: a held from or to box steps again.
+    void RepeatHeldField();
     void UseThisFrame();
     void Export();
     void CopyCommandLine();
@@ -76,6 +78,7 @@ public:
     QLabel* ProgressLabel;
     QPushButton* CancelButton;
     QTimer* PlayTimer;
+    QTimer* HoldTimer; // repeats a held from or to box, as the window's boxes repeat
     FileDialog ExportDialog;
     static constexpr std::size_t SizeSetting = 0;
     static constexpr std::size_t TransparentSetting = 1;
@@ -107,6 +110,8 @@ private:
     QColor tintedColor_;          // its own text colour
     bool gifTooFast_ = false;     // the last export chosen was a GIF above its rate
     bool settingSlider_ = false;
+    double* held_ = nullptr; // the field a held box steps
+    bool heldUp_ = true;
     std::string lastPath_;
     std::unique_ptr<AnimationExport> export_;
 };

@@ -36,6 +36,7 @@ protected:
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
         panel->PlayTimer->installEventFilter(&noRealTicks);
+        panel->HoldTimer->installEventFilter(&noRealTicks);
         panel->Now = [this] { return now; };
     }
 

@@ -202,6 +202,17 @@ TEST_F(AnimationTest, FromAndToStartAtTheValueAndTwentyStepsAbove)
     EXPECT_EQ(panel->From->Text().toStdString(), "2.6  ");
     Click(panel->To, Qt::RightButton);
     EXPECT_EQ(panel->To->Text().toStdString(), "4.4  ");
+    // Held, it repeats quicker each time; the first repeat after the release stops.
+    Press(panel->From);
+    EXPECT_EQ(panel->HoldTimer->interval(), 500);
+    panel->RepeatHeldField();
+    panel->RepeatHeldField();
+    EXPECT_EQ(panel->From->Text().toStdString(), "2.9  ");
+    EXPECT_EQ(panel->HoldTimer->interval(), 400);
+    Release(panel->From);
+    panel->RepeatHeldField();
+    EXPECT_FALSE(panel->HoldTimer->isActive());
+    EXPECT_EQ(panel->From->Text().toStdString(), "2.9  ");
 }
 
 TEST_F(AnimationTest, BadInputIsSaidBesideItsFieldAndKeepsPlayAndExportOff)
