@@ -46,11 +46,15 @@ using namespace std::chrono_literals;
 constexpr auto TickInterval = 250ms;
 constexpr int FramesAheadPerThread = 2;
 
-// Each thread holds a renderer, the encoder's scratch and a few frames: about
-// this much a pixel at worst (WebP). More threads than the budget holds would
-// add memory, not speed; one always runs, whatever the size.
-constexpr std::size_t ThreadBytesPerPixel = 24;
-constexpr std::size_t MemoryBudget = std::size_t(64) << 20;
+// What one thread holds at worst, a WebP frame of a transparent picture, as
+// measured: a pixel costs the renderer 7 bytes (colour, depth, what was drawn),
+// libwebp's working memory 11, the copy a transparent picture needs 4 and the
+// frames waiting for the writer 2. Whatever the size, the renderer's tables and
+// libwebp's hash table take 2 MiB more. More threads than the budget holds
+// would add memory, not speed; one always runs, whatever the size.
+constexpr std::size_t ThreadBytesPerPixel = 7 + 11 + 4 + 2;
+constexpr std::size_t ThreadBytesFixed = std::size_t(2) << 20;
+constexpr std::size_t MemoryBudget = std::size_t(72) << 20;
 
 // Interrupts a write that waits on the thread it is sent to: its handler does
 // nothing, and without SA_RESTART the write returns EINTR.
@@ -251,7 +255,8 @@ private:
 int RenderThreads(const RenderJob& job)
 {
     const std::size_t side = std::size_t(std::max(job.Size, 1));
-    const auto fit = int(std::min<std::size_t>(MemoryBudget / (side * side * ThreadBytesPerPixel), MaxJobs));
+    const std::size_t thread = ThreadBytesFixed + side * side * ThreadBytesPerPixel;
+    const auto fit = int(std::min<std::size_t>(MemoryBudget / thread, MaxJobs));
     return std::max(1, std::min({job.Jobs, job.Frames, fit}));
 }
 

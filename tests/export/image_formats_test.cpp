@@ -174,6 +174,34 @@ TEST(WebPAnimation, RefusesADevice)
     EXPECT_NO_THROW(OpenAnimation(ImageFormat::Gif, "/dev/null", 25));
 }
 
+// The renderer's opaque words are already the ARGB words WebP wants, and are
+// encoded in place: the same bytes as from a copy, rows found by the stride,
+// and the words left as they were.
+TEST(WebP, OpaqueWordsReadInPlaceGiveTheBytesOfACopyAndStayUntouched)
+{
+    const test::TestPicture pictures[] = {
+        test::Pattern(37, 23, 200, false),
+        test::Figure("knot", test::FigureSettings(3, 5, 7, true, true, 0, 0x3366CC), false),
+    };
+    for (const test::TestPicture& p : pictures) {
+        test::TestPicture copied = p;
+        for (uint32_t& word : copied.Words) word &= 0x00FFFFFFu; // not ARGB: converted first
+        constexpr int Padding = 3;
+        std::vector<uint32_t> rows;
+        for (int r = 0; r < p.Height; ++r) {
+            for (int c = 0; c < p.Width; ++c) rows.push_back(p.Words[p.At(c, r)] | 0xFF000000u);
+            rows.insert(rows.end(), Padding, 0x12345678u);
+        }
+        const std::vector<uint32_t> before = rows;
+        ImageView inPlace = copied.View();
+        inPlace.Row0 = rows.data();
+        inPlace.Stride = p.Width + Padding;
+
+        EXPECT_EQ(EncodeImage(ImageFormat::WebP, inPlace), EncodeImage(ImageFormat::WebP, copied.View())) << p.Name;
+        EXPECT_EQ(rows, before) << p.Name;
+    }
+}
+
 TEST(FrameStart, RoundsEachStartSoTheTotalStaysRight)
 {
     EXPECT_EQ(FrameStart(0, 30, 100), 0);

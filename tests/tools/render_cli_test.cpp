@@ -611,18 +611,32 @@ int ThreadCount(long pid)
 }
 
 // Each thread holds a renderer and its frames: their number is bounded by a
-// memory budget, not by --jobs. At the default size the budget holds four.
+// memory budget, not by --jobs. At the default size the budget holds four; at
+// the smallest, what a thread holds whatever the size (the renderer's tables,
+// libwebp's hash table) still counts, so tens run, not hundreds.
 TEST_F(RenderToolTest, ThreadsAreBoundedByMemoryNotByTheJobCount)
 {
-    TestProcess run(SINEVANE_RENDER,
-                    Join(SlowFigure, {"--sweep", "c=91.7:92", "--frames", "300", "-j", "256", "-o", In("f%03d.png")}));
-    EXPECT_THAT(run.ReadLine(), HasSubstr("--figure"));
-    ASSERT_TRUE(AppearsSoon(dir_ / "f000.png"));
-    const int threads = ThreadCount(run.Pid());
-    run.Signal(SIGINT);
-    EXPECT_EQ(run.Finish().Signal, SIGINT);
-    EXPECT_GE(threads, 1 + 2) << "the calling thread and at least two renderers";
-    EXPECT_LE(threads, 1 + 4);
+    struct Case {
+        Args Options; // frames that last while the threads are counted, and end soon after
+        int MaxRenderers;
+    };
+    const Case cases[] = {
+        {Join(SlowFigure, {"--sweep", "c=91.7:92", "--frames", "300"}), 4},
+        {{"--a", "3", "--b", "5", "--c", "7", "--sweep", "d=0:30", "--frames", "100000", "--size", "100"}, 32},
+    };
+    for (const Case& c : cases) {
+        const std::string pattern = "f" + std::to_string(c.MaxRenderers) + "-%05d.png";
+        TestProcess run(SINEVANE_RENDER, Join(c.Options, {"-j", "256", "-o", In(pattern)}));
+        if (c.Options[0] == "--random") {
+            EXPECT_THAT(run.ReadLine(), HasSubstr("--figure"));
+        }
+        ASSERT_TRUE(AppearsSoon(In("f" + std::to_string(c.MaxRenderers) + "-00000.png")));
+        const int threads = ThreadCount(run.Pid());
+        run.Signal(SIGINT);
+        EXPECT_EQ(run.Finish().Signal, SIGINT);
+        EXPECT_GE(threads, 1 + 2) << "the calling thread and at least two renderers";
+        EXPECT_LE(threads, 1 + c.MaxRenderers);
+    }
 }
 
 TEST_F(RenderToolTest, ProgressShowsOnATerminalAndIsClearedAtTheEnd)
