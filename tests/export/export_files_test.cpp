@@ -163,17 +163,22 @@ TEST(StoppedSave, LeavesTheOldFileAndEndsSoon)
         scene.Write(name, OldContent);
         const auto entries = scene.Entries();
         std::atomic<bool> stop{false};
-        int rowsRead = 0, readAfterStop = 0;
+        int rowsRead = 0, readAfterStop = 0, stopAt = -1;
         ImageView view = big.View();
         view.Coverage = [&](int, uint8_t* touched) {
             std::fill_n(touched, big.Width, uint8_t(255));
             if (stop) ++readAfterStop;
-            if (++rowsRead == big.Height / 2) stop = true;
+            if (++rowsRead == stopAt) stop = true;
         };
+        EncodeImage(format.Format, view); // how many rows a whole encoding reads
+        stopAt = rowsRead / 2;
+        rowsRead = 0;
         EXPECT_FALSE(SaveImage(view, scene.Path(name), &stop));
         EXPECT_EQ(scene.Content(name), OldContent);
         EXPECT_EQ(scene.Entries(), entries);
-        if (format.Format == ImageFormat::Png) EXPECT_LT(readAfterStop, big.Height / 4);
+        if (format.Format == ImageFormat::Png) {
+            EXPECT_LT(readAfterStop, stopAt / 2);
+        }
     }
 }
 
