@@ -19,6 +19,7 @@
 #include "render_figure.h"
 #include "renderer.h"
 #include "surface_view.h"
+#include "thread_wake.h"
 
 namespace sinevane {
 
@@ -56,20 +57,6 @@ constexpr std::size_t ThreadBytesPerPixel = 7 + 11 + 4 + 2;
 constexpr std::size_t ThreadBytesFixed = std::size_t(2) << 20;
 constexpr std::size_t MemoryBudget = std::size_t(72) << 20;
 
-// Interrupts a write that waits on the thread it is sent to: its handler does
-// nothing, and without SA_RESTART the write returns EINTR.
-int WakeSignal()
-{
-    static const int signal = [] {
-        struct sigaction action {};
-        action.sa_handler = [](int) {};
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGRTMIN, &action, nullptr);
-        return int(SIGRTMIN);
-    }();
-    return signal;
-}
-
 // A frame encoded by its worker, on its way to the stream (a PNG picture) or
 // the animation.
 using Encoded = AnimationFrame;
@@ -81,7 +68,7 @@ public:
           inOrder_(job.Output == OutputKind::Stream || job.Output == OutputKind::Animation)
     {
         if (job.Output == OutputKind::Animation) animation_ = OpenAnimation(job.Format, job.Path, job.Fps);
-        WakeSignal();
+        PrepareThreadWake();
     }
 
     JobResult Run(const std::function<void()>& tick)
@@ -108,7 +95,7 @@ public:
                     changed_.notify_all(); // a signal handler cannot notify
                     // Again at every tick: a wake that came just before a
                     // write began did not end it.
-                    for (std::jthread& thread : threads) ::pthread_kill(thread.native_handle(), WakeSignal());
+                    for (std::jthread& thread : threads) WakeThread(thread.native_handle());
                 }
                 if (const auto now = std::chrono::steady_clock::now(); now >= nextTick) {
                     nextTick = now + TickInterval;

@@ -30,6 +30,7 @@
 #include "render_figure.h"
 #include "renderer.h"
 #include "settings_file.h"
+#include "silent_pipe.h"
 #include "surface_view.h"
 #include "temp_folder.h"
 #include "test_process.h"
@@ -46,6 +47,7 @@ using Args = std::vector<std::string>;
 using test::ProcessResult;
 using test::ReadText;
 using test::ProcessSetup;
+using test::SilentPipe;
 using test::TestProcess;
 
 ProcessResult RunTool(const Args& args, const ProcessSetup& setup = {})
@@ -532,41 +534,6 @@ TEST_F(RenderToolTest, ASecondSignalOfEitherKindEndsTheProgramAtOnce)
         for (const std::string& name : Names(dir_)) fs::remove(dir_ / name);
     }
 }
-
-// A named pipe whose reader holds it open and never reads.
-class SilentPipe {
-public:
-    explicit SilentPipe(const fs::path& path)
-    {
-        if (::mkfifo(path.c_str(), 0600) == 0) reader_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    }
-    ~SilentPipe()
-    {
-        if (reader_ >= 0) ::close(reader_);
-    }
-    SilentPipe(const SilentPipe&) = delete;
-    SilentPipe& operator=(const SilentPipe&) = delete;
-
-    bool Open() const { return reader_ >= 0; }
-
-    // Waits until the writer waits: the pipe is well filled and no longer fills.
-    bool FillsSoon() const
-    {
-        const int capacity = ::fcntl(reader_, F_GETPIPE_SZ);
-        int before = -1;
-        for (int i = 0; i < 300; ++i) {
-            int held = 0;
-            if (::ioctl(reader_, FIONREAD, &held) != 0) return false;
-            if (held >= capacity / 2 && held == before) return true;
-            before = held;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
-    }
-
-private:
-    int reader_ = -1;
-};
 
 // Without SA_RESTART a signal ends a write that waits on a reader who never
 // reads; the run then ends as any interrupted run does.
