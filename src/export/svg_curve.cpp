@@ -82,7 +82,7 @@ void AddRuns(const Renderer& renderer, const Piece& piece, const PenReach& pen, 
              std::vector<CurveRun>& runs)
 {
     const std::vector<WalkPoint>& points = piece.Points;
-    const std::vector<int16_t> own = NearestAround(points, std::size_t(pen.Width + 1) / 2);
+    const std::vector<int16_t> own = NearestAround(points, std::size_t(std::ceil(pen.Width / 2)));
     const auto visible = [&](std::size_t i) {
         return keepHidden ||
                renderer.Nearer(points[i].PixelColumn(), points[i].PixelRow(), int16_t(own[i] + pen.Height + 1));
@@ -138,17 +138,17 @@ std::vector<CurveRun> CurveRuns(const Renderer& renderer, uint8_t figureType, bo
     std::vector<CurveRun> runs;
     if (samples.empty()) return runs;
     Piece piece;
-    piece.Add(StampCentre(scale, samples[0]), true);
+    piece.Add(StampCentre(scale, pen, samples[0]), true);
     std::vector<WalkPoint> segment;
     for (std::size_t i = 1; i < samples.size(); ++i) {
         if (!smooth && !Joined(samples[i - 1], samples[i])) {
             AddRuns(renderer, piece, pen, keepHidden, runs);
             piece = {};
-            piece.Add(StampCentre(scale, samples[i]), true);
+            piece.Add(StampCentre(scale, pen, samples[i]), true);
             continue;
         }
         segment.clear();
-        WalkSegment(scale, samples[i - 1], samples[i], segment);
+        WalkSegment(scale, pen, samples[i - 1], samples[i], segment);
         for (std::size_t k = 0; k < segment.size(); ++k) piece.Add(segment[k], k + 1 == segment.size());
     }
     AddRuns(renderer, piece, pen, keepHidden, runs);

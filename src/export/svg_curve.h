@@ -17,6 +17,7 @@ class Renderer;
 // single point is a dot.
 struct CurvePoint {
     double Column, Row;
+    bool operator==(const CurvePoint&) const = default;
 };
 using CurveRun = std::vector<CurvePoint>;
 
