@@ -34,29 +34,34 @@ bool AtWholeTurns(uint8_t figureType, const std::array<float, 4>& angles, std::s
     return true;
 }
 
-// A stretch of the walk drawn without a break, one point a pixel of the
-// surface: where two points fall on one pixel, the later joins the earlier,
-// keeping the nearer depth and, for a sample, its place.
-struct Piece {
+// The walk, one point a pixel of the surface: where two points fall on one
+// pixel, the later joins the earlier, keeping the nearer depth and, for a
+// sample, its place. Without smoothing, the walk between samples that are
+// not joined only tells what hides what; it is not drawn.
+struct Walk {
     std::vector<WalkPoint> Points;
-    std::vector<bool> AtSample;
+    std::vector<uint8_t> Flags;
+    static constexpr uint8_t AtSample = 1, Drawn = 2, FromPrevious = 4; // a line from the point before
 
-    void Add(const WalkPoint& p, bool atSample)
+    void Add(const WalkPoint& p, uint8_t flags)
     {
         if (!Points.empty()) {
             WalkPoint& last = Points.back();
             if (last.PixelColumn() == p.PixelColumn() && last.PixelRow() == p.PixelRow()) {
                 const int16_t depth = std::max(last.Depth, p.Depth);
-                if (atSample) {
+                uint8_t& kept = Flags.back();
+                if (flags & AtSample) {
                     last = p;
-                    AtSample.back() = true;
+                    kept = uint8_t(flags | (kept & Drawn));
+                } else {
+                    kept |= flags & Drawn;
                 }
                 last.Depth = depth;
                 return;
             }
         }
         Points.push_back(p);
-        AtSample.push_back(atSample);
+        Flags.push_back(flags);
     }
 };
 
@@ -78,30 +83,33 @@ std::vector<int16_t> NearestAround(const std::vector<WalkPoint>& points, std::si
     return nearest;
 }
 
-void AddRuns(const Renderer& renderer, const Piece& piece, const PenReach& pen, bool keepHidden,
-             std::vector<CurveRun>& runs)
+std::vector<CurveRun> Runs(const Renderer& renderer, const Walk& walk, const PenReach& pen, bool keepHidden)
 {
-    const std::vector<WalkPoint>& points = piece.Points;
+    const std::vector<WalkPoint>& points = walk.Points;
     const std::vector<int16_t> own = NearestAround(points, std::size_t(std::ceil(pen.Width / 2)));
-    const auto visible = [&](std::size_t i) {
-        return keepHidden ||
-               renderer.Nearer(points[i].PixelColumn(), points[i].PixelRow(), int16_t(own[i] + pen.Height + 1));
+    const auto shown = [&](std::size_t i) {
+        return (walk.Flags[i] & Walk::Drawn) &&
+               (keepHidden ||
+                renderer.Nearer(points[i].PixelColumn(), points[i].PixelRow(), int16_t(own[i] + pen.Height + 1)));
     };
+    const auto point = [&](std::size_t i) { return CurvePoint{points[i].Column, points[i].Row}; };
+    std::vector<CurveRun> runs;
     for (std::size_t i = 0; i < points.size();) {
-        if (!visible(i)) {
+        if (!shown(i)) {
             ++i;
             continue;
         }
-        CurveRun run{{points[i].Column, points[i].Row}};
+        CurveRun run{point(i)};
         std::size_t last = i;
-        for (std::size_t j = i + 1; j < points.size() && visible(j); ++j) {
+        for (std::size_t j = i + 1; j < points.size() && shown(j) && (walk.Flags[j] & Walk::FromPrevious); ++j) {
             last = j;
-            if (piece.AtSample[j]) run.push_back({points[j].Column, points[j].Row});
+            if (walk.Flags[j] & Walk::AtSample) run.push_back(point(j));
         }
-        if (last != i && !piece.AtSample[last]) run.push_back({points[last].Column, points[last].Row});
+        if (last != i && !(walk.Flags[last] & Walk::AtSample)) run.push_back(point(last));
         runs.push_back(std::move(run));
         i = last + 1;
     }
+    return runs;
 }
 
 } // namespace
@@ -135,24 +143,20 @@ std::vector<CurveRun> CurveRuns(const Renderer& renderer, uint8_t figureType, bo
     const SurfaceScale& scale = renderer.Scale();
     const PenReach pen = ReachOf(renderer.FigurePen());
 
-    std::vector<CurveRun> runs;
-    if (samples.empty()) return runs;
-    Piece piece;
-    piece.Add(StampCentre(scale, pen, samples[0]), true);
+    if (samples.empty()) return {};
+    Walk walk;
+    walk.Add(StampCentre(scale, pen, samples[0]), Walk::AtSample | Walk::Drawn);
     std::vector<WalkPoint> segment;
     for (std::size_t i = 1; i < samples.size(); ++i) {
-        if (!smooth && !Joined(samples[i - 1], samples[i])) {
-            AddRuns(renderer, piece, pen, keepHidden, runs);
-            piece = {};
-            piece.Add(StampCentre(scale, pen, samples[i]), true);
-            continue;
-        }
+        const bool line = smooth || Joined(samples[i - 1], samples[i]);
         segment.clear();
         WalkSegment(scale, pen, samples[i - 1], samples[i], segment);
-        for (std::size_t k = 0; k < segment.size(); ++k) piece.Add(segment[k], k + 1 == segment.size());
+        for (std::size_t k = 0; k + 1 < segment.size(); ++k) {
+            walk.Add(segment[k], line ? Walk::Drawn | Walk::FromPrevious : 0);
+        }
+        walk.Add(segment.back(), uint8_t(Walk::AtSample | Walk::Drawn | (line ? Walk::FromPrevious : 0)));
     }
-    AddRuns(renderer, piece, pen, keepHidden, runs);
-    return runs;
+    return Runs(renderer, walk, pen, keepHidden);
 }
 
 } // namespace sinevane

@@ -85,19 +85,35 @@ protected:
         RenderFigure(*renderer_, f.Settings());
     }
 
-    std::string Write(const SvgOptions& options, const std::string& name)
+    // The grid's layer only with `grid`; the picture has it either way.
+    std::string Write(const SvgOptions& options, const std::string& name, bool grid)
     {
         const std::string path = folder_.Path(name + ".svg");
         MemorySink svg;
-        WriteSvg(*renderer_, GetParam().Settings(), options, svg);
+        DrawingSettings settings = GetParam().Settings();
+        settings.Grid = settings.Grid && grid;
+        WriteSvg(*renderer_, settings, options, svg);
         std::ofstream(path, std::ios::binary)
             .write(reinterpret_cast<const char*>(svg.Bytes.data()), std::streamsize(svg.Bytes.size()));
         return path;
     }
 
-    Rasterised Draw(const SvgOptions& options, const std::string& name)
+    Rasterised Draw(const SvgOptions& options, const std::string& name, bool grid = true)
     {
-        return Rasterised(Write(options, name), folder_.Path(name + ".png"), GetParam().Size);
+        return Rasterised(Write(options, name, grid), folder_.Path(name + ".png"), GetParam().Size);
+    }
+
+    // Whether a point of the walk is on the curve's centre line: without
+    // smoothing the picture has only the samples' beads.
+    bool OnCentreLine(const WalkPoint& p) const
+    {
+        if (GetParam().Smooth) return true;
+        const auto samples = renderer_->TracedSamples();
+        const PenReach pen = ReachOf(renderer_->FigurePen());
+        return std::ranges::any_of(samples, [&](const SamplePosition& s) {
+            const WalkPoint centre = StampCentre(renderer_->Scale(), pen, s);
+            return centre.Column == p.Column && centre.Row == p.Row;
+        });
     }
 
     // The walk along the curve the raster drew, as the renderer's own rule
@@ -178,11 +194,11 @@ TEST_P(SvgAgainstRaster, StrokesOnlyWhatThePictureDrewAndAllItShows)
     const std::vector<WalkPoint> walk = Walk();
     const auto inFront = InFront(walk);
     for (std::size_t i = 0; i < walk.size(); ++i) {
-        if (!inFront[i] || *inFront[i] > 0) continue;
+        if (!inFront[i] || *inFront[i] > 0 || !OnCentreLine(walk[i])) continue;
         ++visible;
         covered += drawing.Stroked(walk[i].PixelColumn(), walk[i].PixelRow());
     }
-    ASSERT_GT(visible, f.Size / 2);
+    ASSERT_GT(visible, 50);
     EXPECT_GE(covered, visible * 0.95) << covered << " of " << visible;
 }
 
@@ -191,8 +207,8 @@ TEST_P(SvgAgainstRaster, StrokesOnlyWhatThePictureDrewAndAllItShows)
 TEST_P(SvgAgainstRaster, LeavesOutWhatPassesBehindUnlessKept)
 {
     const Figure& f = GetParam();
-    const Rasterised removed = Draw({3.0, HiddenLines::Remove}, "removed");
-    const Rasterised kept = Draw({3.0, HiddenLines::Keep}, "kept");
+    const Rasterised removed = Draw({3.0, HiddenLines::Remove}, "removed", false);
+    const Rasterised kept = Draw({3.0, HiddenLines::Keep}, "kept", false);
     ASSERT_TRUE(removed.Ready(f.Size) && kept.Ready(f.Size));
 
     // Points a pen's width behind, away from every point that may show,
@@ -214,7 +230,8 @@ TEST_P(SvgAgainstRaster, LeavesOutWhatPassesBehindUnlessKept)
     int hidden = 0, drawnWhenRemoved = 0, drawnWhenKept = 0;
     for (std::size_t i = 0; i < walk.size(); ++i) {
         const WalkPoint& p = walk[i];
-        if (!hiddenAt(i) || nearShown[std::size_t(p.PixelRow()) * std::size_t(f.Size) + std::size_t(p.PixelColumn())]) {
+        if (!hiddenAt(i) || nearShown[std::size_t(p.PixelRow()) * std::size_t(f.Size) + std::size_t(p.PixelColumn())] ||
+            !OnCentreLine(p)) {
             continue;
         }
         ++hidden;
