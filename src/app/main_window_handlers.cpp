@@ -10,6 +10,7 @@
 
 #include "addresses.h"
 #include "application.h"
+#include "drawing_save.h"
 #include "help_location.h"
 #include "image_output.h"
 #include "render_figure.h"
@@ -211,6 +212,10 @@ void TForm1::saveImageBtnClick()
     if (!path) return;
     const int size = SaveDialog2.Setting(ImageSizeSetting);
     const Background background = SaveDialog2.Setting(TransparentSetting) ? Background::Transparent : Background::Opaque;
+    if (NamesDrawing(path->Bytes())) {
+        SaveDrawing(painted_, size, background, path->Bytes());
+        return;
+    }
     if (size == renderer_.Side()) {
         SaveImage(SurfaceView(renderer_, background), path->Bytes()); // the format by the name
         return;
