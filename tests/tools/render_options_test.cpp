@@ -211,6 +211,17 @@ TEST(RenderOptionsTest, BadArgumentsAreUsageErrorsThatSayWhy)
         {{"--sweep", "a=0:1", "--save-settings", "s.q3d"}, "--sweep needs -o"},
         {{"--sweep", "a=0:1", "--a", "2", "-o", "f.webp"}, "--sweep a and --a both set a"},
         {{"--sweep", "steps=1:2", "--steps", "2", "-o", "f.webp"}, "--sweep steps and --steps both set steps"},
+        // SVG drawings.
+        {{"--stroke-width", "0.09", "-o", "x.svg"}, "--stroke-width takes a number of pixels from 0.1 to 1000, not \"0.09\""},
+        {{"--stroke-width", "1001", "-o", "x.svg"}, "--stroke-width takes a number of pixels from 0.1 to 1000"},
+        {{"--stroke-width", "nan", "-o", "x.svg"}, "--stroke-width takes a number of pixels"},
+        {{"--stroke-width", "2px", "-o", "x.svg"}, "--stroke-width takes a number of pixels"},
+        {{"--hidden", "show", "-o", "x.svg"}, "--hidden takes remove or keep, not \"show\""},
+        {{"--hidden", "keep", "-o", "x.png"}, "--hidden takes .svg output; \"x.png\" is not one"},
+        {{"--hidden", "remove", "--sweep", "a=0:1", "-o", "f.webp"}, "--hidden takes .svg output"},
+        {{"--hidden", "keep", "-o", "-"}, "--hidden takes .svg output"},
+        {{"--stroke-width", "2", "-o", "x.bmp"}, "--stroke-width takes .svg output"},
+        {{"--stroke-width", "2", "--save-settings", "s.q3d"}, "--stroke-width takes .svg output"},
         // The same file twice.
         {{"-o", "same.bmp", "--save-settings", "same.bmp"}, "-o and --save-settings name the same file"},
         {{"-o", "same.bmp", "--save-settings", "./sub/../same.bmp"}, "name the same file"},
@@ -249,6 +260,11 @@ TEST(RenderOptionsTest, OutputsTakeTheirFormatSizeAndBackground)
         {{"--sweep", "a=0:1", "-o", "f%03d.gif"}, OutputKind::Animation, ImageFormat::Gif, 800, Background::Opaque},
         {{"--sweep", "a=0:1", "-o", "f%d.bmp", "--size", "1600"}, OutputKind::Frames, ImageFormat::Bmp, 1600,
          Background::Opaque},
+        // A drawing has no background unless one is asked for.
+        {{"-o", "x.svg"}, OutputKind::Image, ImageFormat::Svg, 800, Background::Transparent},
+        {{"-o", "x.SVG", "--background", "white"}, OutputKind::Image, ImageFormat::Svg, 800, Background::Opaque},
+        {{"--sweep", "a=0:1", "-o", "f%d.svg", "--size", "400"}, OutputKind::Frames, ImageFormat::Svg, 400,
+         Background::Transparent},
     };
     for (const auto& c : cases) {
         const RenderOptions o = ParseRenderOptions(c.args);
@@ -257,6 +273,17 @@ TEST(RenderOptionsTest, OutputsTakeTheirFormatSizeAndBackground)
         EXPECT_EQ(o.Size, c.size) << Line(c.args);
         EXPECT_EQ(o.Background, c.background) << Line(c.args);
     }
+}
+
+TEST(RenderOptionsTest, DrawingsTakeAStrokeWidthAndWhatToDoWithHiddenLines)
+{
+    const RenderOptions plain = ParseRenderOptions({"-o", "x.svg"});
+    EXPECT_FALSE(plain.StrokeWidth);
+    EXPECT_EQ(plain.Hidden, HiddenLines::Remove);
+    const RenderOptions given = ParseRenderOptions({"-o", "x.svg", "--stroke-width", "0.1", "--hidden=keep"});
+    EXPECT_EQ(given.StrokeWidth, 0.1);
+    EXPECT_EQ(given.Hidden, HiddenLines::Keep);
+    EXPECT_EQ(ParseRenderOptions({"-o", "x.svg", "--stroke-width", "1e3"}).StrokeWidth, 1000.0);
 }
 
 TEST(RenderOptionsTest, OnlyTheFramesTheSweepWritesCollideWithTheSettingsFile)
