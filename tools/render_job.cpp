@@ -19,6 +19,8 @@
 #include "render_figure.h"
 #include "renderer.h"
 #include "surface_view.h"
+#include "svg_curve.h"
+#include "svg_writer.h"
 #include "thread_wake.h"
 
 namespace sinevane {
@@ -33,11 +35,26 @@ RenderJob MakeRenderJob(const RenderOptions& options, const DrawingSettings& bas
     job.Format = options.Format;
     job.Size = options.Size;
     job.Background = options.Background;
+    job.Drawing = {options.StrokeWidth, options.Hidden, options.Background};
     job.Path = options.Output;
     job.FrameNames = options.FrameNames;
     job.Fps = options.Fps;
     job.Jobs = options.Jobs;
     return job;
+}
+
+void CheckDrawable(const RenderJob& job)
+{
+    const bool files = job.Output == OutputKind::Image || job.Output == OutputKind::Frames;
+    if (!files || !FormatInfo(job.Format).Vector) return;
+    for (int frame = 0; frame < job.Frames; ++frame) {
+        const DrawingSettings s = job.Frame(frame);
+        const auto& k = s.Coefficients;
+        if (SinglePoint(s.FigureType, RadiansPerSample(k[0], k[1], k[2], k[3]), s.StepCount)) {
+            throw UsageError((job.Sweep ? "frame " + std::to_string(frame) + ": " : std::string()) +
+                             SinglePointReason + "; an SVG drawing needs a line");
+        }
+    }
 }
 
 namespace {
@@ -137,6 +154,14 @@ private:
         while (const std::optional<int> frame = Claim()) {
             try {
                 if (!renderer) renderer = MakeRenderer(job_.Size); // failing, it fails this frame
+                if (FormatInfo(job_.Format).Vector) {
+                    const bool image = job_.Output == OutputKind::Image;
+                    const std::string path = image ? job_.Path : job_.FrameNames->Name(uint64_t(*frame));
+                    if (SaveSvg(*renderer, job_.Frame(*frame), job_.Drawing, path, image ? &control_.Stop : nullptr)) {
+                        Done();
+                    }
+                    continue;
+                }
                 RenderFigure(*renderer, job_.Frame(*frame));
                 const ImageView view = SurfaceView(*renderer, job_.Background);
                 switch (job_.Output) {

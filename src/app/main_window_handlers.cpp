@@ -10,6 +10,7 @@
 
 #include "addresses.h"
 #include "application.h"
+#include "drawing_save.h"
 #include "help_location.h"
 #include "image_output.h"
 #include "render_figure.h"
@@ -211,6 +212,12 @@ void TForm1::saveImageBtnClick()
     if (!path) return;
     const int size = SaveDialog2.Setting(ImageSizeSetting);
     const Background background = SaveDialog2.Setting(TransparentSetting) ? Background::Transparent : Background::Opaque;
+    if (NamesDrawing(path->Bytes())) {
+        RunSave(*path, [painted = painted_, size, background, bytes = path->Bytes()](const std::atomic<bool>& stop) {
+            return SaveDrawing(painted, size, background, bytes, &stop);
+        });
+        return;
+    }
     // The figure shown, drawn again by a renderer of the save's own at the
     // size asked for: the window's surface may change meanwhile.
     RunSave(*path, [painted = painted_, size, background, bytes = path->Bytes()](const std::atomic<bool>& stop) {

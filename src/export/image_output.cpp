@@ -49,6 +49,10 @@ const ImageFormatInfo& FormatToSave(const ImageView& view, const std::string& pa
     if (!format) {
         throw FileError("Cannot save " + Quoted(path) + ": the name must end in " + ExtensionList());
     }
+    if (format->Vector) {
+        throw FileError("Cannot save " + Quoted(path) + ": " + Quoted(std::string(".") + format->Extension) +
+                        " is drawn from the figure, not from its pixels");
+    }
     if (view.Transparent() && !format->Transparency) {
         throw FileError("Cannot save " + Quoted(path) + ": a " + format->Description +
                         " has no transparency; choose " +

@@ -109,6 +109,7 @@ TEST(FullDisk, EveryFormatLeavesTheOldFile)
 {
     const test::TestPicture big = Noise(1500, 1500, 7);
     for (const ImageFormatInfo& format : ImageFormats()) {
+        if (format.Vector) continue; // drawn from a figure: svg_test
         SCOPED_TRACE(format.Extension);
         Scene scene;
         ASSERT_TRUE(scene.Ready());

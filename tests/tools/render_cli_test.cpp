@@ -127,6 +127,13 @@ TEST_F(RenderToolTest, UsageErrorsExitWithTwoAndOneHintAndWriteNothing)
         {"--background", "none", "-o", "x.bmp"},
         {"--sweep", "a=0:1", "--fps", "51", "-o", "f.gif"},
         {"-o", "x.jpg"},
+        // SVG drawings: a figure of one point has no line, checked before
+        // any frame is written.
+        {"-o", "x.svg"},
+        {"--a", "3", "--b", "5", "--c", "7", "--steps", "0", "-o", "x.svg"},
+        {"--a", "3", "--b", "5", "--c", "7", "--sweep", "steps=5:0", "--frames", "3", "-o", "f%d.svg"},
+        {"--a", "3", "--stroke-width", "0", "-o", "x.svg"},
+        {"--a", "3", "--hidden", "keep", "-o", "x.png"},
     };
     for (const Args& args : cases) {
         const ProcessResult r = RunTool(args, ProcessSetup().InDir(dir_.string()));
@@ -139,6 +146,36 @@ TEST_F(RenderToolTest, UsageErrorsExitWithTwoAndOneHintAndWriteNothing)
         EXPECT_EQ(r.Out, "") << line;
         EXPECT_THAT(Names(dir_), ::testing::IsEmpty()) << line;
     }
+}
+
+TEST_F(RenderToolTest, ASinglePointSaysWhy)
+{
+    const ProcessResult r = RunTool({"-o", In("x.svg")});
+    EXPECT_EQ(r.Err, "sinevane-render: the figure is a single point; an SVG drawing needs a line\n"
+                     "Try 'sinevane-render --help'\n");
+    const ProcessResult frame = RunTool({"--a", "3", "--sweep", "steps=9:0", "--frames", "4", "-o", In("f%d.svg")});
+    EXPECT_THAT(frame.Err, StartsWith("sinevane-render: frame 3: the figure is a single point"));
+}
+
+// A drawing per frame, named by the pattern, each the drawing of its own value.
+TEST_F(RenderToolTest, SvgDrawingsOneAFrameAtTheSizeAskedFor)
+{
+    const ProcessResult r = RunTool(Join(LightFigure, {"--a", "3", "--size", "400", "--stroke-width", "2.5", "-o",
+                                                      In("plot.svg")}));
+    EXPECT_EQ(r.Code, 0) << r.Err;
+    const std::string svg = ReadText(dir_ / "plot.svg");
+    EXPECT_THAT(svg, StartsWith("<?xml"));
+    EXPECT_THAT(svg, HasSubstr("width=\"105.8333mm\" height=\"105.8333mm\" viewBox=\"0 0 400 400\""));
+    EXPECT_THAT(svg, HasSubstr("stroke-width=\"2.5\""));
+    EXPECT_THAT(svg, EndsWith("</svg>\n"));
+
+    const ProcessResult sweep =
+        RunTool(Join(LightFigure, {"--sweep", "a=2:4", "--frames", "3", "--size", "400", "--stroke-width", "2.5",
+                                   "-j", "2", "-o", In("f-%02d.svg")}));
+    EXPECT_EQ(sweep.Code, 0) << sweep.Err;
+    EXPECT_THAT(Names(dir_), ::testing::ElementsAre("f-00.svg", "f-01.svg", "f-02.svg", "plot.svg"));
+    EXPECT_EQ(ReadText(dir_ / "f-01.svg"), svg);
+    EXPECT_NE(ReadText(dir_ / "f-00.svg"), svg);
 }
 
 TEST_F(RenderToolTest, HelpAndVersionGoToStandardOutputAndAFailedWriteIsAnError)
