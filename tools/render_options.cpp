@@ -54,6 +54,14 @@ std::string RenderHelpText()
            "                         to 256 a frame, else reduced by giflib's GifQuantizeBuffer);\n"
            "                         or -: the frames as a PNG stream on standard output\n"
            "\n"
+           "SVG drawings (-o FILE.svg), for pen plotters and vector editors:\n"
+           "  --stroke-width PX      width of the curve's strokes in pixels of the picture, 0.1..1000\n"
+           "                         (default: the pen's width at --size)\n"
+           "  --hidden KIND          remove (default): only the parts of the curve the picture shows;\n"
+           "                         keep: every part\n"
+           "                         Without --background the drawing has no background; white puts a\n"
+           "                         white rectangle behind it.\n"
+           "\n"
            "Exit status:\n"
            "  0  success\n"
            "  1  a render or file error\n"
@@ -231,7 +239,8 @@ struct RenderCommandLine::Grammar {
     CLI::App App{"", "sinevane-render"};
     Value Output{"-o,--output"}, SettingsFile{"--settings"}, SaveSettings{"--save-settings"}, Figure{"--figure"},
         Steps{"--steps"}, Pen{"--pen"}, Color{"--color"}, Sweep{"--sweep"}, Frames{"--frames"}, Fps{"--fps"},
-        Jobs{"-j,--jobs"}, Seed{"--seed"}, Size{"--size"}, BackgroundKind{"--background"};
+        Jobs{"-j,--jobs"}, Seed{"--seed"}, Size{"--size"}, BackgroundKind{"--background"},
+        StrokeWidth{"--stroke-width"}, Hidden{"--hidden"};
     std::array<Value, 4> Coefficients{Value{"--a"}, Value{"--b"}, Value{"--c"}, Value{"--d"}};
     CLI::Option *Smooth, *NoSmooth, *Grid, *NoGrid, *Help, *Version, *Random;
 
@@ -239,7 +248,7 @@ struct RenderCommandLine::Grammar {
     {
         return {&Output, &SettingsFile, &SaveSettings, &Figure, &Steps, &Pen, &Color, &Sweep, &Frames, &Fps,
                 &Jobs, &Seed, &Size, &BackgroundKind, &Coefficients[0], &Coefficients[1], &Coefficients[2],
-                &Coefficients[3]};
+                &Coefficients[3], &StrokeWidth, &Hidden};
     }
 
     Grammar()
@@ -310,7 +319,10 @@ struct RenderCommandLine::Grammar {
         if (Seed.Given()) o.Seed = ParseWhole("--seed", Seed.Text, 0, std::numeric_limits<uint64_t>::max());
         if (Size.Given()) o.Size = int(ParseWhole("--size", Size.Text, MinImageSize, MaxImageSize));
         if (BackgroundKind.Given()) o.Background = ParseBackground(BackgroundKind.Text);
+        if (StrokeWidth.Given()) o.StrokeWidth = ParseStrokeWidth(StrokeWidth.Text);
+        if (Hidden.Given()) o.Hidden = ParseHidden(Hidden.Text);
         CheckTogether(o);
+        CheckDrawing(o);
         return o;
     }
 
@@ -339,6 +351,23 @@ struct RenderCommandLine::Grammar {
         if (SettingsOverPicture(o)) {
             throw UsageError("-o and --save-settings name the same file " + Quoted(o.SaveSettings) +
                              "; the settings would replace the picture");
+        }
+    }
+
+    // The options of SVG drawings, which no other format takes. A drawing has
+    // no background unless one is asked for.
+    void CheckDrawing(RenderOptions& o) const
+    {
+        const bool drawing = o.Kind != OutputKind::None && o.Kind != OutputKind::Stream && FormatInfo(o.Format).Vector;
+        if (drawing) {
+            if (!BackgroundKind.Given()) o.Background = Background::Transparent;
+            return;
+        }
+        for (const Value* v : {&StrokeWidth, &Hidden}) {
+            if (v->Given()) {
+                throw UsageError(v->Option->get_name() + " takes .svg output" +
+                                 (o.Output.empty() ? std::string() : "; " + Quoted(o.Output) + " is not one"));
+            }
         }
     }
 };
@@ -381,6 +410,7 @@ RenderJob MakeRenderJob(const RenderOptions& options, const DrawingSettings& bas
     job.Format = options.Format;
     job.Size = options.Size;
     job.Background = options.Background;
+    job.Drawing = {options.StrokeWidth, options.Hidden, options.Background};
     job.Path = options.Output;
     job.FrameNames = options.FrameNames;
     job.Fps = options.Fps;

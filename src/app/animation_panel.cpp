@@ -458,6 +458,7 @@ RenderJob AnimationPanel::ExportJob(const std::string& path) const
     job.Fps = Fps->value();
     job.Size = ExportDialog.Setting(SizeSetting);
     job.Background = ExportDialog.Setting(TransparentSetting) ? Background::Transparent : Background::Opaque;
+    job.Drawing.Backdrop = job.Background; // frames named .svg are drawings
     job.Jobs = DefaultJobs();
     job.Niceness = ExportNiceness;
     const ImageFormatInfo* format = FormatOfName(path);
@@ -490,6 +491,7 @@ void AnimationPanel::Export()
         throw FileError("Cannot save " + Quoted(path->Bytes()) + ": a " + format->Description +
                         " has no transparent background");
     }
+    CheckDrawable(job);
     lastPath_ = path->Bytes();
     export_ = std::make_unique<AnimationExport>(job);
     export_->OnProgress = [this] { ShowProgress(); };

@@ -16,6 +16,7 @@ constexpr ImageFormatInfo Formats[] = {
     {ImageFormat::Png, "png", "PNG image", true, false, EncodePng},
     {ImageFormat::WebP, "webp", "WebP image", true, true, EncodeWebP},
     {ImageFormat::Gif, "gif", "GIF image", true, true, EncodeGif},
+    {ImageFormat::Svg, "svg", "SVG drawing", true, false, nullptr, true},
 };
 
 } // namespace

@@ -9,7 +9,7 @@
 
 namespace sinevane {
 
-enum class ImageFormat { Bmp, Png, WebP, Gif };
+enum class ImageFormat { Bmp, Png, WebP, Gif, Svg };
 
 struct ImageFormatInfo {
     ImageFormat Format;
@@ -17,7 +17,8 @@ struct ImageFormatInfo {
     const char* Description; // as the save dialog lists it
     bool Transparency;       // keeps a transparent background
     bool Animation;          // one file holds a whole sweep
-    void (*Encode)(const ImageView& view, ByteSink& out); // throws FileError
+    void (*Encode)(const ImageView& view, ByteSink& out); // throws FileError; null for Vector
+    bool Vector = false;     // lines drawn from the figure itself, not its pixels (svg_writer.h)
 };
 
 std::span<const ImageFormatInfo> ImageFormats();

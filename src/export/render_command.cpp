@@ -44,7 +44,15 @@ std::vector<std::string> RenderCommand(const RenderJob& job)
         words.insert(words.end(), {"--frames", std::to_string(job.Frames), "--fps", std::to_string(job.Fps)});
     }
     if (job.Size != DefaultImageSize) words.insert(words.end(), {"--size", std::to_string(job.Size)});
-    if (job.Background == Background::Transparent) words.insert(words.end(), {"--background", "none"});
+    // A drawing has no background unless asked for; a picture has one.
+    const bool drawing = FormatInfo(job.Format).Vector;
+    if (job.Background != (drawing ? Background::Transparent : Background::Opaque)) {
+        words.insert(words.end(), {"--background", job.Background == Background::Transparent ? "none" : "white"});
+    }
+    if (drawing && job.Drawing.StrokeWidth) {
+        words.insert(words.end(), {"--stroke-width", RealText(*job.Drawing.StrokeWidth)});
+    }
+    if (drawing && job.Drawing.Hidden == HiddenLines::Keep) words.insert(words.end(), {"--hidden", "keep"});
     words.insert(words.end(), {"-o", job.Path});
     return words;
 }

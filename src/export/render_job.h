@@ -13,6 +13,7 @@
 #include "image_formats.h"
 #include "settings.h"
 #include "surface_view.h"
+#include "svg_writer.h"
 #include "sweep.h"
 
 namespace sinevane {
@@ -39,6 +40,7 @@ struct RenderJob {
     ImageFormat Format = ImageFormat::Png;  // Animation; the others go by their names
     int Size = DefaultImageSize;
     sinevane::Background Background = sinevane::Background::Opaque;
+    SvgOptions Drawing;                     // an SVG drawing's; its backdrop is Background
     std::string Path;                       // Image and Animation
     std::optional<FramePattern> FrameNames; // Frames
     int StreamFd = 1;                       // Stream
@@ -53,6 +55,11 @@ struct RenderJob {
         return Sweep ? FrameSettings(Base, *Sweep, frame, Frames) : Base;
     }
 };
+
+// Throws UsageError when the job writes SVG drawings and the figure of a
+// frame is a single point, which has no line to draw; checked before any
+// frame is written.
+void CheckDrawable(const RenderJob& job);
 
 // The first frame that failed: its render, its encoding or its file.
 class FrameError : public std::runtime_error {

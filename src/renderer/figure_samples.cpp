@@ -46,6 +46,13 @@ void LibrarySinCos(double x, double& s, double& c)
 
 } // namespace
 
+std::array<float, 4> RadiansPerSample(float a, float b, float c, float d)
+{
+    constexpr double DegreesToRadians = 0.017453292519943295769236907684886;
+    return {float(a * DegreesToRadians), float(b * DegreesToRadians), float(c * DegreesToRadians),
+            float(d * DegreesToRadians)};
+}
+
 int AnglesUsed(uint8_t figureType)
 {
     switch (figureType) {

@@ -16,6 +16,10 @@ struct SamplePosition {
     bool operator==(const SamplePosition&) const = default;
 };
 
+// The coefficients, in degrees per sample, as the figures take them: in
+// radians, each rounded to single precision.
+std::array<float, 4> RadiansPerSample(float a, float b, float c, float d);
+
 // How many of the angles a, b, c, d a figure type reads.
 int AnglesUsed(uint8_t figureType);
 

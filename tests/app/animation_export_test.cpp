@@ -67,6 +67,7 @@ TEST_F(AnimationExportTest, FilesAreTheCommandLinesAndTheCopiedLineWritesThemAga
         const char* chosen;                 // in the save dialog
         std::vector<std::string> written;   // what the export writes
         const char* commandLineOutput;      // -o for the same files
+        std::vector<std::string> options = {}; // what else the line needs for them
     };
     const Case cases[] = {
         {"anim.webp", {"anim.webp"}, "anim.webp"},
@@ -74,6 +75,8 @@ TEST_F(AnimationExportTest, FilesAreTheCommandLinesAndTheCopiedLineWritesThemAga
         {"frames.png", {"frames-0000.png", "frames-0001.png", "frames-0002.png", "frames-0003.png", "frames-0004.png"},
          "frames-%04d.png"},
         {"frames.bmp", {"frames-0000.bmp", "frames-0004.bmp"}, "frames-%04d.bmp"},
+        // The panel's background stays unless asked off; a drawing's is off unless asked for.
+        {"drawing.svg", {"drawing-0000.svg", "drawing-0004.svg"}, "drawing-%04d.svg", {"--background", "white"}},
     };
     Light();
     QDir(dir.path()).mkdir("cli");
@@ -85,7 +88,7 @@ TEST_F(AnimationExportTest, FilesAreTheCommandLinesAndTheCopiedLineWritesThemAga
         ASSERT_TRUE(errors.empty()) << errors.front().toStdString();
 
         const test::ProcessResult cli =
-            Render(Join(Join(LightFigure, LightSweep), {"-o", In("cli/") + c.commandLineOutput}));
+            Render(Join(Join(Join(LightFigure, LightSweep), c.options), {"-o", In("cli/") + c.commandLineOutput}));
         ASSERT_EQ(cli.Code, 0) << cli.Err;
         for (const std::string& name : c.written) {
             const QByteArray exported = ReadFile(Path(name.c_str()));

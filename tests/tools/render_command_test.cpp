@@ -45,11 +45,17 @@ TEST(RenderCommand, ReadsBackAsTheSameJob)
         const char* path;
         int size;
         Background background;
+        SvgOptions drawing = {};
     };
     const Case cases[] = {
         {{SweptSetting::A, 0.1, 1.0 / 3}, OutputKind::Animation, "/tmp/a b/x.webp", 800, Background::Opaque},
         {{SweptSetting::Steps, 100, 1100.5}, OutputKind::Frames, "f-%04d.png", 1600, Background::Transparent},
         {{SweptSetting::D, -1000.5, 5}, OutputKind::Animation, "it's.gif", 100, Background::Transparent},
+        // Drawings go without a background unless one is asked for.
+        {{SweptSetting::B, 1, 2}, OutputKind::Frames, "d-%02d.svg", 800, Background::Opaque,
+         {std::nullopt, HiddenLines::Remove, Background::Opaque}},
+        {{SweptSetting::C, 2, 1}, OutputKind::Frames, "e-%02d.svg", 400, Background::Transparent,
+         {2.5, HiddenLines::Keep, Background::Transparent}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -60,6 +66,7 @@ TEST(RenderCommand, ReadsBackAsTheSameJob)
         job.Fps = 30;
         job.Size = c.size;
         job.Background = c.background;
+        job.Drawing = c.drawing;
         job.Output = c.output;
         job.Path = c.path;
         job.Format = FormatOfName(c.path)->Format;
@@ -74,6 +81,11 @@ TEST(RenderCommand, ReadsBackAsTheSameJob)
         EXPECT_EQ(back.Fps, job.Fps);
         EXPECT_EQ(back.Size, job.Size);
         EXPECT_EQ(back.Background, job.Background);
+        if (FormatInfo(job.Format).Vector) {
+            EXPECT_EQ(back.Drawing.StrokeWidth, job.Drawing.StrokeWidth);
+            EXPECT_EQ(back.Drawing.Hidden, job.Drawing.Hidden);
+            EXPECT_EQ(back.Drawing.Backdrop, job.Drawing.Backdrop);
+        }
         ASSERT_TRUE(back.Sweep);
         EXPECT_EQ(back.Sweep->From, c.sweep.From);
         EXPECT_EQ(back.Sweep->To, c.sweep.To);
