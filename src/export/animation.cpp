@@ -12,7 +12,9 @@ std::unique_ptr<AnimationWriter> OpenAnimation(ImageFormat format, const std::st
     case ImageFormat::WebP: return OpenWebPAnimation(path, fps);
     case ImageFormat::Gif: return OpenGifAnimation(path, fps);
     case ImageFormat::Bmp:
-    case ImageFormat::Png: break;
+    case ImageFormat::Png:
+    case ImageFormat::Stl:
+    case ImageFormat::Obj: break;
     }
     throw FileError("Cannot save " + Quoted(path) + ": " + FormatInfo(format).Description + " files hold no animation");
 }

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "image_encoders.h"
+#include "mesh_encoders.h"
 
 namespace sinevane {
 
@@ -16,6 +17,8 @@ constexpr ImageFormatInfo Formats[] = {
     {ImageFormat::Png, "png", "PNG image", true, false, EncodePng},
     {ImageFormat::WebP, "webp", "WebP image", true, true, EncodeWebP},
     {ImageFormat::Gif, "gif", "GIF image", true, true, EncodeGif},
+    {ImageFormat::Stl, "stl", "STL mesh", false, false, nullptr, EncodeStl},
+    {ImageFormat::Obj, "obj", "OBJ mesh", false, false, nullptr, EncodeObj},
 };
 
 } // namespace

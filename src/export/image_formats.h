@@ -9,7 +9,9 @@
 
 namespace sinevane {
 
-enum class ImageFormat { Bmp, Png, WebP, Gif };
+enum class ImageFormat { Bmp, Png, WebP, Gif, Stl, Obj };
+
+struct TubeMesh;
 
 struct ImageFormatInfo {
     ImageFormat Format;
@@ -17,7 +19,9 @@ struct ImageFormatInfo {
     const char* Description; // as the save dialog lists it
     bool Transparency;       // keeps a transparent background
     bool Animation;          // one file holds a whole sweep
-    void (*Encode)(const ImageView& view, ByteSink& out); // throws FileError
+    void (*Encode)(const ImageView& view, ByteSink& out); // throws FileError; none for a mesh
+    // A mesh is written from the figure's curve, not from its picture.
+    void (*EncodeMesh)(const TubeMesh& mesh, ByteSink& out) = nullptr;
 };
 
 std::span<const ImageFormatInfo> ImageFormats();

@@ -16,8 +16,6 @@
 
 namespace sinevane {
 
-constexpr double DegreesToRadians = 0.017453292519943295769236907684886;
-
 namespace {
 
 // A line of sub-steps of smooth mode on the 800 surface: sub-step k lies at
@@ -143,22 +141,12 @@ void SubSteps(int16_t c0, int16_t r0, int16_t d0, int16_t c, int16_t r, int16_t 
 
 void Renderer::SetAngles(float a, float b, float c, float d)
 {
-    angles_ = {float(a * DegreesToRadians), float(b * DegreesToRadians), float(c * DegreesToRadians),
-               float(d * DegreesToRadians)};
+    angles_ = {RadiansPerSample(a), RadiansPerSample(b), RadiansPerSample(c), RadiansPerSample(d)};
 }
 
 // A coefficient that is not a number would make every sample invalid; the
 // figure stops before its first stamp and keeps the cleared surface and grid.
-void Renderer::CheckAngles(uint8_t figureType) const
-{
-    static const char* const names[] = {"a", "b", "c", "d"};
-    for (int k = 0; k < AnglesUsed(figureType); ++k) {
-        if (!std::isfinite(angles_[std::size_t(k)])) {
-            throw RenderError(std::string("Invalid floating point operation: coefficient ") + names[k] +
-                              " is not a finite number");
-        }
-    }
-}
+void Renderer::CheckAngles(uint8_t figureType) const { sinevane::CheckAngles(figureType, angles_); }
 
 void Renderer::DrawFigure(uint8_t figureType)
 {
