@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "image_output.h"
+#include "mesh_output.h"
 #include "render_figure.h"
 #include "renderer.h"
 #include "surface_image.h"
@@ -67,6 +68,49 @@ void EncodeQt(benchmark::State& state)
     state.counters["bytes"] = double(size);
 }
 
+// The STL of the 65,535-sample figure against its raster render, both timed
+// in the same run: "raster_ratio" is the STL's time over the render's.
+DrawingSettings MaxStepsFigure()
+{
+    DrawingSettings s;
+    s.FigureType = 2;
+    s.Coefficients = {0.01f, 0.02f, 0.03f, 0.04f};
+    s.StepCount = 65535;
+    s.Smooth = 1;
+    return s;
+}
+
+double RasterMilliseconds(const DrawingSettings& settings)
+{
+    Renderer renderer;
+    RenderFigure(renderer, settings); // warm
+    constexpr int Rounds = 20;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < Rounds; ++i) RenderFigure(renderer, settings);
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / Rounds;
+}
+
+void StlMaxSteps(benchmark::State& state)
+{
+    const DrawingSettings settings = MaxStepsFigure();
+    std::size_t triangles = 0, size = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        const TubeMesh mesh = FigureMesh(settings, DefaultMeshSize);
+        const std::vector<std::byte> bytes = EncodeMesh(ImageFormat::Stl, mesh);
+        triangles = mesh.Triangles.size();
+        size = bytes.size();
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    const double stl = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
+                       double(state.iterations());
+    const double raster = RasterMilliseconds(settings);
+    state.counters["triangles"] = double(triangles);
+    state.counters["bytes"] = double(size);
+    state.counters["raster_ms"] = raster;
+    state.counters["raster_ratio"] = stl / raster;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -76,6 +120,7 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("Encode/gif", EncodeOurs, ImageFormat::Gif)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Encode/webp", EncodeOurs, ImageFormat::WebP)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Encode/bmp", EncodeOurs, ImageFormat::Bmp)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Export/stl_max_steps", StlMaxSteps)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
