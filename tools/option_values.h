@@ -21,4 +21,7 @@ Background ParseBackground(const std::string& text);
 // Six hex digits RRGGBB, optional 0x prefix.
 uint32_t ParseColour(const std::string& text);
 
+// Millimetres from MinMeshSize to MaxMeshSize, a decimal number.
+double ParseMeshSize(const std::string& text);
+
 } // namespace sinevane

@@ -54,6 +54,11 @@ std::string RenderHelpText()
            "                         to 256 a frame, else reduced by giflib's GifQuantizeBuffer);\n"
            "                         or -: the frames as a PNG stream on standard output\n"
            "\n"
+           "3-D printing:\n"
+           "  -o FILE                a name ending in .stl (binary STL) or .obj (Wavefront OBJ): the figure as\n"
+           "                         a closed tube of the pen's width, in millimetres, the figure's up (-y) up\n"
+           "  --mesh-size MM         the tube's largest extent in millimetres, 10..1000 (default 100)\n"
+           "\n"
            "Exit status:\n"
            "  0  success\n"
            "  1  a render or file error\n"
@@ -161,6 +166,9 @@ void ClassifyOutput(RenderOptions& o)
                          Quoted(o.Output));
     }
     o.Format = format->Format;
+    if (IsMesh(*format) && o.Sweep) {
+        throw UsageError("--sweep writes pictures; " + Quoted(o.Output) + " is a mesh, which holds one figure");
+    }
     // A sweep is one file where the format has animations, named as given;
     // else a file per frame.
     if (!o.Sweep) {
@@ -170,6 +178,23 @@ void ClassifyOutput(RenderOptions& o)
     } else {
         o.Kind = OutputKind::Frames;
         o.FrameNames = FramePattern::Parse(o.Output);
+    }
+}
+
+// A mesh is one figure in millimetres: no frames, no pixels.
+void CheckMeshOutput(const RenderOptions& o, bool sizeGiven, bool meshSizeGiven)
+{
+    const bool mesh = o.Kind != OutputKind::None && o.Kind != OutputKind::Stream && IsMesh(FormatInfo(o.Format));
+    if (!mesh) {
+        if (meshSizeGiven) throw UsageError("--mesh-size needs -o with a " + ExtensionList(IsMesh) + " file");
+        return;
+    }
+    if (sizeGiven) {
+        throw UsageError("--size counts a picture's pixels; " + Quoted(o.Output) +
+                         " is a mesh, sized in millimetres by --mesh-size MM");
+    }
+    if (o.Background == Background::Transparent) {
+        throw UsageError("--background none is for pictures; " + Quoted(o.Output) + " is a mesh, which has none");
     }
 }
 
@@ -233,6 +258,7 @@ struct RenderCommandLine::Grammar {
     Value Output{"-o,--output"}, SettingsFile{"--settings"}, SaveSettings{"--save-settings"}, Figure{"--figure"},
         Steps{"--steps"}, Pen{"--pen"}, Color{"--color"}, Sweep{"--sweep"}, Frames{"--frames"}, Fps{"--fps"},
         Jobs{"-j,--jobs"}, Seed{"--seed"}, Size{"--size"}, BackgroundKind{"--background"};
+    Value MeshSize{"--mesh-size"};
     std::array<Value, 4> Coefficients{Value{"--a"}, Value{"--b"}, Value{"--c"}, Value{"--d"}};
     CLI::Option *Smooth, *NoSmooth, *Grid, *NoGrid, *Help, *Version, *Random;
 
@@ -240,7 +266,7 @@ struct RenderCommandLine::Grammar {
     {
         return {&Output, &SettingsFile, &SaveSettings, &Figure, &Steps, &Pen, &Color, &Sweep, &Frames, &Fps,
                 &Jobs, &Seed, &Size, &BackgroundKind, &Coefficients[0], &Coefficients[1], &Coefficients[2],
-                &Coefficients[3]};
+                &Coefficients[3], &MeshSize};
     }
 
     Grammar()
@@ -311,9 +337,12 @@ struct RenderCommandLine::Grammar {
         if (Seed.Given()) o.Seed = ParseWhole("--seed", Seed.Text, 0, std::numeric_limits<uint64_t>::max());
         if (Size.Given()) o.Size = int(ParseWhole("--size", Size.Text, MinImageSize, MaxImageSize));
         if (BackgroundKind.Given()) o.Background = ParseBackground(BackgroundKind.Text);
+        if (MeshSize.Given()) o.MeshSize = ParseMeshSize(MeshSize.Text);
         CheckTogether(o);
         return o;
     }
+
+    void CheckMesh(const RenderOptions& o) const { CheckMeshOutput(o, Size.Given(), MeshSize.Given()); }
 
     // What the options mean together.
     void CheckTogether(RenderOptions& o) const
@@ -336,6 +365,7 @@ struct RenderCommandLine::Grammar {
             throw UsageError("nothing to write: give -o FILE or --save-settings FILE");
         }
         ClassifyOutput(o);
+        CheckMesh(o);
         CheckFormat(o);
         if (SettingsOverPicture(o)) {
             throw UsageError("-o and --save-settings name the same file " + Quoted(o.SaveSettings) +

@@ -11,6 +11,7 @@
 
 #include "frame_pattern.h"
 #include "image_formats.h"
+#include "mesh_output.h"
 #include "settings.h"
 #include "value_readers.h" // UsageError, which the tool prints with a hint to --help
 #include "surface_view.h"
@@ -55,6 +56,7 @@ struct RenderOptions {
     ImageFormat Format = ImageFormat::Png;  // of every picture written
     int Size = DefaultImageSize;            // pixels a side
     sinevane::Background Background = sinevane::Background::Opaque;
+    double MeshSize = DefaultMeshSize;      // millimetres, for a .stl or .obj
     std::string SettingsFile; // start from this settings file
     std::string SaveSettings; // write the effective settings here
     std::optional<uint8_t> Figure;

@@ -45,8 +45,7 @@ const ImageFormatInfo& FormatToSave(const ImageView& view, const std::string& pa
         throw FileError("Cannot save " + Quoted(path) + ": the name must end in " + ExtensionList());
     }
     if (!format->Encode) {
-        throw FileError("Cannot save " + Quoted(path) + " from a picture: a " + format->Description +
-                        " is made from the figure's curve");
+        throw FileError("Cannot save " + Quoted(path) + " from a picture: a mesh is made from the figure's curve");
     }
     if (view.Transparent() && !format->Transparency) {
         throw FileError("Cannot save " + Quoted(path) + ": a " + format->Description +
