@@ -12,6 +12,8 @@
 #include "application.h"
 #include "help_location.h"
 #include "image_output.h"
+#include "mesh_output.h"
+#include "quoted.h"
 #include "render_figure.h"
 #include "renderer.h"
 #include "surface_image.h"
@@ -209,6 +211,12 @@ void TForm1::saveImageBtnClick()
     UnhighlightTool();
     const auto path = SaveDialog2.Execute();
     if (!path) return;
+    // A mesh is the figure shown as a solid; size and transparency are a picture's.
+    if (const ImageFormatInfo* format = FormatOfName(path->Bytes()); format && IsMesh(*format)) {
+        if (!painted_) throw FileError("Cannot save " + Quoted(path->Bytes()) + ": no figure is drawn; paint one first");
+        SaveFigureMesh(*painted_, path->Bytes(), DefaultMeshSize);
+        return;
+    }
     const int size = SaveDialog2.Setting(ImageSizeSetting);
     const Background background = SaveDialog2.Setting(TransparentSetting) ? Background::Transparent : Background::Opaque;
     if (size == renderer_.Side()) {
