@@ -10,6 +10,7 @@
 #include "file_scene.h"
 #include "image_formats.h"
 #include "image_output.h"
+#include "mesh_output.h"
 #include "test_pictures.h"
 
 namespace sinevane {
@@ -103,6 +104,15 @@ TEST(KilledRun, MidAnimationLeavesTheOldFileAndNoTemporaryFile)
     }
 }
 
+// A figure whose STL and OBJ are megabytes: a sharp corner at every sample.
+DrawingSettings BigMeshFigure()
+{
+    DrawingSettings s;
+    s.Coefficients = {179.3f, 89.1f, 91.7f, 0.0f};
+    s.StepCount = 3000;
+    return s;
+}
+
 TEST(FullDisk, EveryFormatLeavesTheOldFile)
 {
     const test::TestPicture big = Noise(1500, 1500, 7);
@@ -114,7 +124,10 @@ TEST(FullDisk, EveryFormatLeavesTheOldFile)
         if (const std::string why = SmallDiskWithOldFile(scene, name, 512 * 1024); !why.empty()) GTEST_SKIP() << why;
         const auto entries = scene.Entries();
         const std::string path = scene.Path("small/" + name);
-        const Outcome outcome = InChild([&] { SaveImage(big.View(), path); });
+        const Outcome outcome = InChild([&] {
+            if (IsMesh(format)) SaveFigureMesh(BigMeshFigure(), path, DefaultMeshSize);
+            else SaveImage(big.View(), path);
+        });
         ASSERT_TRUE(outcome.finished) << outcome.Describe();
         ASSERT_TRUE(outcome.error);
         EXPECT_THAT(*outcome.error, HasSubstr("No space left on device"));
