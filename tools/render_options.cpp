@@ -54,7 +54,7 @@ std::string RenderHelpText()
            "                         to 256 a frame, else reduced by giflib's GifQuantizeBuffer);\n"
            "                         or -: the frames as a PNG stream on standard output\n"
            "\n"
-           "3-D printing:\n"
+           "Meshes for 3-D printing:\n"
            "  -o FILE                a name ending in .stl (binary STL) or .obj (Wavefront OBJ): the figure as\n"
            "                         a closed tube of the pen's width, in millimetres, the figure's up (-y) up\n"
            "  --mesh-size MM         the tube's largest extent in millimetres, 10..1000 (default 100)\n"

@@ -62,7 +62,9 @@ std::vector<std::array<double, 3>> VertexNormals(const TubeMesh& mesh)
     }
     for (auto& n : normals) {
         const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-        if (length > 0) n = {n[0] / length, n[1] / length, n[2] / length};
+        // Opposite triangles can cancel where the tube folds back on itself; any
+        // unit normal serves there.
+        n = length > 0 ? std::array{n[0] / length, n[1] / length, n[2] / length} : std::array{0.0, 1.0, 0.0};
     }
     return normals;
 }
