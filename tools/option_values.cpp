@@ -35,6 +35,22 @@ double ParseMeshSize(const std::string& text)
     return *v;
 }
 
+double ParseStrokeWidth(const std::string& text)
+{
+    const std::optional<double> v = ParseReal(text);
+    if (!v || !(*v >= MinStrokeWidth && *v <= MaxStrokeWidth)) {
+        throw UsageError("--stroke-width takes a number of pixels from 0.1 to 1000, not " + Quoted(text));
+    }
+    return *v;
+}
+
+HiddenLines ParseHidden(const std::string& text)
+{
+    if (text == "remove") return HiddenLines::Remove;
+    if (text == "keep") return HiddenLines::Keep;
+    throw UsageError("--hidden takes remove or keep, not " + Quoted(text));
+}
+
 uint32_t ParseColour(const std::string& text)
 {
     const std::size_t skip = text.starts_with("0x") || text.starts_with("0X") ? 2 : 0;

@@ -9,6 +9,7 @@
 #include "settings.h"
 #include "value_readers.h"
 #include "image_view.h"
+#include "svg_writer.h"
 
 namespace sinevane {
 
@@ -17,6 +18,12 @@ uint8_t ParsePen(const std::string& text);
 
 // white or none.
 Background ParseBackground(const std::string& text);
+
+// Pixels within MinStrokeWidth..MaxStrokeWidth.
+double ParseStrokeWidth(const std::string& text);
+
+// remove or keep.
+HiddenLines ParseHidden(const std::string& text);
 
 // Six hex digits RRGGBB, optional 0x prefix.
 uint32_t ParseColour(const std::string& text);

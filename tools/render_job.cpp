@@ -19,6 +19,9 @@
 #include "render_figure.h"
 #include "renderer.h"
 #include "surface_view.h"
+#include "svg_curve.h"
+#include "svg_writer.h"
+#include "thread_wake.h"
 
 namespace sinevane {
 
@@ -32,11 +35,26 @@ RenderJob MakeRenderJob(const RenderOptions& options, const DrawingSettings& bas
     job.Format = options.Format;
     job.Size = options.Size;
     job.Background = options.Background;
+    job.Drawing = {options.StrokeWidth, options.Hidden, options.Background};
     job.Path = options.Output;
     job.FrameNames = options.FrameNames;
     job.Fps = options.Fps;
     job.Jobs = options.Jobs;
     return job;
+}
+
+void CheckDrawable(const RenderJob& job)
+{
+    const bool files = job.Output == OutputKind::Image || job.Output == OutputKind::Frames;
+    if (!files || FormatInfo(job.Format).Kind != FormatKind::Drawing) return;
+    for (int frame = 0; frame < job.Frames; ++frame) {
+        const DrawingSettings s = job.Frame(frame);
+        const auto& k = s.Coefficients;
+        if (SinglePoint(s.FigureType, RadiansPerSample(k[0], k[1], k[2], k[3]), s.StepCount)) {
+            throw UsageError((job.Sweep ? "frame " + std::to_string(frame) + ": " : std::string()) +
+                             SinglePointReason + "; an SVG drawing needs a line");
+        }
+    }
 }
 
 namespace {
@@ -46,25 +64,15 @@ using namespace std::chrono_literals;
 constexpr auto TickInterval = 250ms;
 constexpr int FramesAheadPerThread = 2;
 
-// Each thread holds a renderer, the encoder's scratch and a few frames: about
-// this much a pixel at worst (WebP). More threads than the budget holds would
-// add memory, not speed; one always runs, whatever the size.
-constexpr std::size_t ThreadBytesPerPixel = 24;
-constexpr std::size_t MemoryBudget = std::size_t(64) << 20;
-
-// Interrupts a write that waits on the thread it is sent to: its handler does
-// nothing, and without SA_RESTART the write returns EINTR.
-int WakeSignal()
-{
-    static const int signal = [] {
-        struct sigaction action {};
-        action.sa_handler = [](int) {};
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGRTMIN, &action, nullptr);
-        return int(SIGRTMIN);
-    }();
-    return signal;
-}
+// What one thread holds at worst, a WebP frame of a transparent picture, as
+// measured: a pixel costs the renderer 7 bytes (colour, depth, what was drawn),
+// libwebp's working memory 11, the copy a transparent picture needs 4 and the
+// frames waiting for the writer 2. Whatever the size, the renderer's tables and
+// libwebp's hash table take 2 MiB more. More threads than the budget holds
+// would add memory, not speed; one always runs, whatever the size.
+constexpr std::size_t ThreadBytesPerPixel = 7 + 11 + 4 + 2;
+constexpr std::size_t ThreadBytesFixed = std::size_t(2) << 20;
+constexpr std::size_t MemoryBudget = std::size_t(72) << 20;
 
 // A frame encoded by its worker, on its way to the stream (a PNG picture) or
 // the animation.
@@ -77,7 +85,7 @@ public:
           inOrder_(job.Output == OutputKind::Stream || job.Output == OutputKind::Animation)
     {
         if (job.Output == OutputKind::Animation) animation_ = OpenAnimation(job.Format, job.Path, job.Fps);
-        WakeSignal();
+        PrepareThreadWake();
     }
 
     JobResult Run(const std::function<void()>& tick)
@@ -104,7 +112,7 @@ public:
                     changed_.notify_all(); // a signal handler cannot notify
                     // Again at every tick: a wake that came just before a
                     // write began did not end it.
-                    for (std::jthread& thread : threads) ::pthread_kill(thread.native_handle(), WakeSignal());
+                    for (std::jthread& thread : threads) WakeThread(thread.native_handle());
                 }
                 if (const auto now = std::chrono::steady_clock::now(); now >= nextTick) {
                     nextTick = now + TickInterval;
@@ -146,6 +154,14 @@ private:
         while (const std::optional<int> frame = Claim()) {
             try {
                 if (!renderer) renderer = MakeRenderer(job_.Size); // failing, it fails this frame
+                if (FormatInfo(job_.Format).Kind == FormatKind::Drawing) {
+                    const bool image = job_.Output == OutputKind::Image;
+                    const std::string path = image ? job_.Path : job_.FrameNames->Name(uint64_t(*frame));
+                    if (SaveSvg(*renderer, job_.Frame(*frame), job_.Drawing, path, image ? &control_.Stop : nullptr)) {
+                        Done();
+                    }
+                    continue;
+                }
                 RenderFigure(*renderer, job_.Frame(*frame));
                 const ImageView view = SurfaceView(*renderer, job_.Background);
                 switch (job_.Output) {
@@ -251,7 +267,8 @@ private:
 int RenderThreads(const RenderJob& job)
 {
     const std::size_t side = std::size_t(std::max(job.Size, 1));
-    const auto fit = int(std::min<std::size_t>(MemoryBudget / (side * side * ThreadBytesPerPixel), MaxJobs));
+    const std::size_t thread = ThreadBytesFixed + side * side * ThreadBytesPerPixel;
+    const auto fit = int(std::min<std::size_t>(MemoryBudget / thread, MaxJobs));
     return std::max(1, std::min({job.Jobs, job.Frames, fit}));
 }
 

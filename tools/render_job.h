@@ -23,6 +23,7 @@ struct RenderJob {
     ImageFormat Format = ImageFormat::Png;  // Animation; the others go by their names
     int Size = DefaultImageSize;
     sinevane::Background Background = sinevane::Background::Opaque;
+    SvgOptions Drawing;                     // an SVG drawing's; its backdrop is Background
     std::string Path;                       // Image and Animation
     std::optional<FramePattern> FrameNames; // Frames
     int StreamFd = 1;                       // Stream
@@ -36,6 +37,11 @@ struct RenderJob {
 };
 
 RenderJob MakeRenderJob(const RenderOptions& options, const DrawingSettings& base);
+
+// Throws UsageError when the job writes SVG drawings and the figure of a
+// frame is a single point, which has no line to draw; checked before any
+// frame is written.
+void CheckDrawable(const RenderJob& job);
 
 // The first frame that failed: its render, its encoding or its file.
 class FrameError : public std::runtime_error {

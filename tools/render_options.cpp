@@ -54,6 +54,14 @@ std::string RenderHelpText()
            "                         to 256 a frame, else reduced by giflib's GifQuantizeBuffer);\n"
            "                         or -: the frames as a PNG stream on standard output\n"
            "\n"
+           "SVG drawings (-o FILE.svg), for pen plotters and vector editors:\n"
+           "  --stroke-width PX      width of the curve's strokes in pixels of the picture, 0.1..1000\n"
+           "                         (default: the pen's width at --size)\n"
+           "  --hidden KIND          remove (default): only the parts of the curve the picture shows;\n"
+           "                         keep: every part\n"
+           "                         Without --background the drawing has no background; white puts a\n"
+           "                         white rectangle behind it.\n"
+           "\n"
            "Meshes for 3-D printing:\n"
            "  -o FILE                a name ending in .stl (binary STL) or .obj (Wavefront OBJ): the figure as\n"
            "                         a closed tube of the pen's width, in millimetres, the figure's up (-y) up\n"
@@ -257,7 +265,8 @@ struct RenderCommandLine::Grammar {
     CLI::App App{"", "sinevane-render"};
     Value Output{"-o,--output"}, SettingsFile{"--settings"}, SaveSettings{"--save-settings"}, Figure{"--figure"},
         Steps{"--steps"}, Pen{"--pen"}, Color{"--color"}, Sweep{"--sweep"}, Frames{"--frames"}, Fps{"--fps"},
-        Jobs{"-j,--jobs"}, Seed{"--seed"}, Size{"--size"}, BackgroundKind{"--background"};
+        Jobs{"-j,--jobs"}, Seed{"--seed"}, Size{"--size"}, BackgroundKind{"--background"},
+        StrokeWidth{"--stroke-width"}, Hidden{"--hidden"};
     Value MeshSize{"--mesh-size"};
     std::array<Value, 4> Coefficients{Value{"--a"}, Value{"--b"}, Value{"--c"}, Value{"--d"}};
     CLI::Option *Smooth, *NoSmooth, *Grid, *NoGrid, *Help, *Version, *Random;
@@ -266,7 +275,7 @@ struct RenderCommandLine::Grammar {
     {
         return {&Output, &SettingsFile, &SaveSettings, &Figure, &Steps, &Pen, &Color, &Sweep, &Frames, &Fps,
                 &Jobs, &Seed, &Size, &BackgroundKind, &Coefficients[0], &Coefficients[1], &Coefficients[2],
-                &Coefficients[3], &MeshSize};
+                &Coefficients[3], &StrokeWidth, &Hidden, &MeshSize};
     }
 
     Grammar()
@@ -337,8 +346,11 @@ struct RenderCommandLine::Grammar {
         if (Seed.Given()) o.Seed = ParseWhole("--seed", Seed.Text, 0, std::numeric_limits<uint64_t>::max());
         if (Size.Given()) o.Size = int(ParseWhole("--size", Size.Text, MinImageSize, MaxImageSize));
         if (BackgroundKind.Given()) o.Background = ParseBackground(BackgroundKind.Text);
+        if (StrokeWidth.Given()) o.StrokeWidth = ParseStrokeWidth(StrokeWidth.Text);
+        if (Hidden.Given()) o.Hidden = ParseHidden(Hidden.Text);
         if (MeshSize.Given()) o.MeshSize = ParseMeshSize(MeshSize.Text);
         CheckTogether(o);
+        CheckDrawing(o);
         return o;
     }
 
@@ -370,6 +382,23 @@ struct RenderCommandLine::Grammar {
         if (SettingsOverPicture(o)) {
             throw UsageError("-o and --save-settings name the same file " + Quoted(o.SaveSettings) +
                              "; the settings would replace the picture");
+        }
+    }
+
+    // The options of SVG drawings, which no other format takes. A drawing has
+    // no background unless one is asked for.
+    void CheckDrawing(RenderOptions& o) const
+    {
+        const bool drawing = o.Kind != OutputKind::None && o.Kind != OutputKind::Stream && FormatInfo(o.Format).Kind == FormatKind::Drawing;
+        if (drawing) {
+            if (!BackgroundKind.Given()) o.Background = Background::Transparent;
+            return;
+        }
+        for (const Value* v : {&StrokeWidth, &Hidden}) {
+            if (v->Given()) {
+                throw UsageError(v->Option->get_name() + " takes .svg output" +
+                                 (o.Output.empty() ? std::string() : "; " + Quoted(o.Output) + " is not one"));
+            }
         }
     }
 };

@@ -15,6 +15,7 @@
 #include "settings.h"
 #include "value_readers.h" // UsageError, which the tool prints with a hint to --help
 #include "surface_view.h"
+#include "svg_writer.h"
 
 namespace sinevane {
 
@@ -55,7 +56,10 @@ struct RenderOptions {
     std::optional<FramePattern> FrameNames; // for OutputKind::Frames
     ImageFormat Format = ImageFormat::Png;  // of every picture written
     int Size = DefaultImageSize;            // pixels a side
-    sinevane::Background Background = sinevane::Background::Opaque;
+    sinevane::Background Background = sinevane::Background::Opaque; // SVG: Transparent unless given
+    // SVG drawings.
+    std::optional<double> StrokeWidth;
+    HiddenLines Hidden = HiddenLines::Remove;
     double MeshSize = DefaultMeshSize;      // millimetres, for a .stl or .obj
     std::string SettingsFile; // start from this settings file
     std::string SaveSettings; // write the effective settings here

@@ -167,6 +167,12 @@ int main(int argc, char** argv)
             }
         } else if (options.Kind != OutputKind::None) {
             const RenderJob job = MakeRenderJob(options, settings);
+            try {
+                CheckDrawable(job);
+            } catch (const UsageError& e) {
+                SayError(std::string(e.what()) + "\n" + RenderHelpHint);
+                return 2;
+            }
             ProgressLine progress(job.Sweep && ::isatty(STDERR_FILENO), job.Frames);
             try {
                 if (RunRenderJob(job, Control, [&] { progress.Show(Control.FramesDone); }) == JobResult::Stopped) {

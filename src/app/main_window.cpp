@@ -12,6 +12,8 @@
 #include <QShortcut>
 #include <QTimer>
 
+#include <utility>
+
 #include "application.h"
 #include "device_scale.h"
 #include "image_formats.h"
@@ -255,9 +257,13 @@ bool TForm1::SaveSettings()
     RecordBuffer = MakeSettingsRecord(Settings);
     const auto path = SaveDialog1.Execute();
     if (!path) return false;
-    SaveSettingsFile(path->Bytes(), RecordBuffer);
-    savedRecord_ = RecordBuffer;
-    return true;
+    const SettingsRecord record = RecordBuffer;
+    const bool saved = RunSave(*path, [record, bytes = path->Bytes()](const std::atomic<bool>&) {
+        SaveSettingsFile(bytes, record);
+        return true;
+    });
+    if (saved) savedRecord_ = record;
+    return saved;
 }
 
 bool TForm1::Unsaved() const { return MakeSettingsRecord(Settings) != savedRecord_; }
@@ -273,13 +279,35 @@ bool TForm1::KeepUnsavedWork()
     return false;
 }
 
-// A failed save is shown, and the window stays.
+// A failed save is shown, and the window stays. Closed while a save runs,
+// the window closes once the file is saved: what the user asked to save is
+// not given up.
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    if (saves_.Running()) {
+        closeWhenSaved_ = true;
+        event->ignore();
+        return;
+    }
     bool close = false;
     RunHandler([this, &close] { close = KeepUnsavedWork(); });
     if (close) event->accept();
     else event->ignore();
+}
+
+// The settings or the picture to save are the job's own copies: the window may
+// paint meanwhile. A cancelled save shows nothing; a failed one keeps the
+// window open however it was closed meanwhile.
+bool TForm1::RunSave(const FileName& path, BackgroundJob::Work work)
+{
+    saves_.Wait(); // one save at a time
+    std::optional<BackgroundJob::Outcome> outcome;
+    saves_.Start(QStringLiteral("Saving %1\u2026").arg(QFileInfo(path.Text()).fileName()), std::move(work),
+                 [&outcome](const BackgroundJob::Outcome& result) { outcome = result; });
+    while (!outcome) saves_.Wait();
+    if (std::exchange(closeWhenSaved_, false) && !outcome->Error) QTimer::singleShot(0, this, &QWidget::close);
+    if (outcome->Error) std::rethrow_exception(outcome->Error);
+    return outcome->Done;
 }
 
 void TForm1::LetGoOfValueBoxes()

@@ -10,6 +10,7 @@
 
 #include "addresses.h"
 #include "application.h"
+#include "drawing_save.h"
 #include "help_location.h"
 #include "image_output.h"
 #include "mesh_output.h"
@@ -213,21 +214,28 @@ void TForm1::saveImageBtnClick()
     if (!path) return;
     // A mesh is the figure shown as a solid; size and transparency are a picture's.
     if (const ImageFormatInfo* format = FormatOfName(path->Bytes()); format && IsMesh(*format)) {
-        if (!painted_) throw FileError("Cannot save " + Quoted(path->Bytes()) + ": no figure is drawn; paint one first");
-        SaveFigureMesh(*painted_, path->Bytes(), DefaultMeshSize);
+        RunSave(*path, [painted = painted_, bytes = path->Bytes()](const std::atomic<bool>& stop) {
+            if (!painted) throw FileError("Cannot save " + Quoted(bytes) + ": no figure is drawn; paint one first");
+            return SaveFigureMesh(*painted, bytes, DefaultMeshSize, &stop);
+        });
         return;
     }
     const int size = SaveDialog2.Setting(ImageSizeSetting);
     const Background background = SaveDialog2.Setting(TransparentSetting) ? Background::Transparent : Background::Opaque;
-    if (size == renderer_.Side()) {
-        SaveImage(SurfaceView(renderer_, background), path->Bytes()); // the format by the name
+    if (NamesDrawing(path->Bytes())) {
+        RunSave(*path, [painted = painted_, size, background, bytes = path->Bytes()](const std::atomic<bool>& stop) {
+            return SaveDrawing(painted, size, background, bytes, &stop);
+        });
         return;
     }
-    // The figure shown, drawn again at the size asked for.
-    const std::unique_ptr<Renderer> renderer = MakeRenderer(size);
-    if (painted_) RenderFigure(*renderer, *painted_);
-    else renderer->ClearFigure();
-    SaveImage(SurfaceView(*renderer, background), path->Bytes());
+    // The figure shown, drawn again by a renderer of the save's own at the
+    // size asked for: the window's surface may change meanwhile.
+    RunSave(*path, [painted = painted_, size, background, bytes = path->Bytes()](const std::atomic<bool>& stop) {
+        const std::unique_ptr<Renderer> renderer = MakeRenderer(size);
+        if (painted) RenderFigure(*renderer, *painted);
+        else renderer->ClearFigure();
+        return SaveImage(SurfaceView(*renderer, background), bytes, &stop); // the format by the name
+    });
 }
 
 void TForm1::helpBtnClick()

@@ -9,7 +9,7 @@ constexpr WindowKey Keys[] = {
     {{"Return", "Enter"},               "paint",                                                      KeyAction::Paint},
     {{"Ctrl+O"},                        "open settings",                                              KeyAction::OpenSettings},
     {{"Ctrl+S"},                        "save settings",                                              KeyAction::SaveSettings},
-    {{"Ctrl+E"},                        "save image (BMP, PNG, WebP or GIF by the name's extension; size and transparency in the dialog)",KeyAction::SaveImage},
+    {{"Ctrl+E"},                        "save image (BMP, PNG, WebP, GIF or SVG by the name's extension; size and transparency in the dialog)",KeyAction::SaveImage},
     {{"Ctrl+C"},                        "copy the drawing area to the clipboard as an image",         KeyAction::CopyImage},
     {{"Ctrl+Z"},                        "undo the last change of the drawing settings",               KeyAction::Undo},
     {{"Ctrl+Shift+Z", "Ctrl+Y"},        "redo",                                                       KeyAction::Redo},

@@ -13,6 +13,7 @@ std::unique_ptr<AnimationWriter> OpenAnimation(ImageFormat format, const std::st
     case ImageFormat::Gif: return OpenGifAnimation(path, fps);
     case ImageFormat::Bmp:
     case ImageFormat::Png:
+    case ImageFormat::Svg:
     case ImageFormat::Stl:
     case ImageFormat::Obj: break;
     }

@@ -9,7 +9,11 @@
 
 namespace sinevane {
 
-enum class ImageFormat { Bmp, Png, WebP, Gif, Stl, Obj };
+enum class ImageFormat { Bmp, Png, WebP, Gif, Svg, Stl, Obj };
+
+// What a format is made from: the picture's pixels, lines drawn from the
+// figure itself (svg_writer.h), or a solid built around its curve (mesh_output.h).
+enum class FormatKind { Picture, Drawing, Mesh };
 
 struct TubeMesh;
 
@@ -19,9 +23,9 @@ struct ImageFormatInfo {
     const char* Description; // as the save dialog lists it
     bool Transparency;       // keeps a transparent background
     bool Animation;          // one file holds a whole sweep
-    void (*Encode)(const ImageView& view, ByteSink& out); // throws FileError; none for a mesh
-    // A mesh is written from the figure's curve, not from its picture.
-    void (*EncodeMesh)(const TubeMesh& mesh, ByteSink& out) = nullptr;
+    void (*Encode)(const ImageView& view, ByteSink& out); // throws FileError; null but for a Picture
+    FormatKind Kind = FormatKind::Picture;
+    void (*EncodeMesh)(const TubeMesh& mesh, ByteSink& out) = nullptr; // a Mesh's
 };
 
 std::span<const ImageFormatInfo> ImageFormats();

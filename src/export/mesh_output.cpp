@@ -14,7 +14,7 @@ struct CurveSettings {
     uint16_t Steps = 0;
     void SetAngles(float a, float b, float c, float d)
     {
-        Angles = {RadiansPerSample(a), RadiansPerSample(b), RadiansPerSample(c), RadiansPerSample(d)};
+        Angles = RadiansPerSample(a, b, c, d);
     }
     void SetSmooth(uint8_t) {} // a tube is joined whatever the pen does
     void SetGrid(uint8_t) {}   // the grid is no part of a solid
@@ -37,7 +37,8 @@ std::vector<std::byte> EncodeMesh(ImageFormat format, const TubeMesh& mesh)
     return std::move(memory.Bytes);
 }
 
-void SaveFigureMesh(const DrawingSettings& settings, const std::string& path, double size)
+bool SaveFigureMesh(const DrawingSettings& settings, const std::string& path, double size,
+                    const std::atomic<bool>* stop)
 {
     const ImageFormatInfo* format = FormatOfName(path);
     if (!format || !IsMesh(*format)) {
@@ -49,9 +50,7 @@ void SaveFigureMesh(const DrawingSettings& settings, const std::string& path, do
     } catch (const SinglePointError& e) {
         throw SinglePointError("Cannot save " + Quoted(path) + ": " + e.what());
     }
-    FileSink file(path);
-    format->EncodeMesh(mesh, file);
-    file.Commit();
+    return WriteWhole(path, stop, [&](FileSink& file) { format->EncodeMesh(mesh, file); });
 }
 
 } // namespace sinevane

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "curve_points.h"
+#include "curve_walk.h"
 
 namespace sinevane {
 

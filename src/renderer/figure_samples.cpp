@@ -55,6 +55,13 @@ void LibrarySinCos(double x, double& s, double& c)
 
 } // namespace
 
+std::array<float, 4> RadiansPerSample(float a, float b, float c, float d)
+{
+    constexpr double DegreesToRadians = 0.017453292519943295769236907684886;
+    return {float(a * DegreesToRadians), float(b * DegreesToRadians), float(c * DegreesToRadians),
+            float(d * DegreesToRadians)};
+}
+
 int AnglesUsed(uint8_t figureType)
 {
     switch (figureType) {
@@ -64,10 +71,6 @@ int AnglesUsed(uint8_t figureType)
     default: return 0;
     }
 }
-
-constexpr double DegreesToRadians = 0.017453292519943295769236907684886;
-
-float RadiansPerSample(float degrees) { return float(degrees * DegreesToRadians); }
 
 void CheckAngles(uint8_t figureType, const std::array<float, 4>& angles)
 {

@@ -22,9 +22,9 @@ struct FigurePoint {
     float X, Y, Z;
 };
 
-// A coefficient in degrees per sample as the tracer holds it: radians per
-// sample, rounded to float.
-float RadiansPerSample(float degrees);
+// The coefficients, in degrees per sample, as the figures take them: in
+// radians, each rounded to single precision.
+std::array<float, 4> RadiansPerSample(float a, float b, float c, float d);
 
 // Throws RenderError when an angle the figure type reads is not finite.
 void CheckAngles(uint8_t figureType, const std::array<float, 4>& angles);

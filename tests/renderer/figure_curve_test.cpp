@@ -4,18 +4,15 @@
 
 #include <cmath>
 
-#include "curve_points.h"
+#include "curve_walk.h"
 #include "renderer.h"
 
 namespace sinevane::test {
 namespace {
 
-std::array<float, 4> Angles(float a, float b, float c, float d)
-{
-    return {RadiansPerSample(a), RadiansPerSample(b), RadiansPerSample(c), RadiansPerSample(d)};
-}
+std::array<float, 4> Angles(float a, float b, float c, float d) { return RadiansPerSample(a, b, c, d); }
 
-TEST(CurvePointsTest, PointsAreTheSamplesTheTracerStamps)
+TEST(FigureCurveTest, PointsAreTheSamplesTheTracerStamps)
 {
     const auto angles = Angles(3, 5, 7, 0);
     const FigureCurve curve = TraceCurve(1, angles, 100);
@@ -31,7 +28,7 @@ TEST(CurvePointsTest, PointsAreTheSamplesTheTracerStamps)
     }
 }
 
-TEST(CurvePointsTest, ARetracingFigureIsCutAtItsPeriodAndClosed)
+TEST(FigureCurveTest, ARetracingFigureIsCutAtItsPeriodAndClosed)
 {
     const struct {
         uint8_t type;
@@ -58,7 +55,7 @@ TEST(CurvePointsTest, ARetracingFigureIsCutAtItsPeriodAndClosed)
     }
 }
 
-TEST(CurvePointsTest, OnePixelIsASinglePoint)
+TEST(FigureCurveTest, OnePixelIsASinglePoint)
 {
     EXPECT_TRUE(TraceCurve(1, Angles(0, 0, 0, 0), 400).SinglePoint());
     EXPECT_TRUE(TraceCurve(2, Angles(3, 5, 7, 9), 0).SinglePoint());
@@ -66,7 +63,7 @@ TEST(CurvePointsTest, OnePixelIsASinglePoint)
     EXPECT_FALSE(TraceCurve(1, Angles(0, 0, -90, 0), 1).SinglePoint());
 }
 
-TEST(CurvePointsTest, ACoefficientThatIsNotANumberFailsAsTheRenderDoes)
+TEST(FigureCurveTest, ACoefficientThatIsNotANumberFailsAsTheRenderDoes)
 {
     EXPECT_THROW(TraceCurve(1, Angles(NAN, 5, 7, 0), 10), RenderError);
     EXPECT_NO_THROW(TraceCurve(1, Angles(3, 5, 7, NAN), 10)); // figure 1 reads no d
