@@ -64,7 +64,7 @@ std::string RenderHelpText()
            "\n"
            "Meshes for 3-D printing:\n"
            "  -o FILE                a name ending in .stl (binary STL) or .obj (Wavefront OBJ): the figure as\n"
-           "                         a closed tube of the pen's width, in millimetres, the figure's up (-y) up\n"
+           "                         a closed tube of the pen's width, in millimetres, with the figure's -y up\n"
            "  --mesh-size MM         the tube's largest extent in millimetres, 10..1000 (default 100)\n"
            "\n"
            "Exit status:\n"
