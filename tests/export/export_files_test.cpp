@@ -156,7 +156,8 @@ TEST(StoppedSave, LeavesTheOldFileAndEndsSoon)
 {
     const test::TestPicture big = Noise(1500, 1500, 11);
     for (const ImageFormatInfo& format : ImageFormats()) {
-        if (!format.Transparency) continue; // the rows are read through the coverage
+        // The rows are read through the coverage; a drawing has no rows to read.
+        if (!format.Transparency || !format.Encode) continue;
         SCOPED_TRACE(format.Extension);
         Scene scene;
         ASSERT_TRUE(scene.Ready());
