@@ -117,8 +117,12 @@ std::vector<CurveRun> Runs(const Renderer& renderer, const Walk& walk, const Pen
 std::size_t SamplesBeforeRepeat(uint8_t figureType, const std::array<float, 4>& angles,
                                 std::span<const SamplePosition> samples)
 {
+    // A slow figure stays on its first pixel for a while near whole turns of
+    // nothing: only a return after it has left counts.
+    bool left = false;
     for (std::size_t i = 1; i < samples.size(); ++i) {
-        if (samples[i] == samples[0] && AtWholeTurns(figureType, angles, i)) return i + 1;
+        if (samples[i] != samples[0]) left = true;
+        else if (left && AtWholeTurns(figureType, angles, i)) return i + 1;
     }
     return samples.size();
 }
