@@ -3,6 +3,8 @@
 #include <charconv>
 #include <system_error>
 
+#include "mesh_output.h"
+
 namespace sinevane {
 
 uint8_t ParsePen(const std::string& text)
@@ -21,6 +23,16 @@ Background ParseBackground(const std::string& text)
     if (text == "white") return Background::Opaque;
     if (text == "none") return Background::Transparent;
     throw UsageError("--background takes white or none, not " + Quoted(text));
+}
+
+double ParseMeshSize(const std::string& text)
+{
+    const std::optional<double> v = ParseReal(text);
+    if (!v || !(*v >= MinMeshSize && *v <= MaxMeshSize)) {
+        throw UsageError("--mesh-size takes millimetres from " + CoefficientText(float(MinMeshSize)) + " to " +
+                         CoefficientText(float(MaxMeshSize)) + ", not " + Quoted(text));
+    }
+    return *v;
 }
 
 double ParseStrokeWidth(const std::string& text)

@@ -28,4 +28,7 @@ HiddenLines ParseHidden(const std::string& text);
 // Six hex digits RRGGBB, optional 0x prefix.
 uint32_t ParseColour(const std::string& text);
 
+// Millimetres from MinMeshSize to MaxMeshSize, a decimal number.
+double ParseMeshSize(const std::string& text);
+
 } // namespace sinevane

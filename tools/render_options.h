@@ -13,6 +13,7 @@
 #include "render_job.h"
 #include "sweep.h"
 #include "image_formats.h"
+#include "mesh_output.h"
 #include "settings.h"
 #include "value_readers.h" // UsageError, which the tool prints with a hint to --help
 #include "surface_view.h"
@@ -32,6 +33,7 @@ struct RenderOptions {
     // SVG drawings.
     std::optional<double> StrokeWidth;
     HiddenLines Hidden = HiddenLines::Remove;
+    double MeshSize = DefaultMeshSize;      // millimetres, for a .stl or .obj
     std::string SettingsFile; // start from this settings file
     std::string SaveSettings; // write the effective settings here
     std::optional<uint8_t> Figure;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "file_io.h"
+#include "mesh_output.h"
 #include "random_figure.h"
 #include "render_options.h"
 #include "settings_file.h"
@@ -148,7 +149,14 @@ int main(int argc, char** argv)
             WriteToStream(toErr ? STDERR_FILENO : STDOUT_FILENO, EquivalentOptions(settings, swept) + "\n",
                           toErr ? "standard error" : "standard output");
         }
-        if (options.Kind != OutputKind::None) {
+        if (options.Kind == OutputKind::Image && IsMesh(FormatInfo(options.Format))) {
+            try {
+                SaveFigureMesh(settings, options.Output, options.MeshSize);
+            } catch (const SinglePointError& e) {
+                SayError(std::string(e.what()) + "\n" + RenderHelpHint); // a usage error: nothing is written
+                return 2;
+            }
+        } else if (options.Kind != OutputKind::None) {
             const RenderJob job = MakeRenderJob(options, settings);
             try {
                 CheckDrawable(job);

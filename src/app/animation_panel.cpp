@@ -20,6 +20,7 @@
 #include "file_io.h"
 #include "image_formats.h"
 #include "main_window.h"
+#include "mesh_output.h"
 #include "render_command.h"
 #include "system_colors.h"
 #include "value_box.h"
@@ -482,6 +483,9 @@ void AnimationPanel::Export()
     const ImageFormatInfo* format = FormatOfName(path->Bytes());
     if (!format) {
         throw FileError("Cannot save " + Quoted(path->Bytes()) + ": the name ends in none of " + ExtensionList());
+    }
+    if (IsMesh(*format)) {
+        throw FileError("Cannot save " + Quoted(path->Bytes()) + ": a mesh holds one figure, not an animation");
     }
     gifTooFast_ = format->Format == ImageFormat::Gif && Fps->value() > MaxGifFps;
     Check();

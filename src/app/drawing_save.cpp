@@ -12,7 +12,7 @@ namespace sinevane {
 bool NamesDrawing(const std::string& path)
 {
     const ImageFormatInfo* format = FormatOfName(path);
-    return format && format->Vector;
+    return format && format->Kind == FormatKind::Drawing;
 }
 
 // The dialog's transparency switch chooses between no background and a white one.

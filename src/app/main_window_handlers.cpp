@@ -13,6 +13,8 @@
 #include "drawing_save.h"
 #include "help_location.h"
 #include "image_output.h"
+#include "mesh_output.h"
+#include "quoted.h"
 #include "render_figure.h"
 #include "renderer.h"
 #include "surface_image.h"
@@ -220,6 +222,14 @@ void TForm1::saveImageBtnClick()
     UnhighlightTool();
     const auto path = SaveDialog2.Execute();
     if (!path) return;
+    // A mesh is the figure shown as a solid; size and transparency are a picture's.
+    if (const ImageFormatInfo* format = FormatOfName(path->Bytes()); format && IsMesh(*format)) {
+        RunSave(*path, [painted = painted_, bytes = path->Bytes()](const std::atomic<bool>& stop) {
+            if (!painted) throw FileError("Cannot save " + Quoted(bytes) + ": no figure is drawn; paint one first");
+            return SaveFigureMesh(*painted, bytes, DefaultMeshSize, &stop);
+        });
+        return;
+    }
     const int size = SaveDialog2.Setting(ImageSizeSetting);
     const Background background = SaveDialog2.Setting(TransparentSetting) ? Background::Transparent : Background::Opaque;
     if (NamesDrawing(path->Bytes())) {

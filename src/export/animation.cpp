@@ -13,7 +13,9 @@ std::unique_ptr<AnimationWriter> OpenAnimation(ImageFormat format, const std::st
     case ImageFormat::Gif: return OpenGifAnimation(path, fps);
     case ImageFormat::Bmp:
     case ImageFormat::Png:
-    case ImageFormat::Svg: break;
+    case ImageFormat::Svg:
+    case ImageFormat::Stl:
+    case ImageFormat::Obj: break;
     }
     throw FileError("Cannot save " + Quoted(path) + ": " + FormatInfo(format).Description + " files hold no animation");
 }

@@ -49,9 +49,11 @@ const ImageFormatInfo& FormatToSave(const ImageView& view, const std::string& pa
     if (!format) {
         throw FileError("Cannot save " + Quoted(path) + ": the name must end in " + ExtensionList());
     }
-    if (format->Vector) {
+    if (format->Kind != FormatKind::Picture) {
         throw FileError("Cannot save " + Quoted(path) + ": " + Quoted(std::string(".") + format->Extension) +
-                        " is drawn from the figure, not from its pixels");
+                        (format->Kind == FormatKind::Mesh ? " is made from the figure's curve"
+                                                          : " is drawn from the figure") +
+                        ", not from its pixels");
     }
     if (view.Transparent() && !format->Transparency) {
         throw FileError("Cannot save " + Quoted(path) + ": a " + format->Description +
@@ -64,16 +66,7 @@ const ImageFormatInfo& FormatToSave(const ImageView& view, const std::string& pa
 bool SaveImage(const ImageView& view, const std::string& path, const std::atomic<bool>* stop)
 {
     const ImageFormatInfo& format = FormatToSave(view, path);
-    FileSink file(path, stop);
-    try {
-        format.Encode(view, file);
-    } catch (const FileError&) {
-        if (stop && *stop) return false; // the stop, or a write it interrupted
-        throw;
-    }
-    if (stop && *stop) return false;
-    file.Commit();
-    return true;
+    return WriteWhole(path, stop, [&](FileSink& file) { format.Encode(view, file); });
 }
 
 std::vector<std::byte> EncodeImage(ImageFormat format, const ImageView& view)

@@ -33,6 +33,25 @@ private:
     const std::atomic<bool>* stop_;
 };
 
+// Writes the file through `encode`(FileSink&) and puts it in place whole, or
+// leaves the old one. Returns false, having left the old file and no new one,
+// when `stop` is set before the file is complete: the encoding ends at its
+// next write.
+template <class Encode>
+bool WriteWhole(const std::string& path, const std::atomic<bool>* stop, Encode&& encode)
+{
+    FileSink file(path, stop);
+    try {
+        encode(file);
+    } catch (const FileError&) {
+        if (stop && *stop) return false; // the stop, or a write it interrupted
+        throw;
+    }
+    if (stop && *stop) return false;
+    file.Commit();
+    return true;
+}
+
 // Throws FileError naming the file when its name asks for no known format,
 // or for BMP with a transparent view; nothing is written then.
 const ImageFormatInfo& FormatToSave(const ImageView& view, const std::string& path);

@@ -33,7 +33,7 @@ namespace sinevane {
 void CheckDrawable(const RenderJob& job)
 {
     const bool files = job.Output == OutputKind::Image || job.Output == OutputKind::Frames;
-    if (!files || !FormatInfo(job.Format).Vector) return;
+    if (!files || FormatInfo(job.Format).Kind != FormatKind::Drawing) return;
     for (int frame = 0; frame < job.Frames; ++frame) {
         const DrawingSettings s = job.Frame(frame);
         const auto& k = s.Coefficients;
@@ -148,7 +148,7 @@ private:
         while (const std::optional<int> frame = Claim()) {
             try {
                 if (!renderer) renderer = MakeRenderer(job_.Size); // failing, it fails this frame
-                if (FormatInfo(job_.Format).Vector) {
+                if (FormatInfo(job_.Format).Kind == FormatKind::Drawing) {
                     const bool image = job_.Output == OutputKind::Image;
                     const std::string path = image ? job_.Path : job_.FrameNames->Name(uint64_t(*frame));
                     if (SaveSvg(*renderer, job_.Frame(*frame), job_.Drawing, path, image ? &control_.Stop : nullptr)) {

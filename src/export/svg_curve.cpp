@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <deque>
-#include <numbers>
 
 #include "renderer.h"
 
@@ -16,22 +15,9 @@ namespace {
 // whole: a stroke as wide as the pen between them stays on what they drew.
 constexpr int JoinedSamples = 4;
 
-// A sample counts as back at the start when each angle is within this
-// fraction of a turn of whole turns: a third of a pixel at the figures' reach.
-constexpr double WholeTurns = 1.0 / (3 * 2 * std::numbers::pi * 250);
-
 bool Joined(const SamplePosition& a, const SamplePosition& b)
 {
     return std::abs(a.Column - b.Column) <= JoinedSamples && std::abs(a.Row - b.Row) <= JoinedSamples;
-}
-
-bool AtWholeTurns(uint8_t figureType, const std::array<float, 4>& angles, std::size_t i)
-{
-    for (int k = 0; k < AnglesUsed(figureType); ++k) {
-        const double turns = double(i) * double(angles[std::size_t(k)]) / (2 * std::numbers::pi);
-        if (std::fabs(turns - std::round(turns)) > WholeTurns) return false;
-    }
-    return true;
 }
 
 // The walk, one point a pixel of the surface: where two points fall on one
@@ -113,27 +99,6 @@ std::vector<CurveRun> Runs(const Renderer& renderer, const Walk& walk, const Pen
 }
 
 } // namespace
-
-std::size_t SamplesBeforeRepeat(uint8_t figureType, const std::array<float, 4>& angles,
-                                std::span<const SamplePosition> samples)
-{
-    for (std::size_t i = 1; i < samples.size(); ++i) {
-        if (samples[i] == samples[0] && AtWholeTurns(figureType, angles, i)) return i + 1;
-    }
-    return samples.size();
-}
-
-bool SinglePoint(uint8_t figureType, const std::array<float, 4>& angles, uint16_t steps)
-{
-    for (int k = 0; k < AnglesUsed(figureType); ++k) {
-        if (!std::isfinite(angles[std::size_t(k)])) return false;
-    }
-    const SamplePosition start = ExactSample(figureType, 0, angles);
-    for (uint32_t i = 1; i <= steps; ++i) {
-        if (!(ExactSample(figureType, i, angles) == start)) return false;
-    }
-    return true;
-}
 
 std::vector<CurveRun> CurveRuns(const Renderer& renderer, uint8_t figureType, bool smooth, bool keepHidden)
 {

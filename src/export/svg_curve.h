@@ -21,17 +21,6 @@ struct CurvePoint {
 };
 using CurveRun = std::vector<CurvePoint>;
 
-// How many samples a figure that retraces itself needs: up to and including
-// the first sample that repeats the start, where every angle the figure uses
-// has come round to whole turns (a sample that merely passes the start's
-// pixel does not count); all of them otherwise.
-std::size_t SamplesBeforeRepeat(uint8_t figureType, const std::array<float, 4>& angles,
-                                std::span<const SamplePosition> samples);
-
-// Whether samples 0 .. steps all lie at one place. False when an angle the
-// figure uses is not a number: drawing such a figure fails in its own words.
-bool SinglePoint(uint8_t figureType, const std::array<float, 4>& angles, uint16_t steps);
-
 // The visible runs of the curve the renderer last drew (figure type `figureType`
 // with its angles and `smooth`), or every part with `keepHidden`. In smooth
 // mode the curve is walked one point a surface pixel; without it, samples are

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <utility>
 
 #include "sub_steps.h"
@@ -29,6 +30,19 @@ struct Walker {
         BetweenSubSteps(Scale, line, c0, r0, d0, c, r, d, [this](int x, int y, int16_t z) { OnSurface(x, y, z); });
     }
 };
+
+// A sample counts as back at the start when each angle is within this
+// fraction of a turn of whole turns: a third of a pixel at the figures' reach.
+constexpr double WholeTurns = 1.0 / (3 * 2 * std::numbers::pi * 250);
+
+bool AtWholeTurns(uint8_t figureType, const std::array<float, 4>& angles, std::size_t i)
+{
+    for (int k = 0; k < AnglesUsed(figureType); ++k) {
+        const double turns = double(i) * double(angles[std::size_t(k)]) / (2 * std::numbers::pi);
+        if (std::fabs(turns - std::round(turns)) > WholeTurns) return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -91,6 +105,57 @@ PenReach ReachOf(const Pen& pen)
         reach(c - 1, r), reach(c + 1, r), reach(c, r - 1), reach(c, r + 1);
     }
     return {2 * radius, middle, highest};
+}
+
+namespace {
+
+// The first sample, once the figure has left its start, that repeats it; the
+// count of samples if none does. A slow figure stays on its start's pixel for
+// its first samples while its angles are still within the whole-turn margin.
+std::size_t RepeatOfStart(uint8_t figureType, const std::array<float, 4>& angles,
+                          std::span<const SamplePosition> samples)
+{
+    std::size_t i = 1;
+    while (i < samples.size() && samples[i] == samples[0]) ++i;
+    for (; i < samples.size(); ++i) {
+        if (samples[i] == samples[0] && AtWholeTurns(figureType, angles, i)) return i;
+    }
+    return samples.size();
+}
+
+} // namespace
+
+std::size_t SamplesBeforeRepeat(uint8_t figureType, const std::array<float, 4>& angles,
+                                std::span<const SamplePosition> samples)
+{
+    return std::min(RepeatOfStart(figureType, angles, samples) + 1, samples.size());
+}
+
+bool FigureCurve::SinglePoint() const
+{
+    return std::ranges::all_of(Positions, [&](const SamplePosition& p) { return p == Positions.front(); });
+}
+
+FigureCurve TraceCurve(uint8_t figureType, const std::array<float, 4>& angles, uint16_t steps)
+{
+    CheckAngles(figureType, angles);
+    FigureCurve curve;
+    FigureSampler().Sample(figureType, angles, steps, curve.Positions, &curve.Points);
+    const std::size_t repeat = RepeatOfStart(figureType, angles, curve.Positions);
+    if (repeat < curve.Positions.size()) {
+        curve.Points.resize(repeat);
+        curve.Positions.resize(repeat);
+        curve.Closed = true;
+    }
+    return curve;
+}
+
+bool SinglePoint(uint8_t figureType, const std::array<float, 4>& angles, uint16_t steps)
+{
+    for (int k = 0; k < AnglesUsed(figureType); ++k) {
+        if (!std::isfinite(angles[std::size_t(k)])) return false;
+    }
+    return TraceCurve(figureType, angles, steps).SinglePoint();
 }
 
 } // namespace sinevane

@@ -7,7 +7,7 @@ namespace sinevane {
 
 namespace {
 
-constexpr GridLineSpec Spec(int i, int call)
+constexpr GridLinePlan Plan(int i, int call)
 {
     const auto v = int16_t(250 * i);
     switch (call) {
@@ -18,8 +18,8 @@ constexpr GridLineSpec Spec(int i, int call)
     }
 }
 
-constexpr GridLineSpec Lines[] = {Spec(-1, 1), Spec(-1, 2), Spec(-1, 3), Spec(-1, 4), Spec(0, 1), Spec(0, 2),
-                                  Spec(0, 3),  Spec(0, 4),  Spec(1, 1),  Spec(1, 2),  Spec(1, 3), Spec(1, 4)};
+constexpr GridLinePlan Lines[] = {Plan(-1, 1), Plan(-1, 2), Plan(-1, 3), Plan(-1, 4), Plan(0, 1), Plan(0, 2),
+                                  Plan(0, 3),  Plan(0, 4),  Plan(1, 1),  Plan(1, 2),  Plan(1, 3), Plan(1, 4)};
 
 // Surface position of a figure-space point on the 800 surface.
 int Column(int x, int z) { return x - z + SurfaceSize / 2; }
@@ -27,7 +27,7 @@ int Row(int y, int z) { return y + z + SurfaceSize / 2; }
 
 } // namespace
 
-std::span<const GridLineSpec> GridLineSpecs() { return Lines; }
+std::span<const GridLinePlan> GridLinePlans() { return Lines; }
 
 uint32_t GridColour(double depth800)
 {
@@ -35,7 +35,7 @@ uint32_t GridColour(double depth800)
     return g << 16 | g << 8 | 0xFF;
 }
 
-PixelBlock AxisLineBlock(const SurfaceScale& s, const GridLineSpec& line)
+PixelBlock AxisLineBlock(const SurfaceScale& s, const GridLinePlan& line)
 {
     const int c1 = Column(line.X1, line.Z1), r1 = Row(line.Y1, line.Z1);
     const int c2 = Column(line.X2, line.Z2), r2 = Row(line.Y2, line.Z2);
@@ -43,7 +43,7 @@ PixelBlock AxisLineBlock(const SurfaceScale& s, const GridLineSpec& line)
     return {left, top, s.Position(std::max(c1, c2)) - left + s.Unit, s.Position(std::max(r1, r2)) - top + s.Unit};
 }
 
-DepthAxisRun DepthAxisBlocks(const SurfaceScale& s, const GridLineSpec& line)
+DepthAxisRun DepthAxisBlocks(const SurfaceScale& s, const GridLinePlan& line)
 {
     const int column = s.Position(Column(line.X1, line.Z1)), row = s.Position(Row(line.Y1, line.Z1));
     return {column, row, line.Z1 <= line.Z2 ? 1 : -1, std::abs(s.Position(Column(line.X2, line.Z2)) - column)};
@@ -54,7 +54,7 @@ std::vector<GridStroke> GridStrokes(const SurfaceScale& s)
     std::vector<GridStroke> strokes;
     const double half = s.Unit / 2.0;
     for (std::size_t i = 0; i < std::size(Lines); ++i) {
-        const GridLineSpec& line = Lines[i];
+        const GridLinePlan& line = Lines[i];
         if (std::find(Lines, Lines + i, line) != Lines + i) continue;
         if (line.Z1 != line.Z2) {
             const DepthAxisRun run = DepthAxisBlocks(s, line);

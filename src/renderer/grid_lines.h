@@ -13,13 +13,13 @@ namespace sinevane {
 
 // A line of figure space parallel to one axis: only one coordinate differs
 // between its ends.
-struct GridLineSpec {
+struct GridLinePlan {
     int16_t X1, Y1, Z1, X2, Y2, Z2;
-    bool operator==(const GridLineSpec&) const = default;
+    bool operator==(const GridLinePlan&) const = default;
 };
 
 // The twelve calls of DrawGrid in order; one line comes twice.
-std::span<const GridLineSpec> GridLineSpecs();
+std::span<const GridLinePlan> GridLinePlans();
 
 // Blue deepens toward the viewer: red and green are 128 - z/2, z the depth of
 // the 800 figure, the half truncated toward zero, taken modulo 256.
@@ -30,7 +30,7 @@ uint32_t GridColour(double depth800);
 struct PixelBlock {
     int Column, Row, Width, Height;
 };
-PixelBlock AxisLineBlock(const SurfaceScale& scale, const GridLineSpec& line);
+PixelBlock AxisLineBlock(const SurfaceScale& scale, const GridLinePlan& line);
 
 // A depth-axis line: blocks of Unit x Unit pixels from (Column, Row), block k
 // at (Column - Step * k, Row + Step * k) for k = 0 .. Last, its depth on the
@@ -38,7 +38,7 @@ PixelBlock AxisLineBlock(const SurfaceScale& scale, const GridLineSpec& line);
 struct DepthAxisRun {
     int Column, Row, Step, Last;
 };
-DepthAxisRun DepthAxisBlocks(const SurfaceScale& scale, const GridLineSpec& line);
+DepthAxisRun DepthAxisBlocks(const SurfaceScale& scale, const GridLinePlan& line);
 
 // A grid line as a stroke of Width pixels from the middle of its first block
 // to the middle of its last, with the 800 figure's depth at each end.

@@ -29,7 +29,7 @@ struct SurfacePoint {
     double Column, Row, Depth;
 };
 
-struct GridLineSpec;
+struct GridLinePlan;
 struct PenPlanes;
 class DrawnTiles;
 class TraceScratch;
@@ -99,8 +99,7 @@ private:
     // A block of `width` x `height` pixels from (column, row), each plotted at
     // one depth; `writeDepth` false colours the winners only.
     void PlotBlock(int column, int row, int width, int height, int16_t depth, uint32_t colour, bool writeDepth);
-    void GridLine(const GridLineSpec& line);
-    void CheckAngles(uint8_t figureType) const;
+    void GridLine(const GridLinePlan& line);
     template <class Record, bool Scaled>
     void Trace(Record* record);
     void FillCoverageBand(int first) const;

@@ -95,7 +95,7 @@ void Renderer::PlotBlock(int column, int row, int width, int height, int16_t dep
 
 // A line across or down, each pixel of the 800 surface turned into its block
 // of Unit x Unit pixels.
-void Renderer::GridLine(const GridLineSpec& line)
+void Renderer::GridLine(const GridLinePlan& line)
 {
     const PixelBlock b = AxisLineBlock(scale_, line);
     PlotBlock(b.Column, b.Row, b.Width, b.Height, scale_.Depth(line.Z1), GridColour(line.Z1), true);
@@ -124,7 +124,7 @@ void Renderer::GridLineZ(int16_t x, int16_t y, int16_t z1, int16_t z2)
 
 void Renderer::DrawGrid()
 {
-    for (const GridLineSpec& line : GridLineSpecs()) {
+    for (const GridLinePlan& line : GridLinePlans()) {
         if (line.Z1 != line.Z2) GridLineZ(line.X1, line.Y1, line.Z1, line.Z2);
         else GridLine(line);
     }

@@ -81,24 +81,13 @@ void Renderer::SetAngles(float a, float b, float c, float d)
     angles_ = RadiansPerSample(a, b, c, d);
 }
 
-// A coefficient that is not a number would make every sample invalid; the
-// figure stops before its first stamp and keeps the cleared surface and grid.
-void Renderer::CheckAngles(uint8_t figureType) const
-{
-    static const char* const names[] = {"a", "b", "c", "d"};
-    for (int k = 0; k < AnglesUsed(figureType); ++k) {
-        if (!std::isfinite(angles_[std::size_t(k)])) {
-            throw RenderError(std::string("Invalid floating point operation: coefficient ") + names[k] +
-                              " is not a finite number");
-        }
-    }
-}
-
 void Renderer::DrawFigure(uint8_t figureType)
 {
     ClearFigure();
     if (gridFlag_) DrawGrid();
-    CheckAngles(figureType);
+    // A coefficient that is not a number would make every sample invalid; the
+    // figure stops before its first stamp and keeps the cleared surface and grid.
+    CheckAngles(figureType, angles_);
 
     TraceScratch& t = *scratch_;
     t.Sampler.Sample(figureType, angles_, steps_, t.Samples);

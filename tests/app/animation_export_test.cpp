@@ -186,6 +186,29 @@ TEST_F(AnimationExportTest, AFullDiskIsShownAndLosesNothingElse)
     EXPECT_EQ(panel->Frame(), 0);
 }
 
+TEST_F(AnimationExportTest, NamesThatHoldNoAnimationAreRefusedAndWriteNothing)
+{
+    test::Scene scene;
+    ASSERT_TRUE(scene.Ready());
+    const QString folder = QString::fromStdString(scene.Path(""));
+    Light();
+    const struct {
+        const char* name;
+        const char* why;
+    } cases[] = {{"knot.stl", "a mesh holds one figure"}, {"knot.obj", "a mesh holds one figure"}, {"knot.txt", "ends in none of"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        errors.clear();
+        nextChoice = folder + c.name;
+        Click(panel->ExportButton);
+        EXPECT_EQ(panel->RunningExport(), nullptr);
+        ASSERT_EQ(errors.size(), 1u) << "one message";
+        EXPECT_THAT(errors[0].toStdString(), ::testing::HasSubstr(c.why));
+        EXPECT_TRUE(Files(folder).isEmpty());
+    }
+    EXPECT_TRUE(panel->ExportButton->isEnabled());
+}
+
 // Watches the drawing area's paint events.
 class PaintWatch : public QObject {
 public:

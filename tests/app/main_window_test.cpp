@@ -1447,7 +1447,9 @@ INSTANTIATE_TEST_SUITE_P(
                                   {"PNG image", "*.png", "png"},
                                   {"WebP image", "*.webp", "webp"},
                                   {"GIF image", "*.gif", "gif"},
-                                  {"SVG drawing", "*.svg", "svg"}},
+                                  {"SVG drawing", "*.svg", "svg"},
+                                  {"STL mesh", "*.stl", "stl"},
+                                  {"OBJ mesh", "*.obj", "obj"}},
                                  true}),
     CaseName<DialogCase>);
 

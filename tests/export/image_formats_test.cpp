@@ -43,7 +43,7 @@ TEST(ImageFormats, TheExtensionOfTheFileNameChoosesInAnyCase)
         const ImageFormatInfo* format = FormatOfName(c.path);
         EXPECT_STREQ(format ? format->Extension : nullptr, c.format) << c.path;
     }
-    EXPECT_EQ(ExtensionList(), ".bmp, .png, .webp, .gif or .svg");
+    EXPECT_EQ(ExtensionList(), ".bmp, .png, .webp, .gif, .svg, .stl or .obj");
     for (const ImageFormatInfo& f : ImageFormats()) EXPECT_EQ(&FormatInfo(f.Format), &f);
     EXPECT_FALSE(FormatInfo(ImageFormat::Bmp).Transparency);
 }
@@ -102,13 +102,20 @@ using SaveImageTest = test::TempFolderTest;
 TEST_F(SaveImageTest, EachFormatByItsNameWithNothingLeftBeside)
 {
     const test::TestPicture p = test::Pattern(13, 11, 20, false);
+    std::ptrdiff_t pictures = 0;
     for (const ImageFormatInfo& f : ImageFormats()) {
-        if (f.Vector) continue;
+        if (f.Kind == FormatKind::Mesh) {
+            EXPECT_THAT([&] { SaveImage(p.View(), Path(std::string("mesh.") + f.Extension)); },
+                        ThrowsFileError("is made from the figure's curve, not from its pixels"));
+            continue;
+        }
+        if (f.Kind == FormatKind::Drawing) continue;
+        ++pictures;
         const std::string path = Path(std::string("picture.") + f.Extension);
         SaveImage(p.View(), path);
         EXPECT_EQ(test::ReadAll(path), EncodeImage(f.Format, p.View())) << f.Extension;
     }
-    EXPECT_EQ(std::distance(fs::directory_iterator(Dir()), fs::directory_iterator()), 4);
+    EXPECT_EQ(std::distance(fs::directory_iterator(Dir()), fs::directory_iterator()), pictures);
 }
 
 TEST_F(SaveImageTest, RefusesWhatTheNameCannotHoldAndWritesNothing)
@@ -117,7 +124,7 @@ TEST_F(SaveImageTest, RefusesWhatTheNameCannotHoldAndWritesNothing)
     const test::TestPicture opaque = test::Pattern(13, 11, 20, false);
     const test::TestPicture transparent = test::Pattern(13, 11, 20, true);
     EXPECT_THAT([&] { SaveImage(opaque.View(), Path("photo.jpg")); },
-                ThrowsFileError("the name must end in .bmp, .png, .webp, .gif or .svg"));
+                ThrowsFileError("the name must end in .bmp, .png, .webp, .gif, .svg, .stl or .obj"));
     EXPECT_THAT([&] { SaveImage(opaque.View(), Path("noextension")); }, ThrowsFileError("noextension"));
     EXPECT_THAT([&] { SaveImage(transparent.View(), Path("old.bmp")); },
                 ThrowsFileError("has no transparency; choose .png, .webp, .gif or .svg"));

@@ -359,6 +359,12 @@ TEST(SvgCurve, AFigureThatRetracesItselfIsWrittenOnce)
     samples[100] = samples[0];
     EXPECT_EQ(SamplesBeforeRepeat(1, angles, samples), 361u);
     EXPECT_EQ(SamplesBeforeRepeat(1, RadiansPerSample(3, 5, 7.5f, 0), samples), 400u);
+
+    // A slow figure lingers on its first pixel near no turn at all: not a return.
+    const auto slow = RadiansPerSample(0.05f, 0, 0, 0);
+    for (uint32_t i = 0; i < samples.size(); ++i) samples[i] = ExactSample(1, i, slow);
+    ASSERT_EQ(samples[1], samples[0]);
+    EXPECT_EQ(SamplesBeforeRepeat(1, slow, samples), 400u);
 }
 
 TEST(SvgCurve, AFigureOfOnePointHasNoLine)

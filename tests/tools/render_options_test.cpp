@@ -156,9 +156,9 @@ TEST(RenderOptionsTest, BadArgumentsAreUsageErrorsThatSayWhy)
         {{"--color", "FFF", "-o", "x.bmp"}, "--color takes six hex digits RRGGBB"},
         {{"--color", "GG0000", "-o", "x.bmp"}, "--color takes six hex digits RRGGBB"},
         {{"--color", "0x-FFFFF", "-o", "x.bmp"}, "--color takes six hex digits RRGGBB"},
-        {{"-o", "x.jpg"}, "-o takes a file name ending in .bmp, .png, .webp, .gif or .svg, or - for standard output, "
+        {{"-o", "x.jpg"}, "-o takes a file name ending in .bmp, .png, .webp, .gif, .svg, .stl or .obj, or - for standard output, "
                           "not \"x.jpg\""},
-        {{"-o", "x"}, "-o takes a file name ending in .bmp, .png, .webp, .gif or .svg"},
+        {{"-o", "x"}, "-o takes a file name ending in .bmp, .png, .webp, .gif, .svg, .stl or .obj"},
         // Sizes and backgrounds.
         {{"--size", "99", "-o", "x.png"}, "--size takes a whole number from 100 to 8192, not \"99\""},
         {{"--size", "8193", "-o", "x.png"}, "--size takes a whole number from 100 to 8192, not \"8193\""},
@@ -205,7 +205,7 @@ TEST(RenderOptionsTest, BadArgumentsAreUsageErrorsThatSayWhy)
         {{"--sweep", "a=0:1", "-o", "f%x.png"}, "\"%x\" is not one"},
         {{"--sweep", "a=0:1", "-o", "f%123d.png"}, "\"%123d\" is not one"},
         {{"--sweep", "a=0:1", "-o", "f%d%.png"}, "\"%.\" is not one"},
-        {{"--sweep", "a=0:1", "-o", "f%d.jpg"}, "-o takes a file name ending in .bmp, .png, .webp, .gif or .svg"},
+        {{"--sweep", "a=0:1", "-o", "f%d.jpg"}, "-o takes a file name ending in .bmp, .png, .webp, .gif, .svg, .stl or .obj"},
         {{"--sweep", "a=0:1", "--fps", "51", "-o", "f.gif"},
          "--fps takes a whole number from 1 to 50 for a GIF, not 51: GIF delays are whole hundredths of a second"},
         {{"--sweep", "a=0:1", "--save-settings", "s.q3d"}, "--sweep needs -o"},
@@ -272,6 +272,26 @@ TEST(RenderOptionsTest, OutputsTakeTheirFormatSizeAndBackground)
         EXPECT_EQ(o.Format, c.format) << Line(c.args);
         EXPECT_EQ(o.Size, c.size) << Line(c.args);
         EXPECT_EQ(o.Background, c.background) << Line(c.args);
+    }
+}
+
+TEST(RenderOptionsTest, MeshesTakeTheirFormatAndAMillimetreSize)
+{
+    const struct {
+        Args args;
+        ImageFormat format;
+        double size;
+    } cases[] = {
+        {{"-o", "x.stl"}, ImageFormat::Stl, 100},
+        {{"-o", "x.OBJ", "--mesh-size", "12.5"}, ImageFormat::Obj, 12.5},
+        {{"-o", "x.stl", "--mesh-size=10", "--background", "white"}, ImageFormat::Stl, 10},
+        {{"--mesh-size", "2000", "-o", "x.stl", "--mesh-size", "1e3"}, ImageFormat::Stl, 1000},
+    };
+    for (const auto& c : cases) {
+        const RenderOptions o = ParseRenderOptions(c.args);
+        EXPECT_EQ(o.Kind, OutputKind::Image) << Line(c.args);
+        EXPECT_EQ(o.Format, c.format) << Line(c.args);
+        EXPECT_EQ(o.MeshSize, c.size) << Line(c.args);
     }
 }
 
