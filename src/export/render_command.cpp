@@ -45,7 +45,7 @@ std::vector<std::string> RenderCommand(const RenderJob& job)
     }
     if (job.Size != DefaultImageSize) words.insert(words.end(), {"--size", std::to_string(job.Size)});
     // A drawing has no background unless asked for; a picture has one.
-    const bool drawing = FormatInfo(job.Format).Vector;
+    const bool drawing = FormatInfo(job.Format).Kind == FormatKind::Drawing;
     if (job.Background != (drawing ? Background::Transparent : Background::Opaque)) {
         words.insert(words.end(), {"--background", job.Background == Background::Transparent ? "none" : "white"});
     }

@@ -81,7 +81,7 @@ TEST(RenderCommand, ReadsBackAsTheSameJob)
         EXPECT_EQ(back.Fps, job.Fps);
         EXPECT_EQ(back.Size, job.Size);
         EXPECT_EQ(back.Background, job.Background);
-        if (FormatInfo(job.Format).Vector) {
+        if (FormatInfo(job.Format).Kind == FormatKind::Drawing) {
             EXPECT_EQ(back.Drawing.StrokeWidth, job.Drawing.StrokeWidth);
             EXPECT_EQ(back.Drawing.Hidden, job.Drawing.Hidden);
             EXPECT_EQ(back.Drawing.Backdrop, job.Drawing.Backdrop);
