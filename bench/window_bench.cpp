@@ -6,7 +6,8 @@
 // "/2x".
 // Playback/heavy_frame: the animation panel's playback, from the tick at which
 // a frame is due to its pixels on the drawing area's backing store, for the
-// heaviest figure that does not repeat itself, every frame a new value.
+// heaviest figure that does not repeat itself, every frame a new value of d,
+// which this figure does not use.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -74,7 +75,9 @@ void PlaybackFrame(benchmark::State& state)
     form.OpenAnimationPanel();
     AnimationPanel& panel = *form.Animation();
     QCoreApplication::processEvents();
-    panel.Value->setCurrentIndex(1);
+    // Figure 1 has no d: each frame is a new value and still this very figure
+    // (a swept b would leave it for its slower neighbours).
+    panel.Value->setCurrentIndex(3);
     panel.Frames->setValue(100000);
     panel.Fps->setValue(25);
     auto now = AnimationPanel::Clock::now();
