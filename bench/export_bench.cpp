@@ -1,7 +1,10 @@
 // The typical figure's 800 x 800 surface encoded in each format, with Qt's
 // PNG writer at its default settings as the base line. Processor time; the
 // counter "bytes" is the encoded size, "png_qt_ratio" Encode/png's time and
-// size against Qt's, measured in the same run.
+// size against Qt's, measured in the same run. Export/svg_heavy draws the
+// heaviest unrepeated figure and writes its SVG drawing, against the raster
+// render alone (Export/svg_heavy_raster); its counter "raster_ratio" is the
+// ratio of the two, measured in the same run.
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>
@@ -9,13 +12,16 @@
 #include <QImage>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 #include "image_output.h"
+#include "mesh_output.h"
 #include "render_figure.h"
 #include "renderer.h"
 #include "surface_image.h"
 #include "surface_view.h"
+#include "svg_writer.h"
 
 namespace {
 
@@ -67,6 +73,82 @@ void EncodeQt(benchmark::State& state)
     state.counters["bytes"] = double(size);
 }
 
+DrawingSettings HeaviestUnrepeated()
+{
+    DrawingSettings s;
+    s.Coefficients = {179, 89, 91, 0};
+    s.StepCount = 1000;
+    s.Smooth = true;
+    s.Grid = true;
+    return s;
+}
+
+double Seconds(const std::function<void()>& work, int times)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < times; ++i) work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / times;
+}
+
+void SvgHeavy(benchmark::State& state)
+{
+    const DrawingSettings s = HeaviestUnrepeated();
+    Renderer renderer;
+    std::size_t size = 0;
+    const auto drawing = [&] {
+        RenderFigure(renderer, s);
+        MemorySink out;
+        WriteSvg(renderer, s, {}, out);
+        size = out.Bytes.size();
+        benchmark::DoNotOptimize(out.Bytes.data());
+    };
+    for (auto _ : state) drawing();
+    state.counters["bytes"] = double(size);
+    state.counters["raster_ratio"] = Seconds(drawing, 5) / Seconds([&] { RenderFigure(renderer, s); }, 5);
+}
+
+void SvgHeavyRaster(benchmark::State& state)
+{
+    const DrawingSettings s = HeaviestUnrepeated();
+    Renderer renderer;
+    for (auto _ : state) RenderFigure(renderer, s);
+}
+
+// The STL of the 65,535-sample figure against its raster render, both timed
+// in the same run: "raster_ratio" is the STL's time over the render's.
+DrawingSettings MaxStepsFigure()
+{
+    DrawingSettings s;
+    s.FigureType = 2;
+    s.Coefficients = {0.01f, 0.02f, 0.03f, 0.04f};
+    s.StepCount = 65535;
+    s.Smooth = 1;
+    return s;
+}
+
+void StlMaxSteps(benchmark::State& state)
+{
+    const DrawingSettings settings = MaxStepsFigure();
+    std::size_t triangles = 0, size = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        const TubeMesh mesh = FigureMesh(settings, DefaultMeshSize);
+        const std::vector<std::byte> bytes = EncodeMesh(ImageFormat::Stl, mesh);
+        triangles = mesh.Triangles.size();
+        size = bytes.size();
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    const double stl = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
+                       double(state.iterations());
+    Renderer renderer;
+    RenderFigure(renderer, settings); // warm
+    const double raster = 1000 * Seconds([&] { RenderFigure(renderer, settings); }, 20);
+    state.counters["triangles"] = double(triangles);
+    state.counters["bytes"] = double(size);
+    state.counters["raster_ms"] = raster;
+    state.counters["raster_ratio"] = stl / raster;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -76,6 +158,9 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("Encode/gif", EncodeOurs, ImageFormat::Gif)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Encode/webp", EncodeOurs, ImageFormat::WebP)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Encode/bmp", EncodeOurs, ImageFormat::Bmp)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Export/svg_heavy", SvgHeavy)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Export/svg_heavy_raster", SvgHeavyRaster)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Export/stl_max_steps", StlMaxSteps)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -4,13 +4,22 @@
 // reports its speed-up over the plain renderer's render alone, at 800. With
 // QT_SCALE_FACTOR=2 the window draws its figure at 1600, and the names end in
 // "/2x".
+// Playback/heavy_frame: the animation panel's playback, from the tick at which
+// a frame is due to its pixels on the drawing area's backing store, for the
+// heaviest figure that does not repeat itself, every frame a new value of d,
+// which this figure does not use.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QSpinBox>
+
+#include <chrono>
 
 #include <memory>
 #include <string>
 
+#include "animation_panel.h"
 #include "main_window.h"
 #include "plain_timing.h"
 #include "renderer.h"
@@ -53,6 +62,36 @@ DrawingSettings Figure(float a, float b, float c, uint16_t steps, bool smooth, b
     return s;
 }
 
+void PlaybackFrame(benchmark::State& state)
+{
+    auto renderer = std::make_unique<Renderer>(DrawingAreaSide());
+    TForm1 form(*renderer);
+    form.show();
+    auto& s = form.Settings;
+    s.Coefficients = {179, 89, 91, 0};
+    s.StepCount = 1000;
+    s.Smooth = true;
+    s.Grid = true;
+    form.OpenAnimationPanel();
+    AnimationPanel& panel = *form.Animation();
+    QCoreApplication::processEvents();
+    // Figure 1 has no d: each frame is a new value and still this very figure
+    // (a swept b would leave it for its slower neighbours).
+    panel.Value->setCurrentIndex(3);
+    panel.Frames->setValue(100000);
+    panel.Fps->setValue(25);
+    auto now = AnimationPanel::Clock::now();
+    panel.Now = [&now] { return now; };
+    panel.Play();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        now += std::chrono::milliseconds(40); // the next frame falls due
+        panel.Tick();
+        QCoreApplication::processEvents(); // the blit of the drawing area
+    }
+    panel.Pause();
+}
+
 void Register(const std::string& figure, const DrawingSettings& settings)
 {
     const int scale = DrawingAreaSide() / SurfaceSize;
@@ -70,6 +109,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     Register("typical", Figure(3, 5, 7, 400, false, false));
     Register("heaviest", Figure(180, 90, 90, 1000, true, true));
+    benchmark::RegisterBenchmark("Playback/heavy_frame", PlaybackFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -2,6 +2,8 @@
 
 #include "value_readers.h"
 
+#include "mesh_output.h"
+
 namespace sinevane {
 
 Background ParseBackground(const std::string& text)
@@ -9,6 +11,32 @@ Background ParseBackground(const std::string& text)
     if (text == "white") return Background::Opaque;
     if (text == "none") return Background::Transparent;
     throw UsageError("--background takes white or none, not " + Quoted(text));
+}
+
+double ParseMeshSize(const std::string& text)
+{
+    const std::optional<double> v = ParseReal(text);
+    if (!v || !(*v >= MinMeshSize && *v <= MaxMeshSize)) {
+        throw UsageError("--mesh-size takes millimetres from " + CoefficientText(float(MinMeshSize)) + " to " +
+                         CoefficientText(float(MaxMeshSize)) + ", not " + Quoted(text));
+    }
+    return *v;
+}
+
+double ParseStrokeWidth(const std::string& text)
+{
+    const std::optional<double> v = ParseReal(text);
+    if (!v || !(*v >= MinStrokeWidth && *v <= MaxStrokeWidth)) {
+        throw UsageError("--stroke-width takes a number of pixels from 0.1 to 1000, not " + Quoted(text));
+    }
+    return *v;
+}
+
+HiddenLines ParseHidden(const std::string& text)
+{
+    if (text == "remove") return HiddenLines::Remove;
+    if (text == "keep") return HiddenLines::Keep;
+    throw UsageError("--hidden takes remove or keep, not " + Quoted(text));
 }
 
 } // namespace sinevane

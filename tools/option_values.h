@@ -5,10 +5,20 @@
 #include <string>
 
 #include "image_view.h"
+#include "svg_writer.h"
 
 namespace sinevane {
 
 // white or none.
 Background ParseBackground(const std::string& text);
+
+// Pixels within MinStrokeWidth..MaxStrokeWidth.
+double ParseStrokeWidth(const std::string& text);
+
+// remove or keep.
+HiddenLines ParseHidden(const std::string& text);
+
+// Millimetres from MinMeshSize to MaxMeshSize, a decimal number.
+double ParseMeshSize(const std::string& text);
 
 } // namespace sinevane

@@ -24,10 +24,12 @@ std::string RenderHelpText()
            "\n"
            "Options:\n"
            "  -o, --output FILE      image to write, by its extension: .bmp (the program's BMP format), .png,\n"
-           "                         .webp (lossless) or .gif; - writes a PNG to standard output\n"
+           "                         .webp (lossless), .gif, .svg (lines) or .stl and .obj (a solid), see\n"
+           "                         below; - writes a PNG to standard output\n"
            "  --size N               picture size in pixels a side, 100..8192 (default 800)\n"
            "  --background KIND      white (default) or none: every pixel no pen or grid line touched is\n"
-           "                         transparent; PNG, WebP and GIF only\n"
+           "                         transparent; PNG, WebP, GIF and SVG only (an SVG drawing has no\n"
+           "                         background unless white is given)\n"
            "  --settings FILE        start from a settings file (.q3d); options on the line override it\n"
            "  --save-settings FILE   write the effective settings as a settings file (besides or instead of -o)\n"
            "  --figure N             figure type, 0..255 (1..3 are the figures; others draw one pen at the origin)\n"
@@ -53,6 +55,17 @@ std::string RenderHelpText()
            "                         or FILE.webp or FILE.gif: one looping animation (GIF: exact colours up\n"
            "                         to 256 a frame, else reduced by giflib's GifQuantizeBuffer);\n"
            "                         or -: the frames as a PNG stream on standard output\n"
+           "\n"
+           "SVG drawings (-o FILE.svg), for pen plotters and vector editors:\n"
+           "  --stroke-width PX      width of the curve's strokes in pixels of the picture, 0.1..1000\n"
+           "                         (default: the pen's width at --size)\n"
+           "  --hidden KIND          remove (default): only the parts of the curve the picture shows;\n"
+           "                         keep: every part\n"
+           "\n"
+           "Meshes for 3-D printing:\n"
+           "  -o FILE                a name ending in .stl (binary STL) or .obj (Wavefront OBJ): the figure as\n"
+           "                         a closed tube of the pen's width, in millimetres, with the figure's -y up\n"
+           "  --mesh-size MM         the tube's largest extent in millimetres, 10..1000 (default 100)\n"
            "\n"
            "Exit status:\n"
            "  0  success\n"
@@ -132,6 +145,9 @@ void ClassifyOutput(RenderOptions& o)
                          Quoted(o.Output));
     }
     o.Format = format->Format;
+    if (IsMesh(*format) && o.Sweep) {
+        throw UsageError("--sweep writes pictures; " + Quoted(o.Output) + " is a mesh, which holds one figure");
+    }
     // A sweep is one file where the format has animations, named as given;
     // else a file per frame.
     if (!o.Sweep) {
@@ -141,6 +157,23 @@ void ClassifyOutput(RenderOptions& o)
     } else {
         o.Kind = OutputKind::Frames;
         o.FrameNames = FramePattern::Parse(o.Output);
+    }
+}
+
+// A mesh is one figure in millimetres: no frames, no pixels.
+void CheckMeshOutput(const RenderOptions& o, bool sizeGiven, bool meshSizeGiven)
+{
+    const bool mesh = o.Kind != OutputKind::None && o.Kind != OutputKind::Stream && IsMesh(FormatInfo(o.Format));
+    if (!mesh) {
+        if (meshSizeGiven) throw UsageError("--mesh-size needs -o with a " + ExtensionList(IsMesh) + " file");
+        return;
+    }
+    if (sizeGiven) {
+        throw UsageError("--size counts a picture's pixels; " + Quoted(o.Output) +
+                         " is a mesh, sized in millimetres by --mesh-size MM");
+    }
+    if (o.Background == Background::Transparent) {
+        throw UsageError("--background none is for pictures; " + Quoted(o.Output) + " is a mesh, which has none");
     }
 }
 
@@ -203,7 +236,9 @@ struct RenderCommandLine::Grammar {
     CLI::App App{"", "sinevane-render"};
     Value Output{"-o,--output"}, SettingsFile{"--settings"}, SaveSettings{"--save-settings"}, Figure{"--figure"},
         Steps{"--steps"}, Pen{"--pen"}, Color{"--color"}, Sweep{"--sweep"}, Frames{"--frames"}, Fps{"--fps"},
-        Jobs{"-j,--jobs"}, Seed{"--seed"}, Size{"--size"}, BackgroundKind{"--background"};
+        Jobs{"-j,--jobs"}, Seed{"--seed"}, Size{"--size"}, BackgroundKind{"--background"},
+        StrokeWidth{"--stroke-width"}, Hidden{"--hidden"};
+    Value MeshSize{"--mesh-size"};
     std::array<Value, 4> Coefficients{Value{"--a"}, Value{"--b"}, Value{"--c"}, Value{"--d"}};
     CLI::Option *Smooth, *NoSmooth, *Grid, *NoGrid, *Help, *Version, *Random;
 
@@ -211,7 +246,7 @@ struct RenderCommandLine::Grammar {
     {
         return {&Output, &SettingsFile, &SaveSettings, &Figure, &Steps, &Pen, &Color, &Sweep, &Frames, &Fps,
                 &Jobs, &Seed, &Size, &BackgroundKind, &Coefficients[0], &Coefficients[1], &Coefficients[2],
-                &Coefficients[3]};
+                &Coefficients[3], &StrokeWidth, &Hidden, &MeshSize};
     }
 
     Grammar()
@@ -282,9 +317,15 @@ struct RenderCommandLine::Grammar {
         if (Seed.Given()) o.Seed = ParseWhole("--seed", Seed.Text, 0, std::numeric_limits<uint64_t>::max());
         if (Size.Given()) o.Size = int(ParseWhole("--size", Size.Text, MinImageSize, MaxImageSize));
         if (BackgroundKind.Given()) o.Background = ParseBackground(BackgroundKind.Text);
+        if (StrokeWidth.Given()) o.StrokeWidth = ParseStrokeWidth(StrokeWidth.Text);
+        if (Hidden.Given()) o.Hidden = ParseHidden(Hidden.Text);
+        if (MeshSize.Given()) o.MeshSize = ParseMeshSize(MeshSize.Text);
         CheckTogether(o);
+        CheckDrawing(o);
         return o;
     }
+
+    void CheckMesh(const RenderOptions& o) const { CheckMeshOutput(o, Size.Given(), MeshSize.Given()); }
 
     // What the options mean together.
     void CheckTogether(RenderOptions& o) const
@@ -299,7 +340,7 @@ struct RenderCommandLine::Grammar {
             const bool alsoGiven =
                 o.Sweep->Setting == SweptSetting::Steps ? Steps.Given() : Coefficients[swept].Given();
             if (alsoGiven) {
-                const std::string name = SweepName(o.Sweep->Setting);
+                const std::string name = SweepNames[std::size_t(o.Sweep->Setting)];
                 throw UsageError("--sweep " + name + " and --" + name + " both set " + name + "; give only one");
             }
         }
@@ -307,10 +348,28 @@ struct RenderCommandLine::Grammar {
             throw UsageError("nothing to write: give -o FILE or --save-settings FILE");
         }
         ClassifyOutput(o);
+        CheckMesh(o);
         CheckFormat(o);
         if (SettingsOverPicture(o)) {
             throw UsageError("-o and --save-settings name the same file " + Quoted(o.SaveSettings) +
                              "; the settings would replace the picture");
+        }
+    }
+
+    // The options of SVG drawings, which no other format takes. A drawing has
+    // no background unless one is asked for.
+    void CheckDrawing(RenderOptions& o) const
+    {
+        const bool drawing = o.Kind != OutputKind::None && o.Kind != OutputKind::Stream && FormatInfo(o.Format).Kind == FormatKind::Drawing;
+        if (drawing) {
+            if (!BackgroundKind.Given()) o.Background = Background::Transparent;
+            return;
+        }
+        for (const Value* v : {&StrokeWidth, &Hidden}) {
+            if (v->Given()) {
+                throw UsageError(v->Option->get_name() + " takes .svg output" +
+                                 (o.Output.empty() ? std::string() : "; " + Quoted(o.Output) + " is not one"));
+            }
         }
     }
 };
@@ -343,9 +402,22 @@ DrawingSettings ApplyOptions(DrawingSettings base, const RenderOptions& options)
     return base;
 }
 
-int DefaultJobs()
+RenderJob MakeRenderJob(const RenderOptions& options, const DrawingSettings& base)
 {
-    return std::clamp(int(std::thread::hardware_concurrency()), 1, MaxJobs);
+    RenderJob job;
+    job.Base = base;
+    job.Sweep = options.Sweep;
+    job.Frames = options.Sweep ? options.Frames : 1;
+    job.Output = options.Kind;
+    job.Format = options.Format;
+    job.Size = options.Size;
+    job.Background = options.Background;
+    job.Drawing = {options.StrokeWidth, options.Hidden, options.Background};
+    job.Path = options.Output;
+    job.FrameNames = options.FrameNames;
+    job.Fps = options.Fps;
+    job.Jobs = options.Jobs;
+    return job;
 }
 
 } // namespace sinevane

@@ -10,27 +10,17 @@
 #include <vector>
 
 #include "frame_pattern.h"
+#include "render_job.h"
+#include "sweep.h"
 #include "image_formats.h"
+#include "mesh_output.h"
 #include "settings.h"
 #include "sweep.h"
 #include "value_readers.h" // UsageError, which the tool prints with a hint to --help
 #include "surface_view.h"
+#include "svg_writer.h"
 
 namespace sinevane {
-
-constexpr int MaxJobs = 256;
-// GIF delays are whole hundredths of a second, and players hold a frame
-// shorter than two of them longer than asked.
-constexpr int MaxGifFps = 50;
-
-// Where the pictures go.
-enum class OutputKind {
-    None,      // only --save-settings
-    Image,     // one picture file
-    Frames,    // one picture file per frame, named by a pattern
-    Animation, // one animated .webp or .gif file
-    Stream,    // "-": PNG on standard output, one per frame
-};
 
 // What the line says; values it does not give come from the settings file, from
 // --random or from the start-up settings.
@@ -40,7 +30,11 @@ struct RenderOptions {
     std::optional<FramePattern> FrameNames; // for OutputKind::Frames
     ImageFormat Format = ImageFormat::Png;  // of every picture written
     int Size = DefaultImageSize;            // pixels a side
-    sinevane::Background Background = sinevane::Background::Opaque;
+    sinevane::Background Background = sinevane::Background::Opaque; // SVG: Transparent unless given
+    // SVG drawings.
+    std::optional<double> StrokeWidth;
+    HiddenLines Hidden = HiddenLines::Remove;
+    double MeshSize = DefaultMeshSize;      // millimetres, for a .stl or .obj
     std::string SettingsFile; // start from this settings file
     std::string SaveSettings; // write the effective settings here
     std::optional<uint8_t> Figure;
@@ -82,7 +76,7 @@ private:
 // The settings given on the line laid over `base`.
 DrawingSettings ApplyOptions(DrawingSettings base, const RenderOptions& options);
 
-// The number of cores, within 1..MaxJobs.
-int DefaultJobs();
+// The job the line asks for, with `base` as the effective settings.
+RenderJob MakeRenderJob(const RenderOptions& options, const DrawingSettings& base);
 
 } // namespace sinevane

@@ -10,8 +10,9 @@
 #include <string>
 
 #include "file_io.h"
+#include "mesh_output.h"
 #include "random_figure.h"
-#include "render_job.h"
+#include "render_command.h"
 #include "render_options.h"
 #include "settings_file.h"
 
@@ -83,15 +84,7 @@ public:
     {
         if (!shown_) return;
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-        char text[128];
-        int n = std::snprintf(text, sizeof text, "%d/%d frames", done, frames_);
-        if (done > 0 && seconds > 0) {
-            const double rate = done / seconds;
-            const long left = long((frames_ - done) / rate + 0.5);
-            n += std::snprintf(text + n, sizeof text - std::size_t(n), "  %.1f frames/s  %ld:%02ld left", rate,
-                               left / 60, left % 60);
-        }
-        Put(std::string(text, std::size_t(n)));
+        Put(ProgressText(done, frames_, seconds));
     }
 
     void Clear()
@@ -154,8 +147,21 @@ int main(int argc, char** argv)
             WriteToStream(toErr ? STDERR_FILENO : STDOUT_FILENO, EquivalentOptions(settings, swept) + "\n",
                           toErr ? "standard error" : "standard output");
         }
-        if (options.Kind != OutputKind::None) {
+        if (options.Kind == OutputKind::Image && IsMesh(FormatInfo(options.Format))) {
+            try {
+                SaveFigureMesh(settings, options.Output, options.MeshSize);
+            } catch (const SinglePointError& e) {
+                SayError(std::string(e.what()) + "\n" + RenderHelpHint); // a usage error: nothing is written
+                return 2;
+            }
+        } else if (options.Kind != OutputKind::None) {
             const RenderJob job = MakeRenderJob(options, settings);
+            try {
+                CheckDrawable(job);
+            } catch (const UsageError& e) {
+                SayError(std::string(e.what()) + "\n" + RenderHelpHint);
+                return 2;
+            }
             ProgressLine progress(job.Sweep && ::isatty(STDERR_FILENO), job.Frames);
             try {
                 if (RunRenderJob(job, Control, [&] { progress.Show(Control.FramesDone); }) == JobResult::Stopped) {

@@ -12,6 +12,9 @@
 #include <QShortcut>
 #include <QTimer>
 
+#include <utility>
+
+#include "animation_panel.h"
 #include "application.h"
 #include "device_scale.h"
 #include "image_formats.h"
@@ -113,6 +116,7 @@ void TForm1::CreateShortcuts()
         case KeyAction::Undo: action = &TForm1::Undo; break;
         case KeyAction::Redo: action = &TForm1::Redo; break;
         case KeyAction::Help: action = &TForm1::helpBtnClick; break;
+        case KeyAction::Animation: action = &TForm1::OpenAnimationPanel; break;
         case KeyAction::Quit: break;
         case KeyAction::Control: continue;
         }
@@ -227,6 +231,7 @@ void TForm1::StepValue()
 // a settings file replaces nothing.
 void TForm1::OpenSettingsFile(const FileName& path, ForeignFile foreign)
 {
+    StopPlayback();
     LetGoOfValueBoxes();
     const SettingsRecord record = LoadSettingsFile(path.Bytes());
     DrawingSettings loaded = Settings;
@@ -255,9 +260,13 @@ bool TForm1::SaveSettings()
     RecordBuffer = MakeSettingsRecord(Settings);
     const auto path = SaveDialog1.Execute();
     if (!path) return false;
-    SaveSettingsFile(path->Bytes(), RecordBuffer);
-    savedRecord_ = RecordBuffer;
-    return true;
+    const SettingsRecord record = RecordBuffer;
+    const bool saved = RunSave(*path, [record, bytes = path->Bytes()](const std::atomic<bool>&) {
+        SaveSettingsFile(bytes, record);
+        return true;
+    });
+    if (saved) savedRecord_ = record;
+    return saved;
 }
 
 bool TForm1::Unsaved() const { return MakeSettingsRecord(Settings) != savedRecord_; }
@@ -273,13 +282,35 @@ bool TForm1::KeepUnsavedWork()
     return false;
 }
 
-// A failed save is shown, and the window stays.
+// A failed save is shown, and the window stays. Closed while a save runs,
+// the window closes once the file is saved: what the user asked to save is
+// not given up.
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    if (saves_.Running()) {
+        closeWhenSaved_ = true;
+        event->ignore();
+        return;
+    }
     bool close = false;
     RunHandler([this, &close] { close = KeepUnsavedWork(); });
     if (close) event->accept();
     else event->ignore();
+}
+
+// The settings or the picture to save are the job's own copies: the window may
+// paint meanwhile. A cancelled save shows nothing; a failed one keeps the
+// window open however it was closed meanwhile.
+bool TForm1::RunSave(const FileName& path, BackgroundJob::Work work)
+{
+    saves_.Wait(); // one save at a time
+    std::optional<BackgroundJob::Outcome> outcome;
+    saves_.Start(QStringLiteral("Saving %1\u2026").arg(QFileInfo(path.Text()).fileName()), std::move(work),
+                 [&outcome](const BackgroundJob::Outcome& result) { outcome = result; });
+    while (!outcome) saves_.Wait();
+    if (std::exchange(closeWhenSaved_, false) && !outcome->Error) QTimer::singleShot(0, this, &QWidget::close);
+    if (outcome->Error) std::rethrow_exception(outcome->Error);
+    return outcome->Done;
 }
 
 void TForm1::LetGoOfValueBoxes()
@@ -319,9 +350,17 @@ void TForm1::UserChange(const std::function<void()>& body)
     History.Record(before, Settings);
 }
 
-void TForm1::Undo() { Restore(History.Undo(Settings)); }
+void TForm1::Undo()
+{
+    StopPlayback();
+    Restore(History.Undo(Settings));
+}
 
-void TForm1::Redo() { Restore(History.Redo(Settings)); }
+void TForm1::Redo()
+{
+    StopPlayback();
+    Restore(History.Redo(Settings));
+}
 
 // Shown and painted as a loaded file is. A held value box lets go: its
 // repeats would otherwise go on from the restored value unrecorded.
@@ -332,6 +371,48 @@ void TForm1::Restore(const std::optional<DrawingSettings>& settings)
     Settings.HeldValue = 0;
     ShowSettings();
     PaintFigure();
+}
+
+// ---- Animations ----
+
+void TForm1::OpenAnimationPanel()
+{
+    if (!animation_) {
+        animation_ = new AnimationPanel(*this);
+        // Beside the window where the screen has room, so it covers no control.
+        animation_->adjustSize();
+        const QPoint beside = frameGeometry().topRight() + QPoint(8, 0);
+        const QScreen* screen = this->screen();
+        if (screen && screen->availableGeometry().contains(QRect(beside, animation_->frameSize()))) {
+            animation_->move(beside);
+        }
+    }
+    animation_->show();
+    animation_->raise();
+    animation_->activateWindow();
+}
+
+void TForm1::ShowFrame(const DrawingSettings& frame)
+{
+    painted_ = frame;
+    RenderFigure(renderer_, frame);
+    PaintBox1Paint();
+}
+
+void TForm1::UseFrame(const DrawingSettings& frame)
+{
+    StopPlayback();
+    UserChange([this, &frame] {
+        Settings = frame;
+        Settings.HeldValue = 0;
+    });
+    ShowSettings();
+    PaintFigure();
+}
+
+void TForm1::StopPlayback()
+{
+    if (animation_) animation_->StopPlayback();
 }
 
 // ---- Drag and drop ----

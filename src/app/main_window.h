@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 
+#include "background_job.h"
 #include "canvas_widget.h"
 #include "check_buttons.h"
 #include "file_dialog.h"
@@ -26,6 +27,7 @@
 
 namespace sinevane {
 
+class AnimationPanel;
 class Renderer;
 
 // The side of the surface that the drawing area shows pixel for pixel on the
@@ -84,7 +86,7 @@ public:
     // window. Unsaved settings it would replace are asked about first.
     void OpenSettingsFile(const FileName& path, ForeignFile foreign);
     // The save of "save settings" after its first step; false when the user
-    // cancels the dialog. A failed save throws.
+    // cancels the dialog or the save. A failed save throws.
     bool SaveSettings();
     // The settings differ from those last saved or loaded, or from the
     // start-up settings before any was: what a save would write differs.
@@ -100,6 +102,16 @@ public:
     void CopyImage();
     // What the drawing area shows, in device pixels.
     QImage DrawingAreaImage() const;
+
+    // The "Animation" tool window, made when it first opens.
+    void OpenAnimationPanel();
+    AnimationPanel* Animation() const { return animation_; }
+    // Draws one frame of the panel's animation; the settings stay as they are.
+    void ShowFrame(const DrawingSettings& frame);
+    // The frame's settings become the window's: one undo step, painted as a load is.
+    void UseFrame(const DrawingSettings& frame);
+    // Before the window's own controls act: the panel's playback stops.
+    void StopPlayback();
 
     DrawingSettings Settings;
     SettingsHistory History;
@@ -148,12 +160,18 @@ private:
     // Brings every control in line with Settings.
     void ShowSettings();
     void Restore(const std::optional<DrawingSettings>& settings);
+    // Runs a save of `path` off the GUI thread and waits for it, serving the
+    // window's events; throws what the save threw. False when it was cancelled.
+    bool RunSave(const FileName& path, BackgroundJob::Work work);
 
     Renderer& renderer_;
     SettingsRecord savedRecord_; // what the last save wrote or the last load read, as applied
     // What the surface shows: the settings of the last paint command, none
     // once cleared. An image of another size is drawn again from them.
     std::optional<DrawingSettings> painted_;
+    AnimationPanel* animation_ = nullptr;
+    BackgroundJob saves_{this};
+    bool closeWhenSaved_ = false; // the window was closed while a save ran
 };
 
 } // namespace sinevane

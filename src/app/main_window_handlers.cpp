@@ -10,8 +10,11 @@
 
 #include "addresses.h"
 #include "application.h"
+#include "drawing_save.h"
 #include "help_location.h"
 #include "image_output.h"
+#include "mesh_output.h"
+#include "quoted.h"
 #include "render_figure.h"
 #include "renderer.h"
 #include "surface_image.h"
@@ -73,6 +76,7 @@ void TForm1::PaintBox1Paint() { PaintBox1->Canvas().ShowImage(SurfaceImage(rende
 
 void TForm1::StaticText1MouseDown(ValueBox* box, Qt::MouseButton button)
 {
+    StopPlayback();
     if (Settings.Busy) return;
     History.Begin(Settings); // one step however long the box is held
     Settings.HeldValue = box->Tag();
@@ -110,6 +114,7 @@ void TForm1::Timer1Timer()
 // A typed value is one change, painted at once, as a click is.
 void TForm1::StaticText1Edited(ValueBox* box, const QString& text)
 {
+    StopPlayback();
     if (Settings.Busy) return;
     UserChange([this, box, &text] {
         EnterValue(Settings, box->Tag(), text.toStdString());
@@ -120,6 +125,7 @@ void TForm1::StaticText1Edited(ValueBox* box, const QString& text)
 
 void TForm1::SpeedButton1Click()
 {
+    StopPlayback();
     UserChange([this] {
         ResetValues(Settings);
         for (uint8_t i = 0; i <= 4; ++i) ShowValue(i);
@@ -128,6 +134,7 @@ void TForm1::SpeedButton1Click()
 
 void TForm1::radiobutton1MouseDown(RadioButton* radio)
 {
+    StopPlayback();
     UserChange([this, radio] {
         Settings.FigureType = radio->Tag();
         for (RadioButton* other : RadioButtons()) {
@@ -145,6 +152,7 @@ void TForm1::PaintBox2Paint(CanvasWidget* preview)
 
 void TForm1::PaintBox2MouseDown(CanvasWidget* preview)
 {
+    StopPlayback();
     UserChange([this, preview] {
         Settings.PenShape = preview->Tag();
         ShowPenFrames();
@@ -161,6 +169,7 @@ void TForm1::VornArrayBtn1BtnPaint(uint8_t BtnNr)
 
 void TForm1::VornArrayBtn1BtnChange(uint8_t BtnNr)
 {
+    StopPlayback();
     UserChange([this, BtnNr] {
         Settings.PaletteIndex = BtnNr;
         Settings.PenColor = Palette[BtnNr];
@@ -170,6 +179,7 @@ void TForm1::VornArrayBtn1BtnChange(uint8_t BtnNr)
 
 void TForm1::clearBtnClick()
 {
+    StopPlayback();
     Settings.Busy = false;
     painted_.reset();
     renderer_.ClearFigure();
@@ -178,17 +188,20 @@ void TForm1::clearBtnClick()
 
 void TForm1::paintBtnClick()
 {
+    StopPlayback();
     if (!Settings.Busy) PaintFigure();
 }
 
 // Set from code, a box reads back the value the settings already hold: no step.
 void TForm1::smoothboxClick()
 {
+    StopPlayback();
     UserChange([this] { Settings.Smooth = smoothbox->isChecked(); });
 }
 
 void TForm1::gridboxClick()
 {
+    StopPlayback();
     UserChange([this] { Settings.Grid = gridbox->isChecked(); });
 }
 
@@ -211,17 +224,30 @@ void TForm1::saveImageBtnClick()
     UnhighlightTool();
     const auto path = SaveDialog2.Execute();
     if (!path) return;
-    const int size = SaveDialog2.Setting(ImageSizeSetting);
-    const Background background = SaveDialog2.Setting(TransparentSetting) ? Background::Transparent : Background::Opaque;
-    if (size == renderer_.Side()) {
-        SaveImage(SurfaceView(renderer_, background), path->Bytes()); // the format by the name
+    // A mesh is the figure shown as a solid; size and transparency are a picture's.
+    if (const ImageFormatInfo* format = FormatOfName(path->Bytes()); format && IsMesh(*format)) {
+        RunSave(*path, [painted = painted_, bytes = path->Bytes()](const std::atomic<bool>& stop) {
+            if (!painted) throw FileError("Cannot save " + Quoted(bytes) + ": no figure is drawn; paint one first");
+            return SaveFigureMesh(*painted, bytes, DefaultMeshSize, &stop);
+        });
         return;
     }
-    // The figure shown, drawn again at the size asked for.
-    const std::unique_ptr<Renderer> renderer = MakeRenderer(size);
-    if (painted_) RenderFigure(*renderer, *painted_);
-    else renderer->ClearFigure();
-    SaveImage(SurfaceView(*renderer, background), path->Bytes());
+    const int size = SaveDialog2.Setting(ImageSizeSetting);
+    const Background background = SaveDialog2.Setting(TransparentSetting) ? Background::Transparent : Background::Opaque;
+    if (NamesDrawing(path->Bytes())) {
+        RunSave(*path, [painted = painted_, size, background, bytes = path->Bytes()](const std::atomic<bool>& stop) {
+            return SaveDrawing(painted, size, background, bytes, &stop);
+        });
+        return;
+    }
+    // The figure shown, drawn again by a renderer of the save's own at the
+    // size asked for: the window's surface may change meanwhile.
+    RunSave(*path, [painted = painted_, size, background, bytes = path->Bytes()](const std::atomic<bool>& stop) {
+        const std::unique_ptr<Renderer> renderer = MakeRenderer(size);
+        if (painted) RenderFigure(*renderer, *painted);
+        else renderer->ClearFigure();
+        return SaveImage(SurfaceView(*renderer, background), bytes, &stop); // the format by the name
+    });
 }
 
 void TForm1::helpBtnClick()

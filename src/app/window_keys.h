@@ -11,7 +11,10 @@ namespace sinevane {
 
 // What a key does in the window. Control keys work in the control that has
 // the focus, not as shortcuts of the window.
-enum class KeyAction { Paint, OpenSettings, SaveSettings, SaveImage, CopyImage, Undo, Redo, Help, Quit, Control };
+enum class KeyAction {
+    Paint, OpenSettings, SaveSettings, SaveImage, CopyImage, Undo, Redo, Help, Quit, Control,
+    Animation,
+};
 
 struct WindowKey {
     std::array<const char*, 4> Keys; // unused places are null

@@ -48,17 +48,4 @@ uint64_t FreshSeed()
     return (uint64_t(device()) << 32) ^ device();
 }
 
-std::string EquivalentOptions(const DrawingSettings& s, std::optional<SweptSetting> swept)
-{
-    std::string line = "--figure " + std::to_string(s.FigureType);
-    for (std::size_t i = 0; i < 4; ++i) {
-        if (swept != SweptSetting(i)) line += " --" + ValueName(uint8_t(i + 1)) + " " + CoefficientText(s.Coefficients[i]);
-    }
-    if (swept != SweptSetting::Steps) line += " --steps " + std::to_string(s.StepCount);
-    line += " --pen " + PenName(s.PenShape) + " --color " + ColourText(s.PenColor);
-    line += s.Smooth ? " --smooth" : " --no-smooth";
-    line += s.Grid ? " --grid" : " --no-grid";
-    return line;
-}
-
 } // namespace sinevane

@@ -1,13 +1,10 @@
 #pragma once
 // A figure picked at random among the settings a user can reach by stepping
-// in the window, and the options that make it again.
+// in the window.
 
 #include <cstdint>
-#include <optional>
-#include <string>
 
 #include "settings.h"
-#include "sweep.h"
 
 namespace sinevane {
 
@@ -17,9 +14,5 @@ DrawingSettings RandomSettings(DrawingSettings base, uint64_t seed);
 
 // A seed nobody chose.
 uint64_t FreshSeed();
-
-// The options that set the figure settings to these values, leaving out the
-// swept setting, which the sweep sets.
-std::string EquivalentOptions(const DrawingSettings& settings, std::optional<SweptSetting> swept);
 
 } // namespace sinevane

@@ -10,20 +10,12 @@
 
 namespace sinevane {
 
-namespace {
-
-constexpr const char* SweepNames[] = {"a", "b", "c", "d", "steps"};
-
-} // namespace
-
-const char* SweepName(SweptSetting setting) { return SweepNames[std::size_t(setting)]; }
-
 SweepRange ParseSweep(const std::string& text, const std::string& option)
 {
     const auto eq = text.find('=');
     const auto colon = text.find(':', eq == std::string::npos ? 0 : eq);
     const std::string name = text.substr(0, eq);
-    const auto known = std::find(std::begin(SweepNames), std::end(SweepNames), name);
+    const auto known = std::ranges::find(SweepNames, name);
     if (eq == std::string::npos || colon == std::string::npos || known == std::end(SweepNames)) {
         throw UsageError(option + " takes NAME=FROM:TO with NAME one of a, b, c, d, steps, not " + Quoted(text));
     }
@@ -35,7 +27,7 @@ SweepRange ParseSweep(const std::string& text, const std::string& option)
         const std::optional<double> v = ParseReal(part);
         // A coefficient must stay finite once rounded, like --a; a sample count
         // must be one.
-        const bool fits = v && (steps ? *v >= 0 && *v <= 65535 : std::isfinite(float(*v)));
+        const bool fits = v && (steps ? *v >= 0 && *v <= MaxSweptSteps : std::isfinite(float(*v)));
         if (!fits) {
             throw UsageError(option + " " + name + "=FROM:TO takes " +
                              (steps ? "numbers from 0 to 65535" : "finite numbers") + ", not " + Quoted(part));
@@ -62,6 +54,11 @@ DrawingSettings FrameSettings(DrawingSettings base, const SweepRange& sweep, int
         base.Coefficients[std::size_t(sweep.Setting)] = float(v);
     }
     return base;
+}
+
+uint8_t SweptValueIndex(SweptSetting setting)
+{
+    return setting == SweptSetting::Steps ? StepCountValue : uint8_t(1 + int(setting));
 }
 
 } // namespace sinevane

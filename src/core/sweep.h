@@ -1,7 +1,9 @@
 #pragma once
-// A sweep: one setting varied across the frames of an animation, every frame
-// drawn exactly as a single figure with that value.
+// A sweep: one setting varied across the frames of an animation. The window's
+// animation panel, the page and sinevane-render draw frame k of n by the same
+// rule.
 
+#include <array>
 #include <string>
 
 #include "settings.h"
@@ -10,6 +12,9 @@ namespace sinevane {
 
 // The settings a sweep can vary.
 enum class SweptSetting { A, B, C, D, Steps };
+
+// As the command line names them: a, b, c, d, steps.
+inline constexpr std::array<const char*, 5> SweepNames = {"a", "b", "c", "d", "steps"};
 
 struct SweepRange {
     SweptSetting Setting = SweptSetting::A;
@@ -23,14 +28,16 @@ constexpr int DefaultFrames = 60;
 constexpr int MinFps = 1;
 constexpr int MaxFps = 100;
 constexpr int DefaultFps = 25;
+// GIF delays are whole hundredths of a second, and players hold a frame
+// shorter than two of them longer than asked.
+constexpr int MaxGifFps = 50;
+// A swept sample count stays within what --steps takes.
+constexpr double MaxSweptSteps = 65535;
 
-// NAME=FROM:TO with NAME one of a, b, c, d, steps: coefficients that stay
-// finite once rounded, sample counts within 0..65535. Throws UsageError
+// NAME=FROM:TO with NAME one of SweepNames: coefficients that stay finite
+// once rounded, sample counts within 0..MaxSweptSteps. Throws UsageError
 // naming `option`.
 SweepRange ParseSweep(const std::string& text, const std::string& option = "--sweep");
-
-// The name of the swept setting as a sweep writes it.
-const char* SweepName(SweptSetting setting);
 
 // Frame k of n: from + (to - from) * k / (n - 1), in double.
 double SweepValue(const SweepRange& sweep, int frame, int frames);
@@ -38,5 +45,8 @@ double SweepValue(const SweepRange& sweep, int frame, int frames);
 // The settings of one frame: the swept value laid over `base`, rounded as the
 // option for that setting rounds.
 DrawingSettings FrameSettings(DrawingSettings base, const SweepRange& sweep, int frame, int frames);
+
+// The value index of the window's box that shows the swept setting (1..5).
+uint8_t SweptValueIndex(SweptSetting setting);
 
 } // namespace sinevane

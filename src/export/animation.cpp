@@ -29,7 +29,10 @@ std::unique_ptr<AnimationWriter> OpenAnimation(ImageFormat format, std::unique_p
     case ImageFormat::WebP: return OpenWebPAnimation(std::move(sink), name, fps);
     case ImageFormat::Gif: return OpenGifAnimation(std::move(sink), fps);
     case ImageFormat::Bmp:
-    case ImageFormat::Png: break;
+    case ImageFormat::Png:
+    case ImageFormat::Svg:
+    case ImageFormat::Stl:
+    case ImageFormat::Obj: break;
     }
     NoAnimation(format, name);
 }

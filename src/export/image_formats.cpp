@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "image_encoders.h"
+#include "mesh_encoders.h"
 
 namespace sinevane {
 
@@ -16,6 +17,9 @@ constexpr ImageFormatInfo Formats[] = {
     {ImageFormat::Png, "png", "PNG image", true, false, EncodePng},
     {ImageFormat::WebP, "webp", "WebP image", true, true, EncodeWebP},
     {ImageFormat::Gif, "gif", "GIF image", true, true, EncodeGif},
+    {ImageFormat::Svg, "svg", "SVG drawing", true, false, nullptr, FormatKind::Drawing},
+    {ImageFormat::Stl, "stl", "STL mesh", false, false, nullptr, FormatKind::Mesh, EncodeStl},
+    {ImageFormat::Obj, "obj", "OBJ mesh", false, false, nullptr, FormatKind::Mesh, EncodeObj},
 };
 
 } // namespace

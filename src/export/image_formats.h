@@ -9,7 +9,13 @@
 
 namespace sinevane {
 
-enum class ImageFormat { Bmp, Png, WebP, Gif };
+enum class ImageFormat { Bmp, Png, WebP, Gif, Svg, Stl, Obj };
+
+// What a format is made from: the picture's pixels, lines drawn from the
+// figure itself (svg_writer.h), or a solid built around its curve (mesh_output.h).
+enum class FormatKind { Picture, Drawing, Mesh };
+
+struct TubeMesh;
 
 struct ImageFormatInfo {
     ImageFormat Format;
@@ -17,7 +23,9 @@ struct ImageFormatInfo {
     const char* Description; // as the save dialog lists it
     bool Transparency;       // keeps a transparent background
     bool Animation;          // one file holds a whole sweep
-    void (*Encode)(const ImageView& view, ByteSink& out); // throws FileError
+    void (*Encode)(const ImageView& view, ByteSink& out); // throws FileError; null but for a Picture
+    FormatKind Kind = FormatKind::Picture;
+    void (*EncodeMesh)(const TubeMesh& mesh, ByteSink& out) = nullptr; // a Mesh's
 };
 
 std::span<const ImageFormatInfo> ImageFormats();

@@ -10,10 +10,15 @@ constexpr std::size_t FileBuffer = std::size_t(1) << 16;
 
 } // namespace
 
-FileSink::FileSink(const std::string& path) : file_(path) { buffer_.reserve(FileBuffer); }
+FileSink::FileSink(const std::string& path, const std::atomic<bool>* stop) : file_(path), stop_(stop)
+{
+    buffer_.reserve(FileBuffer);
+}
 
 void FileSink::Write(std::span<const std::byte> bytes)
 {
+    // A large picture is abandoned at once, not encoded to the end for nothing.
+    if (stop_ && *stop_) throw FileError("the save was stopped");
     if (buffer_.size() + bytes.size() > FileBuffer) Flush();
     if (bytes.size() >= FileBuffer) file_.Write(bytes);
     else buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
@@ -44,6 +49,12 @@ const ImageFormatInfo& FormatToSave(const ImageView& view, const std::string& pa
     if (!format) {
         throw FileError("Cannot save " + Quoted(path) + ": the name must end in " + ExtensionList());
     }
+    if (format->Kind != FormatKind::Picture) {
+        throw FileError("Cannot save " + Quoted(path) + ": " + Quoted(std::string(".") + format->Extension) +
+                        (format->Kind == FormatKind::Mesh ? " is made from the figure's curve"
+                                                          : " is drawn from the figure") +
+                        ", not from its pixels");
+    }
     if (view.Transparent() && !format->Transparency) {
         throw FileError("Cannot save " + Quoted(path) + ": a " + format->Description +
                         " has no transparency; choose " +
@@ -55,11 +66,7 @@ const ImageFormatInfo& FormatToSave(const ImageView& view, const std::string& pa
 bool SaveImage(const ImageView& view, const std::string& path, const std::atomic<bool>* stop)
 {
     const ImageFormatInfo& format = FormatToSave(view, path);
-    FileSink file(path);
-    format.Encode(view, file);
-    if (stop && *stop) return false;
-    file.Commit();
-    return true;
+    return WriteWhole(path, stop, [&](FileSink& file) { format.Encode(view, file); });
 }
 
 std::vector<std::byte> EncodeImage(ImageFormat format, const ImageView& view)

@@ -26,13 +26,25 @@ int WriteToSink(const uint8_t* data, std::size_t size, const WebPPicture* pictur
     return static_cast<SinkGuard*>(picture->custom_ptr)->Write(data, size) ? 1 : 0;
 }
 
-} // namespace
-
-void EncodeWebP(const ImageView& view, ByteSink& out)
+// Opaque words whose top byte is already 0xFF are the ARGB words the library
+// wants: the renderer keeps every composed colour so.
+bool IsOpaqueArgb(const ImageView& view)
 {
-    // The library wants the whole picture as ARGB words. A pen colour from a
-    // settings file may carry a top byte of its own; the picture shows only
-    // the colour, as PNG and BMP viewers do.
+    if (view.Transparent() || view.Stride < view.Width) return false;
+    for (int r = 0; r < view.Height; ++r) {
+        const uint32_t* row = view.Row(r);
+        uint32_t all = 0xFFFFFFFFu;
+        for (int column = 0; column < view.Width; ++column) all &= row[column];
+        if ((all >> 24) != 0xFF) return false;
+    }
+    return true;
+}
+
+// The library wants the whole picture as ARGB words. A pen colour from a
+// settings file may carry a top byte of its own; the picture shows only the
+// colour, as PNG and BMP viewers do.
+std::vector<uint32_t> ToArgb(const ImageView& view)
+{
     std::vector<uint32_t> argb(std::size_t(view.Width) * std::size_t(view.Height));
     std::vector<uint8_t> touched(std::size_t(view.Width), 1);
     for (int r = 0; r < view.Height; ++r) {
@@ -43,6 +55,23 @@ void EncodeWebP(const ImageView& view, ByteSink& out)
             to[column] = (touched[std::size_t(column)] ? 0xFF000000u : 0) | (from[column] & 0x00FFFFFFu);
         }
     }
+    return argb;
+}
+
+} // namespace
+
+void EncodeWebP(const ImageView& view, ByteSink& out)
+{
+    // Read in place where the words serve as they are: a copy would be a
+    // picture's worth of memory more on every thread that encodes.
+    std::vector<uint32_t> argb;
+    const uint32_t* pixels = view.Row0;
+    std::ptrdiff_t stride = view.Stride;
+    if (!IsOpaqueArgb(view)) {
+        argb = ToArgb(view);
+        pixels = argb.data();
+        stride = view.Width;
+    }
 
     WebPConfig config;
     WebPPicture picture;
@@ -50,12 +79,15 @@ void EncodeWebP(const ImageView& view, ByteSink& out)
     config.lossless = 1;
     config.method = EncoderMethod;
     config.quality = EncoderEffort;
-    config.exact = 1; // colours under transparent pixels stay
+    config.exact = 1; // colours under transparent pixels stay; and the words are only read
+    // Only sizes the library's first output buffer, at one byte a pixel
+    // rather than two; a figure compresses well below either.
+    config.image_hint = WEBP_HINT_GRAPH;
     picture.use_argb = 1;
     picture.width = view.Width;
     picture.height = view.Height;
-    picture.argb = argb.data();
-    picture.argb_stride = view.Width;
+    picture.argb = const_cast<uint32_t*>(pixels);
+    picture.argb_stride = int(stride);
     SinkGuard sink(out);
     picture.writer = WriteToSink;
     picture.custom_ptr = &sink;

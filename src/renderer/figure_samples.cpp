@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "numeric.h"
+#include "renderer.h"
 
 namespace sinevane {
 
@@ -32,6 +34,13 @@ SamplePosition Position(int16_t X, int16_t Y, int16_t Z)
     return {int16_t(X - Z + 385), int16_t(Y + Z + 385), Z};
 }
 
+FigurePoint ToFloat(const Point& p) { return {float(p.X), float(p.Y), float(p.Z)}; }
+
+SamplePosition Rounded(const FigurePoint& p)
+{
+    return Position(RoundToInt(p.X), RoundToInt(p.Y), RoundToInt(p.Z));
+}
+
 // Both values from one call where the library offers it; the tests hold it to
 // the separate calls bit for bit.
 void LibrarySinCos(double x, double& s, double& c)
@@ -46,6 +55,13 @@ void LibrarySinCos(double x, double& s, double& c)
 
 } // namespace
 
+std::array<float, 4> RadiansPerSample(float a, float b, float c, float d)
+{
+    constexpr double DegreesToRadians = 0.017453292519943295769236907684886;
+    return {float(a * DegreesToRadians), float(b * DegreesToRadians), float(c * DegreesToRadians),
+            float(d * DegreesToRadians)};
+}
+
 int AnglesUsed(uint8_t figureType)
 {
     switch (figureType) {
@@ -56,12 +72,23 @@ int AnglesUsed(uint8_t figureType)
     }
 }
 
+void CheckAngles(uint8_t figureType, const std::array<float, 4>& angles)
+{
+    static const char* const names[] = {"a", "b", "c", "d"};
+    for (int k = 0; k < AnglesUsed(figureType); ++k) {
+        if (!std::isfinite(angles[std::size_t(k)])) {
+            throw RenderError(std::string("Invalid floating point operation: coefficient ") + names[k] +
+                              " is not a finite number");
+        }
+    }
+}
+
 double Sin(double x) { return std::fabs(x) >= HugeArgument ? 0.0 : std::sin(x); }
 double Cos(double x) { return std::fabs(x) >= HugeArgument ? 0.0 : std::cos(x); }
 
 // The angles are formed exactly from the integer index and the float angles;
 // each coordinate is rounded to float, then to an integer.
-SamplePosition ExactSample(uint8_t figureType, uint32_t i, const std::array<float, 4>& angles)
+FigurePoint ExactPoint(uint8_t figureType, uint32_t i, const std::array<float, 4>& angles)
 {
     double s[4] = {}, c[4] = {};
     for (int k = 0; k < AnglesUsed(figureType); ++k) {
@@ -69,8 +96,12 @@ SamplePosition ExactSample(uint8_t figureType, uint32_t i, const std::array<floa
         s[k] = Sin(t);
         c[k] = Cos(t);
     }
-    const Point p = Combine(figureType, s, c);
-    return Position(RoundToInt(float(p.X)), RoundToInt(float(p.Y)), RoundToInt(float(p.Z)));
+    return ToFloat(Combine(figureType, s, c));
+}
+
+SamplePosition ExactSample(uint8_t figureType, uint32_t i, const std::array<float, 4>& angles)
+{
+    return Rounded(ExactPoint(figureType, i, angles));
 }
 
 void SinCosBySum(double firstSin, double firstCos, const double* stepSin, const double* stepCos, int count,
@@ -93,10 +124,11 @@ std::optional<int16_t> DecidedRound(double v, double bound)
 }
 
 void FigureSampler::Sample(uint8_t figureType, const std::array<float, 4>& angles, uint16_t steps,
-                           std::vector<SamplePosition>& out)
+                           std::vector<SamplePosition>& out, std::vector<FigurePoint>* points)
 {
     const uint32_t count = uint32_t(steps) + 1;
     out.resize(count);
+    if (points) points->resize(count);
     const int used = AnglesUsed(figureType);
 
     // The angle-sum rule needs every angle below the huge-argument limit, with
@@ -106,7 +138,11 @@ void FigureSampler::Sample(uint8_t figureType, const std::array<float, 4>& angle
         if (double(steps) * std::fabs(double(angles[std::size_t(k)])) >= HugeArgument / 4) bySum = false;
     }
     if (!bySum) {
-        for (uint32_t i = 0; i < count; ++i) out[i] = ExactSample(figureType, i, angles);
+        for (uint32_t i = 0; i < count; ++i) {
+            const FigurePoint p = ExactPoint(figureType, i, angles);
+            out[i] = Rounded(p);
+            if (points) (*points)[i] = p;
+        }
         ExactFallbacks += used > 0 ? count : 0;
         return;
     }
@@ -137,6 +173,7 @@ void FigureSampler::Sample(uint8_t figureType, const std::array<float, 4>& angle
             const double s[4] = {sin_[j], sin_[perAngle + j], sin_[2 * perAngle + j], sin_[3 * perAngle + j]};
             const double c[4] = {cos_[j], cos_[perAngle + j], cos_[2 * perAngle + j], cos_[3 * perAngle + j]};
             const Point p = Combine(figureType, s, c);
+            if (points) (*points)[first + j] = ToFloat(p);
             const auto X = DecidedRound(p.X, bound_);
             const auto Y = DecidedRound(p.Y, bound_);
             const auto Z = DecidedRound(p.Z, bound_);

@@ -16,6 +16,19 @@ struct SamplePosition {
     bool operator==(const SamplePosition&) const = default;
 };
 
+// A sample in figure space, each coordinate rounded to float as the equations
+// leave it, before the rounding to pixels.
+struct FigurePoint {
+    float X, Y, Z;
+};
+
+// The coefficients, in degrees per sample, as the figures take them: in
+// radians, each rounded to single precision.
+std::array<float, 4> RadiansPerSample(float a, float b, float c, float d);
+
+// Throws RenderError when an angle the figure type reads is not finite.
+void CheckAngles(uint8_t figureType, const std::array<float, 4>& angles);
+
 // How many of the angles a, b, c, d a figure type reads.
 int AnglesUsed(uint8_t figureType);
 
@@ -26,6 +39,7 @@ double Sin(double x);
 double Cos(double x);
 
 // Sample i the plain way: the library's sine and cosine of each angle.
+FigurePoint ExactPoint(uint8_t figureType, uint32_t i, const std::array<float, 4>& angles);
 SamplePosition ExactSample(uint8_t figureType, uint32_t i, const std::array<float, 4>& angles);
 
 // How far the angle-sum values may stray from the library's: a bound far
@@ -47,7 +61,8 @@ void SinCosBySum(double firstSin, double firstCos, const double* stepSin, const 
 // RoundToInt(float(u)) for every u within `bound` of v, when that is one value.
 std::optional<int16_t> DecidedRound(double v, double bound);
 
-// Positions of samples 0 .. steps, identical to ExactSample for each one.
+// Positions of samples 0 .. steps, identical to ExactSample for each one,
+// and, when asked, their points: ExactPoint's within a float's rounding.
 // Reuses the vectors' storage from one figure to the next.
 class FigureSampler {
 public:
@@ -58,7 +73,7 @@ public:
     }
 
     void Sample(uint8_t figureType, const std::array<float, 4>& angles, uint16_t steps,
-                std::vector<SamplePosition>& out);
+                std::vector<SamplePosition>& out, std::vector<FigurePoint>* points = nullptr);
 
     // Samples that had to be computed the plain way; for tests.
     uint32_t ExactFallbacks = 0;

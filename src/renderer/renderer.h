@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "figure_samples.h"
 #include "pen.h"
 #include "surface.h"
 
@@ -28,6 +29,7 @@ struct SurfacePoint {
     double Column, Row, Depth;
 };
 
+struct GridLinePlan;
 struct PenPlanes;
 class DrawnTiles;
 class TraceScratch;
@@ -78,6 +80,9 @@ public:
     void SetSteps(uint16_t steps) { steps_ = steps; }
     const std::array<float, 4>& Angles() const { return angles_; } // radians per sample: a, b, c, d
     void DrawFigure(uint8_t figureType);
+    // The stamp positions of the samples of the last DrawFigure, on the 800
+    // figure; empty before the first.
+    std::span<const SamplePosition> TracedSamples() const;
     // The stamps of smooth mode from the previous sample to this one, both
     // stamp positions of the 800 figure.
     void ConnectSamples(int16_t c0, int16_t r0, int16_t d0, int16_t c, int16_t r, int16_t d);
@@ -87,15 +92,14 @@ public:
     uint64_t StampsMade() const { return stampsMade_; }
     uint64_t StampsSkipped() const { return stampsSkipped_; }
 
-private:
     // The one depth test: a strictly nearer depth wins the pixel.
     bool Nearer(int column, int row, int16_t depth) const { return depth > Depth(column, row); }
+
+private:
     // A block of `width` x `height` pixels from (column, row), each plotted at
     // one depth; `writeDepth` false colours the winners only.
     void PlotBlock(int column, int row, int width, int height, int16_t depth, uint32_t colour, bool writeDepth);
-    uint32_t GridColour(double depth800) const;
-    void GridLine(int c1, int r1, int c2, int r2, int16_t z);
-    void CheckAngles(uint8_t figureType) const;
+    void GridLine(const GridLinePlan& line);
     template <class Record, bool Scaled>
     void Trace(Record* record);
     void FillCoverageBand(int first) const;

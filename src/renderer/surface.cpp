@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "drawn_tiles.h"
+#include "grid_lines.h"
 #include "stamp_kernels.h"
 
 namespace sinevane {
@@ -92,41 +93,17 @@ void Renderer::PlotBlock(int column, int row, int width, int height, int16_t dep
     }
 }
 
-// Blue deepens toward the viewer: red and green are 128 - z/2, z the depth of
-// the 800 figure, the half truncated toward zero, taken modulo 256.
-uint32_t Renderer::GridColour(double depth800) const
+// A line across or down, each pixel of the 800 surface turned into its block
+// of Unit x Unit pixels.
+void Renderer::GridLine(const GridLinePlan& line)
 {
-    const uint32_t g = uint8_t(128 - int(depth800 * 0.5));
-    return g << 16 | g << 8 | 0xFF;
+    const PixelBlock b = AxisLineBlock(scale_, line);
+    PlotBlock(b.Column, b.Row, b.Width, b.Height, scale_.Depth(line.Z1), GridColour(line.Z1), true);
 }
 
-namespace {
+void Renderer::GridLineX(int16_t x1, int16_t x2, int16_t y, int16_t z) { GridLine({x1, y, z, x2, y, z}); }
 
-// Surface position of a figure-space point on the 800 surface.
-int Column(int x, int z) { return x - z + SurfaceSize / 2; }
-int Row(int y, int z) { return y + z + SurfaceSize / 2; }
-
-} // namespace
-
-// A line of the 800 surface from pixel (c1, r1) to (c2, r2) across or down,
-// each pixel turned into its block of Unit x Unit pixels.
-void Renderer::GridLine(int c1, int r1, int c2, int r2, int16_t z)
-{
-    const SurfaceScale& s = scale_;
-    const int left = s.Position(std::min(c1, c2)), top = s.Position(std::min(r1, r2));
-    PlotBlock(left, top, s.Position(std::max(c1, c2)) - left + s.Unit, s.Position(std::max(r1, r2)) - top + s.Unit,
-              s.Depth(z), GridColour(z), true);
-}
-
-void Renderer::GridLineX(int16_t x1, int16_t x2, int16_t y, int16_t z)
-{
-    GridLine(Column(x1, z), Row(y, z), Column(x2, z), Row(y, z), z);
-}
-
-void Renderer::GridLineY(int16_t x, int16_t y1, int16_t y2, int16_t z)
-{
-    GridLine(Column(x, z), Row(y1, z), Column(x, z), Row(y2, z), z);
-}
+void Renderer::GridLineY(int16_t x, int16_t y1, int16_t y2, int16_t z) { GridLine({x, y1, z, x, y2, z}); }
 
 // The depth axis colours the pixels it wins but leaves their depth cells alone,
 // so the curve always covers it. On the 800 surface it steps one pixel left and
@@ -135,13 +112,11 @@ void Renderer::GridLineY(int16_t x, int16_t y1, int16_t y2, int16_t z)
 void Renderer::GridLineZ(int16_t x, int16_t y, int16_t z1, int16_t z2)
 {
     const SurfaceScale& s = scale_;
-    const int step = z1 <= z2 ? 1 : -1;
-    const int column = s.Position(Column(x, z1)), row = s.Position(Row(y, z1));
-    const int last = std::abs(s.Position(Column(x, z2)) - column);
-    for (int k = 0; k <= last; ++k) {
-        const double depth800 = z1 + step * k / s.Factor;
-        PlotBlock(column - step * k, row + step * k, s.Unit, s.Unit, int16_t(std::lround(depth800 * s.Unit)),
-                  GridColour(depth800), false);
+    const DepthAxisRun run = DepthAxisBlocks(s, {x, y, z1, x, y, z2});
+    for (int k = 0; k <= run.Last; ++k) {
+        const double depth800 = z1 + run.Step * k / s.Factor;
+        PlotBlock(run.Column - run.Step * k, run.Row + run.Step * k, s.Unit, s.Unit,
+                  int16_t(std::lround(depth800 * s.Unit)), GridColour(depth800), false);
     }
     std::sort(depthAxisPixels_.begin(), depthAxisPixels_.end());
     depthAxisPixels_.erase(std::unique(depthAxisPixels_.begin(), depthAxisPixels_.end()), depthAxisPixels_.end());
@@ -149,12 +124,9 @@ void Renderer::GridLineZ(int16_t x, int16_t y, int16_t z1, int16_t z2)
 
 void Renderer::DrawGrid()
 {
-    for (int i = -1; i <= 1; ++i) {
-        const auto v = int16_t(250 * i);
-        GridLineX(-250, 250, v, 0);
-        GridLineY(v, -250, 250, 0);
-        GridLineY(0, -250, 250, int16_t(v / 2));
-        GridLineZ(0, v, -125, 125);
+    for (const GridLinePlan& line : GridLinePlans()) {
+        if (line.Z1 != line.Z2) GridLineZ(line.X1, line.Y1, line.Z1, line.Z2);
+        else GridLine(line);
     }
 }
 

@@ -16,6 +16,7 @@ constexpr int MinSurfaceSide = 100;
 constexpr int MaxSurfaceSide = 8192;
 constexpr int16_t DepthFloor = -400; // at scale 1
 constexpr int PenSize = 31;          // at scale 1
+constexpr int FigureReachZ = 125;    // the largest depth a figure's sample has, at scale 1
 constexpr int16_t EmptyHeight = -1000;
 constexpr uint32_t White = 0x00FFFFFF;
 

@@ -12,21 +12,12 @@
 #include "figure_samples.h"
 #include "numeric.h"
 #include "stamp_kernels.h"
+#include "sub_steps.h"
 #include "trace_memory.h"
 
 namespace sinevane {
 
-constexpr double DegreesToRadians = 0.017453292519943295769236907684886;
-
 namespace {
-
-// A line of sub-steps of smooth mode on the 800 surface: sub-step k lies at
-// column C0 + k * SC, row R0 + k * SR, each rounded on its own.
-struct SubStepLine {
-    int16_t C0, R0;
-    float SC, SR;
-    bool ColumnLeads; // the column moves one pixel a sub-step, else the row
-};
 
 // Places the 800 figure's stamps on the surface and stamps them through the
 // chosen kernel, counting; with a record, leaves out the stamps it proves
@@ -62,25 +53,11 @@ struct Stamper {
         Kernel(Pen, Depth, Pixels, Scale.Side, x, y, z);
     }
 
-    // Scaled up, sub-steps k - 1 and k of a line lie a few pixels apart along
-    // the leading axis: one stamp for each pixel between, on the line, one
-    // depth unit behind the farther of the two. So the line is drawn one
-    // stamp a pixel, while what the two sub-steps draw stays as it is.
+    // Scaled up, the stamps between sub-steps k - 1 and k (see BetweenSubSteps).
     void Between(const SubStepLine& line, int16_t c0, int16_t r0, int16_t d0, int16_t c, int16_t r, int16_t d)
     {
         if constexpr (Scaled) {
-            const int from = Scale.Position(line.ColumnLeads ? c0 : r0), to = Scale.Position(line.ColumnLeads ? c : r);
-            if (std::abs(to - from) < 2) return; // adjacent, or one pixel when scaled down
-            const int step = to > from ? 1 : -1;
-            const auto depth = int16_t(std::min(Scale.Depth(d0), Scale.Depth(d)) - 1);
-            const double lead0 = line.ColumnLeads ? line.C0 : line.R0, minor0 = line.ColumnLeads ? line.R0 : line.C0;
-            const double minorStep = line.ColumnLeads ? line.SR : line.SC;
-            for (int at = from + step; at != to; at += step) {
-                const double t = std::fabs(at / Scale.Factor - lead0); // sub-steps along the line, k - 1 .. k
-                const auto minor = int(std::lround((t * minorStep + minor0) * Scale.Factor));
-                if (line.ColumnLeads) OnSurface(at, minor, depth);
-                else OnSurface(minor, at, depth);
-            }
+            BetweenSubSteps(Scale, line, c0, r0, d0, c, r, d, [this](int x, int y, int16_t z) { OnSurface(x, y, z); });
         } else {
             (void)line, (void)c0, (void)r0, (void)d0, (void)c, (void)r, (void)d;
         }
@@ -97,74 +74,20 @@ struct Stamper {
     }
 };
 
-// The sub-steps of smooth mode: a line of stamps one pixel apart along the
-// leading axis, from just after the previous sample up to and including this
-// one. A sample whose column and row did not move is stamped where it is, as
-// without smoothing; unless it is nearer than its predecessor this changes
-// nothing.
-template <class Stamp>
-void SubSteps(int16_t c0, int16_t r0, int16_t d0, int16_t c, int16_t r, int16_t d, Stamp& stamp)
-{
-    const auto dC = float(c - c0), dR = float(r - r0), dD = float(d - d0);
-    const int moveCode = (std::fabs(dC) >= 0.5f ? 1 : 0) | (std::fabs(dR) >= 0.5f ? 2 : 0);
-    if (moveCode == 0) {
-        stamp(c, r, d);
-        return;
-    }
-
-    float n, sC, sR;
-    const bool columnLeads = moveCode == 1 || (moveCode == 3 && std::fabs(dC) >= std::fabs(dR));
-    if (columnLeads) {
-        n = std::fabs(dC);
-        sC = FloatSign(dC);
-        sR = float(dR / double(n));
-    } else {
-        n = std::fabs(dR);
-        sR = FloatSign(dR);
-        sC = float(dC / double(n));
-    }
-    const auto sD = float(dD / double(n));
-    const SubStepLine line{c0, r0, sC, sR, columnLeads};
-
-    const auto steps = uint16_t(n);
-    int16_t pc = c0, pr = r0, pd = d0;
-    for (uint16_t k = 1; k <= steps; ++k) {
-        const int16_t kc = RoundToInt(float(k * double(sC) + c0)), kr = RoundToInt(float(k * double(sR) + r0));
-        const int16_t kd = RoundToInt(float(k * double(sD) + d0));
-        stamp.Between(line, pc, pr, pd, kc, kr, kd);
-        stamp(kc, kr, kd);
-        pc = kc;
-        pr = kr;
-        pd = kd;
-    }
-}
-
 } // namespace
 
 void Renderer::SetAngles(float a, float b, float c, float d)
 {
-    angles_ = {float(a * DegreesToRadians), float(b * DegreesToRadians), float(c * DegreesToRadians),
-               float(d * DegreesToRadians)};
-}
-
-// A coefficient that is not a number would make every sample invalid; the
-// figure stops before its first stamp and keeps the cleared surface and grid.
-void Renderer::CheckAngles(uint8_t figureType) const
-{
-    static const char* const names[] = {"a", "b", "c", "d"};
-    for (int k = 0; k < AnglesUsed(figureType); ++k) {
-        if (!std::isfinite(angles_[std::size_t(k)])) {
-            throw RenderError(std::string("Invalid floating point operation: coefficient ") + names[k] +
-                              " is not a finite number");
-        }
-    }
+    angles_ = RadiansPerSample(a, b, c, d);
 }
 
 void Renderer::DrawFigure(uint8_t figureType)
 {
     ClearFigure();
     if (gridFlag_) DrawGrid();
-    CheckAngles(figureType);
+    // A coefficient that is not a number would make every sample invalid; the
+    // figure stops before its first stamp and keeps the cleared surface and grid.
+    CheckAngles(figureType, angles_);
 
     TraceScratch& t = *scratch_;
     t.Sampler.Sample(figureType, angles_, steps_, t.Samples);
@@ -225,6 +148,8 @@ void Renderer::ConnectSamples(int16_t c0, int16_t r0, int16_t d0, int16_t c, int
         stampsMade_ += stamp.Made;
     }
 }
+
+std::span<const SamplePosition> Renderer::TracedSamples() const { return scratch_->Samples; }
 
 void Renderer::StampPen(int16_t x, int16_t y, int16_t z)
 {

@@ -489,7 +489,7 @@ TEST_F(DesktopWindowTest, AnImageTakesTheFormatItsNameAsks)
         nextChoice = Path(name);
         Click(form->saveImageBtn);
         ASSERT_EQ(errors.size(), 1u) << name;
-        EXPECT_THAT(errors[0].toStdString(), HasSubstr("the name must end in .bmp, .png, .webp or .gif"));
+        EXPECT_THAT(errors[0].toStdString(), HasSubstr("the name must end in .bmp, .png, .webp, .gif, .svg, .stl or .obj"));
         EXPECT_FALSE(QFileInfo::exists(Path(name)));
     }
 }

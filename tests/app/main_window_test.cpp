@@ -1446,7 +1446,10 @@ INSTANTIATE_TEST_SUITE_P(
                                  {{"bitmap", "*.bmp", "bmp"},
                                   {"PNG image", "*.png", "png"},
                                   {"WebP image", "*.webp", "webp"},
-                                  {"GIF image", "*.gif", "gif"}},
+                                  {"GIF image", "*.gif", "gif"},
+                                  {"SVG drawing", "*.svg", "svg"},
+                                  {"STL mesh", "*.stl", "stl"},
+                                  {"OBJ mesh", "*.obj", "obj"}},
                                  true}),
     CaseName<DialogCase>);
 

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <random>
 #include <string>
 
@@ -10,6 +12,7 @@
 #include "file_scene.h"
 #include "image_formats.h"
 #include "image_output.h"
+#include "mesh_output.h"
 #include "test_pictures.h"
 
 namespace sinevane {
@@ -103,10 +106,20 @@ TEST(KilledRun, MidAnimationLeavesTheOldFileAndNoTemporaryFile)
     }
 }
 
+// A figure whose STL and OBJ are megabytes: a sharp corner at every sample.
+DrawingSettings BigMeshFigure()
+{
+    DrawingSettings s;
+    s.Coefficients = {179.3f, 89.1f, 91.7f, 0.0f};
+    s.StepCount = 3000;
+    return s;
+}
+
 TEST(FullDisk, EveryFormatLeavesTheOldFile)
 {
     const test::TestPicture big = Noise(1500, 1500, 7);
     for (const ImageFormatInfo& format : ImageFormats()) {
+        if (format.Kind == FormatKind::Drawing) continue; // drawn from a figure: svg_test
         SCOPED_TRACE(format.Extension);
         Scene scene;
         ASSERT_TRUE(scene.Ready());
@@ -114,7 +127,10 @@ TEST(FullDisk, EveryFormatLeavesTheOldFile)
         if (const std::string why = SmallDiskWithOldFile(scene, name, 512 * 1024); !why.empty()) GTEST_SKIP() << why;
         const auto entries = scene.Entries();
         const std::string path = scene.Path("small/" + name);
-        const Outcome outcome = InChild([&] { SaveImage(big.View(), path); });
+        const Outcome outcome = InChild([&] {
+            if (IsMesh(format)) SaveFigureMesh(BigMeshFigure(), path, DefaultMeshSize);
+            else SaveImage(big.View(), path);
+        });
         ASSERT_TRUE(outcome.finished) << outcome.Describe();
         ASSERT_TRUE(outcome.error);
         EXPECT_THAT(*outcome.error, HasSubstr("No space left on device"));
@@ -143,6 +159,61 @@ TEST(StoppedAnimation, LeavesNothing)
         }
         EXPECT_EQ(scene.Entries(), entries) << FormatInfo(format).Extension;
         EXPECT_EQ(scene.Content("old.anim"), OldContent);
+    }
+}
+
+// A save stopped halfway, as Cancel stops the window's, ends at its next
+// write: the old file stays and nothing else is left. PNG streams its rows, so
+// it reads no more than a few after the stop.
+TEST(StoppedSave, LeavesTheOldFileAndEndsSoon)
+{
+    const test::TestPicture big = Noise(1500, 1500, 11);
+    for (const ImageFormatInfo& format : ImageFormats()) {
+        // Pictures only; the rows are read through the coverage.
+        if (format.Kind != FormatKind::Picture || !format.Transparency) continue;
+        SCOPED_TRACE(format.Extension);
+        Scene scene;
+        ASSERT_TRUE(scene.Ready());
+        const std::string name = std::string("old.") + format.Extension;
+        scene.Write(name, OldContent);
+        const auto entries = scene.Entries();
+        std::atomic<bool> stop{false};
+        int rowsRead = 0, readAfterStop = 0, stopAt = -1;
+        ImageView view = big.View();
+        view.Coverage = [&](int, uint8_t* touched) {
+            std::fill_n(touched, big.Width, uint8_t(255));
+            if (stop) ++readAfterStop;
+            if (++rowsRead == stopAt) stop = true;
+        };
+        EncodeImage(format.Format, view); // how many rows a whole encoding reads
+        stopAt = rowsRead / 2;
+        rowsRead = 0;
+        EXPECT_FALSE(SaveImage(view, scene.Path(name), &stop));
+        EXPECT_EQ(scene.Content(name), OldContent);
+        EXPECT_EQ(scene.Entries(), entries);
+        if (format.Format == ImageFormat::Png) {
+            EXPECT_LT(readAfterStop, stopAt / 2);
+        }
+    }
+}
+
+TEST(StoppedSave, AMeshStoppedBeforeItIsWrittenLeavesTheOldFile)
+{
+    for (const ImageFormatInfo& format : ImageFormats()) {
+        if (!IsMesh(format)) continue;
+        SCOPED_TRACE(format.Extension);
+        Scene scene;
+        ASSERT_TRUE(scene.Ready());
+        const std::string name = std::string("old.") + format.Extension;
+        scene.Write(name, OldContent);
+        const auto entries = scene.Entries();
+        std::atomic<bool> stop{true};
+        EXPECT_FALSE(SaveFigureMesh(BigMeshFigure(), scene.Path(name), DefaultMeshSize, &stop));
+        EXPECT_EQ(scene.Content(name), OldContent);
+        EXPECT_EQ(scene.Entries(), entries);
+        stop = false;
+        EXPECT_TRUE(SaveFigureMesh(BigMeshFigure(), scene.Path(name), DefaultMeshSize, &stop));
+        EXPECT_NE(scene.Content(name), OldContent);
     }
 }
 

@@ -36,13 +36,14 @@ TEST(ImageFormats, TheExtensionOfTheFileNameChoosesInAnyCase)
         {"frames.png/knot", "", nullptr}, {"knot", "", nullptr},             {"knot.", "", nullptr},
         {"knot.tar.webp", "webp", "webp"}, {".png", "png", "png"},           {"/tmp/a.b/c.BMP", "bmp", "bmp"},
         {"anim.GIF", "gif", "gif"},       {"photo.jpg", "jpg", nullptr},     {"a.gif.txt", "txt", nullptr},
+        {"plot.SVG", "svg", "svg"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(LowerExtension(c.path), c.extension) << c.path;
         const ImageFormatInfo* format = FormatOfName(c.path);
         EXPECT_STREQ(format ? format->Extension : nullptr, c.format) << c.path;
     }
-    EXPECT_EQ(ExtensionList(), ".bmp, .png, .webp or .gif");
+    EXPECT_EQ(ExtensionList(), ".bmp, .png, .webp, .gif, .svg, .stl or .obj");
     for (const ImageFormatInfo& f : ImageFormats()) EXPECT_EQ(&FormatInfo(f.Format), &f);
     EXPECT_FALSE(FormatInfo(ImageFormat::Bmp).Transparency);
 }
@@ -101,12 +102,20 @@ using SaveImageTest = test::TempFolderTest;
 TEST_F(SaveImageTest, EachFormatByItsNameWithNothingLeftBeside)
 {
     const test::TestPicture p = test::Pattern(13, 11, 20, false);
+    std::ptrdiff_t pictures = 0;
     for (const ImageFormatInfo& f : ImageFormats()) {
+        if (f.Kind == FormatKind::Mesh) {
+            EXPECT_THAT([&] { SaveImage(p.View(), Path(std::string("mesh.") + f.Extension)); },
+                        ThrowsFileError("is made from the figure's curve, not from its pixels"));
+            continue;
+        }
+        if (f.Kind == FormatKind::Drawing) continue;
+        ++pictures;
         const std::string path = Path(std::string("picture.") + f.Extension);
         SaveImage(p.View(), path);
         EXPECT_EQ(test::ReadAll(path), EncodeImage(f.Format, p.View())) << f.Extension;
     }
-    EXPECT_EQ(std::distance(fs::directory_iterator(Dir()), fs::directory_iterator()), 4);
+    EXPECT_EQ(std::distance(fs::directory_iterator(Dir()), fs::directory_iterator()), pictures);
 }
 
 TEST_F(SaveImageTest, RefusesWhatTheNameCannotHoldAndWritesNothing)
@@ -115,10 +124,11 @@ TEST_F(SaveImageTest, RefusesWhatTheNameCannotHoldAndWritesNothing)
     const test::TestPicture opaque = test::Pattern(13, 11, 20, false);
     const test::TestPicture transparent = test::Pattern(13, 11, 20, true);
     EXPECT_THAT([&] { SaveImage(opaque.View(), Path("photo.jpg")); },
-                ThrowsFileError("the name must end in .bmp, .png, .webp or .gif"));
+                ThrowsFileError("the name must end in .bmp, .png, .webp, .gif, .svg, .stl or .obj"));
     EXPECT_THAT([&] { SaveImage(opaque.View(), Path("noextension")); }, ThrowsFileError("noextension"));
     EXPECT_THAT([&] { SaveImage(transparent.View(), Path("old.bmp")); },
-                ThrowsFileError("has no transparency; choose .png, .webp or .gif"));
+                ThrowsFileError("has no transparency; choose .png, .webp, .gif or .svg"));
+    EXPECT_THAT([&] { SaveImage(opaque.View(), Path("plot.svg")); }, ThrowsFileError("is drawn from the figure"));
     EXPECT_THAT([&] { OpenAnimation(ImageFormat::Png, Path("anim.png"), 25); }, ThrowsFileError("no animation"));
     EXPECT_EQ(test::ReadText(Path("old.bmp")), "old");
     EXPECT_EQ(std::distance(fs::directory_iterator(Dir()), fs::directory_iterator()), 1);
@@ -172,6 +182,34 @@ TEST(WebPAnimation, RefusesADevice)
     EXPECT_THAT([] { OpenAnimation(ImageFormat::WebP, "/dev/null", 25); },
                 ThrowsFileError("cannot go to a pipe or a device"));
     EXPECT_NO_THROW(OpenAnimation(ImageFormat::Gif, "/dev/null", 25));
+}
+
+// The renderer's opaque words are already the ARGB words WebP wants, and are
+// encoded in place: the same bytes as from a copy, rows found by the stride,
+// and the words left as they were.
+TEST(WebP, OpaqueWordsReadInPlaceGiveTheBytesOfACopyAndStayUntouched)
+{
+    const test::TestPicture pictures[] = {
+        test::Pattern(37, 23, 200, false),
+        test::Figure("knot", test::FigureSettings(3, 5, 7, true, true, 0, 0x3366CC), false),
+    };
+    for (const test::TestPicture& p : pictures) {
+        test::TestPicture copied = p;
+        for (uint32_t& word : copied.Words) word &= 0x00FFFFFFu; // not ARGB: converted first
+        constexpr int Padding = 3;
+        std::vector<uint32_t> rows;
+        for (int r = 0; r < p.Height; ++r) {
+            for (int c = 0; c < p.Width; ++c) rows.push_back(p.Words[p.At(c, r)] | 0xFF000000u);
+            rows.insert(rows.end(), Padding, 0x12345678u);
+        }
+        const std::vector<uint32_t> before = rows;
+        ImageView inPlace = copied.View();
+        inPlace.Row0 = rows.data();
+        inPlace.Stride = p.Width + Padding;
+
+        EXPECT_EQ(EncodeImage(ImageFormat::WebP, inPlace), EncodeImage(ImageFormat::WebP, copied.View())) << p.Name;
+        EXPECT_EQ(rows, before) << p.Name;
+    }
 }
 
 TEST(FrameStart, RoundsEachStartSoTheTotalStaysRight)

@@ -103,7 +103,7 @@ std::vector<RoundTrip> RoundTrips()
     for (const TestPicture& p : Pictures()) {
         const auto shared = std::make_shared<const TestPicture>(p);
         for (const ImageFormatInfo& f : ImageFormats()) {
-            if (f.Transparency || !p.Transparent()) cases.push_back({f.Format, shared});
+            if (f.Kind == FormatKind::Picture && (f.Transparency || !p.Transparent())) cases.push_back({f.Format, shared});
         }
     }
     return cases;

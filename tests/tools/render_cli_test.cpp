@@ -30,6 +30,7 @@
 #include "render_figure.h"
 #include "renderer.h"
 #include "settings_file.h"
+#include "silent_pipe.h"
 #include "surface_view.h"
 #include "temp_folder.h"
 #include "test_process.h"
@@ -46,6 +47,7 @@ using Args = std::vector<std::string>;
 using test::ProcessResult;
 using test::ReadText;
 using test::ProcessSetup;
+using test::SilentPipe;
 using test::TestProcess;
 
 ProcessResult RunTool(const Args& args, const ProcessSetup& setup = {})
@@ -125,6 +127,13 @@ TEST_F(RenderToolTest, UsageErrorsExitWithTwoAndOneHintAndWriteNothing)
         {"--background", "none", "-o", "x.bmp"},
         {"--sweep", "a=0:1", "--fps", "51", "-o", "f.gif"},
         {"-o", "x.jpg"},
+        // SVG drawings: a figure of one point has no line, checked before
+        // any frame is written.
+        {"-o", "x.svg"},
+        {"--a", "3", "--b", "5", "--c", "7", "--steps", "0", "-o", "x.svg"},
+        {"--a", "3", "--b", "5", "--c", "7", "--sweep", "steps=5:0", "--frames", "3", "-o", "f%d.svg"},
+        {"--a", "3", "--stroke-width", "0", "-o", "x.svg"},
+        {"--a", "3", "--hidden", "keep", "-o", "x.png"},
     };
     for (const Args& args : cases) {
         const ProcessResult r = RunTool(args, ProcessSetup().InDir(dir_.string()));
@@ -137,6 +146,36 @@ TEST_F(RenderToolTest, UsageErrorsExitWithTwoAndOneHintAndWriteNothing)
         EXPECT_EQ(r.Out, "") << line;
         EXPECT_THAT(Names(dir_), ::testing::IsEmpty()) << line;
     }
+}
+
+TEST_F(RenderToolTest, ASinglePointSaysWhy)
+{
+    const ProcessResult r = RunTool({"-o", In("x.svg")});
+    EXPECT_EQ(r.Err, "sinevane-render: the figure is a single point; an SVG drawing needs a line\n"
+                     "Try 'sinevane-render --help'\n");
+    const ProcessResult frame = RunTool({"--a", "3", "--sweep", "steps=9:0", "--frames", "4", "-o", In("f%d.svg")});
+    EXPECT_THAT(frame.Err, StartsWith("sinevane-render: frame 3: the figure is a single point"));
+}
+
+// A drawing per frame, named by the pattern, each the drawing of its own value.
+TEST_F(RenderToolTest, SvgDrawingsOneAFrameAtTheSizeAskedFor)
+{
+    const ProcessResult r = RunTool(Join(LightFigure, {"--a", "3", "--size", "400", "--stroke-width", "2.5", "-o",
+                                                      In("plot.svg")}));
+    EXPECT_EQ(r.Code, 0) << r.Err;
+    const std::string svg = ReadText(dir_ / "plot.svg");
+    EXPECT_THAT(svg, StartsWith("<?xml"));
+    EXPECT_THAT(svg, HasSubstr("width=\"105.8333mm\" height=\"105.8333mm\" viewBox=\"0 0 400 400\""));
+    EXPECT_THAT(svg, HasSubstr("stroke-width=\"2.5\""));
+    EXPECT_THAT(svg, EndsWith("</svg>\n"));
+
+    const ProcessResult sweep =
+        RunTool(Join(LightFigure, {"--sweep", "a=2:4", "--frames", "3", "--size", "400", "--stroke-width", "2.5",
+                                   "-j", "2", "-o", In("f-%02d.svg")}));
+    EXPECT_EQ(sweep.Code, 0) << sweep.Err;
+    EXPECT_THAT(Names(dir_), ::testing::ElementsAre("f-00.svg", "f-01.svg", "f-02.svg", "plot.svg"));
+    EXPECT_EQ(ReadText(dir_ / "f-01.svg"), svg);
+    EXPECT_NE(ReadText(dir_ / "f-00.svg"), svg);
 }
 
 TEST_F(RenderToolTest, HelpAndVersionGoToStandardOutputAndAFailedWriteIsAnError)
@@ -533,41 +572,6 @@ TEST_F(RenderToolTest, ASecondSignalOfEitherKindEndsTheProgramAtOnce)
     }
 }
 
-// A named pipe whose reader holds it open and never reads.
-class SilentPipe {
-public:
-    explicit SilentPipe(const fs::path& path)
-    {
-        if (::mkfifo(path.c_str(), 0600) == 0) reader_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    }
-    ~SilentPipe()
-    {
-        if (reader_ >= 0) ::close(reader_);
-    }
-    SilentPipe(const SilentPipe&) = delete;
-    SilentPipe& operator=(const SilentPipe&) = delete;
-
-    bool Open() const { return reader_ >= 0; }
-
-    // Waits until the writer waits: the pipe is well filled and no longer fills.
-    bool FillsSoon() const
-    {
-        const int capacity = ::fcntl(reader_, F_GETPIPE_SZ);
-        int before = -1;
-        for (int i = 0; i < 300; ++i) {
-            int held = 0;
-            if (::ioctl(reader_, FIONREAD, &held) != 0) return false;
-            if (held >= capacity / 2 && held == before) return true;
-            before = held;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
-    }
-
-private:
-    int reader_ = -1;
-};
-
 // Without SA_RESTART a signal ends a write that waits on a reader who never
 // reads; the run then ends as any interrupted run does.
 TEST_F(RenderToolTest, ASignalEndsAWriteThatWaitsOnAPipe)
@@ -611,18 +615,32 @@ int ThreadCount(long pid)
 }
 
 // Each thread holds a renderer and its frames: their number is bounded by a
-// memory budget, not by --jobs. At the default size the budget holds four.
+// memory budget, not by --jobs. At the default size the budget holds four; at
+// the smallest, what a thread holds whatever the size (the renderer's tables,
+// libwebp's hash table) still counts, so tens run, not hundreds.
 TEST_F(RenderToolTest, ThreadsAreBoundedByMemoryNotByTheJobCount)
 {
-    TestProcess run(SINEVANE_RENDER,
-                    Join(SlowFigure, {"--sweep", "c=91.7:92", "--frames", "300", "-j", "256", "-o", In("f%03d.png")}));
-    EXPECT_THAT(run.ReadLine(), HasSubstr("--figure"));
-    ASSERT_TRUE(AppearsSoon(dir_ / "f000.png"));
-    const int threads = ThreadCount(run.Pid());
-    run.Signal(SIGINT);
-    EXPECT_EQ(run.Finish().Signal, SIGINT);
-    EXPECT_GE(threads, 1 + 2) << "the calling thread and at least two renderers";
-    EXPECT_LE(threads, 1 + 4);
+    struct Case {
+        Args Options; // frames that last while the threads are counted, and end soon after
+        int MaxRenderers;
+    };
+    const Case cases[] = {
+        {Join(SlowFigure, {"--sweep", "c=91.7:92", "--frames", "300"}), 4},
+        {{"--a", "3", "--b", "5", "--c", "7", "--sweep", "d=0:30", "--frames", "100000", "--size", "100"}, 32},
+    };
+    for (const Case& c : cases) {
+        const std::string pattern = "f" + std::to_string(c.MaxRenderers) + "-%05d.png";
+        TestProcess run(SINEVANE_RENDER, Join(c.Options, {"-j", "256", "-o", In(pattern)}));
+        if (c.Options[0] == "--random") {
+            EXPECT_THAT(run.ReadLine(), HasSubstr("--figure"));
+        }
+        ASSERT_TRUE(AppearsSoon(In("f" + std::to_string(c.MaxRenderers) + "-00000.png")));
+        const int threads = ThreadCount(run.Pid());
+        run.Signal(SIGINT);
+        EXPECT_EQ(run.Finish().Signal, SIGINT);
+        EXPECT_GE(threads, 1 + 2) << "the calling thread and at least two renderers";
+        EXPECT_LE(threads, 1 + c.MaxRenderers);
+    }
 }
 
 TEST_F(RenderToolTest, ProgressShowsOnATerminalAndIsClearedAtTheEnd)

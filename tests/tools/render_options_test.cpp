@@ -9,6 +9,7 @@
 #include "frame_pattern.h"
 #include "value_readers.h"
 #include "random_figure.h"
+#include "render_command.h"
 #include "render_options.h"
 #include "settings_link.h"
 #include "temp_folder.h"
@@ -157,17 +158,17 @@ TEST(RenderOptionsTest, BadArgumentsAreUsageErrorsThatSayWhy)
         {{"--color", "FFF", "-o", "x.bmp"}, "--color takes six hex digits RRGGBB"},
         {{"--color", "GG0000", "-o", "x.bmp"}, "--color takes six hex digits RRGGBB"},
         {{"--color", "0x-FFFFF", "-o", "x.bmp"}, "--color takes six hex digits RRGGBB"},
-        {{"-o", "x.jpg"}, "-o takes a file name ending in .bmp, .png, .webp or .gif, or - for standard output, "
+        {{"-o", "x.jpg"}, "-o takes a file name ending in .bmp, .png, .webp, .gif, .svg, .stl or .obj, or - for standard output, "
                           "not \"x.jpg\""},
-        {{"-o", "x"}, "-o takes a file name ending in .bmp, .png, .webp or .gif"},
+        {{"-o", "x"}, "-o takes a file name ending in .bmp, .png, .webp, .gif, .svg, .stl or .obj"},
         // Sizes and backgrounds.
         {{"--size", "99", "-o", "x.png"}, "--size takes a whole number from 100 to 8192, not \"99\""},
         {{"--size", "8193", "-o", "x.png"}, "--size takes a whole number from 100 to 8192, not \"8193\""},
         {{"--size", "1e3", "-o", "x.png"}, "--size takes a whole number from 100 to 8192"},
         {{"--background", "black", "-o", "x.png"}, "--background takes white or none, not \"black\""},
         {{"--background", "none", "-o", "x.bmp"},
-         "--background none takes .png, .webp or .gif output; \"x.bmp\" is a bitmap, which has no transparency"},
-        {{"--background", "none", "--sweep", "a=0:1", "-o", "f%d.BMP"}, "--background none takes .png, .webp or .gif"},
+         "--background none takes .png, .webp, .gif or .svg output; \"x.bmp\" is a bitmap, which has no transparency"},
+        {{"--background", "none", "--sweep", "a=0:1", "-o", "f%d.BMP"}, "--background none takes .png, .webp, .gif or .svg"},
         {{"--figure", "2"}, "nothing to write"},
         {{"-o", ""}, "--output needs a file name"},
         {{"--settings", "", "-o", "x.bmp"}, "--settings needs a file name"},
@@ -206,12 +207,23 @@ TEST(RenderOptionsTest, BadArgumentsAreUsageErrorsThatSayWhy)
         {{"--sweep", "a=0:1", "-o", "f%x.png"}, "\"%x\" is not one"},
         {{"--sweep", "a=0:1", "-o", "f%123d.png"}, "\"%123d\" is not one"},
         {{"--sweep", "a=0:1", "-o", "f%d%.png"}, "\"%.\" is not one"},
-        {{"--sweep", "a=0:1", "-o", "f%d.jpg"}, "-o takes a file name ending in .bmp, .png, .webp or .gif"},
+        {{"--sweep", "a=0:1", "-o", "f%d.jpg"}, "-o takes a file name ending in .bmp, .png, .webp, .gif, .svg, .stl or .obj"},
         {{"--sweep", "a=0:1", "--fps", "51", "-o", "f.gif"},
          "--fps takes a whole number from 1 to 50 for a GIF, not 51: GIF delays are whole hundredths of a second"},
         {{"--sweep", "a=0:1", "--save-settings", "s.q3d"}, "--sweep needs -o"},
         {{"--sweep", "a=0:1", "--a", "2", "-o", "f.webp"}, "--sweep a and --a both set a"},
         {{"--sweep", "steps=1:2", "--steps", "2", "-o", "f.webp"}, "--sweep steps and --steps both set steps"},
+        // SVG drawings.
+        {{"--stroke-width", "0.09", "-o", "x.svg"}, "--stroke-width takes a number of pixels from 0.1 to 1000, not \"0.09\""},
+        {{"--stroke-width", "1001", "-o", "x.svg"}, "--stroke-width takes a number of pixels from 0.1 to 1000"},
+        {{"--stroke-width", "nan", "-o", "x.svg"}, "--stroke-width takes a number of pixels"},
+        {{"--stroke-width", "2px", "-o", "x.svg"}, "--stroke-width takes a number of pixels"},
+        {{"--hidden", "show", "-o", "x.svg"}, "--hidden takes remove or keep, not \"show\""},
+        {{"--hidden", "keep", "-o", "x.png"}, "--hidden takes .svg output; \"x.png\" is not one"},
+        {{"--hidden", "remove", "--sweep", "a=0:1", "-o", "f.webp"}, "--hidden takes .svg output"},
+        {{"--hidden", "keep", "-o", "-"}, "--hidden takes .svg output"},
+        {{"--stroke-width", "2", "-o", "x.bmp"}, "--stroke-width takes .svg output"},
+        {{"--stroke-width", "2", "--save-settings", "s.q3d"}, "--stroke-width takes .svg output"},
         // The same file twice.
         {{"-o", "same.bmp", "--save-settings", "same.bmp"}, "-o and --save-settings name the same file"},
         {{"-o", "same.bmp", "--save-settings", "./sub/../same.bmp"}, "name the same file"},
@@ -250,6 +262,11 @@ TEST(RenderOptionsTest, OutputsTakeTheirFormatSizeAndBackground)
         {{"--sweep", "a=0:1", "-o", "f%03d.gif"}, OutputKind::Animation, ImageFormat::Gif, 800, Background::Opaque},
         {{"--sweep", "a=0:1", "-o", "f%d.bmp", "--size", "1600"}, OutputKind::Frames, ImageFormat::Bmp, 1600,
          Background::Opaque},
+        // A drawing has no background unless one is asked for.
+        {{"-o", "x.svg"}, OutputKind::Image, ImageFormat::Svg, 800, Background::Transparent},
+        {{"-o", "x.SVG", "--background", "white"}, OutputKind::Image, ImageFormat::Svg, 800, Background::Opaque},
+        {{"--sweep", "a=0:1", "-o", "f%d.svg", "--size", "400"}, OutputKind::Frames, ImageFormat::Svg, 400,
+         Background::Transparent},
     };
     for (const auto& c : cases) {
         const RenderOptions o = ParseRenderOptions(c.args);
@@ -258,6 +275,37 @@ TEST(RenderOptionsTest, OutputsTakeTheirFormatSizeAndBackground)
         EXPECT_EQ(o.Size, c.size) << Line(c.args);
         EXPECT_EQ(o.Background, c.background) << Line(c.args);
     }
+}
+
+TEST(RenderOptionsTest, MeshesTakeTheirFormatAndAMillimetreSize)
+{
+    const struct {
+        Args args;
+        ImageFormat format;
+        double size;
+    } cases[] = {
+        {{"-o", "x.stl"}, ImageFormat::Stl, 100},
+        {{"-o", "x.OBJ", "--mesh-size", "12.5"}, ImageFormat::Obj, 12.5},
+        {{"-o", "x.stl", "--mesh-size=10", "--background", "white"}, ImageFormat::Stl, 10},
+        {{"--mesh-size", "2000", "-o", "x.stl", "--mesh-size", "1e3"}, ImageFormat::Stl, 1000},
+    };
+    for (const auto& c : cases) {
+        const RenderOptions o = ParseRenderOptions(c.args);
+        EXPECT_EQ(o.Kind, OutputKind::Image) << Line(c.args);
+        EXPECT_EQ(o.Format, c.format) << Line(c.args);
+        EXPECT_EQ(o.MeshSize, c.size) << Line(c.args);
+    }
+}
+
+TEST(RenderOptionsTest, DrawingsTakeAStrokeWidthAndWhatToDoWithHiddenLines)
+{
+    const RenderOptions plain = ParseRenderOptions({"-o", "x.svg"});
+    EXPECT_FALSE(plain.StrokeWidth);
+    EXPECT_EQ(plain.Hidden, HiddenLines::Remove);
+    const RenderOptions given = ParseRenderOptions({"-o", "x.svg", "--stroke-width", "0.1", "--hidden=keep"});
+    EXPECT_EQ(given.StrokeWidth, 0.1);
+    EXPECT_EQ(given.Hidden, HiddenLines::Keep);
+    EXPECT_EQ(ParseRenderOptions({"-o", "x.svg", "--stroke-width", "1e3"}).StrokeWidth, 1000.0);
 }
 
 TEST(RenderOptionsTest, OnlyTheFramesTheSweepWritesCollideWithTheSettingsFile)

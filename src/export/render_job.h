@@ -10,10 +10,27 @@
 #include <string>
 
 #include "frame_pattern.h"
-#include "render_options.h"
+#include "image_formats.h"
 #include "settings.h"
+#include "surface_view.h"
+#include "svg_writer.h"
+#include "sweep.h"
 
 namespace sinevane {
+
+// Where the pictures go.
+enum class OutputKind {
+    None,      // only --save-settings
+    Image,     // one picture file
+    Frames,    // one picture file per frame, named by a pattern
+    Animation, // one animated .webp or .gif file
+    Stream,    // "-": PNG on standard output, one per frame
+};
+
+constexpr int MaxJobs = 256;
+
+// The number of cores, within 1..MaxJobs.
+int DefaultJobs();
 
 struct RenderJob {
     DrawingSettings Base;
@@ -23,11 +40,15 @@ struct RenderJob {
     ImageFormat Format = ImageFormat::Png;  // Animation; the others go by their names
     int Size = DefaultImageSize;
     sinevane::Background Background = sinevane::Background::Opaque;
+    SvgOptions Drawing;                     // an SVG drawing's; its backdrop is Background
     std::string Path;                       // Image and Animation
     std::optional<FramePattern> FrameNames; // Frames
     int StreamFd = 1;                       // Stream
     int Fps = DefaultFps;
     int Jobs = 1;
+    // Added to the render threads' nice value: a window exporting in the
+    // background keeps its own thread ahead of them.
+    int Niceness = 0;
 
     DrawingSettings Frame(int frame) const
     {
@@ -35,7 +56,10 @@ struct RenderJob {
     }
 };
 
-RenderJob MakeRenderJob(const RenderOptions& options, const DrawingSettings& base);
+// Throws UsageError when the job writes SVG drawings and the figure of a
+// frame is a single point, which has no line to draw; checked before any
+// frame is written.
+void CheckDrawable(const RenderJob& job);
 
 // The first frame that failed: its render, its encoding or its file.
 class FrameError : public std::runtime_error {
@@ -64,5 +88,9 @@ int RenderThreads(const RenderJob& job);
 // few times a second. Throws FrameError, or FileError when the finished
 // animation cannot be saved.
 JobResult RunRenderJob(const RenderJob& job, JobControl& control, const std::function<void()>& tick = {});
+
+// Frames done, frames per second and the time left, as a run's progress shows
+// them: "12/60 frames  3.4 frames/s  0:14 left".
+std::string ProgressText(int done, int frames, double seconds);
 
 } // namespace sinevane

@@ -1,9 +1,13 @@
 #include "render_job.h"
 
 #include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cerrno>
 #include <csignal>
 #include <condition_variable>
 #include <map>
@@ -19,24 +23,25 @@
 #include "render_figure.h"
 #include "renderer.h"
 #include "surface_view.h"
+#include "svg_curve.h"
+#include "svg_writer.h"
+#include "thread_wake.h"
+#include "value_readers.h"
 
 namespace sinevane {
 
-RenderJob MakeRenderJob(const RenderOptions& options, const DrawingSettings& base)
+void CheckDrawable(const RenderJob& job)
 {
-    RenderJob job;
-    job.Base = base;
-    job.Sweep = options.Sweep;
-    job.Frames = options.Sweep ? options.Frames : 1;
-    job.Output = options.Kind;
-    job.Format = options.Format;
-    job.Size = options.Size;
-    job.Background = options.Background;
-    job.Path = options.Output;
-    job.FrameNames = options.FrameNames;
-    job.Fps = options.Fps;
-    job.Jobs = options.Jobs;
-    return job;
+    const bool files = job.Output == OutputKind::Image || job.Output == OutputKind::Frames;
+    if (!files || FormatInfo(job.Format).Kind != FormatKind::Drawing) return;
+    for (int frame = 0; frame < job.Frames; ++frame) {
+        const DrawingSettings s = job.Frame(frame);
+        const auto& k = s.Coefficients;
+        if (SinglePoint(s.FigureType, RadiansPerSample(k[0], k[1], k[2], k[3]), s.StepCount)) {
+            throw UsageError((job.Sweep ? "frame " + std::to_string(frame) + ": " : std::string()) +
+                             SinglePointReason + "; an SVG drawing needs a line");
+        }
+    }
 }
 
 namespace {
@@ -46,25 +51,15 @@ using namespace std::chrono_literals;
 constexpr auto TickInterval = 250ms;
 constexpr int FramesAheadPerThread = 2;
 
-// Each thread holds a renderer, the encoder's scratch and a few frames: about
-// this much a pixel at worst (WebP). More threads than the budget holds would
-// add memory, not speed; one always runs, whatever the size.
-constexpr std::size_t ThreadBytesPerPixel = 24;
-constexpr std::size_t MemoryBudget = std::size_t(64) << 20;
-
-// Interrupts a write that waits on the thread it is sent to: its handler does
-// nothing, and without SA_RESTART the write returns EINTR.
-int WakeSignal()
-{
-    static const int signal = [] {
-        struct sigaction action {};
-        action.sa_handler = [](int) {};
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGRTMIN, &action, nullptr);
-        return int(SIGRTMIN);
-    }();
-    return signal;
-}
+// What one thread holds at worst, a WebP frame of a transparent picture, as
+// measured: a pixel costs the renderer 7 bytes (colour, depth, what was drawn),
+// libwebp's working memory 11, the copy a transparent picture needs 4 and the
+// frames waiting for the writer 2. Whatever the size, the renderer's tables and
+// libwebp's hash table take 2 MiB more. More threads than the budget holds
+// would add memory, not speed; one always runs, whatever the size.
+constexpr std::size_t ThreadBytesPerPixel = 7 + 11 + 4 + 2;
+constexpr std::size_t ThreadBytesFixed = std::size_t(2) << 20;
+constexpr std::size_t MemoryBudget = std::size_t(72) << 20;
 
 // A frame encoded by its worker, on its way to the stream (a PNG picture) or
 // the animation.
@@ -77,7 +72,7 @@ public:
           inOrder_(job.Output == OutputKind::Stream || job.Output == OutputKind::Animation)
     {
         if (job.Output == OutputKind::Animation) animation_ = OpenAnimation(job.Format, job.Path, job.Fps);
-        WakeSignal();
+        PrepareThreadWake();
     }
 
     JobResult Run(const std::function<void()>& tick)
@@ -104,7 +99,7 @@ public:
                     changed_.notify_all(); // a signal handler cannot notify
                     // Again at every tick: a wake that came just before a
                     // write began did not end it.
-                    for (std::jthread& thread : threads) ::pthread_kill(thread.native_handle(), WakeSignal());
+                    for (std::jthread& thread : threads) WakeThread(thread.native_handle());
                 }
                 if (const auto now = std::chrono::steady_clock::now(); now >= nextTick) {
                     nextTick = now + TickInterval;
@@ -142,10 +137,25 @@ private:
     void Work()
     {
         StopWritesWhen(&control_.Stop);
+        if (job_.Niceness > 0) {
+            // This thread alone: Linux keeps a nice value for each thread.
+            const auto thread = id_t(::gettid());
+            errno = 0;
+            const int nice = ::getpriority(PRIO_PROCESS, thread);
+            if (errno == 0) ::setpriority(PRIO_PROCESS, thread, nice + job_.Niceness);
+        }
         std::unique_ptr<Renderer> renderer;
         while (const std::optional<int> frame = Claim()) {
             try {
                 if (!renderer) renderer = MakeRenderer(job_.Size); // failing, it fails this frame
+                if (FormatInfo(job_.Format).Kind == FormatKind::Drawing) {
+                    const bool image = job_.Output == OutputKind::Image;
+                    const std::string path = image ? job_.Path : job_.FrameNames->Name(uint64_t(*frame));
+                    if (SaveSvg(*renderer, job_.Frame(*frame), job_.Drawing, path, image ? &control_.Stop : nullptr)) {
+                        Done();
+                    }
+                    continue;
+                }
                 RenderFigure(*renderer, job_.Frame(*frame));
                 const ImageView view = SurfaceView(*renderer, job_.Background);
                 switch (job_.Output) {
@@ -251,7 +261,8 @@ private:
 int RenderThreads(const RenderJob& job)
 {
     const std::size_t side = std::size_t(std::max(job.Size, 1));
-    const auto fit = int(std::min<std::size_t>(MemoryBudget / (side * side * ThreadBytesPerPixel), MaxJobs));
+    const std::size_t thread = ThreadBytesFixed + side * side * ThreadBytesPerPixel;
+    const auto fit = int(std::min<std::size_t>(MemoryBudget / thread, MaxJobs));
     return std::max(1, std::min({job.Jobs, job.Frames, fit}));
 }
 
@@ -259,6 +270,24 @@ JobResult RunRenderJob(const RenderJob& job, JobControl& control, const std::fun
 {
     JobRun run(job, control);
     return run.Run(tick);
+}
+
+int DefaultJobs()
+{
+    return std::clamp(int(std::thread::hardware_concurrency()), 1, MaxJobs);
+}
+
+std::string ProgressText(int done, int frames, double seconds)
+{
+    char text[128];
+    int n = std::snprintf(text, sizeof text, "%d/%d frames", done, frames);
+    if (done > 0 && seconds > 0) {
+        const double rate = done / seconds;
+        const long left = long((frames - done) / rate + 0.5);
+        n += std::snprintf(text + n, sizeof text - std::size_t(n), "  %.1f frames/s  %ld:%02ld left", rate,
+                           left / 60, left % 60);
+    }
+    return std::string(text, std::size_t(n));
 }
 
 } // namespace sinevane

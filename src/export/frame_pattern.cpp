@@ -5,7 +5,6 @@
 #include <system_error>
 
 #include "value_readers.h"
-#include "render_options.h"
 
 namespace sinevane {
 

@@ -1,0 +1,553 @@
+#include "animation_panel.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTimer>
+
+#include <cmath>
+#include <limits>
+
+#include "animation_export.h"
+#include "application.h"
+#include "file_io.h"
+#include "image_formats.h"
+#include "main_window.h"
+#include "mesh_output.h"
+#include "render_command.h"
+#include "system_colors.h"
+#include "value_box.h"
+#include "value_entry.h"
+#include "value_readers.h"
+
+namespace sinevane {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The frame's value in its box while the drawing area shows a frame.
+const QColor& FrameValueColor() { return colors::Blue; }
+
+constexpr int StartSteps = 20; // "to" starts this many steps above "from"
+// A held box repeats as the window's boxes do: after 500 ms, then 50 ms
+// sooner each time down to every 300 ms.
+constexpr int FirstRepeat = 500;
+constexpr int FastestRepeat = 300;
+constexpr int RepeatQuickening = 50;
+constexpr auto TickTolerance = 1ms; // a tick this early still shows its frame
+constexpr const char* DefaultExportName = "animation.webp";
+// The export's render threads yield to the window's own.
+constexpr int ExportNiceness = 10;
+
+QLabel* Message(QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, colors::Red);
+    label->setPalette(p);
+    return label;
+}
+
+FileType Type(const char* description, const char* extension)
+{
+    return {description, QStringLiteral("*.") + extension, extension};
+}
+
+std::vector<FileType> ExportTypes()
+{
+    return {Type("animated WebP", "webp"), Type("GIF animation", "gif"), Type("PNG frames", "png"),
+            Type("BMP frames", "bmp")};
+}
+
+std::vector<DialogSetting> ExportSettings()
+{
+    return {{"size", DefaultImageSize, MinImageSize, MaxImageSize, false}, {"transparent background", 0, 0, 1, true}};
+}
+
+// Frame files named after the chosen one: knot.png becomes knot-%04d.png,
+// unless the name already holds a number field.
+std::string FrameNamePattern(const std::string& path, int frames)
+{
+    if (FramePattern::HasField(path)) return path;
+    const std::size_t slash = path.rfind('/');
+    const std::size_t dot = path.rfind('.');
+    const std::size_t cut = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? dot : path.size();
+    std::string escaped;
+    for (std::size_t i = 0; i < cut; ++i) escaped += path[i] == '%' ? "%%" : std::string(1, path[i]);
+    const int width = std::max(4, int(std::to_string(frames - 1).size()));
+    return escaped + "-%0" + std::to_string(width) + "d" + path.substr(cut);
+}
+
+} // namespace
+
+AnimationPanel::AnimationPanel(TForm1& form)
+    : QWidget(&form, Qt::Tool)
+    , ExportDialog(this, "Export animation", ExportTypes(), true, ExportSettings())
+    , form_(form)
+{
+    setWindowTitle(QStringLiteral("Animation"));
+    auto* grid = new QGridLayout(this);
+    int row = 0;
+    const auto addRow = [&](const char* label, QWidget* field, QWidget* message = nullptr) {
+        auto* text = new QLabel(QString::fromLatin1(label), this);
+        text->setBuddy(field);
+        grid->addWidget(text, row, 0);
+        grid->addWidget(field, row, 1);
+        if (message) grid->addWidget(message, row, 2);
+        ++row;
+    };
+
+    Value = new QComboBox(this);
+    for (const char* name : SweepNames) Value->addItem(QString::fromLatin1(name));
+    addRow("value", Value);
+
+    for (ValueBox** box : {&From, &To}) {
+        *box = new ValueBox(this);
+        (*box)->SetColor(colors::InactiveCaption);
+        (*box)->SetTextColor(colors::Black);
+        (*box)->setFont(form.StaticText1->font());
+        (*box)->setMinimumSize(94, 25);
+        (*box)->setFocusPolicy(Qt::TabFocus);
+        (*box)->setCursor(Qt::PointingHandCursor);
+        double* value = box == &From ? &from_ : &to_;
+        (*box)->OnMouseDown = [this, value](Qt::MouseButton button, QPoint) {
+            held_ = value;
+            heldUp_ = button == Qt::LeftButton;
+            StepField(*value, heldUp_);
+            HoldTimer->start(FirstRepeat);
+        };
+        (*box)->OnMouseUp = [this](Qt::MouseButton, QPoint) { held_ = nullptr; };
+        (*box)->OnEditStart = [value] { return QString::fromStdString(RealText(*value)); };
+        (*box)->OnEdited = [this, value](const QString& text) { EditField(*value, text); };
+    }
+    From->setAccessibleName(QStringLiteral("from"));
+    To->setAccessibleName(QStringLiteral("to"));
+    FromMessage = Message(this);
+    ToMessage = Message(this);
+    addRow("from", From, FromMessage);
+    addRow("to", To, ToMessage);
+
+    Frames = new QSpinBox(this);
+    Frames->setRange(0, 99'999'999); // out of range is said beside it, not refused
+    Frames->setValue(DefaultFrames);
+    FramesMessage = Message(this);
+    addRow("frames", Frames, FramesMessage);
+    Fps = new QSpinBox(this);
+    Fps->setRange(0, 9'999);
+    Fps->setValue(DefaultFps);
+    FpsMessage = Message(this);
+    addRow("frames a second", Fps, FpsMessage);
+
+    auto* modes = new QWidget(this);
+    auto* modesLayout = new QHBoxLayout(modes);
+    modesLayout->setContentsMargins(0, 0, 0, 0);
+    Loop = new QRadioButton(QStringLiteral("loop"), modes);
+    Bounce = new QRadioButton(QStringLiteral("bounce"), modes);
+    Loop->setChecked(true);
+    modesLayout->addWidget(Loop);
+    modesLayout->addWidget(Bounce);
+    grid->addWidget(modes, row++, 1, 1, 2);
+
+    PlayButton = new QPushButton(QStringLiteral("play"), this);
+    FrameSlider = new QSlider(Qt::Horizontal, this);
+    FrameLabel = new QLabel(this);
+    FrameSlider->setAccessibleName(QStringLiteral("frame"));
+    grid->addWidget(PlayButton, row, 0);
+    grid->addWidget(FrameSlider, row, 1);
+    grid->addWidget(FrameLabel, row++, 2);
+
+    auto* actions = new QWidget(this);
+    auto* actionsLayout = new QHBoxLayout(actions);
+    actionsLayout->setContentsMargins(0, 0, 0, 0);
+    UseFrameButton = new QPushButton(QStringLiteral("use this frame"), actions);
+    ExportButton = new QPushButton(QStringLiteral("export..."), actions);
+    CopyButton = new QPushButton(QStringLiteral("copy as command line"), actions);
+    for (QPushButton* button : {UseFrameButton, ExportButton, CopyButton}) actionsLayout->addWidget(button);
+    grid->addWidget(actions, row++, 0, 1, 3);
+
+    Progress = new QProgressBar(this);
+    ProgressLabel = new QLabel(this);
+    CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    grid->addWidget(Progress, row, 0, 1, 2);
+    grid->addWidget(CancelButton, row++, 2);
+    grid->addWidget(ProgressLabel, row++, 0, 1, 3);
+    for (QWidget* w : std::initializer_list<QWidget*>{Progress, ProgressLabel, CancelButton}) w->hide();
+
+    HoldTimer = new QTimer(this);
+    HoldTimer->setTimerType(Qt::PreciseTimer);
+    connect(HoldTimer, &QTimer::timeout, this, [this] { RunHandler([this] { RepeatHeldField(); }); });
+    PlayTimer = new QTimer(this);
+    PlayTimer->setTimerType(Qt::PreciseTimer);
+    PlayTimer->setSingleShot(true);
+
+    const auto handle = [](auto body) { return [body] { RunHandler(body); }; };
+    connect(PlayTimer, &QTimer::timeout, this, handle([this] { Tick(); }));
+    connect(Value, &QComboBox::currentIndexChanged, this, handle([this] {
+                StopPlayback();
+                ResetRange();
+            }));
+    connect(Frames, &QSpinBox::valueChanged, this, handle([this] { Check(); }));
+    connect(Fps, &QSpinBox::valueChanged, this, handle([this] {
+                if (Fps->value() <= MaxGifFps) gifTooFast_ = false;
+                if (playing_) Play(); // the new rate from the frame shown
+                Check();
+            }));
+    connect(Bounce, &QRadioButton::toggled, this, handle([this] {
+                if (playing_) Play();
+            }));
+    connect(PlayButton, &QPushButton::clicked, this, handle([this] { playing_ ? Pause() : Play(); }));
+    connect(FrameSlider, &QSlider::valueChanged, this, handle([this] {
+                if (settingSlider_) return;
+                ShowFrame(FrameSlider->value());
+                if (playing_) Play(); // on from the frame scrubbed to
+            }));
+    connect(UseFrameButton, &QPushButton::clicked, this, handle([this] { UseThisFrame(); }));
+    connect(ExportButton, &QPushButton::clicked, this, handle([this] { Export(); }));
+    connect(CopyButton, &QPushButton::clicked, this, handle([this] { CopyCommandLine(); }));
+    connect(CancelButton, &QPushButton::clicked, this, handle([this] {
+                if (export_) export_->Cancel();
+            }));
+    ResetRange();
+}
+
+AnimationPanel::~AnimationPanel() = default;
+
+SweptSetting AnimationPanel::Swept() const { return SweptSetting(Value->currentIndex()); }
+
+void AnimationPanel::ResetRange()
+{
+    const uint8_t index = SweptValueIndex(Swept());
+    if (Swept() == SweptSetting::Steps) {
+        from_ = form_.Settings.StepCount;
+        to_ = from_ + StartSteps * StepCountStep;
+    } else {
+        DrawingSettings s = form_.Settings;
+        from_ = s.Coefficients[index - 1];
+        s.HeldValue = index;
+        s.StepUp = true;
+        // As the box steps: onto the step size's multiples, and no further than its bound.
+        if (std::isfinite(s.Coefficients[index - 1])) {
+            for (int i = 0; i < StartSteps; ++i) sinevane::StepValue(s);
+        }
+        to_ = s.Coefficients[index - 1];
+    }
+    ShowFields();
+}
+
+void AnimationPanel::StepField(double& value, bool up)
+{
+    if (Swept() == SweptSetting::Steps) {
+        value += up ? StepCountStep : -StepCountStep;
+    } else {
+        const uint8_t index = SweptValueIndex(Swept());
+        DrawingSettings s = form_.Settings;
+        s.Coefficients[index - 1] = float(value);
+        s.HeldValue = index;
+        s.StepUp = up;
+        sinevane::StepValue(s);
+        value = s.Coefficients[index - 1];
+    }
+    ShowFields();
+}
+
+// Quicker at every repeat down to the fastest, as the window's boxes; the
+// first repeat after the release stops it.
+void AnimationPanel::RepeatHeldField()
+{
+    for (ValueBox* box : {From, To}) box->CheckHold();
+    if (!held_) {
+        HoldTimer->stop();
+        return;
+    }
+    StepField(*held_, heldUp_);
+    if (HoldTimer->interval() > FastestRepeat) HoldTimer->setInterval(HoldTimer->interval() - RepeatQuickening);
+}
+
+void AnimationPanel::EditField(double& value, const QString& text)
+{
+    const std::string typed = text.toStdString();
+    const std::string name = SweepNames[std::size_t(Swept())];
+    const std::optional<double> v = ParseReal(typed);
+    const bool steps = Swept() == SweptSetting::Steps;
+    if (!v || !std::isfinite(steps ? *v : double(float(*v)))) {
+        throw UsageError(name + " takes a finite number, not " + Quoted(typed));
+    }
+    value = *v;
+    ShowFields();
+}
+
+void AnimationPanel::ShowFields()
+{
+    const uint8_t index = SweptValueIndex(Swept());
+    for (const auto& [box, value] : {std::pair{From, from_}, std::pair{To, to_}}) {
+        std::string text;
+        if (Swept() == SweptSetting::Steps && value == std::floor(value) && std::abs(value) < 1e15) {
+            text = std::to_string((long long)value);
+        } else {
+            DrawingSettings s;
+            s.Coefficients[0] = float(value);
+            text = *ValueText(s, 1);
+        }
+        box->SetText(QString::fromStdString(text));
+        box->setAccessibleDescription(QString::fromStdString(ValueName(index)));
+    }
+    Check();
+}
+
+std::optional<SweepRange> AnimationPanel::Sweep() const
+{
+    if (!FromMessage->text().isEmpty() || !ToMessage->text().isEmpty() || !FramesMessage->text().isEmpty() ||
+        !FpsMessage->text().isEmpty()) {
+        return std::nullopt;
+    }
+    return SweepRange{Swept(), from_, to_};
+}
+
+// Each wrong field says why beside it; Play and Export wait until all are right.
+void AnimationPanel::Check()
+{
+    const bool steps = Swept() == SweptSetting::Steps;
+    const auto rangeProblem = [steps](double v) -> QString {
+        if (steps && (v < 0 || v > MaxSweptSteps)) return QStringLiteral("steps go from 0 to 65535");
+        if (!steps && !std::isfinite(float(v))) return QStringLiteral("not a finite number");
+        return {};
+    };
+    FromMessage->setText(rangeProblem(from_));
+    QString toProblem = rangeProblem(to_);
+    if (toProblem.isEmpty() && from_ == to_) toProblem = QStringLiteral("from and to are the same");
+    ToMessage->setText(toProblem);
+    const int frames = Frames->value();
+    FramesMessage->setText(frames < MinFrames || frames > MaxFrames ? QStringLiteral("2 to 100000 frames")
+                                                                     : QString());
+    const int fps = Fps->value();
+    FpsMessage->setText(fps < MinFps || fps > MaxFps ? QStringLiteral("1 to 100 frames a second")
+                        : gifTooFast_            ? QStringLiteral("1 to 50 frames a second for a GIF")
+                                                 : QString());
+
+    const bool valid = Sweep().has_value();
+    if (!valid && playing_) Pause();
+    PlayButton->setEnabled(valid);
+    ExportButton->setEnabled(valid && !export_);
+    CopyButton->setEnabled(valid);
+    UseFrameButton->setEnabled(valid);
+    FrameSlider->setEnabled(valid);
+    if (valid) {
+        settingSlider_ = true;
+        FrameSlider->setRange(0, frames - 1);
+        settingSlider_ = false;
+    }
+    // A frame shown for other fields is no longer one of these.
+    if (shown_ >= 0) {
+        if (valid) ShowFrame(std::min(shown_, frames - 1));
+        else EndFrames();
+    }
+}
+
+int AnimationPanel::FrameAtPosition(long long position) const
+{
+    const long long frames = Frames->value();
+    if (!Bounce->isChecked()) return int(position % frames);
+    const long long period = 2 * frames - 2; // there and back, the ends once each
+    const long long q = position % period;
+    return int(q < frames ? q : period - q);
+}
+
+void AnimationPanel::Play()
+{
+    if (!Sweep()) return;
+    playing_ = true;
+    PlayButton->setText(QStringLiteral("pause"));
+    start_ = Now();
+    startPosition_ = FrameSlider->value();
+    Tick();
+}
+
+void AnimationPanel::Pause()
+{
+    playing_ = false;
+    PlayTimer->stop();
+    PlayButton->setText(QStringLiteral("play"));
+}
+
+// The due frame comes from the clock, not from a count of ticks: a figure
+// slower than the rate skips frames instead of falling behind.
+void AnimationPanel::Tick()
+{
+    if (!playing_) return;
+    const long long fps = Fps->value();
+    const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(Now() - start_ + TickTolerance);
+    const long long position = elapsed.count() * fps / 1'000'000'000;
+    const int frame = FrameAtPosition(startPosition_ + position);
+    if (frame != shown_) ShowFrame(frame);
+    const auto next = start_ + std::chrono::nanoseconds((position + 1) * 1'000'000'000 / fps);
+    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next - Now());
+    PlayTimer->start(int(std::max<long long>(0, wait.count())));
+}
+
+void AnimationPanel::ShowFrame(int frame)
+{
+    const std::optional<SweepRange> sweep = Sweep();
+    if (!sweep) return;
+    const DrawingSettings settings = FrameSettings(form_.Settings, *sweep, frame, Frames->value());
+    shown_ = frame;
+    settingSlider_ = true;
+    FrameSlider->setValue(frame);
+    settingSlider_ = false;
+    const uint8_t index = SweptValueIndex(sweep->Setting);
+    if (tinted_ != index) {
+        EndFrames();
+        shown_ = frame;
+        tinted_ = index;
+        tintedColor_ = form_.ValueBoxes()[index]->TextColor();
+    }
+    ValueBox* box = form_.ValueBoxes()[index];
+    box->SetTextColor(FrameValueColor());
+    const std::string text = *ValueText(settings, index);
+    box->SetText(QString::fromStdString(text));
+    FrameLabel->setText(QStringLiteral("frame %1").arg(frame));
+    try {
+        form_.ShowFrame(settings);
+    } catch (...) {
+        Pause();
+        throw;
+    }
+}
+
+// The value box shows the settings again in its own colour.
+void AnimationPanel::EndFrames()
+{
+    if (tinted_ != 0) {
+        form_.ValueBoxes()[tinted_]->SetTextColor(tintedColor_);
+        form_.ShowValue(tinted_);
+        tinted_ = 0;
+    }
+    shown_ = -1;
+}
+
+void AnimationPanel::StopPlayback()
+{
+    Pause();
+    EndFrames();
+}
+
+int AnimationPanel::Frame() const { return shown_ >= 0 ? shown_ : FrameSlider->value(); }
+
+void AnimationPanel::UseThisFrame()
+{
+    const std::optional<SweepRange> sweep = Sweep();
+    if (!sweep) return;
+    const DrawingSettings frame = FrameSettings(form_.Settings, *sweep, Frame(), Frames->value());
+    StopPlayback();
+    form_.UseFrame(frame);
+}
+
+RenderJob AnimationPanel::ExportJob(const std::string& path) const
+{
+    RenderJob job;
+    job.Base = form_.Settings;
+    job.Base.HeldValue = 0;
+    job.Sweep = Sweep();
+    job.Frames = Frames->value();
+    job.Fps = Fps->value();
+    job.Size = ExportDialog.Setting(SizeSetting);
+    job.Background = ExportDialog.Setting(TransparentSetting) ? Background::Transparent : Background::Opaque;
+    job.Drawing.Backdrop = job.Background; // frames named .svg are drawings
+    job.Jobs = DefaultJobs();
+    job.Niceness = ExportNiceness;
+    const ImageFormatInfo* format = FormatOfName(path);
+    job.Format = format ? format->Format : ImageFormat::WebP;
+    if (format && !format->Animation) {
+        job.Output = OutputKind::Frames;
+        job.Path = FrameNamePattern(path, job.Frames);
+        job.FrameNames = FramePattern::Parse(job.Path);
+    } else {
+        job.Output = OutputKind::Animation;
+        job.Path = path;
+    }
+    return job;
+}
+
+void AnimationPanel::Export()
+{
+    if (!Sweep() || export_) return;
+    const std::optional<FileName> path = ExportDialog.Execute();
+    if (!path) return;
+    const ImageFormatInfo* format = FormatOfName(path->Bytes());
+    if (!format) {
+        throw FileError("Cannot save " + Quoted(path->Bytes()) + ": the name ends in none of " + ExtensionList());
+    }
+    if (IsMesh(*format)) {
+        throw FileError("Cannot save " + Quoted(path->Bytes()) + ": a mesh holds one figure, not an animation");
+    }
+    gifTooFast_ = format->Format == ImageFormat::Gif && Fps->value() > MaxGifFps;
+    Check();
+    if (gifTooFast_) return;
+    const RenderJob job = ExportJob(path->Bytes());
+    if (job.Background == Background::Transparent && !format->Transparency) {
+        throw FileError("Cannot save " + Quoted(path->Bytes()) + ": a " + format->Description +
+                        " has no transparent background");
+    }
+    CheckDrawable(job);
+    lastPath_ = path->Bytes();
+    export_ = std::make_unique<AnimationExport>(job);
+    export_->OnProgress = [this] { ShowProgress(); };
+    export_->OnFinished = [this](const std::string& failure, bool cancelled) {
+        RunHandler([&] { ExportFinished(failure, cancelled); });
+    };
+    Progress->setRange(0, job.Frames);
+    for (QWidget* w : std::initializer_list<QWidget*>{Progress, ProgressLabel, CancelButton}) w->show();
+    export_->Start();
+    ShowProgress();
+    Check();
+}
+
+void AnimationPanel::ShowProgress()
+{
+    if (!export_) return;
+    const int done = export_->FramesDone();
+    Progress->setValue(done);
+    ProgressLabel->setText(QString::fromStdString(ProgressText(done, export_->Job().Frames, export_->Seconds())));
+}
+
+// A failure is shown as the file layer says it; the files already finished stay.
+void AnimationPanel::ExportFinished(const std::string& failure, bool)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{Progress, ProgressLabel, CancelButton}) w->hide();
+    // Destroyed after this call: the finished notice runs inside it.
+    QTimer::singleShot(0, this, [done = std::shared_ptr<AnimationExport>(export_.release())] {});
+    Check();
+    if (!failure.empty()) throw std::runtime_error(failure);
+}
+
+void AnimationPanel::CopyCommandLine()
+{
+    if (!Sweep()) return;
+    const RenderJob job = ExportJob(lastPath_.empty() ? DefaultExportName : lastPath_);
+    QGuiApplication::clipboard()->setText(QString::fromStdString(ShellLine(RenderCommand(job))));
+}
+
+void AnimationPanel::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous()) ResetRange();
+}
+
+// Closed, the panel gives the drawing area back to the settings' figure.
+void AnimationPanel::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (event->spontaneous()) return;
+    const bool showedFrame = shown_ >= 0;
+    StopPlayback();
+    if (showedFrame && form_.isVisible()) RunHandler([this] { form_.PaintFigure(); });
+}
+
+} // namespace sinevane

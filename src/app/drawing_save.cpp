@@ -1,0 +1,29 @@
+#include "drawing_save.h"
+
+#include "file_io.h"
+#include "image_formats.h"
+#include "quoted.h"
+#include "renderer.h"
+#include "surface_view.h"
+#include "svg_writer.h"
+
+namespace sinevane {
+
+bool NamesDrawing(const std::string& path)
+{
+    const ImageFormatInfo* format = FormatOfName(path);
+    return format && format->Kind == FormatKind::Drawing;
+}
+
+// The dialog's transparency switch chooses between no background and a white one.
+bool SaveDrawing(const std::optional<DrawingSettings>& painted, int size, Background background,
+                 const std::string& path, const std::atomic<bool>* stop)
+{
+    if (!painted) throw FileError("Cannot save " + Quoted(path) + ": no figure is painted to draw");
+    SvgOptions options;
+    options.Backdrop = background;
+    const std::unique_ptr<Renderer> renderer = MakeRenderer(size);
+    return SaveSvg(*renderer, *painted, options, path, stop);
+}
+
+} // namespace sinevane

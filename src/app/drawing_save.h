@@ -1,0 +1,22 @@
+#pragma once
+// The save-image dialog's drawings: the figure shown, drawn again as lines at
+// the size asked for, where the chosen name asks for a drawing (SVG).
+
+#include <atomic>
+#include <optional>
+#include <string>
+
+#include "image_view.h"
+#include "settings.h"
+
+namespace sinevane {
+
+// Whether the name asks for a drawing rather than a picture.
+bool NamesDrawing(const std::string& path);
+
+// Throws FileError, also when no figure is painted; RenderError. Returns
+// false, having left the old file, when `stop` was set before it was written.
+bool SaveDrawing(const std::optional<DrawingSettings>& painted, int size, Background background,
+                 const std::string& path, const std::atomic<bool>* stop = nullptr);
+
+} // namespace sinevane

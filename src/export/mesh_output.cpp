@@ -1,0 +1,56 @@
+#include "mesh_output.h"
+
+#include "image_output.h"
+#include "quoted.h"
+#include "render_figure.h"
+
+namespace sinevane {
+
+namespace {
+
+// The settings as the tracer takes them, through the one hand-over.
+struct CurveSettings {
+    std::array<float, 4> Angles{};
+    uint16_t Steps = 0;
+    void SetAngles(float a, float b, float c, float d)
+    {
+        Angles = RadiansPerSample(a, b, c, d);
+    }
+    void SetSmooth(uint8_t) {} // a tube is joined whatever the pen does
+    void SetGrid(uint8_t) {}   // the grid is no part of a solid
+    void SetSteps(uint16_t steps) { Steps = steps; }
+};
+
+} // namespace
+
+TubeMesh FigureMesh(const DrawingSettings& settings, double size)
+{
+    CurveSettings curve;
+    HandOverSettings(curve, settings);
+    return BuildTube(TraceCurve(settings.FigureType, curve.Angles, curve.Steps), PenWidthAt(1) / 2, size);
+}
+
+std::vector<std::byte> EncodeMesh(ImageFormat format, const TubeMesh& mesh)
+{
+    MemorySink memory;
+    FormatInfo(format).EncodeMesh(mesh, memory);
+    return std::move(memory.Bytes);
+}
+
+bool SaveFigureMesh(const DrawingSettings& settings, const std::string& path, double size,
+                    const std::atomic<bool>* stop)
+{
+    const ImageFormatInfo* format = FormatOfName(path);
+    if (!format || !IsMesh(*format)) {
+        throw FileError("Cannot save " + Quoted(path) + " as a mesh: the name must end in " + ExtensionList(IsMesh));
+    }
+    TubeMesh mesh;
+    try {
+        mesh = FigureMesh(settings, size);
+    } catch (const SinglePointError& e) {
+        throw SinglePointError("Cannot save " + Quoted(path) + ": " + e.what());
+    }
+    return WriteWhole(path, stop, [&](FileSink& file) { format->EncodeMesh(mesh, file); });
+}
+
+} // namespace sinevane

@@ -1,0 +1,88 @@
+#pragma once
+// The sub-steps of smooth mode, walked the same way by the tracer, which
+// stamps at them, and by the curve walk, which visits them.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+#include "numeric.h"
+#include "surface.h"
+
+namespace sinevane {
+
+// A line of sub-steps of smooth mode on the 800 surface: sub-step k lies at
+// column C0 + k * SC, row R0 + k * SR, each rounded on its own.
+struct SubStepLine {
+    int16_t C0, R0;
+    float SC, SR;
+    bool ColumnLeads; // the column moves one pixel a sub-step, else the row
+};
+
+// Scaled up, sub-steps k - 1 and k of a line lie a few pixels apart along
+// the leading axis: one stamp for each pixel between, on the line, one
+// depth unit behind the farther of the two. So the line is drawn one
+// stamp a pixel, while what the two sub-steps draw stays as it is.
+// `onSurface`(x, y, z) takes the surface's own pixels and depth units.
+template <class OnSurface>
+void BetweenSubSteps(const SurfaceScale& scale, const SubStepLine& line, int16_t c0, int16_t r0, int16_t d0, int16_t c,
+                     int16_t r, int16_t d, OnSurface&& onSurface)
+{
+    const int from = scale.Position(line.ColumnLeads ? c0 : r0), to = scale.Position(line.ColumnLeads ? c : r);
+    if (std::abs(to - from) < 2) return; // adjacent, or one pixel when scaled down
+    const int step = to > from ? 1 : -1;
+    const auto depth = int16_t(std::min(scale.Depth(d0), scale.Depth(d)) - 1);
+    const double lead0 = line.ColumnLeads ? line.C0 : line.R0, minor0 = line.ColumnLeads ? line.R0 : line.C0;
+    const double minorStep = line.ColumnLeads ? line.SR : line.SC;
+    for (int at = from + step; at != to; at += step) {
+        const double t = std::fabs(at / scale.Factor - lead0); // sub-steps along the line, k - 1 .. k
+        const auto minor = int(std::lround((t * minorStep + minor0) * scale.Factor));
+        if (line.ColumnLeads) onSurface(at, minor, depth);
+        else onSurface(minor, at, depth);
+    }
+}
+
+// The sub-steps of smooth mode: a line of stamps one pixel apart along the
+// leading axis, from just after the previous sample up to and including this
+// one. A sample whose column and row did not move is stamped where it is, as
+// without smoothing; unless it is nearer than its predecessor this changes
+// nothing.
+template <class Stamp>
+void SubSteps(int16_t c0, int16_t r0, int16_t d0, int16_t c, int16_t r, int16_t d, Stamp& stamp)
+{
+    const auto dC = float(c - c0), dR = float(r - r0), dD = float(d - d0);
+    const int moveCode = (std::fabs(dC) >= 0.5f ? 1 : 0) | (std::fabs(dR) >= 0.5f ? 2 : 0);
+    if (moveCode == 0) {
+        stamp(c, r, d);
+        return;
+    }
+
+    float n, sC, sR;
+    const bool columnLeads = moveCode == 1 || (moveCode == 3 && std::fabs(dC) >= std::fabs(dR));
+    if (columnLeads) {
+        n = std::fabs(dC);
+        sC = FloatSign(dC);
+        sR = float(dR / double(n));
+    } else {
+        n = std::fabs(dR);
+        sR = FloatSign(dR);
+        sC = float(dC / double(n));
+    }
+    const auto sD = float(dD / double(n));
+    const SubStepLine line{c0, r0, sC, sR, columnLeads};
+
+    const auto steps = uint16_t(n);
+    int16_t pc = c0, pr = r0, pd = d0;
+    for (uint16_t k = 1; k <= steps; ++k) {
+        const int16_t kc = RoundToInt(float(k * double(sC) + c0)), kr = RoundToInt(float(k * double(sR) + r0));
+        const int16_t kd = RoundToInt(float(k * double(sD) + d0));
+        stamp.Between(line, pc, pr, pd, kc, kr, kd);
+        stamp(kc, kr, kd);
+        pc = kc;
+        pr = kr;
+        pd = kd;
+    }
+}
+
+} // namespace sinevane

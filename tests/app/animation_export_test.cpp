@@ -1,0 +1,271 @@
+// Exports from the animation panel: the command line's files byte for byte,
+// and again from the copied command line; a cancel and a full disk leave what
+// the command line leaves; the window stays responsive while frames render.
+#include "animation_fixture.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <iostream>
+
+#include "file_scene.h"
+
+namespace sinevane {
+namespace {
+
+// Entered before any thread starts, as unsharing the mount table demands; a
+// tmpfs mounted by a case is then seen by this process alone.
+const bool MountsOfOurOwn = test::IsRoot() && test::PrivateMounts();
+
+const std::vector<std::string> LightFigure = {"--figure", "2", "--b", "5", "--c", "7", "--d", "2", "--smooth"};
+const std::vector<std::string> LightSweep = {"--sweep", "a=1:3", "--frames", "5", "--fps", "25"};
+
+class AnimationExportTest : public test::AnimationTest {
+protected:
+    void Light()
+    {
+        form->Settings.FigureType = 2;
+        SetFigure(0, 5, 7);
+        form->Settings.Coefficients[3] = 2;
+        SetSweep(0, "1", "3", 5, 25);
+    }
+
+    // The heaviest figure that does not repeat itself, swept over many frames.
+    void Heavy(int frames)
+    {
+        form->Settings.StepCount = 1000;
+        form->Settings.Grid = true;
+        SetFigure(179, 89, 91);
+        SetSweep(1, "85", "95", frames, 25);
+    }
+
+    void ExportTo(const QString& path)
+    {
+        nextChoice = path;
+        Click(panel->ExportButton);
+        ASSERT_NE(panel->RunningExport(), nullptr) << "the export started";
+    }
+
+    static QStringList Files(const QString& folder)
+    {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    }
+};
+
+TEST_F(AnimationExportTest, FilesAreTheCommandLinesAndTheCopiedLineWritesThemAgain)
+{
+    struct Case {
+        const char* chosen;                 // in the save dialog
+        std::vector<std::string> written;   // what the export writes
+        const char* commandLineOutput;      // -o for the same files
+        std::vector<std::string> options = {}; // what else the line needs for them
+    };
+    const Case cases[] = {
+        {"anim.webp", {"anim.webp"}, "anim.webp"},
+        {"anim.gif", {"anim.gif"}, "anim.gif"},
+        {"frames.png", {"frames-0000.png", "frames-0001.png", "frames-0002.png", "frames-0003.png", "frames-0004.png"},
+         "frames-%04d.png"},
+        {"frames.bmp", {"frames-0000.bmp", "frames-0004.bmp"}, "frames-%04d.bmp"},
+        // The panel's background stays unless asked off; a drawing's is off unless asked for.
+        {"drawing.svg", {"drawing-0000.svg", "drawing-0004.svg"}, "drawing-%04d.svg", {"--background", "white"}},
+    };
+    Light();
+    QDir(dir.path()).mkdir("cli");
+    QDir(dir.path()).mkdir("copied");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        ExportTo(Path(c.chosen));
+        ASSERT_TRUE(WaitForExport());
+        ASSERT_TRUE(errors.empty()) << errors.front().toStdString();
+
+        const test::ProcessResult cli =
+            Render(Join(Join(Join(LightFigure, LightSweep), c.options), {"-o", In("cli/") + c.commandLineOutput}));
+        ASSERT_EQ(cli.Code, 0) << cli.Err;
+        for (const std::string& name : c.written) {
+            const QByteArray exported = ReadFile(Path(name.c_str()));
+            ASSERT_FALSE(exported.isEmpty()) << name;
+            EXPECT_TRUE(exported == ReadFile(Path(("cli/" + name).c_str()))) << name << " differs from the command line's";
+        }
+
+        // The copied line, run by a shell, writes the same files to the same names.
+        Click(panel->CopyButton);
+        const std::string line = QGuiApplication::clipboard()->text().toStdString();
+        EXPECT_THAT(line, ::testing::StartsWith("sinevane-render "));
+        std::vector<QByteArray> before;
+        for (const std::string& name : c.written) {
+            before.push_back(ReadFile(Path(name.c_str())));
+            QFile::remove(Path(name.c_str()));
+        }
+        const std::string tools = QFileInfo(QString::fromUtf8(SINEVANE_RENDER)).absolutePath().toStdString();
+        const test::ProcessResult copied = test::RunProcess("/bin/sh", {"-c", "PATH='" + tools + "':$PATH " + line});
+        ASSERT_EQ(copied.Code, 0) << line << "\n" << copied.Err;
+        for (std::size_t i = 0; i < c.written.size(); ++i) {
+            EXPECT_TRUE(ReadFile(Path(c.written[i].c_str())) == before[i]) << c.written[i] << " from " << line;
+        }
+    }
+}
+
+TEST_F(AnimationExportTest, CancelLeavesTheFinishedFramesAndNothingElse)
+{
+    Heavy(200);
+    struct Case {
+        const char* folder;
+        const char* chosen;
+        bool frames;
+    };
+    for (const Case& c : {Case{"png", "knot.png", true}, Case{"webp", "knot.webp", false}}) {
+        SCOPED_TRACE(c.chosen);
+        QDir(dir.path()).mkdir(c.folder);
+        const QString folder = Path(c.folder);
+        ExportTo(folder + "/" + c.chosen);
+        QElapsedTimer timer;
+        timer.start();
+        while (panel->RunningExport()->FramesDone() < 3 && timer.elapsed() < 60'000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        Click(panel->CancelButton);
+        ASSERT_TRUE(WaitForExport());
+        EXPECT_TRUE(errors.empty());
+        const QStringList files = Files(folder);
+        if (!c.frames) {
+            EXPECT_TRUE(files.isEmpty()) << files.join(' ').toStdString();
+            continue;
+        }
+        ASSERT_GE(files.size(), 3);
+        EXPECT_LT(files.size(), 200) << "cancelled before the end";
+        for (int k = 0; k < files.size(); ++k) {
+            EXPECT_EQ(files[k], QString::asprintf("knot-%04d.png", k)) << "finished frames, numbered without gaps";
+            EXPECT_FALSE(QImage(folder + "/" + files[k]).isNull()) << "whole";
+        }
+    }
+    EXPECT_TRUE(panel->ExportButton->isEnabled());
+    EXPECT_FALSE(panel->CancelButton->isVisible());
+}
+
+TEST_F(AnimationExportTest, AFullDiskIsShownAndLosesNothingElse)
+{
+    if (!MountsOfOurOwn) GTEST_SKIP() << "mounting a small file system needs root";
+    test::Scene scene;
+    ASSERT_TRUE(scene.Ready());
+    const std::string why = scene.SmallFileSystem("disk", 256 * 1024);
+    if (!why.empty()) GTEST_SKIP() << why;
+    const QString disk = QString::fromStdString(scene.Path("disk"));
+    Heavy(60);
+    const DrawingSettings settings = form->Settings;
+
+    for (const char* chosen : {"knot.png", "knot.webp"}) {
+        SCOPED_TRACE(chosen);
+        errors.clear();
+        ExportTo(disk + "/" + chosen);
+        ASSERT_TRUE(WaitForExport());
+        ASSERT_EQ(errors.size(), 1u) << "one message";
+        EXPECT_THAT(errors[0].toStdString(), ::testing::HasSubstr("No space left on device"));
+        EXPECT_THAT(errors[0].toStdString(), ::testing::HasSubstr("frame "));
+        for (const QString& file : Files(disk)) {
+            EXPECT_TRUE(QRegularExpression("^knot-\\d{4}\\.png$").match(file).hasMatch())
+                << file.toStdString() << ": only whole frames stay, no temporary file, no animation";
+            EXPECT_FALSE(QImage(disk + "/" + file).isNull()) << file.toStdString();
+        }
+        for (const QString& file : Files(disk)) QFile::remove(disk + "/" + file);
+    }
+    // Nothing else lost, and the panel goes on.
+    EXPECT_EQ(form->Settings, settings);
+    EXPECT_TRUE(panel->ExportButton->isEnabled());
+    EXPECT_TRUE(panel->PlayButton->isEnabled());
+    panel->Play();
+    EXPECT_TRUE(panel->Playing());
+    EXPECT_EQ(panel->Frame(), 0);
+}
+
+TEST_F(AnimationExportTest, NamesThatHoldNoAnimationAreRefusedAndWriteNothing)
+{
+    test::Scene scene;
+    ASSERT_TRUE(scene.Ready());
+    const QString folder = QString::fromStdString(scene.Path(""));
+    Light();
+    const struct {
+        const char* name;
+        const char* why;
+    } cases[] = {{"knot.stl", "a mesh holds one figure"}, {"knot.obj", "a mesh holds one figure"}, {"knot.txt", "ends in none of"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        errors.clear();
+        nextChoice = folder + c.name;
+        Click(panel->ExportButton);
+        EXPECT_EQ(panel->RunningExport(), nullptr);
+        ASSERT_EQ(errors.size(), 1u) << "one message";
+        EXPECT_THAT(errors[0].toStdString(), ::testing::HasSubstr(c.why));
+        EXPECT_TRUE(Files(folder).isEmpty());
+    }
+    EXPECT_TRUE(panel->ExportButton->isEnabled());
+}
+
+// Watches the drawing area's paint events.
+class PaintWatch : public QObject {
+public:
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) painted = true;
+        return false;
+    }
+};
+
+// Asks for `requests` repaints of the drawing area, one every 30 ms, while
+// `going` holds; returns the longest wait for one and how many were served.
+std::pair<std::chrono::nanoseconds, int> PaintLatency(QWidget* area, int requests, const std::function<bool()>& going)
+{
+    using namespace std::chrono;
+    PaintWatch watch;
+    area->installEventFilter(&watch);
+    nanoseconds worst{0};
+    int served = 0;
+    for (int request = 0; request < requests && going(); ++request) {
+        watch.painted = false;
+        const auto asked = steady_clock::now();
+        area->update();
+        while (!watch.painted && steady_clock::now() - asked < 2s) QCoreApplication::processEvents();
+        served += watch.painted;
+        worst = std::max(worst, nanoseconds(steady_clock::now() - asked));
+        const auto pause = steady_clock::now();
+        while (steady_clock::now() - pause < 30ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    area->removeEventFilter(&watch);
+    return {worst, served};
+}
+
+// The bound is on what the export adds: on a machine that other work
+// already keeps busy, the same requests without an export set the base.
+TEST_F(AnimationExportTest, PaintRequestsAreServedWithin100msDuringAnExport)
+{
+    using namespace std::chrono;
+    Heavy(200);
+    const auto [idle, idleServed] = PaintLatency(form->PaintBox1, 10, [] { return true; });
+    ASSERT_EQ(idleServed, 10);
+    ExportTo(Path("busy.webp"));
+    const auto [worst, served] = PaintLatency(form->PaintBox1, 30, [this] { return panel->RunningExport() != nullptr; });
+    const bool busyThroughout = panel->RunningExport() != nullptr;
+    if (busyThroughout) Click(panel->CancelButton);
+    ASSERT_TRUE(WaitForExport());
+    EXPECT_TRUE(busyThroughout) << "every request came while frames rendered";
+    EXPECT_EQ(served, 30) << "every request is served";
+    EXPECT_LT(worst, 100ms + idle);
+    std::cout << "worst paint latency during the export: " << duration<double, std::milli>(worst).count()
+              << " ms over " << served << " requests (without an export: " << duration<double, std::milli>(idle).count()
+              << " ms)\n";
+    RecordProperty("worst_paint_latency_us", int(duration_cast<microseconds>(worst).count()));
+}
+
+} // namespace
+} // namespace sinevane

@@ -1,0 +1,273 @@
+// The animation panel's playback in the main window: the frames shown are the
+// command line's, the clock decides which, and playing leaves the settings,
+// the undo history and the value boxes alone but for the swept value's box.
+#include "animation_fixture.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QRadioButton>
+
+#include "sweep.h"
+
+namespace sinevane {
+namespace {
+
+using test::AnimationTest;
+
+constexpr int B = 1; // the panel's value list: a, b, c, d, steps
+
+class AnimationPlayback : public AnimationTest {
+protected:
+    void SetUp() override
+    {
+        AnimationTest::SetUp();
+        SetFigure(3, 5, 7);
+        SetSweep(B, "4", "6", 5, 25);
+        ASSERT_EQ(panel->Sweep().has_value(), true);
+        // The command line's frames of the same animation.
+        const test::ProcessResult frames = Render({"--a", "3", "--c", "7", "--smooth", "--sweep", "b=4:6", "--frames",
+                                                   "5", "-o", In("f%d.png")});
+        ASSERT_EQ(frames.Code, 0) << frames.Err;
+    }
+
+    QImage CommandLineFrame(int k) const { return QImage(Path(("f" + std::to_string(k) + ".png").c_str())); }
+
+    // Which of the command line's frames the drawing area shows; -1 for none.
+    int ShownFrame() const
+    {
+        const QImage shown = Shown();
+        for (int k = 0; k < 5; ++k) {
+            if (test::DifferentPixels(shown, CommandLineFrame(k).convertToFormat(QImage::Format_RGB32)) == 0) return k;
+        }
+        return -1;
+    }
+};
+
+TEST_F(AnimationPlayback, TicksShowTheCommandLinesFramesInOrder)
+{
+    struct Case {
+        bool bounce;
+        std::vector<int> frames; // shown at ticks 0, 1, 2, ...
+    };
+    for (const Case& c : {Case{false, {0, 1, 2, 3, 4, 0, 1}}, Case{true, {0, 1, 2, 3, 4, 3, 2, 1, 0, 1}}}) {
+        SCOPED_TRACE(c.bounce ? "bounce" : "loop");
+        (c.bounce ? panel->Bounce : panel->Loop)->setChecked(true);
+        panel->FrameSlider->setValue(0);
+        const auto start = now;
+        panel->Play();
+        ASSERT_TRUE(panel->Playing());
+        for (std::size_t tick = 0; tick < c.frames.size(); ++tick) {
+            if (tick > 0) At(start, double(tick), 25);
+            EXPECT_EQ(ShownFrame(), c.frames[tick]) << "tick " << tick;
+            EXPECT_EQ(panel->Frame(), c.frames[tick]);
+            // The next tick is asked for when the next frame is due: 40 ms at 25 a second.
+            EXPECT_TRUE(panel->PlayTimer->isActive());
+            EXPECT_NEAR(panel->PlayTimer->interval(), 40, 1);
+        }
+        panel->Pause();
+    }
+}
+
+TEST_F(AnimationPlayback, ASlowFigureSkipsToTheFrameThatIsDue)
+{
+    const auto start = now;
+    panel->Play();
+    At(start, 0.5, 25); // half a frame's time: still frame 0
+    EXPECT_EQ(ShownFrame(), 0);
+    At(start, 3.2, 25); // the figure took three frames' time: frames 1 and 2 are dropped
+    EXPECT_EQ(ShownFrame(), 3);
+    EXPECT_NEAR(panel->PlayTimer->interval(), 32, 1) << "the next tick comes when frame 4 is due";
+}
+
+TEST_F(AnimationPlayback, TheSliderShowsFrameK)
+{
+    for (int k : {3, 0, 4}) {
+        panel->FrameSlider->setValue(k);
+        EXPECT_EQ(ShownFrame(), k);
+        EXPECT_EQ(form->StaticText3->Text().toStdString(),
+                  *ValueText(FrameSettings(form->Settings, {SweptSetting::B, 4, 6}, k, 5), 2));
+    }
+    EXPECT_FALSE(panel->Playing()) << "scrubbing does not start playback";
+}
+
+TEST_F(AnimationPlayback, PlayingChangesNeitherSettingsNorHistoryNorOtherBoxes)
+{
+    const DrawingSettings before = form->Settings;
+    const std::size_t undo = form->History.UndoSteps(), redo = form->History.RedoSteps();
+    const std::vector<std::string> texts = Texts();
+    const QColor colour = form->StaticText3->TextColor();
+    const bool unsaved = form->Unsaved();
+    const auto start = now;
+    panel->Play();
+    for (int tick = 1; tick <= 3; ++tick) At(start, tick, 25);
+    EXPECT_EQ(form->Settings, before);
+    EXPECT_EQ(form->History.UndoSteps(), undo);
+    EXPECT_EQ(form->History.RedoSteps(), redo);
+    EXPECT_EQ(form->Unsaved(), unsaved);
+    const std::vector<std::string> playing = Texts();
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (i != 2) {
+            EXPECT_EQ(playing[i], texts[i]) << "box " << i;
+        }
+    }
+    EXPECT_EQ(playing[2], "5.5  ") << "b's box shows frame 3's value";
+    EXPECT_NE(form->StaticText3->TextColor(), colour) << "in another colour";
+
+    panel->Pause();
+    panel->close();
+    Settle();
+    EXPECT_EQ(Texts(), texts);
+    EXPECT_EQ(form->StaticText3->TextColor(), colour);
+    EXPECT_EQ(test::DifferentPixels(Shown(), test::ReferenceImage(before)), 0)
+        << "closed, the panel gives back the figure of the settings";
+    EXPECT_EQ(form->Settings, before);
+}
+
+TEST_F(AnimationPlayback, AValueBoxPressStopsPlaybackThenStepsAsAlways)
+{
+    const DrawingSettings before = form->Settings;
+    const QColor colour = form->StaticText3->TextColor();
+    const std::size_t undo = form->History.UndoSteps();
+    const auto start = now;
+    panel->Play();
+    At(start, 2, 25);
+    Click(form->StaticText3); // b up by the step size, 1
+    EXPECT_FALSE(panel->Playing());
+    EXPECT_FALSE(panel->PlayTimer->isActive());
+    EXPECT_EQ(form->Settings.Coefficients[1], before.Coefficients[1] + 1) << "stepped from the setting, not the frame";
+    EXPECT_EQ(form->StaticText3->Text().toStdString(), "6.0  ");
+    EXPECT_EQ(form->StaticText3->TextColor(), colour);
+    EXPECT_EQ(form->History.UndoSteps(), undo + 1);
+    EXPECT_EQ(test::DifferentPixels(Shown(), test::ReferenceImage(form->Settings)), 0);
+}
+
+TEST_F(AnimationPlayback, PaintAndFigureControlsStopPlaybackFirst)
+{
+    const std::vector<std::pair<const char*, std::function<void()>>> actions = {
+        {"paint", [this] { Click(form->paintBtn); }},
+        {"smooth", [this] { Click(form->smoothbox); }},
+        {"pen", [this] { Click(form->PaintBox3); }},
+        {"figure", [this] { Click(form->RadioButton2); }},
+        {"undo", [this] { Key(Qt::Key_Z, Qt::ControlModifier); }},
+    };
+    for (const auto& [name, act] : actions) {
+        SCOPED_TRACE(name);
+        panel->Play();
+        ASSERT_TRUE(panel->Playing());
+        act();
+        EXPECT_FALSE(panel->Playing());
+        EXPECT_EQ(form->StaticText3->TextColor(), colors::WindowText);
+        EXPECT_EQ(form->StaticText3->Text().toStdString(), *ValueText(form->Settings, 2));
+    }
+}
+
+TEST_F(AnimationPlayback, UseThisFrameIsOneUndoStepPaintedAsALoad)
+{
+    const DrawingSettings before = form->Settings;
+    const std::size_t undo = form->History.UndoSteps();
+    panel->FrameSlider->setValue(3);
+    Click(panel->UseFrameButton);
+    EXPECT_EQ(form->Settings.Coefficients[1], 5.5f);
+    EXPECT_EQ(form->History.UndoSteps(), undo + 1);
+    EXPECT_EQ(form->StaticText3->Text().toStdString(), "5.5  ");
+    EXPECT_EQ(form->StaticText3->TextColor(), colors::WindowText);
+    EXPECT_EQ(form->msglabel->text(), "done");
+    EXPECT_EQ(ShownFrame(), 3);
+    form->Undo();
+    EXPECT_EQ(form->Settings, before);
+    EXPECT_EQ(form->History.UndoSteps(), undo);
+}
+
+TEST_F(AnimationTest, FromAndToStartAtTheValueAndTwentyStepsAbove)
+{
+    form->Settings.Coefficients[2] = 2.5f;
+    form->Settings.StepIndex = 7; // 0.1
+    form->Settings.StepSize = StepSizes[7];
+    form->Settings.StepCount = 400;
+    struct Case {
+        int value;
+        const char* from;
+        const char* to;
+    };
+    for (const Case& c : {Case{2, "2.5  ", "4.5  "}, Case{4, "400", "1400"}, Case{0, "0.0  ", "2.0  "}}) {
+        panel->Value->setCurrentIndex(c.value);
+        EXPECT_EQ(panel->From->Text().toStdString(), c.from) << c.value;
+        EXPECT_EQ(panel->To->Text().toStdString(), c.to) << c.value;
+    }
+    // Stepped like the main window's boxes: onto the step size, left up, right down.
+    panel->Value->setCurrentIndex(2);
+    Click(panel->From);
+    EXPECT_EQ(panel->From->Text().toStdString(), "2.6  ");
+    Click(panel->To, Qt::RightButton);
+    EXPECT_EQ(panel->To->Text().toStdString(), "4.4  ");
+    // Held, it repeats quicker each time; the first repeat after the release stops.
+    Press(panel->From);
+    EXPECT_EQ(panel->HoldTimer->interval(), 500);
+    panel->RepeatHeldField();
+    panel->RepeatHeldField();
+    EXPECT_EQ(panel->From->Text().toStdString(), "2.9  ");
+    EXPECT_EQ(panel->HoldTimer->interval(), 400);
+    Release(panel->From);
+    panel->RepeatHeldField();
+    EXPECT_FALSE(panel->HoldTimer->isActive());
+    EXPECT_EQ(panel->From->Text().toStdString(), "2.9  ");
+}
+
+TEST_F(AnimationTest, BadInputIsSaidBesideItsFieldAndKeepsPlayAndExportOff)
+{
+    struct Case {
+        const char* what;
+        int value;
+        const char* from;
+        const char* to;
+        int frames;
+        int fps;
+        QLabel* AnimationPanel::* message;
+    };
+    const Case cases[] = {
+        {"from = to", 0, "2", "2", 60, 25, &AnimationPanel::ToMessage},
+        {"one frame", 0, "0", "1", 1, 25, &AnimationPanel::FramesMessage},
+        {"too many frames", 0, "0", "1", 100001, 25, &AnimationPanel::FramesMessage},
+        {"no rate", 0, "0", "1", 60, 0, &AnimationPanel::FpsMessage},
+        {"too fast", 0, "0", "1", 60, 101, &AnimationPanel::FpsMessage},
+        {"steps beyond", 4, "400", "65536", 60, 25, &AnimationPanel::ToMessage},
+        {"steps below", 4, "-50", "400", 60, 25, &AnimationPanel::FromMessage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetSweep(c.value, c.from, c.to, c.frames, c.fps);
+        EXPECT_FALSE((panel->*c.message)->text().isEmpty());
+        EXPECT_FALSE(panel->PlayButton->isEnabled());
+        EXPECT_FALSE(panel->ExportButton->isEnabled());
+        panel->Play();
+        EXPECT_FALSE(panel->Playing());
+        SetSweep(c.value, "0", "100", 60, 25); // right again
+        EXPECT_TRUE((panel->*c.message)->text().isEmpty());
+        EXPECT_TRUE(panel->PlayButton->isEnabled());
+        EXPECT_TRUE(panel->ExportButton->isEnabled());
+    }
+    // The edges themselves are right.
+    SetSweep(4, "0", "65535", 2, 100);
+    EXPECT_TRUE(panel->Sweep().has_value());
+    SetSweep(0, "0", "1", 100000, 1);
+    EXPECT_TRUE(panel->Sweep().has_value());
+}
+
+TEST_F(AnimationTest, AGifAbove50FramesASecondIsRefusedBesideTheRate)
+{
+    SetSweep(0, "0", "1", 5, 60);
+    nextChoice = Path("fast.gif");
+    Click(panel->ExportButton);
+    EXPECT_FALSE(panel->RunningExport());
+    EXPECT_FALSE(panel->FpsMessage->text().isEmpty());
+    EXPECT_FALSE(panel->PlayButton->isEnabled());
+    EXPECT_FALSE(QFile::exists(Path("fast.gif")));
+    panel->Fps->setValue(50);
+    EXPECT_TRUE(panel->FpsMessage->text().isEmpty());
+    EXPECT_TRUE(errors.empty());
+}
+
+} // namespace
+} // namespace sinevane

@@ -1,0 +1,176 @@
+// The tube meshes of a table of figures checked as a slicer needs them:
+// closed, manifold, outward, no empty triangles, within the triangle budget,
+// and as large as asked.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+#include <utility>
+
+#include "mesh_output.h"
+#include "renderer.h"
+
+namespace sinevane {
+namespace {
+
+constexpr std::size_t MaxTriangles = 4'000'000;
+
+DrawingSettings Figure(uint8_t type, float a, float b, float c, float d, uint16_t steps)
+{
+    DrawingSettings s;
+    s.FigureType = type;
+    s.Coefficients = {a, b, c, d};
+    s.StepCount = steps;
+    s.Smooth = 1;
+    return s;
+}
+
+std::array<double, 3> Corner(const TubeMesh& mesh, uint32_t i)
+{
+    const auto& v = mesh.Vertices.at(i);
+    return {v[0], v[1], v[2]};
+}
+
+std::array<double, 3> Cross(const std::array<double, 3>& u, const std::array<double, 3>& v)
+{
+    return {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+}
+
+std::array<double, 3> Minus(const std::array<double, 3>& a, const std::array<double, 3>& b)
+{
+    return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+}
+
+// Twice the area of each triangle, as the file's floats give it.
+double DoubleArea(const TubeMesh& mesh, const std::array<uint32_t, 3>& t)
+{
+    const auto a = Corner(mesh, t[0]);
+    const auto n = Cross(Minus(Corner(mesh, t[1]), a), Minus(Corner(mesh, t[2]), a));
+    return std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+}
+
+using Edge = std::pair<uint32_t, uint32_t>;
+
+std::vector<Edge> DirectedEdges(const TubeMesh& mesh)
+{
+    std::vector<Edge> edges;
+    for (const auto& t : mesh.Triangles) {
+        for (std::size_t k = 0; k < 3; ++k) edges.emplace_back(t[k], t[(k + 1) % 3]);
+    }
+    std::ranges::sort(edges);
+    return edges;
+}
+
+// Each directed edge once and its reverse once: every edge is shared by
+// exactly two triangles that agree on which side is out.
+std::size_t UnmatchedEdges(const std::vector<Edge>& edges)
+{
+    std::size_t unmatched = 0;
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        const bool twice = i + 1 < edges.size() && edges[i + 1] == edges[i];
+        if (twice || !std::ranges::binary_search(edges, Edge{edges[i].second, edges[i].first})) ++unmatched;
+    }
+    return unmatched;
+}
+
+double SignedVolume(const TubeMesh& mesh)
+{
+    double six = 0;
+    for (const auto& t : mesh.Triangles) {
+        const auto a = Corner(mesh, t[0]), b = Corner(mesh, t[1]), c = Corner(mesh, t[2]);
+        const auto n = Cross(b, c);
+        six += a[0] * n[0] + a[1] * n[1] + a[2] * n[2];
+    }
+    return six / 6;
+}
+
+struct MeshCase {
+    const char* name;
+    DrawingSettings settings;
+    int euler; // 2: a capped tube, as a ball; 0: a loop, as a ring
+    std::size_t maxTriangles;
+};
+
+class TubeMeshTest : public testing::TestWithParam<MeshCase> {};
+
+TEST_P(TubeMeshTest, IsAClosedOutwardSolidOfTheAskedSize)
+{
+    const MeshCase& c = GetParam();
+    const double size = 80;
+    const TubeMesh mesh = FigureMesh(c.settings, size);
+    ASSERT_FALSE(mesh.Triangles.empty());
+    EXPECT_LE(mesh.Triangles.size(), c.maxTriangles);
+
+    const auto edges = DirectedEdges(mesh);
+    EXPECT_EQ(UnmatchedEdges(edges), 0u);
+    // Vertices - edges + faces: one shell of the expected shape, every vertex used.
+    const auto e = std::ptrdiff_t(edges.size() / 2);
+    EXPECT_EQ(std::ptrdiff_t(mesh.Vertices.size()) - e + std::ptrdiff_t(mesh.Triangles.size()), c.euler);
+
+    EXPECT_GT(SignedVolume(mesh), 0);
+    double smallest = INFINITY;
+    for (const auto& t : mesh.Triangles) smallest = std::min(smallest, DoubleArea(mesh, t));
+    EXPECT_GT(smallest, 1e-9);
+
+    std::array<float, 3> low = mesh.Vertices[0], high = mesh.Vertices[0];
+    for (const auto& v : mesh.Vertices) {
+        for (std::size_t k = 0; k < 3; ++k) {
+            low[k] = std::min(low[k], v[k]);
+            high[k] = std::max(high[k], v[k]);
+        }
+    }
+    EXPECT_NEAR(std::max({high[0] - low[0], high[1] - low[1], high[2] - low[2]}), size, 1e-3);
+    EXPECT_FLOAT_EQ(low[2], 0); // standing on the bed
+    EXPECT_NEAR(low[0] + high[0], 0, 1e-3);
+    EXPECT_NEAR(low[1] + high[1], 0, 1e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Figures, TubeMeshTest,
+    testing::Values(
+        MeshCase{"open", Figure(1, 3, 5, 7, 0, 100), 2, 100'000},
+        MeshCase{"loop", Figure(1, 1, 1, 0, 0, 400), 0, 50'000},
+        MeshCase{"retracing", Figure(1, 3, 5, 7, 0, 2000), 0, 100'000},
+        MeshCase{"sharp_corners", Figure(1, 179, 89, 91, 0, 60), 2, 100'000},
+        MeshCase{"figure_3", Figure(3, 1, 7, 11, 13, 300), 2, 100'000},
+        MeshCase{"two_samples", Figure(1, 0, 0, -90, 0, 1), 2, 2'000},
+        // A line of 1,001 samples needs a ring at each end only.
+        MeshCase{"straight", Figure(1, 0, 0.01f, 0.005f, 0, 1000), 2, 1'000},
+        // Repeats itself after 36,000 samples.
+        MeshCase{"max_steps", Figure(2, 0.01f, 0.02f, 0.03f, 0.04f, 65535), 0, MaxTriangles},
+        MeshCase{"max_steps_open", Figure(1, 0.0137f, 0.0291f, 0.0413f, 0, 65535), 2, MaxTriangles},
+        // Every sample a sharp corner: a ring each.
+        MeshCase{"max_steps_sharp", Figure(1, 179.3f, 89.1f, 91.7f, 0, 65535), 0, MaxTriangles},
+        MeshCase{"max_steps_sharp_open", Figure(3, 137.11f, 89.13f, 91.17f, 53.19f, 65535), 2, MaxTriangles}),
+    [](const testing::TestParamInfo<MeshCase>& p) { return std::string(p.param.name); });
+
+TEST(TubeMesh, FollowsTheFigureAsTheWindowShowsIt)
+{
+    // A line from (250, 0, 0) to (250, 250, 125) of figure space: x right,
+    // y down, z toward the viewer. The file's Z is up (-y) and its Y points
+    // away from the viewer (-z).
+    const TubeMesh mesh = FigureMesh(Figure(1, 0, 90, 90, 0, 1), 100);
+    const auto top = std::ranges::max_element(mesh.Vertices, {}, [](const auto& v) { return v[2]; });
+    const auto bottom = std::ranges::min_element(mesh.Vertices, {}, [](const auto& v) { return v[2]; });
+    // The start (y = 0) is the top end; the end (y = 250) lies lower and nearer (smaller Y).
+    EXPECT_LT((*bottom)[1], (*top)[1]);
+    EXPECT_NEAR((*top)[0], (*bottom)[0], 1e-3);
+}
+
+TEST(TubeMesh, ASinglePointHasNoTube)
+{
+    for (const DrawingSettings& s : {Figure(1, 0, 0, 0, 0, 400), Figure(2, 3, 5, 7, 9, 0), Figure(7, 3, 5, 7, 9, 500),
+                                     Figure(1, 1e-6f, 1e-6f, 1e-6f, 0, 10)}) {
+        EXPECT_THROW(FigureMesh(s, 100), SinglePointError);
+    }
+}
+
+TEST(TubeMesh, ACoefficientThatIsNotANumberFailsAsTheRenderDoes)
+{
+    EXPECT_THROW(FigureMesh(Figure(1, NAN, 5, 7, 0, 100), 100), RenderError);
+}
+
+} // namespace
+} // namespace sinevane

@@ -1,0 +1,139 @@
+// A job on a worker thread: its outcome comes back once, on the GUI thread;
+// Cancel ends a write that waits on a pipe nobody reads; a job destroyed while
+// it runs is stopped; the window takes no input while the job is waited for.
+#include "background_job.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "file_io.h"
+#include "silent_pipe.h"
+
+namespace sinevane {
+namespace {
+
+struct OutcomeCase {
+    const char* name;
+    BackgroundJob::Work work;
+    bool done;
+    const char* error; // nullptr: none
+};
+
+class BackgroundJobOutcome : public ::testing::TestWithParam<OutcomeCase> {};
+
+TEST_P(BackgroundJobOutcome, ComesBackOnceOnTheGuiThread)
+{
+    const OutcomeCase& c = GetParam();
+    QWidget window;
+    BackgroundJob job(&window);
+    std::vector<BackgroundJob::Outcome> outcomes;
+    bool onGuiThread = false;
+    job.Start(QStringLiteral("Working"), c.work, [&](const BackgroundJob::Outcome& outcome) {
+        outcomes.push_back(outcome);
+        onGuiThread = QThread::currentThread() == qApp->thread();
+    });
+    job.Wait();
+    EXPECT_FALSE(job.Running());
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_TRUE(onGuiThread);
+    EXPECT_EQ(outcomes[0].Done, c.done);
+    if (!c.error) {
+        EXPECT_FALSE(outcomes[0].Error);
+        return;
+    }
+    ASSERT_TRUE(outcomes[0].Error);
+    try {
+        std::rethrow_exception(outcomes[0].Error);
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), c.error);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, BackgroundJobOutcome,
+    ::testing::Values(OutcomeCase{"Done", [](const std::atomic<bool>&) { return true; }, true, nullptr},
+                      OutcomeCase{"Stopped", [](const std::atomic<bool>&) { return false; }, false, nullptr},
+                      OutcomeCase{"Failed",
+                                  [](const std::atomic<bool>&) -> bool { throw std::runtime_error("disk full"); },
+                                  false, "disk full"}),
+    [](const ::testing::TestParamInfo<OutcomeCase>& p) { return std::string(p.param.name); });
+
+class BackgroundJobOnAPipe : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(pipe.Open());
+    }
+
+    // Writes far more than a pipe holds.
+    BackgroundJob::Work WriteMuch() const
+    {
+        return [path = path](const std::atomic<bool>&) {
+            WriteFileAtomically(path, std::vector<std::byte>(std::size_t(1) << 22));
+            return true;
+        };
+    }
+
+    QTemporaryDir dir;
+    std::string path = dir.filePath(QStringLiteral("pipe")).toStdString();
+    test::SilentPipe pipe{path};
+    QWidget window;
+};
+
+TEST_F(BackgroundJobOnAPipe, CancelEndsAWriteThatWaitsAndTheWindowTakesNoInputMeanwhile)
+{
+    auto* button = new QPushButton(QStringLiteral("press"), &window);
+    bool pressed = false;
+    QObject::connect(button, &QPushButton::clicked, [&] { pressed = true; });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    BackgroundJob job(&window);
+    std::optional<BackgroundJob::Outcome> outcome;
+    job.Start(QStringLiteral("Writing"), WriteMuch(), [&](const BackgroundJob::Outcome& o) { outcome = o; });
+    EXPECT_THROW(job.Start(QStringLiteral("Again"), WriteMuch(), {}), std::logic_error);
+    bool filled = false;
+    QTimer::singleShot(0, &window, [&] {
+        filled = pipe.FillsSoon();
+        QTest::mouseClick(button, Qt::LeftButton);
+        job.Cancel();
+    });
+    job.Wait();
+    EXPECT_TRUE(filled);
+    EXPECT_FALSE(pressed) << "a click while the job was waited for";
+    ASSERT_TRUE(outcome);
+    EXPECT_FALSE(outcome->Done);
+    EXPECT_FALSE(outcome->Error) << "a stopped write is no error";
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(pressed) << "a click after";
+}
+
+TEST_F(BackgroundJobOnAPipe, AJobDestroyedWhileItWaitsIsStopped)
+{
+    bool finished = false;
+    {
+        BackgroundJob job(&window);
+        job.Start(QStringLiteral("Writing"), WriteMuch(), [&](const BackgroundJob::Outcome&) { finished = true; });
+        ASSERT_TRUE(pipe.FillsSoon());
+    } // returns only once the worker has ended
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(finished);
+}
+
+} // namespace
+} // namespace sinevane
