@@ -117,7 +117,13 @@ std::string ShortestText(float value)
 
 std::string FixedText(double value, int decimals)
 {
-    std::vector<char> buffer(std::size_t(decimals) + 400); // 309 whole digits at most
+    constexpr int Whole = 400; // 309 whole digits at most
+    if (decimals <= 64) { // the usual case, without a heap buffer
+        char buffer[Whole + 64];
+        return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed,
+                                                 decimals).ptr);
+    }
+    std::vector<char> buffer(std::size_t(decimals) + Whole);
     return std::string(buffer.data(),
                        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed,
                                      decimals).ptr);

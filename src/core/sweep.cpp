@@ -15,7 +15,7 @@ SweepRange ParseSweep(const std::string& text, const std::string& option)
     const auto eq = text.find('=');
     const auto colon = text.find(':', eq == std::string::npos ? 0 : eq);
     const std::string name = text.substr(0, eq);
-    const auto known = std::ranges::find(SweepNames, name);
+    const auto known = std::find(SweepNames.begin(), SweepNames.end(), name);
     if (eq == std::string::npos || colon == std::string::npos || known == std::end(SweepNames)) {
         throw UsageError(option + " takes NAME=FROM:TO with NAME one of a, b, c, d, steps, not " + Quoted(text));
     }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "decimal_text.h"
 #include "mesh_encoders.h"
 
 namespace sinevane {
@@ -19,9 +20,7 @@ public:
     void Text(const char* s) { text_ += s; }
     void Number(double v, int precision)
     {
-        char digits[64];
-        const auto end = std::to_chars(digits, digits + sizeof digits, v, std::chars_format::fixed, precision).ptr;
-        text_.append(digits, end);
+        text_ += FixedText(v, precision);
     }
     void Whole(uint64_t v)
     {

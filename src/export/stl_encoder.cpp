@@ -1,4 +1,3 @@
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -18,7 +17,7 @@ constexpr char Header[] = "binary STL from sinevane: millimetres, Z up";
 
 void PutFloat(std::byte*& to, float v)
 {
-    StoreLE32(to, std::bit_cast<uint32_t>(v));
+    StoreLE32(to, FloatBits(v));
     to += 4;
 }
 

@@ -1,9 +1,9 @@
 #include "svg_writer.h"
 
-#include <charconv>
 #include <cstdio>
 #include <span>
 
+#include "decimal_text.h"
 #include "file_io.h"
 #include "grid_lines.h"
 #include "image_output.h"
@@ -23,9 +23,7 @@ constexpr double MillimetresPerPixel = 25.4 / 96;
 // Fixed to `decimals` places, trailing zeros and a lone minus of zero dropped.
 std::string Number(double v, int decimals = 2)
 {
-    char text[64];
-    const auto end = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, decimals).ptr;
-    std::string s(text, end);
+    std::string s = FixedText(v, decimals);
     if (s.find('.') != std::string::npos) {
         while (s.back() == '0') s.pop_back();
         if (s.back() == '.') s.pop_back();

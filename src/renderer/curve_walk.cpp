@@ -133,7 +133,7 @@ std::size_t SamplesBeforeRepeat(uint8_t figureType, const std::array<float, 4>& 
 
 bool FigureCurve::SinglePoint() const
 {
-    return std::ranges::all_of(Positions, [&](const SamplePosition& p) { return p == Positions.front(); });
+    return std::all_of(Positions.begin(), Positions.end(), [&](const SamplePosition& p) { return p == Positions.front(); });
 }
 
 FigureCurve TraceCurve(uint8_t figureType, const std::array<float, 4>& angles, uint16_t steps)
