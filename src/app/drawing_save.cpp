@@ -9,6 +9,12 @@
 
 namespace sinevane {
 
+const DrawingSettings& PaintedFigure(const std::optional<DrawingSettings>& painted, const std::string& path)
+{
+    if (!painted) throw FileError("Cannot save " + Quoted(path) + ": no figure is painted to draw");
+    return *painted;
+}
+
 bool NamesDrawing(const std::string& path)
 {
     const ImageFormatInfo* format = FormatOfName(path);
@@ -19,11 +25,11 @@ bool NamesDrawing(const std::string& path)
 bool SaveDrawing(const std::optional<DrawingSettings>& painted, int size, Background background,
                  const std::string& path, const std::atomic<bool>* stop)
 {
-    if (!painted) throw FileError("Cannot save " + Quoted(path) + ": no figure is painted to draw");
+    const DrawingSettings& figure = PaintedFigure(painted, path);
     SvgOptions options;
     options.Backdrop = background;
     const std::unique_ptr<Renderer> renderer = MakeRenderer(size);
-    return SaveSvg(*renderer, *painted, options, path, stop);
+    return SaveSvg(*renderer, figure, options, path, stop);
 }
 
 } // namespace sinevane

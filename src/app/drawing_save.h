@@ -11,6 +11,10 @@
 
 namespace sinevane {
 
+// The figure shown, for a save that needs its lines (a drawing or a mesh);
+// throws FileError naming `path` when none is painted.
+const DrawingSettings& PaintedFigure(const std::optional<DrawingSettings>& painted, const std::string& path);
+
 // Whether the name asks for a drawing rather than a picture.
 bool NamesDrawing(const std::string& path);
 

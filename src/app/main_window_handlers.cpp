@@ -14,7 +14,6 @@
 #include "help_location.h"
 #include "image_output.h"
 #include "mesh_output.h"
-#include "quoted.h"
 #include "render_figure.h"
 #include "renderer.h"
 #include "surface_image.h"
@@ -227,8 +226,7 @@ void TForm1::saveImageBtnClick()
     // A mesh is the figure shown as a solid; size and transparency are a picture's.
     if (const ImageFormatInfo* format = FormatOfName(path->Bytes()); format && IsMesh(*format)) {
         RunSave(*path, [painted = painted_, bytes = path->Bytes()](const std::atomic<bool>& stop) {
-            if (!painted) throw FileError("Cannot save " + Quoted(bytes) + ": no figure is drawn; paint one first");
-            return SaveFigureMesh(*painted, bytes, DefaultMeshSize, &stop);
+            return SaveFigureMesh(PaintedFigure(painted, bytes), bytes, DefaultMeshSize, &stop);
         });
         return;
     }

@@ -92,6 +92,9 @@ int WriteAll(int fd, std::span<const std::byte> content, bool stoppable = true)
             return errno;
         }
         content = content.subspan(std::size_t(n));
+        // A signal ends a pipe write part way with what it took: a stop must
+        // not then wait on the reader for the rest.
+        if (stoppable && !content.empty() && !GoOnAfterInterrupt()) return EINTR;
     }
     return 0;
 }
@@ -395,7 +398,8 @@ void WriteToStream(int fd, std::span<const std::byte> bytes, const std::string& 
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n >= 0) {
             bytes = bytes.subspan(std::size_t(n));
-            continue;
+            if (bytes.empty() || GoOnAfterInterrupt()) continue;
+            errno = EINTR; // stopped part way through: the rest would wait on the reader
         }
         // A frame once begun is finished, so the reader never gets half of
         // one, unless the run is stopped.

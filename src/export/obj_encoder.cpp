@@ -1,47 +1,14 @@
-#include <charconv>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "decimal_text.h"
 #include "mesh_encoders.h"
+#include "text_output.h"
 
 namespace sinevane {
 
 namespace {
-
-constexpr std::size_t Batch = std::size_t(1) << 16;
-
-// Text with "." whatever the locale.
-class Lines {
-public:
-    explicit Lines(ByteSink& out) : out_(out) { text_.reserve(Batch + 256); }
-
-    void Text(const char* s) { text_ += s; }
-    void Number(double v, int precision)
-    {
-        text_ += FixedText(v, precision);
-    }
-    void Whole(uint64_t v)
-    {
-        char digits[24];
-        text_.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
-    }
-    void EndLine()
-    {
-        text_ += '\n';
-        if (text_.size() >= Batch) Flush();
-    }
-    void Flush()
-    {
-        out_.Write(std::as_bytes(std::span(text_)));
-        text_.clear();
-    }
-
-private:
-    ByteSink& out_;
-    std::string text_;
-};
 
 // OBJ's Y up: the mesh's (X, Y, Z) becomes (X, Z, -Y), a turn, not a mirror.
 std::array<double, 3> YUp(const std::array<float, 3>& v) { return {v[0], v[2], -double(v[1])}; }
@@ -72,36 +39,27 @@ std::vector<std::array<double, 3>> VertexNormals(const TubeMesh& mesh)
 
 void EncodeObj(const TubeMesh& mesh, ByteSink& out)
 {
-    Lines lines(out);
-    lines.Text("# sinevane tube: millimetres, Y up");
-    lines.EndLine();
+    TextOutput obj(out); // "." whatever the locale: FixedText and to_string of wholes
+    obj << "# sinevane tube: millimetres, Y up\n";
     for (const auto& vertex : mesh.Vertices) {
-        lines.Text("v");
-        for (const double v : YUp(vertex)) {
-            lines.Text(" ");
-            lines.Number(v, 4);
-        }
-        lines.EndLine();
+        obj << "v";
+        for (const double v : YUp(vertex)) obj << " " << FixedText(v, 4);
+        obj << "\n";
     }
     for (const auto& normal : VertexNormals(mesh)) {
-        lines.Text("vn");
-        for (const double v : normal) {
-            lines.Text(" ");
-            lines.Number(v, 6);
-        }
-        lines.EndLine();
+        obj << "vn";
+        for (const double v : normal) obj << " " << FixedText(v, 6);
+        obj << "\n";
     }
     for (const auto& t : mesh.Triangles) {
-        lines.Text("f");
+        obj << "f";
         for (const uint32_t corner : t) {
-            lines.Text(" ");
-            lines.Whole(corner + 1);
-            lines.Text("//");
-            lines.Whole(corner + 1);
+            const std::string index = std::to_string(corner + 1);
+            obj << " " << index << "//" << index;
         }
-        lines.EndLine();
+        obj << "\n";
     }
-    lines.Flush();
+    obj.Flush();
 }
 
 } // namespace sinevane

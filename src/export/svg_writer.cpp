@@ -11,6 +11,7 @@
 #include "render_figure.h"
 #include "renderer.h"
 #include "svg_curve.h"
+#include "text_output.h"
 
 namespace sinevane {
 
@@ -41,30 +42,7 @@ std::string Colour(uint32_t word)
 
 std::string Point(double column, double row) { return Number(column) + "," + Number(row); }
 
-class Document {
-public:
-    explicit Document(ByteSink& out) : out_(out) {}
-    ~Document() = default;
-
-    Document& operator<<(const std::string& text)
-    {
-        text_ += text;
-        if (text_.size() >= 1 << 16) Flush();
-        return *this;
-    }
-
-    void Flush()
-    {
-        out_.Write(std::as_bytes(std::span(text_)));
-        text_.clear();
-    }
-
-private:
-    ByteSink& out_;
-    std::string text_;
-};
-
-void Layer(Document& svg, const char* name, const std::string& attributes)
+void Layer(TextOutput& svg, const char* name, const std::string& attributes)
 {
     svg << "<g id=\"" << name << "\" inkscape:groupmode=\"layer\" inkscape:label=\"" << name << "\"" << attributes
         << ">\n";
@@ -72,7 +50,7 @@ void Layer(Document& svg, const char* name, const std::string& attributes)
 
 // Each line once, as the renderer places it; a depth-axis line's colour
 // follows its depth from one end to the other.
-void Grid(Document& svg, const SurfaceScale& scale)
+void Grid(TextOutput& svg, const SurfaceScale& scale)
 {
     const std::vector<GridStroke> strokes = GridStrokes(scale);
     Layer(svg, "grid", " fill=\"none\" stroke-width=\"" + Number(scale.Unit) + "\"");
@@ -93,7 +71,7 @@ void Grid(Document& svg, const SurfaceScale& scale)
     svg << "</g>\n";
 }
 
-void Curve(Document& svg, const Renderer& rendered, const DrawingSettings& settings, const SvgOptions& options)
+void Curve(TextOutput& svg, const Renderer& rendered, const DrawingSettings& settings, const SvgOptions& options)
 {
     const double width = options.StrokeWidth.value_or(ReachOf(rendered.FigurePen()).Width);
     Layer(svg, "curve",
@@ -115,7 +93,7 @@ void WriteSvg(const Renderer& rendered, const DrawingSettings& settings, const S
 {
     const int side = rendered.Side();
     const std::string mm = Number(side * MillimetresPerPixel, 4) + "mm";
-    Document svg(out);
+    TextOutput svg(out);
     svg << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         << "<svg xmlns=\"http://www.w3.org/2000/svg\" "
            "xmlns:inkscape=\"http://www.inkscape.org/namespaces/inkscape\" version=\"1.1\" width=\""

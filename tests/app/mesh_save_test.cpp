@@ -90,7 +90,7 @@ TEST_F(MeshSaveTest, NoFigureOrASinglePointIsReportedAndWritesNothing)
     nextChoice = Path("nothing.stl");
     Click(form->saveImageBtn);
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_THAT(errors[0].toStdString(), HasSubstr("no figure is drawn"));
+    EXPECT_THAT(errors[0].toStdString(), HasSubstr("no figure is painted"));
 
     Click(form->paintBtn); // the start-up settings: one pen at one place
     nextChoice = Path("point.obj");

@@ -584,6 +584,7 @@ TEST_F(RenderToolTest, ASignalEndsAWriteThatWaitsOnAPipe)
     const Args sweep = Join(LightFigure, {"--sweep", "a=0:1", "--frames", "200", "-j", "2"});
     const std::vector<Case> cases = {
         {"image.bmp", {"-o", In("image.bmp")}, false},
+        {"mesh.stl", Join(LightFigure, {"-o", In("mesh.stl")}), false},
         {"animation.gif", Join(sweep, {"-o", In("animation.gif")}), false},
         {"stream", Join(sweep, {"-o", "-"}), true},
     };
