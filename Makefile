@@ -147,8 +147,10 @@ WEB_PACKAGES = emscripten node-acorn patch
 setup-web:
 	@./scripts/setup.sh $(WEB_PACKAGES)
 
+# The driver finds the browser at "localhost": libnss-myhostname names it on a
+# bare system that has no /etc/hosts.
 setup-web-test:
-	@./scripts/setup.sh $(WEB_PACKAGES) chromium chromium-driver python3-selenium
+	@./scripts/setup.sh $(WEB_PACKAGES) chromium chromium-driver python3-selenium libnss-myhostname
 
 $(WEB_BUILD)/CMakeCache.txt:
 	@command -v emcmake >/dev/null || { echo "The page for the browser is built with Emscripten: 'make setup-web' installs it." >&2; exit 1; }
