@@ -15,13 +15,13 @@
 #include <functional>
 #include <memory>
 
-#include "image_output.h"
-#include "mesh_output.h"
-#include "render_figure.h"
-#include "renderer.h"
-#include "surface_image.h"
-#include "surface_view.h"
-#include "svg_writer.h"
+#include "export/image_output.h"
+#include "export/mesh_output.h"
+#include "core/render_figure.h"
+#include "renderer/renderer.h"
+#include "app/surface_image.h"
+#include "export/surface_view.h"
+#include "export/svg_writer.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "plain_timing.h"
-#include "render_figure.h"
-#include "renderer.h"
-#include "settings.h"
+#include "core/render_figure.h"
+#include "renderer/renderer.h"
+#include "core/settings.h"
 
 namespace {
 

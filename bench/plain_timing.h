@@ -11,8 +11,8 @@
 #include <time.h>
 
 #include "literal_renderer.h"
-#include "render_figure.h"
-#include "settings.h"
+#include "core/render_figure.h"
+#include "core/settings.h"
 
 namespace sinevane::bench {
 

@@ -12,8 +12,8 @@
 #include <filesystem>
 #include <string>
 
-#include "image_formats.h"
-#include "render_job.h"
+#include "export/image_formats.h"
+#include "export/render_job.h"
 
 namespace {
 

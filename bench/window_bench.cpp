@@ -19,10 +19,10 @@
 #include <memory>
 #include <string>
 
-#include "animation_panel.h"
-#include "main_window.h"
+#include "app/animation_panel.h"
+#include "app/main_window.h"
 #include "plain_timing.h"
-#include "renderer.h"
+#include "renderer/renderer.h"
 
 namespace {
 

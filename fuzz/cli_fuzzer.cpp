@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "frame_pattern.h"
-#include "random_figure.h"
-#include "render_options.h"
+#include "export/frame_pattern.h"
+#include "core/random_figure.h"
+#include "tools/render_options.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "settings_file.h"
+#include "core/settings_file.h"
 
 namespace sinevane::fuzz {
 

@@ -15,9 +15,9 @@
 #include <set>
 #include <vector>
 
-#include "image_encoders.h"
-#include "image_output.h"
-#include "little_endian.h"
+#include "export/image_encoders.h"
+#include "export/image_output.h"
+#include "core/little_endian.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "fuzz_record.h"
-#include "render_figure.h"
-#include "renderer.h"
-#include "settings.h"
+#include "core/render_figure.h"
+#include "renderer/renderer.h"
+#include "core/settings.h"
 
 namespace {
 

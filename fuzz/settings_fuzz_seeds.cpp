@@ -6,9 +6,9 @@
 #include <limits>
 #include <string>
 
-#include "file_io.h"
-#include "settings.h"
-#include "settings_file.h"
+#include "core/file_io.h"
+#include "core/settings.h"
+#include "core/settings_file.h"
 
 int main(int argc, char** argv)
 {

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "fuzz_record.h"
-#include "settings.h"
-#include "settings_file.h"
+#include "core/settings.h"
+#include "core/settings_file.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "option_values.h"
+#include "tools/option_values.h"
 
-#include "value_readers.h"
+#include "core/value_readers.h"
 
-#include "mesh_output.h"
+#include "export/mesh_output.h"
 
 namespace sinevane {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "image_view.h"
-#include "svg_writer.h"
+#include "export/image_view.h"
+#include "export/svg_writer.h"
 
 namespace sinevane {
 

@@ -1,4 +1,4 @@
-#include "render_options.h"
+#include "tools/render_options.h"
 
 #include <CLI/CLI.hpp>
 
@@ -10,8 +10,8 @@
 #include <system_error>
 #include <thread>
 
-#include "command_line.h"
-#include "option_values.h"
+#include "core/command_line.h"
+#include "tools/option_values.h"
 
 namespace sinevane {
 

@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "frame_pattern.h"
-#include "render_job.h"
-#include "sweep.h"
-#include "image_formats.h"
-#include "mesh_output.h"
-#include "settings.h"
-#include "sweep.h"
-#include "value_readers.h" // UsageError, which the tool prints with a hint to --help
-#include "surface_view.h"
-#include "svg_writer.h"
+#include "export/frame_pattern.h"
+#include "export/render_job.h"
+#include "core/sweep.h"
+#include "export/image_formats.h"
+#include "export/mesh_output.h"
+#include "core/settings.h"
+#include "core/sweep.h"
+#include "core/value_readers.h" // UsageError, which the tool prints with a hint to --help
+#include "export/surface_view.h"
+#include "export/svg_writer.h"
 
 namespace sinevane {
 

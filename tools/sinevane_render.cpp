@@ -9,12 +9,12 @@
 #include <exception>
 #include <string>
 
-#include "file_io.h"
-#include "mesh_output.h"
-#include "random_figure.h"
-#include "render_command.h"
-#include "render_options.h"
-#include "settings_file.h"
+#include "core/file_io.h"
+#include "export/mesh_output.h"
+#include "core/random_figure.h"
+#include "export/render_command.h"
+#include "tools/render_options.h"
+#include "core/settings_file.h"
 
 namespace {
 

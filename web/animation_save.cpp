@@ -1,11 +1,11 @@
-#include "animation_save.h"
+#include "web/animation_save.h"
 
 #include <algorithm>
 #include <string>
 
-#include "image_formats.h"
-#include "render_figure.h"
-#include "surface_view.h"
+#include "export/image_formats.h"
+#include "core/render_figure.h"
+#include "export/surface_view.h"
 
 namespace sinevane {
 

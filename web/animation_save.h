@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "animation.h"
-#include "image_view.h"
-#include "renderer.h"
-#include "settings.h"
-#include "sweep.h"
+#include "export/animation.h"
+#include "export/image_view.h"
+#include "renderer/renderer.h"
+#include "core/settings.h"
+#include "core/sweep.h"
 
 namespace sinevane {
 

@@ -10,8 +10,8 @@
 #include <span>
 #include <string>
 
-#include "page_state.h"
-#include "random_figure.h"
+#include "web/page_state.h"
+#include "core/random_figure.h"
 
 using namespace sinevane;
 

@@ -1,4 +1,4 @@
-#include "page_state.h"
+#include "web/page_state.h"
 
 #include <algorithm>
 #include <chrono>
@@ -7,15 +7,15 @@
 #include <memory>
 #include <new>
 
-#include "file_io.h"
-#include "image_encoders.h"
-#include "image_formats.h"
-#include "value_readers.h"
-#include "random_figure.h"
-#include "render_figure.h"
-#include "settings_link.h"
-#include "surface_view.h"
-#include "value_entry.h"
+#include "core/file_io.h"
+#include "export/image_encoders.h"
+#include "export/image_formats.h"
+#include "core/value_readers.h"
+#include "core/random_figure.h"
+#include "core/render_figure.h"
+#include "core/settings_link.h"
+#include "export/surface_view.h"
+#include "core/value_entry.h"
 
 namespace sinevane {
 

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "animation_save.h"
-#include "renderer.h"
-#include "settings.h"
-#include "settings_file.h"
-#include "sweep.h"
+#include "web/animation_save.h"
+#include "renderer/renderer.h"
+#include "core/settings.h"
+#include "core/settings_file.h"
+#include "core/sweep.h"
 
 namespace sinevane {
 

@@ -1,4 +1,4 @@
-#include "addresses.h"
+#include "app/addresses.h"
 
 #include "home_page.h" // SINEVANE_HOME_PAGE, from the build
 

@@ -1,4 +1,4 @@
-#include "animation_export.h"
+#include "app/animation_export.h"
 
 #include <exception>
 

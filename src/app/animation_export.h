@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "render_job.h"
+#include "export/render_job.h"
 
 namespace sinevane {
 

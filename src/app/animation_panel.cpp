@@ -1,4 +1,4 @@
-#include "animation_panel.h"
+#include "app/animation_panel.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -15,17 +15,17 @@
 #include <cmath>
 #include <limits>
 
-#include "animation_export.h"
-#include "application.h"
-#include "file_io.h"
-#include "image_formats.h"
-#include "main_window.h"
-#include "mesh_output.h"
-#include "render_command.h"
-#include "system_colors.h"
-#include "value_box.h"
-#include "value_entry.h"
-#include "value_readers.h"
+#include "app/animation_export.h"
+#include "platform/application.h"
+#include "core/file_io.h"
+#include "export/image_formats.h"
+#include "app/main_window.h"
+#include "export/mesh_output.h"
+#include "export/render_command.h"
+#include "app/system_colors.h"
+#include "platform/value_box.h"
+#include "core/value_entry.h"
+#include "core/value_readers.h"
 
 namespace sinevane {
 

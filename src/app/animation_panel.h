@@ -13,8 +13,8 @@
 #include <memory>
 #include <optional>
 
-#include "file_dialog.h"
-#include "render_job.h"
+#include "platform/file_dialog.h"
+#include "export/render_job.h"
 
 class QComboBox;
 class QProgressBar;

@@ -1,11 +1,11 @@
-#include "drawing_save.h"
+#include "app/drawing_save.h"
 
-#include "file_io.h"
-#include "image_formats.h"
-#include "quoted.h"
-#include "renderer.h"
-#include "surface_view.h"
-#include "svg_writer.h"
+#include "core/file_io.h"
+#include "export/image_formats.h"
+#include "core/quoted.h"
+#include "renderer/renderer.h"
+#include "export/surface_view.h"
+#include "export/svg_writer.h"
 
 namespace sinevane {
 

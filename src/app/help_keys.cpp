@@ -5,7 +5,7 @@
 #include <iostream>
 #include <string>
 
-#include "window_keys.h"
+#include "app/window_keys.h"
 
 namespace {
 

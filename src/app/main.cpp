@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "application.h"
-#include "command_line.h"
-#include "main_window.h"
-#include "program_icon.h"
-#include "renderer.h"
+#include "platform/application.h"
+#include "core/command_line.h"
+#include "app/main_window.h"
+#include "app/program_icon.h"
+#include "renderer/renderer.h"
 
 int main(int argc, char** argv)
 {

@@ -1,4 +1,4 @@
-#include "main_window.h"
+#include "app/main_window.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -14,18 +14,18 @@
 
 #include <utility>
 
-#include "animation_panel.h"
-#include "application.h"
-#include "device_scale.h"
-#include "image_formats.h"
-#include "main_window_access.h"
-#include "main_window_layout.h"
-#include "render_figure.h"
-#include "renderer.h"
-#include "surface_image.h"
-#include "surface_view.h"
-#include "system_colors.h"
-#include "window_keys.h"
+#include "app/animation_panel.h"
+#include "platform/application.h"
+#include "platform/device_scale.h"
+#include "export/image_formats.h"
+#include "app/main_window_access.h"
+#include "app/main_window_layout.h"
+#include "core/render_figure.h"
+#include "renderer/renderer.h"
+#include "app/surface_image.h"
+#include "export/surface_view.h"
+#include "app/system_colors.h"
+#include "app/window_keys.h"
 
 namespace sinevane {
 

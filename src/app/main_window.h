@@ -14,16 +14,16 @@
 #include <functional>
 #include <optional>
 
-#include "background_job.h"
-#include "canvas_widget.h"
-#include "check_buttons.h"
-#include "file_dialog.h"
-#include "picture_widget.h"
-#include "settings.h"
-#include "settings_file.h"
-#include "settings_history.h"
-#include "value_box.h"
-#include "vorn_array_btn.h"
+#include "platform/background_job.h"
+#include "platform/canvas_widget.h"
+#include "platform/check_buttons.h"
+#include "platform/file_dialog.h"
+#include "platform/picture_widget.h"
+#include "core/settings.h"
+#include "core/settings_file.h"
+#include "core/settings_history.h"
+#include "platform/value_box.h"
+#include "controls/vorn_array_btn.h"
 
 namespace sinevane {
 

@@ -1,4 +1,4 @@
-#include "main_window_access.h"
+#include "app/main_window_access.h"
 
 #include <QAbstractButton>
 
@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "application.h"
-#include "arrow_keys.h"
-#include "main_window.h"
-#include "main_window_layout.h"
-#include "value_entry.h"
+#include "platform/application.h"
+#include "platform/arrow_keys.h"
+#include "app/main_window.h"
+#include "app/main_window_layout.h"
+#include "core/value_entry.h"
 
 namespace sinevane {
 

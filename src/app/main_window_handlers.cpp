@@ -1,6 +1,6 @@
 // The window's event handlers, in the order main_window.h lists them.
 // Components that share a handler tell themselves apart by their tag.
-#include "main_window.h"
+#include "app/main_window.h"
 
 #include <QCoreApplication>
 #include <QUrl>
@@ -8,18 +8,18 @@
 #include <stdexcept>
 #include <string>
 
-#include "addresses.h"
-#include "application.h"
-#include "drawing_save.h"
-#include "help_location.h"
-#include "image_output.h"
-#include "mesh_output.h"
-#include "render_figure.h"
-#include "renderer.h"
-#include "surface_image.h"
-#include "surface_view.h"
-#include "system_colors.h"
-#include "value_entry.h"
+#include "app/addresses.h"
+#include "platform/application.h"
+#include "app/drawing_save.h"
+#include "app/artwork/help_location.h"
+#include "export/image_output.h"
+#include "export/mesh_output.h"
+#include "core/render_figure.h"
+#include "renderer/renderer.h"
+#include "app/surface_image.h"
+#include "export/surface_view.h"
+#include "app/system_colors.h"
+#include "core/value_entry.h"
 
 namespace sinevane {
 

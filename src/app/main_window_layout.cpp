@@ -1,4 +1,4 @@
-#include "main_window_layout.h"
+#include "app/main_window_layout.h"
 
 #include <QAbstractButton>
 #include <QFontMetrics>
@@ -8,9 +8,9 @@
 #include <string>
 #include <type_traits>
 
-#include "application.h"
-#include "artwork.h"
-#include "system_colors.h"
+#include "platform/application.h"
+#include "app/artwork/artwork.h"
+#include "app/system_colors.h"
 
 namespace sinevane {
 

@@ -14,7 +14,7 @@
 #include <span>
 #include <variant>
 
-#include "main_window.h"
+#include "app/main_window.h"
 
 namespace sinevane {
 

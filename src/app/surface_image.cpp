@@ -1,6 +1,6 @@
-#include "surface_image.h"
+#include "app/surface_image.h"
 
-#include "renderer.h"
+#include "renderer/renderer.h"
 
 namespace sinevane {
 

@@ -1,11 +1,11 @@
-#include "vorn_array_btn.h"
+#include "controls/vorn_array_btn.h"
 
 #include <QKeyEvent>
 
 #include <algorithm>
 
-#include "application.h"
-#include "vorn_array_btn_accessible.h"
+#include "platform/application.h"
+#include "controls/vorn_array_btn_accessible.h"
 
 namespace sinevane {
 

@@ -10,7 +10,7 @@
 // names BtnName gives them, and the control's value is the name of the
 // button that is down.
 
-#include "canvas_widget.h"
+#include "platform/canvas_widget.h"
 
 #include <QString>
 

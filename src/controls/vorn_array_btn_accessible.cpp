@@ -1,12 +1,12 @@
-#include "vorn_array_btn_accessible.h"
+#include "controls/vorn_array_btn_accessible.h"
 
 #include <QAccessibleWidget>
 #include <QPointer>
 
 #include <vector>
 
-#include "accessible.h"
-#include "vorn_array_btn.h"
+#include "platform/accessible.h"
+#include "controls/vorn_array_btn.h"
 
 namespace sinevane {
 

@@ -1,7 +1,7 @@
-#include "file_folders.h"
+#include "core/file_folders.h"
 
-#include "file_io.h"
-#include "quoted.h"
+#include "core/file_io.h"
+#include "core/quoted.h"
 
 #include <chrono>
 #include <cstring>

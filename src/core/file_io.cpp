@@ -1,8 +1,8 @@
-#include "file_io.h"
+#include "core/file_io.h"
 
-#include "file_folders.h"
-#include "file_io_seam.h"
-#include "quoted.h"
+#include "core/file_folders.h"
+#include "core/file_io_seam.h"
+#include "core/quoted.h"
 
 #include <cerrno>
 #include <csignal>

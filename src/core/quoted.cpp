@@ -1,4 +1,4 @@
-#include "quoted.h"
+#include "core/quoted.h"
 
 #include <cstddef>
 #include <cstdio>

@@ -1,9 +1,9 @@
-#include "random_figure.h"
+#include "core/random_figure.h"
 
 #include <random>
 
-#include "value_entry.h"
-#include "value_readers.h"
+#include "core/value_entry.h"
+#include "core/value_readers.h"
 
 namespace sinevane {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "settings.h"
+#include "core/settings.h"
 
 namespace sinevane {
 

@@ -1,7 +1,7 @@
-#include "render_figure.h"
+#include "core/render_figure.h"
 
-#include "renderer.h"
-#include "settings.h"
+#include "renderer/renderer.h"
+#include "core/settings.h"
 
 namespace sinevane {
 

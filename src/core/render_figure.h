@@ -2,7 +2,7 @@
 // Hands the drawing settings to the renderer and draws the figure: the work of
 // the paint command, shared by the window and the command-line renderer.
 
-#include "settings.h"
+#include "core/settings.h"
 
 namespace sinevane {
 

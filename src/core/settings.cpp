@@ -1,11 +1,11 @@
-#include "settings.h"
+#include "core/settings.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "decimal_text.h"
-#include "numeric.h"
+#include "core/decimal_text.h"
+#include "renderer/numeric.h"
 
 namespace sinevane {
 

@@ -1,10 +1,10 @@
-#include "settings_file.h"
+#include "core/settings_file.h"
 
 #include <algorithm>
 
-#include "file_io.h"
-#include "little_endian.h"
-#include "quoted.h"
+#include "core/file_io.h"
+#include "core/little_endian.h"
+#include "core/quoted.h"
 
 namespace sinevane {
 

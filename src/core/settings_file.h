@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "file_io.h"
-#include "settings.h"
+#include "core/file_io.h"
+#include "core/settings.h"
 
 namespace sinevane {
 

@@ -1,9 +1,9 @@
-#include "settings_history.h"
+#include "core/settings_history.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "little_endian.h"
+#include "core/little_endian.h"
 
 namespace sinevane {
 

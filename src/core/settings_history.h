@@ -8,7 +8,7 @@
 #include <deque>
 #include <optional>
 
-#include "settings.h"
+#include "core/settings.h"
 
 namespace sinevane {
 

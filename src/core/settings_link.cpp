@@ -1,4 +1,4 @@
-#include "settings_link.h"
+#include "core/settings_link.h"
 
 #include <algorithm>
 #include <limits>
@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "value_readers.h"
-#include "random_figure.h"
-#include "value_entry.h"
+#include "core/value_readers.h"
+#include "core/random_figure.h"
+#include "core/value_entry.h"
 
 namespace sinevane {
 

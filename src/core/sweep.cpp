@@ -1,4 +1,4 @@
-#include "sweep.h"
+#include "core/sweep.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <optional>
 #include <utility>
 
-#include "value_readers.h"
+#include "core/value_readers.h"
 
 namespace sinevane {
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-#include "settings.h"
+#include "core/settings.h"
 
 namespace sinevane {
 

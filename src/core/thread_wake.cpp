@@ -1,4 +1,4 @@
-#include "thread_wake.h"
+#include "core/thread_wake.h"
 
 #include <csignal>
 

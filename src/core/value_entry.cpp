@@ -1,11 +1,11 @@
-#include "value_entry.h"
+#include "core/value_entry.h"
 
 #include <algorithm>
 #include <array>
 #include <limits>
 #include <optional>
 
-#include "value_readers.h"
+#include "core/value_readers.h"
 
 namespace sinevane {
 

@@ -1,12 +1,12 @@
-#include "value_readers.h"
+#include "core/value_readers.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <system_error>
 
-#include "decimal_text.h"
-#include "settings.h"
+#include "core/decimal_text.h"
+#include "core/settings.h"
 
 namespace sinevane {
 

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "quoted.h"
+#include "core/quoted.h"
 
 namespace sinevane {
 

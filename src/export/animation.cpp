@@ -1,9 +1,9 @@
-#include "animation.h"
+#include "export/animation.h"
 
-#include "file_io.h"
-#include "image_encoders.h"
-#include "image_output.h"
-#include "quoted.h"
+#include "core/file_io.h"
+#include "export/image_encoders.h"
+#include "export/image_output.h"
+#include "core/quoted.h"
 
 namespace sinevane {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "image_formats.h"
+#include "export/image_formats.h"
 
 namespace sinevane {
 

@@ -1,7 +1,7 @@
 #include <vector>
 
-#include "image_encoders.h"
-#include "little_endian.h"
+#include "export/image_encoders.h"
+#include "core/little_endian.h"
 
 namespace sinevane {
 

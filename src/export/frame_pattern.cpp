@@ -1,10 +1,10 @@
-#include "frame_pattern.h"
+#include "export/frame_pattern.h"
 
 #include <charconv>
 #include <string_view>
 #include <system_error>
 
-#include "value_readers.h"
+#include "core/value_readers.h"
 
 namespace sinevane {
 

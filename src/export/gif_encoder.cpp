@@ -7,12 +7,12 @@
 #include <utility>
 #include <vector>
 
-#include "animation.h"
-#include "file_io.h"
-#include "image_encoders.h"
-#include "image_output.h"
-#include "palette.h"
-#include "sink_guard.h"
+#include "export/animation.h"
+#include "core/file_io.h"
+#include "export/image_encoders.h"
+#include "export/image_output.h"
+#include "export/palette.h"
+#include "export/sink_guard.h"
 
 namespace sinevane {
 

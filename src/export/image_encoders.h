@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "image_view.h"
+#include "export/image_view.h"
 
 namespace sinevane {
 

@@ -1,12 +1,12 @@
-#include "image_formats.h"
+#include "export/image_formats.h"
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <iterator>
 
-#include "image_encoders.h"
-#include "mesh_encoders.h"
+#include "export/image_encoders.h"
+#include "export/mesh_encoders.h"
 
 namespace sinevane {
 

@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "image_view.h"
+#include "export/image_view.h"
 
 namespace sinevane {
 

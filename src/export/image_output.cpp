@@ -1,6 +1,6 @@
-#include "image_output.h"
+#include "export/image_output.h"
 
-#include "quoted.h"
+#include "core/quoted.h"
 
 namespace sinevane {
 

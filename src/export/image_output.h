@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "file_io.h"
-#include "image_formats.h"
+#include "core/file_io.h"
+#include "export/image_formats.h"
 
 namespace sinevane {
 

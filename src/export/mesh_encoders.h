@@ -2,8 +2,8 @@
 // The writers of a tube mesh, one a format, as the table of formats names
 // them. Each throws what the sink throws.
 
-#include "image_view.h"
-#include "tube_mesh.h"
+#include "export/image_view.h"
+#include "export/tube_mesh.h"
 
 namespace sinevane {
 

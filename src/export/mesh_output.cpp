@@ -1,8 +1,8 @@
-#include "mesh_output.h"
+#include "export/mesh_output.h"
 
-#include "image_output.h"
-#include "quoted.h"
-#include "render_figure.h"
+#include "export/image_output.h"
+#include "core/quoted.h"
+#include "core/render_figure.h"
 
 namespace sinevane {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "image_formats.h"
-#include "settings.h"
-#include "tube_mesh.h"
+#include "export/image_formats.h"
+#include "core/settings.h"
+#include "export/tube_mesh.h"
 
 namespace sinevane {
 

@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "decimal_text.h"
-#include "mesh_encoders.h"
-#include "text_output.h"
+#include "core/decimal_text.h"
+#include "export/mesh_encoders.h"
+#include "export/text_output.h"
 
 namespace sinevane {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "image_view.h"
+#include "export/image_view.h"
 
 namespace sinevane {
 

@@ -1,9 +1,9 @@
-#include "render_command.h"
+#include "export/render_command.h"
 
 #include <charconv>
 #include <cstdio>
 
-#include "value_readers.h"
+#include "core/value_readers.h"
 
 namespace sinevane {
 

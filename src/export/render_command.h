@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "render_job.h"
+#include "export/render_job.h"
 
 namespace sinevane {
 

@@ -1,4 +1,4 @@
-#include "render_job.h"
+#include "export/render_job.h"
 
 #include <pthread.h>
 #include <sys/resource.h>
@@ -17,16 +17,16 @@
 #include <thread>
 #include <vector>
 
-#include "animation.h"
-#include "file_io.h"
-#include "image_output.h"
-#include "render_figure.h"
-#include "renderer.h"
-#include "surface_view.h"
-#include "svg_curve.h"
-#include "svg_writer.h"
-#include "thread_wake.h"
-#include "value_readers.h"
+#include "export/animation.h"
+#include "core/file_io.h"
+#include "export/image_output.h"
+#include "core/render_figure.h"
+#include "renderer/renderer.h"
+#include "export/surface_view.h"
+#include "export/svg_curve.h"
+#include "export/svg_writer.h"
+#include "core/thread_wake.h"
+#include "core/value_readers.h"
 
 namespace sinevane {
 

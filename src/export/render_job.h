@@ -9,12 +9,12 @@
 #include <stdexcept>
 #include <string>
 
-#include "frame_pattern.h"
-#include "image_formats.h"
-#include "settings.h"
-#include "surface_view.h"
-#include "svg_writer.h"
-#include "sweep.h"
+#include "export/frame_pattern.h"
+#include "export/image_formats.h"
+#include "core/settings.h"
+#include "export/surface_view.h"
+#include "export/svg_writer.h"
+#include "core/sweep.h"
 
 namespace sinevane {
 

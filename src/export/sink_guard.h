@@ -6,7 +6,7 @@
 #include <exception>
 #include <span>
 
-#include "image_view.h"
+#include "export/image_view.h"
 
 namespace sinevane {
 

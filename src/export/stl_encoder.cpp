@@ -2,8 +2,8 @@
 #include <cstring>
 #include <vector>
 
-#include "little_endian.h"
-#include "mesh_encoders.h"
+#include "core/little_endian.h"
+#include "export/mesh_encoders.h"
 
 namespace sinevane {
 

@@ -1,6 +1,6 @@
-#include "surface_view.h"
+#include "export/surface_view.h"
 
-#include "renderer.h"
+#include "renderer/renderer.h"
 
 namespace sinevane {
 

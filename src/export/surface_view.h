@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "image_view.h"
+#include "export/image_view.h"
 
 namespace sinevane {
 

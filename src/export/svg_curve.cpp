@@ -1,11 +1,11 @@
-#include "svg_curve.h"
+#include "export/svg_curve.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <deque>
 
-#include "renderer.h"
+#include "renderer/renderer.h"
 
 namespace sinevane {
 

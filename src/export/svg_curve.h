@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "curve_walk.h"
+#include "renderer/curve_walk.h"
 
 namespace sinevane {
 

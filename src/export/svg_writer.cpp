@@ -1,17 +1,17 @@
-#include "svg_writer.h"
+#include "export/svg_writer.h"
 
 #include <cstdio>
 #include <span>
 
-#include "decimal_text.h"
-#include "file_io.h"
-#include "grid_lines.h"
-#include "image_output.h"
-#include "quoted.h"
-#include "render_figure.h"
-#include "renderer.h"
-#include "svg_curve.h"
-#include "text_output.h"
+#include "core/decimal_text.h"
+#include "core/file_io.h"
+#include "renderer/grid_lines.h"
+#include "export/image_output.h"
+#include "core/quoted.h"
+#include "core/render_figure.h"
+#include "renderer/renderer.h"
+#include "export/svg_curve.h"
+#include "export/text_output.h"
 
 namespace sinevane {
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "image_view.h"
-#include "settings.h"
+#include "export/image_view.h"
+#include "core/settings.h"
 
 namespace sinevane {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "image_view.h"
+#include "export/image_view.h"
 
 namespace sinevane {
 

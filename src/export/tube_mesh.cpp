@@ -1,4 +1,4 @@
-#include "tube_mesh.h"
+#include "export/tube_mesh.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "curve_walk.h"
+#include "renderer/curve_walk.h"
 
 namespace sinevane {
 

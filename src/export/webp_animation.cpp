@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "animation.h"
-#include "file_io.h"
-#include "image_encoders.h"
-#include "image_output.h"
-#include "little_endian.h"
+#include "export/animation.h"
+#include "core/file_io.h"
+#include "export/image_encoders.h"
+#include "export/image_output.h"
+#include "core/little_endian.h"
 
 namespace sinevane {
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "file_io.h"
-#include "image_encoders.h"
-#include "sink_guard.h"
+#include "core/file_io.h"
+#include "export/image_encoders.h"
+#include "export/sink_guard.h"
 
 namespace sinevane {
 

@@ -1,4 +1,4 @@
-#include "accessible.h"
+#include "platform/accessible.h"
 
 #include <QAccessibleWidget>
 #include <QWidget>

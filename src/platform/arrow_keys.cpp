@@ -1,4 +1,4 @@
-#include "arrow_keys.h"
+#include "platform/arrow_keys.h"
 
 #include <QEvent>
 #include <QKeyEvent>

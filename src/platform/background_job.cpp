@@ -1,4 +1,4 @@
-#include "background_job.h"
+#include "platform/background_job.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "file_io.h"
-#include "thread_wake.h"
+#include "core/file_io.h"
+#include "core/thread_wake.h"
 
 namespace sinevane {
 

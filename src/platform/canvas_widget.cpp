@@ -1,7 +1,7 @@
-#include "canvas_widget.h"
+#include "platform/canvas_widget.h"
 
-#include "application.h"
-#include "device_scale.h"
+#include "platform/application.h"
+#include "platform/device_scale.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

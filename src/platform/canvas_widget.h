@@ -10,9 +10,9 @@
 // A widget that Tab can reach shows the style's focus frame over its image
 // while it has the focus, and Space presses it as the left mouse button does.
 
-#include "accessible.h"
-#include "canvas.h"
-#include "tagged.h"
+#include "platform/accessible.h"
+#include "platform/canvas.h"
+#include "platform/tagged.h"
 
 #include <QColor>
 #include <QPoint>

@@ -1,6 +1,6 @@
-#include "check_buttons.h"
+#include "platform/check_buttons.h"
 
-#include "application.h"
+#include "platform/application.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "tagged.h"
+#include "platform/tagged.h"
 
 namespace sinevane {
 

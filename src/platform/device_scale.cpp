@@ -1,4 +1,4 @@
-#include "device_scale.h"
+#include "platform/device_scale.h"
 
 #include <QWidget>
 

@@ -6,7 +6,7 @@
 // configuration keeps (written only when a dialog is accepted). The chooser
 // that asks the user can be replaced, so tests get a path without a person.
 
-#include "file_name.h"
+#include "platform/file_name.h"
 
 #include <QString>
 #include <QWidget>

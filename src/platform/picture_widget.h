@@ -10,8 +10,8 @@
 
 #include <functional>
 
-#include "accessible.h"
-#include "tagged.h"
+#include "platform/accessible.h"
+#include "platform/tagged.h"
 
 namespace sinevane {
 

@@ -1,6 +1,6 @@
-#include "value_box.h"
+#include "platform/value_box.h"
 
-#include "application.h"
+#include "platform/application.h"
 
 #include <QAccessible>
 #include <QApplication>

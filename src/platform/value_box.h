@@ -15,8 +15,8 @@
 
 #include <functional>
 
-#include "accessible.h"
-#include "tagged.h"
+#include "platform/accessible.h"
+#include "platform/tagged.h"
 
 class QLineEdit;
 

@@ -1,11 +1,11 @@
-#include "curve_walk.h"
+#include "renderer/curve_walk.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <utility>
 
-#include "sub_steps.h"
+#include "renderer/sub_steps.h"
 
 namespace sinevane {
 

@@ -1,11 +1,11 @@
-#include "figure_samples.h"
+#include "renderer/figure_samples.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "numeric.h"
-#include "renderer.h"
+#include "renderer/numeric.h"
+#include "renderer/renderer.h"
 
 namespace sinevane {
 

@@ -1,4 +1,4 @@
-#include "grid_lines.h"
+#include "renderer/grid_lines.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "surface.h"
+#include "renderer/surface.h"
 
 namespace sinevane {
 

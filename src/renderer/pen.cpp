@@ -3,7 +3,7 @@
 // are taken at (c, r), giving the pens cell for cell; at other scales cell
 // (C, R) of the finer pen takes them at (C, R) * 31 / side, so that at a
 // scale of 2 cell (2c, 2r) is cell (c, r) of the 31-cell pen.
-#include "pen.h"
+#include "renderer/pen.h"
 
 #include <cmath>
 #include <stdexcept>

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "surface.h"
+#include "renderer/surface.h"
 
 namespace sinevane {
 

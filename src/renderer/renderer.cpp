@@ -1,12 +1,12 @@
 // The renderer's storage and the pen it holds.
-#include "renderer.h"
+#include "renderer/renderer.h"
 
 #include <string>
 #include <utility>
 
-#include "drawn_tiles.h"
-#include "stamp_kernels.h"
-#include "trace_memory.h"
+#include "renderer/drawn_tiles.h"
+#include "renderer/stamp_kernels.h"
+#include "renderer/trace_memory.h"
 
 namespace sinevane {
 

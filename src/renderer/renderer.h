@@ -10,9 +10,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "figure_samples.h"
-#include "pen.h"
-#include "surface.h"
+#include "renderer/figure_samples.h"
+#include "renderer/pen.h"
+#include "renderer/surface.h"
 
 namespace sinevane {
 

@@ -1,6 +1,6 @@
 // The stamp kernels. Each cell lands on its own pixel, so the order of cells
 // within one stamp does not matter; only winning cells write.
-#include "stamp_kernels.h"
+#include "renderer/stamp_kernels.h"
 
 #include <algorithm>
 #include <bit>

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <span>
 
-#include "pen.h"
-#include "surface.h"
+#include "renderer/pen.h"
+#include "renderer/surface.h"
 
 namespace sinevane {
 

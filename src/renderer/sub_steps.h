@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "numeric.h"
-#include "surface.h"
+#include "renderer/numeric.h"
+#include "renderer/surface.h"
 
 namespace sinevane {
 

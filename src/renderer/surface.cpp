@@ -1,12 +1,12 @@
 // Render surface, depth buffer, the grid, and what a figure covered.
-#include "renderer.h"
+#include "renderer/renderer.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "drawn_tiles.h"
-#include "grid_lines.h"
-#include "stamp_kernels.h"
+#include "renderer/drawn_tiles.h"
+#include "renderer/grid_lines.h"
+#include "renderer/stamp_kernels.h"
 
 namespace sinevane {
 

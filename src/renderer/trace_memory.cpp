@@ -1,4 +1,4 @@
-#include "trace_memory.h"
+#include "renderer/trace_memory.h"
 
 #include <algorithm>
 #include <bit>

@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "figure_samples.h"
-#include "surface.h"
+#include "renderer/figure_samples.h"
+#include "renderer/surface.h"
 
 namespace sinevane {
 

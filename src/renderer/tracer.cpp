@@ -1,19 +1,19 @@
 // The curve tracer: samples a figure, projects it and stamps the pen. The
 // figure is traced on the 800 surface; a surface of another side places each
 // stamp scaled (SurfaceScale) and, in smooth mode, adds the stamps between.
-#include "renderer.h"
+#include "renderer/renderer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
-#include "drawn_tiles.h"
-#include "figure_samples.h"
-#include "numeric.h"
-#include "stamp_kernels.h"
-#include "sub_steps.h"
-#include "trace_memory.h"
+#include "renderer/drawn_tiles.h"
+#include "renderer/figure_samples.h"
+#include "renderer/numeric.h"
+#include "renderer/stamp_kernels.h"
+#include "renderer/sub_steps.h"
+#include "renderer/trace_memory.h"
 
 namespace sinevane {
 

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "animation_export.h"
-#include "animation_panel.h"
+#include "app/animation_export.h"
+#include "app/animation_panel.h"
 #include "test_process.h"
-#include "value_box.h"
+#include "platform/value_box.h"
 
 namespace sinevane::test {
 

@@ -9,7 +9,7 @@
 #include <QClipboard>
 #include <QRadioButton>
 
-#include "sweep.h"
+#include "core/sweep.h"
 
 namespace sinevane {
 namespace {

@@ -1,5 +1,5 @@
-#include "artwork.h"
-#include "help_location.h"
+#include "app/artwork/artwork.h"
+#include "app/artwork/help_location.h"
 #include "read_all.h"
 #include "temp_folder.h"
 

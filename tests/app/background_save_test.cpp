@@ -17,10 +17,10 @@
 
 #include <string>
 
-#include "image_output.h"
-#include "settings_file.h"
+#include "export/image_output.h"
+#include "core/settings_file.h"
 #include "silent_pipe.h"
-#include "surface_view.h"
+#include "export/surface_view.h"
 
 namespace sinevane {
 namespace {

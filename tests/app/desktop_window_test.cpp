@@ -20,10 +20,10 @@
 #include <functional>
 #include <string>
 
-#include "addresses.h"
-#include "image_output.h"
-#include "surface_view.h"
-#include "settings_file.h"
+#include "app/addresses.h"
+#include "export/image_output.h"
+#include "export/surface_view.h"
+#include "core/settings_file.h"
 
 namespace sinevane {
 namespace {

@@ -6,7 +6,7 @@
 //
 // SINEVANE_RANDOM_SEED and SINEVANE_RANDOM_EVENTS run one seed of any length,
 // for a failure to be replayed or a longer run.
-#include "main_window.h"
+#include "app/main_window.h"
 #include "window_fixture.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +23,7 @@
 #include <sstream>
 #include <string>
 
-#include "renderer.h"
+#include "renderer/renderer.h"
 
 namespace sinevane {
 namespace {

@@ -2,8 +2,8 @@
 // Every test gets a fresh renderer and window; the error box, the browser and
 // the file dialogs are replaced so that the tests can watch them. The window's
 // timer never ticks by itself here: a test calls Timer1Timer for each tick.
-#include "main_window.h"
-#include "main_window_layout.h"
+#include "app/main_window.h"
+#include "app/main_window_layout.h"
 #include "window_fixture.h"
 
 #include <gmock/gmock.h>
@@ -37,16 +37,16 @@
 #include <unistd.h>
 #include <vector>
 
-#include "addresses.h"
-#include "application.h"
-#include "file_dialog.h"
-#include "image_output.h"
+#include "app/addresses.h"
+#include "platform/application.h"
+#include "platform/file_dialog.h"
+#include "export/image_output.h"
 #include "qt_printing.h"
-#include "render_figure.h"
-#include "renderer.h"
-#include "surface_image.h"
-#include "surface_view.h"
-#include "system_colors.h"
+#include "core/render_figure.h"
+#include "renderer/renderer.h"
+#include "app/surface_image.h"
+#include "export/surface_view.h"
+#include "app/system_colors.h"
 
 namespace sinevane {
 namespace {

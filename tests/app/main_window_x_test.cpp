@@ -1,7 +1,7 @@
 // The window on a real X server without a window manager: another window
 // covers it and goes away, and the server asks the window for the uncovered
 // part, as a desktop does. What the user sees is read back from the server.
-#include "main_window.h"
+#include "app/main_window.h"
 #include "window_fixture.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +13,8 @@
 
 #include <string>
 
-#include "renderer.h"
-#include "surface_image.h"
+#include "renderer/renderer.h"
+#include "app/surface_image.h"
 
 namespace sinevane {
 namespace {

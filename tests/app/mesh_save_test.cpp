@@ -12,7 +12,7 @@
 
 #include <cstring>
 
-#include "mesh_output.h"
+#include "export/mesh_output.h"
 #include "window_fixture.h"
 
 namespace sinevane {

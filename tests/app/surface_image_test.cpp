@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "renderer.h"
-#include "surface_image.h"
+#include "renderer/renderer.h"
+#include "app/surface_image.h"
 
 namespace sinevane {
 namespace {

@@ -21,7 +21,7 @@
 #include <functional>
 #include <string>
 
-#include "settings_file.h"
+#include "core/settings_file.h"
 
 namespace sinevane {
 namespace {

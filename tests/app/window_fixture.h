@@ -23,15 +23,15 @@
 #include <optional>
 #include <vector>
 
-#include "addresses.h"
-#include "application.h"
-#include "file_dialog.h"
+#include "app/addresses.h"
+#include "platform/application.h"
+#include "platform/file_dialog.h"
 #include "handler_guards.h"
-#include "main_window.h"
-#include "render_figure.h"
-#include "renderer.h"
-#include "surface_image.h"
-#include "system_colors.h"
+#include "app/main_window.h"
+#include "core/render_figure.h"
+#include "renderer/renderer.h"
+#include "app/surface_image.h"
+#include "app/system_colors.h"
 
 namespace sinevane::test {
 

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "window_keys.h"
+#include "app/window_keys.h"
 
 namespace sinevane {
 namespace {

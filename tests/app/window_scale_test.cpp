@@ -12,8 +12,8 @@
 
 #include <string>
 
-#include "device_scale.h"
-#include "pen.h"
+#include "platform/device_scale.h"
+#include "renderer/pen.h"
 #include "test_process.h"
 
 namespace sinevane {

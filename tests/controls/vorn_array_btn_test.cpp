@@ -1,4 +1,4 @@
-#include "vorn_array_btn.h"
+#include "controls/vorn_array_btn.h"
 #include "host_window.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // load runs in a forked child: a hang ends there with an alarm, a kill cannot
 // reach the test, and a test run as root can act as an unprivileged user, for
 // whom permissions hold.
-#include "file_io.h"
-#include "file_io_seam.h"
+#include "core/file_io.h"
+#include "core/file_io_seam.h"
 #include "file_scene.h"
 #include "read_all.h"
 #include "temp_folder.h"

@@ -1,4 +1,4 @@
-#include "settings_history.h"
+#include "core/settings_history.h"
 
 #include <gtest/gtest.h>
 

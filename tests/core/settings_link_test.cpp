@@ -1,4 +1,4 @@
-#include "settings_link.h"
+#include "core/settings_link.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "value_readers.h"
-#include "random_figure.h"
+#include "core/value_readers.h"
+#include "core/random_figure.h"
 
 namespace sinevane {
 namespace {

@@ -1,6 +1,6 @@
 // Values typed into a value box: the command-line renderer's rules and ranges
 // for the same setting, a message that names the value for anything else.
-#include "value_entry.h"
+#include "core/value_entry.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "value_readers.h"
+#include "core/value_readers.h"
 
 namespace sinevane {
 namespace {

@@ -8,11 +8,11 @@
 #include <random>
 #include <string>
 
-#include "animation.h"
+#include "export/animation.h"
 #include "file_scene.h"
-#include "image_formats.h"
-#include "image_output.h"
-#include "mesh_output.h"
+#include "export/image_formats.h"
+#include "export/image_output.h"
+#include "export/mesh_output.h"
 #include "test_pictures.h"
 
 namespace sinevane {

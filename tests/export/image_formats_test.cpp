@@ -6,15 +6,15 @@
 #include <fstream>
 #include <memory>
 
-#include "animation.h"
+#include "export/animation.h"
 #include "file_error_matcher.h"
-#include "image_encoders.h"
-#include "image_formats.h"
-#include "image_output.h"
-#include "little_endian.h"
+#include "export/image_encoders.h"
+#include "export/image_formats.h"
+#include "export/image_output.h"
+#include "core/little_endian.h"
 #include "read_all.h"
-#include "renderer.h"
-#include "surface_view.h"
+#include "renderer/renderer.h"
+#include "export/surface_view.h"
 #include "temp_folder.h"
 #include "test_pictures.h"
 

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "animation.h"
-#include "image_formats.h"
-#include "image_output.h"
+#include "export/animation.h"
+#include "export/image_formats.h"
+#include "export/image_output.h"
 #include "literal_renderer.h"
-#include "renderer.h"
-#include "surface_view.h"
+#include "renderer/renderer.h"
+#include "export/surface_view.h"
 #include "temp_folder.h"
 #include "test_pictures.h"
 

@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "curve_walk.h"
+#include "renderer/curve_walk.h"
 #include "file_error_matcher.h"
-#include "image_output.h"
-#include "render_figure.h"
-#include "renderer.h"
-#include "svg_curve.h"
-#include "svg_writer.h"
+#include "export/image_output.h"
+#include "core/render_figure.h"
+#include "renderer/renderer.h"
+#include "export/svg_curve.h"
+#include "export/svg_writer.h"
 #include "temp_folder.h"
 #include "test_process.h"
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "image_view.h"
-#include "render_figure.h"
-#include "renderer.h"
-#include "settings.h"
-#include "surface_view.h"
+#include "export/image_view.h"
+#include "core/render_figure.h"
+#include "renderer/renderer.h"
+#include "core/settings.h"
+#include "export/surface_view.h"
 
 namespace sinevane::test {
 

@@ -9,8 +9,8 @@
 #include <vector>
 #include <utility>
 
-#include "mesh_output.h"
-#include "renderer.h"
+#include "export/mesh_output.h"
+#include "renderer/renderer.h"
 
 namespace sinevane {
 namespace {

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "help_entries.h"
-#include "value_readers.h"
-#include "render_options.h"
+#include "core/value_readers.h"
+#include "tools/render_options.h"
 #include "temp_folder.h"
 #include "test_process.h"
 

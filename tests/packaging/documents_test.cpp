@@ -8,7 +8,7 @@
 
 #include "help_entries.h"
 #include "read_all.h"
-#include "render_options.h"
+#include "tools/render_options.h"
 
 namespace sinevane {
 namespace {

@@ -1,6 +1,6 @@
-#include "application.h"
-#include "canvas_widget.h"
-#include "file_dialog.h"
+#include "platform/application.h"
+#include "platform/canvas_widget.h"
+#include "platform/file_dialog.h"
 #include "handler_guards.h"
 #include "qt_printing.h"
 

@@ -1,7 +1,7 @@
 // A job on a worker thread: its outcome comes back once, on the GUI thread;
 // Cancel ends a write that waits on a pipe nobody reads; a job destroyed while
 // it runs is stopped; the window takes no input while the job is waited for.
-#include "background_job.h"
+#include "platform/background_job.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "file_io.h"
+#include "core/file_io.h"
 #include "silent_pipe.h"
 
 namespace sinevane {

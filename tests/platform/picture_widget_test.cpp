@@ -1,4 +1,4 @@
-#include "picture_widget.h"
+#include "platform/picture_widget.h"
 #include "host_window.h"
 
 #include <gtest/gtest.h>

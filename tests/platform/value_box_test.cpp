@@ -1,4 +1,4 @@
-#include "value_box.h"
+#include "platform/value_box.h"
 
 #include <gtest/gtest.h>
 

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "literal_renderer.h"
-#include "render_figure.h"
-#include "renderer.h"
-#include "settings.h"
+#include "core/render_figure.h"
+#include "renderer/renderer.h"
+#include "core/settings.h"
 
 namespace sinevane::test {
 

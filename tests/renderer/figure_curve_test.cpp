@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "curve_walk.h"
-#include "renderer.h"
+#include "renderer/curve_walk.h"
+#include "renderer/renderer.h"
 
 namespace sinevane::test {
 namespace {

@@ -8,7 +8,7 @@
 #include <limits>
 #include <random>
 
-#include "figure_samples.h"
+#include "renderer/figure_samples.h"
 
 namespace sinevane::test {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "renderer.h"
+#include "renderer/renderer.h"
 
 namespace sinevane::test {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "figure_compare.h"
-#include "renderer.h"
+#include "renderer/renderer.h"
 
 namespace sinevane::test {
 namespace {

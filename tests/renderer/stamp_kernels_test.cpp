@@ -7,8 +7,8 @@
 #include <random>
 #include <string>
 
-#include "renderer.h"
-#include "stamp_kernels.h"
+#include "renderer/renderer.h"
+#include "renderer/stamp_kernels.h"
 
 namespace sinevane::test {
 namespace {

@@ -3,9 +3,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "render_figure.h"
+#include "core/render_figure.h"
 #include "renderer_fixture.h"
-#include "settings.h"
+#include "core/settings.h"
 
 namespace sinevane::test {
 namespace {

@@ -3,7 +3,7 @@
 #include <limits>
 #include <vector>
 
-#include "numeric.h"
+#include "renderer/numeric.h"
 #include "renderer_fixture.h"
 
 namespace sinevane::test {

@@ -2,7 +2,7 @@
 // EXPECT_THAT([&] { LoadSettingsFile(path); }, ThrowsFileError(path)): the call
 // throws a FileError whose text contains the given part.
 
-#include "file_io.h"
+#include "core/file_io.h"
 
 #include <gmock/gmock.h>
 

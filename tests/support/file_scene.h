@@ -29,7 +29,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "file_io.h"
+#include "core/file_io.h"
 #include "read_all.h"
 #include "temp_folder.h"
 

@@ -2,8 +2,8 @@
 // Replaces one of the program's replaceable handlers for a scope and puts the
 // default back when the scope ends, also when an assertion leaves early.
 
-#include "application.h"
-#include "file_dialog.h"
+#include "platform/application.h"
+#include "platform/file_dialog.h"
 
 #include <QString>
 

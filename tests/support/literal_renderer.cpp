@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "numeric.h"
-#include "pen.h"
-#include "render_figure.h"
+#include "renderer/numeric.h"
+#include "renderer/pen.h"
+#include "core/render_figure.h"
 
 namespace sinevane::literal {
 

@@ -1,6 +1,6 @@
 // Linked into a copy of sinevane-render made for the tests alone: every flush
 // of a folder after a rename fails, as on a failing disk.
-#include "file_io_seam.h"
+#include "core/file_io_seam.h"
 
 #include <cerrno>
 

@@ -21,17 +21,17 @@
 #include <memory>
 #include <thread>
 
-#include "command_line.h"
-#include "file_io.h"
-#include "frame_pattern.h"
-#include "image_output.h"
-#include "value_readers.h"
+#include "core/command_line.h"
+#include "core/file_io.h"
+#include "export/frame_pattern.h"
+#include "export/image_output.h"
+#include "core/value_readers.h"
 #include "read_all.h"
-#include "render_figure.h"
-#include "renderer.h"
-#include "settings_file.h"
+#include "core/render_figure.h"
+#include "renderer/renderer.h"
+#include "core/settings_file.h"
 #include "silent_pipe.h"
-#include "surface_view.h"
+#include "export/surface_view.h"
 #include "temp_folder.h"
 #include "test_process.h"
 

@@ -4,8 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "render_command.h"
-#include "render_options.h"
+#include "export/render_command.h"
+#include "tools/render_options.h"
 
 namespace sinevane {
 namespace {

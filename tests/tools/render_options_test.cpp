@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "frame_pattern.h"
-#include "value_readers.h"
-#include "random_figure.h"
-#include "render_command.h"
-#include "render_options.h"
-#include "settings_link.h"
+#include "export/frame_pattern.h"
+#include "core/value_readers.h"
+#include "core/random_figure.h"
+#include "export/render_command.h"
+#include "tools/render_options.h"
+#include "core/settings_link.h"
 #include "temp_folder.h"
 
 namespace sinevane {

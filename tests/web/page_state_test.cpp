@@ -1,4 +1,4 @@
-#include "page_state.h"
+#include "web/page_state.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "animation.h"
-#include "file_io.h"
-#include "image_output.h"
-#include "render_figure.h"
-#include "settings_file.h"
-#include "settings_link.h"
-#include "surface_view.h"
+#include "export/animation.h"
+#include "core/file_io.h"
+#include "export/image_output.h"
+#include "core/render_figure.h"
+#include "core/settings_file.h"
+#include "core/settings_link.h"
+#include "export/surface_view.h"
 #include "temp_folder.h"
 
 namespace sinevane {

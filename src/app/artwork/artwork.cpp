@@ -1,4 +1,4 @@
-#include "artwork.h"
+#include "app/artwork/artwork.h"
 
 #include <QConicalGradient>
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "help_location.h"
+#include "app/artwork/help_location.h"
 
 #include <filesystem>
 #include <system_error>
