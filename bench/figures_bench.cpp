@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 
 #include "plain_timing.h"
 #include "core/render_figure.h"
@@ -57,6 +58,28 @@ void Register(const char* name, const DrawingSettings& settings, int side = Surf
     })->Unit(benchmark::kMillisecond);
 }
 
+// One picture on one thread and split into bands on two: wall-clock time,
+// since the processor time of two threads adds up.
+void RegisterLarge(const std::string& name, const DrawingSettings& settings, int side)
+{
+    for (const int threads : {1, 2}) {
+        const std::string full = name + "/threads:" + std::to_string(threads);
+        benchmark::RegisterBenchmark(full.c_str(), [settings, side, threads](benchmark::State& state) {
+            auto renderer = std::make_unique<Renderer>(side);
+            renderer->SetThreads(threads);
+            const uint64_t made = renderer->StampsMade(), skipped = renderer->StampsSkipped();
+            for (auto _ : state) {
+                RenderFigure(*renderer, settings);
+                benchmark::DoNotOptimize(renderer->FigureBitmap().Stored());
+            }
+            const auto figures = double(state.iterations());
+            state.counters["stamps_per_figure"] = double(renderer->StampsMade() - made) / figures;
+            state.counters["stamps_run_per_figure"] =
+                double((renderer->StampsMade() - made) - (renderer->StampsSkipped() - skipped)) / figures;
+        })->Unit(benchmark::kMillisecond);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -70,6 +93,10 @@ int main(int argc, char** argv)
     Register("Figure/worst", Figure(1, 179, 89, 91, 0, 65535, true, true));
     Register("Figure/typical_size1600", Figure(1, 3, 5, 7, 0, 400, false, false), 1600);
     Register("Figure/typical_size8000", Figure(1, 3, 5, 7, 0, 400, false, false), 8000);
+    RegisterLarge("Figure/heaviest_unrepeated_size1600", Figure(1, 179, 89, 91, 0, 1000, true, true), 1600);
+    RegisterLarge("Figure/heaviest_unrepeated_size3200", Figure(1, 179, 89, 91, 0, 1000, true, true), 3200);
+    RegisterLarge("Figure/heaviest_unrepeated_size6400", Figure(1, 179, 89, 91, 0, 1000, true, true), 6400);
+    RegisterLarge("Figure/max_steps_size6400", Figure(2, 0.01f, 0.02f, 0.03f, 0.04f, 65535, true, false), 6400);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

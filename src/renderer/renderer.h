@@ -3,6 +3,7 @@
 // the curve tracer that stamps the pen along a figure. A surface of any side
 // draws the window's 800 x 800 figure scaled (see SurfaceScale).
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -78,6 +79,10 @@ public:
     void SetSmooth(uint8_t on) { smoothFlag_ = on; }
     void SetGrid(uint8_t on) { gridFlag_ = on; }
     void SetSteps(uint16_t steps) { steps_ = steps; }
+    // Threads a figure is drawn on, each taking a band of rows; the picture
+    // is the one a single thread draws. At least 1.
+    void SetThreads(int threads) { threads_ = std::max(1, threads); }
+    int Threads() const { return threads_; }
     const std::array<float, 4>& Angles() const { return angles_; } // radians per sample: a, b, c, d
     void DrawFigure(uint8_t figureType);
     // The stamp positions of the samples of the last DrawFigure, on the 800
@@ -125,6 +130,7 @@ private:
     uint8_t smoothFlag_ = 0;
     uint8_t gridFlag_ = 0;
     uint16_t steps_ = 0;
+    int threads_ = 1;
 
     uint64_t stampsMade_ = 0;
     uint64_t stampsSkipped_ = 0;

@@ -59,6 +59,23 @@ void StampPlain(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int side
     }
 }
 
+void StampCellsPlain(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int side, int x, int y, int16_t z,
+                     PenCells cells)
+{
+    for (int c = cells.C0; c < cells.C1; ++c) {
+        const int16_t* heights = pen.HeightColumn(c);
+        const uint32_t* colours = pen.ColourColumn(c);
+        for (int r = cells.R0; r < cells.R1; ++r) {
+            const auto e = int16_t(z + heights[r]);
+            int16_t& cell = depth[DepthIndex(x + c, y + r, side)];
+            if (e > cell) {
+                cell = e;
+                pixels[PixelOffset(x + c, y + r, side)] = colours[r];
+            }
+        }
+    }
+}
+
 bool Always() { return true; }
 
 #if SINEVANE_X86
@@ -127,6 +144,45 @@ void StampAnySse2(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int si
     else StampColumnsSse2<false>(pen, depth, pixels, side, x, y, z);
 }
 
+// Rows R0 .. R1 - 1 of one pen column, eight at a time, the last block
+// overlapping the one before as above; fewer than eight one by one.
+inline void StampColumnRowsSse2(const int16_t* column, const uint32_t* colours, int16_t* cells, uint32_t* pixels,
+                                int side, int x, int y, int16_t z, int r0, int r1)
+{
+    if (r1 - r0 < 8) {
+        for (int r = r0; r < r1; ++r) {
+            const auto e = int16_t(z + column[r]);
+            if (e > cells[r]) {
+                cells[r] = e;
+                pixels[PixelOffset(x, y + r, side)] = colours[r];
+            }
+        }
+        return;
+    }
+    const __m128i zv = _mm_set1_epi16(z);
+    for (int block = r0; block < r1; block += 8) {
+        const int r = std::min(block, r1 - 8);
+        const __m128i e = _mm_add_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(column + r)), zv);
+        const __m128i stored = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + r));
+        auto bytes = unsigned(_mm_movemask_epi8(_mm_cmpgt_epi16(e, stored)));
+        if (bytes == 0) continue;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + r), _mm_max_epi16(e, stored));
+        for (; bytes != 0; bytes &= bytes - 1, bytes &= bytes - 1) {
+            const int i = r + std::countr_zero(bytes) / 2;
+            pixels[PixelOffset(x, y + i, side)] = colours[i];
+        }
+    }
+}
+
+void StampCellsSse2(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int side, int x, int y, int16_t z,
+                    PenCells cells)
+{
+    for (int c = cells.C0; c < cells.C1; ++c) {
+        StampColumnRowsSse2(pen.HeightColumn(c), pen.ColourColumn(c), depth + DepthIndex(x + c, y, side), pixels, side,
+                            x + c, y, z, cells.R0, cells.R1);
+    }
+}
+
 bool HasBmi2() { return __builtin_cpu_supports("bmi2"); }
 
 // Sixteen rows at a time, overlapping at the end of a column as above. A
@@ -171,6 +227,31 @@ __attribute__((target("avx2,bmi2"))) void StampAnyAvx2(const PenPlanes& pen, int
 {
     if (pen.Side < 16) StampPlain(pen, depth, pixels, side, x, y, z);
     else StampColumnsAvx2<false>(pen, depth, pixels, side, x, y, z);
+}
+
+// Sixteen rows at a time where a column has as many, else as the SSE2 kernel.
+__attribute__((target("avx2,bmi2"))) void StampCellsAvx2(const PenPlanes& pen, int16_t* depth, uint32_t* pixels,
+                                                         int side, int x, int y, int16_t z, PenCells cells)
+{
+    const __m256i zv = _mm256_set1_epi16(z);
+    for (int c = cells.C0; c < cells.C1; ++c) {
+        const int16_t* column = pen.HeightColumn(c);
+        const uint32_t* colours = pen.ColourColumn(c);
+        int16_t* cellsOfColumn = depth + DepthIndex(x + c, y, side);
+        if (cells.R1 - cells.R0 < 16) {
+            StampColumnRowsSse2(column, colours, cellsOfColumn, pixels, side, x + c, y, z, cells.R0, cells.R1);
+            continue;
+        }
+        for (int block = cells.R0; block < cells.R1; block += 16) {
+            const int r = std::min(block, cells.R1 - 16);
+            const __m256i e = _mm256_add_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(column + r)), zv);
+            const __m256i stored = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cellsOfColumn + r));
+            const auto bytes = unsigned(_mm256_movemask_epi8(_mm256_cmpgt_epi16(e, stored)));
+            if (bytes == 0) continue;
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(cellsOfColumn + r), _mm256_max_epi16(e, stored));
+            WriteColumn(colours, pixels, side, x + c, y, r, _pext_u32(bytes, 0xAAAAAAAAu));
+        }
+    }
 }
 
 bool HasAvx2() { return __builtin_cpu_supports("avx2") && HasBmi2(); }
@@ -352,14 +433,15 @@ void StampWasmSimd(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int, 
 #endif
 
 constexpr StampKernel Kernels[] = {
-    {"plain", Always, StampPlain, StampPlain},
+    {"plain", Always, StampPlain, StampPlain, StampCellsPlain},
 #if SINEVANE_X86
-    {"sse2", Always, StampSse2, StampAnySse2},
-    {"avx2", HasAvx2, StampAvx2, StampAnyAvx2},
-    {"avx512", HasAvx512, StampAvx512, StampAnyAvx512},
+    {"sse2", Always, StampSse2, StampAnySse2, StampCellsSse2},
+    {"avx2", HasAvx2, StampAvx2, StampAnyAvx2, StampCellsAvx2},
+    // Every processor with AVX-512 has AVX2: clipped stamps are few.
+    {"avx512", HasAvx512, StampAvx512, StampAnyAvx512, StampCellsAvx2},
 #endif
 #if SINEVANE_WASM_SIMD
-    {"simd128", Always, StampWasmSimd, StampPlain},
+    {"simd128", Always, StampWasmSimd, StampPlain, StampCellsPlain},
 #endif
 };
 
@@ -540,7 +622,7 @@ const BlockFill& ChosenBlockFill()
     return chosen;
 }
 
-StampFunction ChosenStampKernel(int side, int penSide)
+static const StampKernel& ChosenKernels()
 {
     static const StampKernel& chosen = [] () -> const StampKernel& {
         const StampKernel* best = &Kernels[0];
@@ -549,7 +631,15 @@ StampFunction ChosenStampKernel(int side, int penSide)
         }
         return *best;
     }();
+    return chosen;
+}
+
+StampFunction ChosenStampKernel(int side, int penSide)
+{
+    const StampKernel& chosen = ChosenKernels();
     return side == SurfaceSize && penSide == PenSize ? chosen.Window : chosen.Any;
 }
+
+CellsFunction ChosenCellsKernel() { return ChosenKernels().Cells; }
 
 } // namespace sinevane

@@ -39,11 +39,22 @@ void BuildPenPlanes(const Pen& pen, PenPlanes& planes);
 using StampFunction = void (*)(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int side, int x, int y,
                                int16_t z);
 
+// The cells of the pen a clipped stamp draws: columns C0 .. C1 - 1, rows
+// R0 .. R1 - 1, non-empty. Nothing of the surface outside them is read or
+// written, so that threads drawing other rows may do so at the same time.
+struct PenCells {
+    int C0, C1, R0, R1;
+};
+
+using CellsFunction = void (*)(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int side, int x, int y,
+                               int16_t z, PenCells cells);
+
 struct StampKernel {
     const char* Name;
     bool (*Supported)();
     StampFunction Window; // a 31-cell pen on the 800 surface only
     StampFunction Any;
+    CellsFunction Cells;
 };
 
 // From the plain loop to the widest; the plain loop comes first.
@@ -51,6 +62,7 @@ std::span<const StampKernel> StampKernels();
 
 // The widest kernel this processor runs for this geometry.
 StampFunction ChosenStampKernel(int side, int penSide);
+CellsFunction ChosenCellsKernel();
 
 // Asks for the cache lines a stamp of a pen `pen` cells across at (x, y)
 // will touch, ahead of time. The browser has no such instruction, and there

@@ -6,6 +6,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "renderer/renderer.h"
 #include "renderer/stamp_kernels.h"
@@ -153,6 +154,52 @@ TEST_P(StampKernelTest, TieKeepsTheEarlierStampsColours)
         stamp(*second.planes, target->depth.data(), target->pixels.data(), SurfaceSize, 100, 200, 8);
         EXPECT_EQ(FromStored(target->pixels[PixelOffset(100, 230, SurfaceSize)]), 0x0000FF00u);
         std::fill(target->depth.begin(), target->depth.end(), DepthFloor);
+    }
+}
+
+// A stamp cut into rectangles of cells, drawn one after the other, draws what
+// the whole stamp draws, and each rectangle touches only its own pixels: the
+// pieces of a stamp that threads drawing bands of rows make.
+TEST_P(StampKernelTest, ClippedStampsDrawTheirCellsOfTheWholeStamp)
+{
+    const StampKernel& kernel = GetParam();
+    if (!kernel.Supported()) GTEST_SKIP() << kernel.Name << " is not available on this processor";
+    const StampFunction plain = StampKernels()[0].Any;
+    std::mt19937 random(20270103);
+    for (const auto& [side, scale] : {std::pair{800, 1.0}, {1001, 1.25}, {1600, 2.0}, {3200, 4.0}}) {
+        auto whole = std::make_unique<Target>(side);
+        auto pieces = std::make_unique<Target>(side);
+        const int pen = PenSideAt(scale), last = side - pen;
+        for (TestPen& p : Pens(random, scale)) {
+            SCOPED_TRACE(p.name + " on a surface of " + std::to_string(side));
+            for (std::size_t i = 0; i < whole->depth.size(); ++i) {
+                whole->depth[i] = (i / 997) % 3 == 0 ? int16_t(int(random() % 40) - 20) : DepthFloor;
+                whole->pixels[i] = ToStored(White);
+            }
+            pieces->depth = whole->depth;
+            pieces->pixels = whole->pixels;
+            for (int n = 0; n < 60; ++n) {
+                const int x = int(random() % unsigned(last + 1)), y = int(random() % unsigned(last + 1));
+                const auto z = int16_t(int(random() % 251) - 125);
+                plain(*p.planes, whole->depth.data(), whole->pixels.data(), side, x, y, z);
+                // Rows cut at random, one to a whole pen high, and within
+                // them columns likewise: some pieces narrower than a block.
+                for (int r0 = 0; r0 < pen;) {
+                    const int r1 = std::min(pen, r0 + 1 + int(random() % unsigned(pen)));
+                    for (int c0 = 0; c0 < pen;) {
+                        const int c1 = std::min(pen, c0 + 1 + int(random() % unsigned(pen)));
+                        kernel.Cells(*p.planes, pieces->depth.data(), pieces->pixels.data(), side, x, y, z,
+                                     PenCells{c0, c1, r0, r1});
+                        c0 = c1;
+                    }
+                    r0 = r1;
+                }
+            }
+            for (std::size_t i = 0; i < whole->depth.size(); ++i) {
+                ASSERT_EQ(pieces->depth[i], whole->depth[i]) << "depth cell " << i;
+                ASSERT_EQ(pieces->pixels[i], whole->pixels[i]) << "pixel " << i;
+            }
+        }
     }
 }
 
