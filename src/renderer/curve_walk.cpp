@@ -27,7 +27,8 @@ struct Walker {
 
     void Between(const SubStepLine& line, int16_t c0, int16_t r0, int16_t d0, int16_t c, int16_t r, int16_t d)
     {
-        BetweenSubSteps(Scale, line, c0, r0, d0, c, r, d, [this](int x, int y, int16_t z) { OnSurface(x, y, z); });
+        BetweenSubSteps(Scale, line, c0, r0, d0, c, r, d,
+                        [this](int x, int y, int16_t z, LeadCells) { OnSurface(x, y, z); });
     }
 };
 

@@ -53,6 +53,7 @@ void Renderer::SetPen(Pen pen)
     }
     pen_ = std::move(pen);
     BuildPenPlanes(pen_, *planes_);
+    ++penBuilds_;
 }
 
 } // namespace sinevane

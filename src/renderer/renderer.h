@@ -34,6 +34,12 @@ struct GridLinePlan;
 struct PenPlanes;
 class DrawnTiles;
 class TraceScratch;
+class BandScratch;
+
+// Rows of a band a thread draws come in multiples of this: whole tiles of
+// what was drawn and whole cache lines of depth cells.
+constexpr int BandRows = 32;
+constexpr int MaxBands = 256;
 
 class Renderer {
 public:
@@ -105,8 +111,11 @@ private:
     // one depth; `writeDepth` false colours the winners only.
     void PlotBlock(int column, int row, int width, int height, int16_t depth, uint32_t colour, bool writeDepth);
     void GridLine(const GridLinePlan& line);
+    struct TraceCount {
+        uint64_t Made = 0, Skipped = 0;
+    };
     template <class Record, bool Scaled>
-    void Trace(Record* record);
+    TraceCount Trace(Record* record, BandScratch& band, int first, int end);
     void FillCoverageBand(int first) const;
 
     SurfaceScale scale_;
@@ -125,6 +134,7 @@ private:
 
     Pen pen_;
     std::unique_ptr<PenPlanes> planes_; // the pen as the stamp kernels read it
+    uint64_t penBuilds_ = 1; // a new number for each pen set
 
     std::array<float, 4> angles_{};
     uint8_t smoothFlag_ = 0;

@@ -20,11 +20,33 @@ struct SubStepLine {
     bool ColumnLeads; // the column moves one pixel a sub-step, else the row
 };
 
+// Pen cells First .. End - 1 along the leading axis.
+struct LeadCells {
+    int First, End;
+};
+
+// The cells of a stamp between two sub-steps, `back` pixels after the one
+// and `ahead` before the other, that lie nearer its middle than theirs do,
+// and a cell more each way: a pen higher in its middle shows nowhere else,
+// being one depth unit behind. At least eight cells, so that the stamp's
+// columns of a row-led line stay a register's height.
+inline LeadCells BetweenCells(int penSide, int step, int back, int ahead)
+{
+    const int middle = penSide / 2;
+    const int behind = back / 2 + 1, before = ahead / 2 + 1; // toward the sub-steps k - 1 and k
+    int first = middle - (step > 0 ? behind : before), end = middle + (step > 0 ? before : behind) + 1;
+    while (end - first < 8) --first, ++end;
+    return {std::max(0, first), std::min(penSide, end)};
+}
+
 // Scaled up, sub-steps k - 1 and k of a line lie a few pixels apart along
 // the leading axis: one stamp for each pixel between, on the line, one
 // depth unit behind the farther of the two. So the line is drawn one
 // stamp a pixel, while what the two sub-steps draw stays as it is.
-// `onSurface`(x, y, z) takes the surface's own pixels and depth units.
+// `onSurface`(x, y, z, lead) takes the surface's own pixels and depth units,
+// and the pen's cells along the leading axis where the stamp can show:
+// behind both sub-steps, a stamp between shows only where it is nearer its
+// own middle than theirs (see BetweenCells).
 template <class OnSurface>
 void BetweenSubSteps(const SurfaceScale& scale, const SubStepLine& line, int16_t c0, int16_t r0, int16_t d0, int16_t c,
                      int16_t r, int16_t d, OnSurface&& onSurface)
@@ -38,8 +60,9 @@ void BetweenSubSteps(const SurfaceScale& scale, const SubStepLine& line, int16_t
     for (int at = from + step; at != to; at += step) {
         const double t = std::fabs(at / scale.Factor - lead0); // sub-steps along the line, k - 1 .. k
         const auto minor = int(std::lround((t * minorStep + minor0) * scale.Factor));
-        if (line.ColumnLeads) onSurface(at, minor, depth);
-        else onSurface(minor, at, depth);
+        const LeadCells lead = BetweenCells(scale.PenSide, step, std::abs(at - from), std::abs(to - at));
+        if (line.ColumnLeads) onSurface(at, minor, depth, lead);
+        else onSurface(minor, at, depth, lead);
     }
 }
 

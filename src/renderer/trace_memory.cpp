@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 
+#include "renderer/stamp_kernels.h"
+
 namespace sinevane {
 
 StampRecord::StampRecord()
@@ -67,6 +69,30 @@ bool SegmentRecord::Seen(int16_t c0, int16_t r0, int16_t d0, int16_t c, int16_t 
             return false;
         }
     }
+}
+
+const std::vector<NewCells::Rows>& NewCells::After(const PenPlanes& pen, int dx, int dy, int dz)
+{
+    const uint64_t key = uint64_t(uint16_t(dx)) << 32 | uint64_t(uint16_t(dy)) << 16 | uint16_t(dz);
+    if (const auto it = spans_.find(key); it != spans_.end()) return it->second;
+    if (spans_.size() >= 256) spans_.clear(); // figures move in few ways; an odd one costs a table
+    std::vector<Rows>& spans = spans_[key];
+    const int n = pen.Side;
+    spans.resize(std::size_t(n));
+    for (int c = 0; c < n; ++c) {
+        const int pc = c + dx; // the column of the stamp before on this pixel column
+        int first = n, last = -1;
+        const int16_t* heights = pen.HeightColumn(c);
+        const int16_t* before = pc >= 0 && pc < n ? pen.HeightColumn(pc) : nullptr;
+        for (int r = 0; r < n; ++r) {
+            const int pr = r + dy;
+            if (before && pr >= 0 && pr < n && heights[r] + dz <= before[pr]) continue;
+            first = std::min(first, r);
+            last = r;
+        }
+        spans[std::size_t(c)] = last < first ? Rows{0, 0} : Rows{int16_t(first), int16_t(last + 1)};
+    }
+    return spans;
 }
 
 } // namespace sinevane

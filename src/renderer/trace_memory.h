@@ -7,12 +7,15 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "renderer/figure_samples.h"
 #include "renderer/surface.h"
 
 namespace sinevane {
+
+struct PenPlanes;
 
 // On the window's surface: the nearest depth stamped at each stamp position
 // (top-left cell). Stamp depths lie within -125..125, so one byte holds one;
@@ -88,14 +91,47 @@ private:
     uint64_t mask_ = 0;
 };
 
+// Depths only rise: where the stamp before drew a cell, a cell of the next
+// stamp on that pixel wins only if it is nearer than that one was. For a
+// move (dx, dy) in pixels and dz in depth units from one stamp to the next,
+// the rows of each pen column that can still win: on a large surface
+// successive stamps overlap almost wholly, and half a ball or more lies
+// behind the stamp before. Heights plus depths of a figure fit 16 bits
+// (see SurfaceScale), so the sums compare as the kernels' do.
+class NewCells {
+public:
+    struct Rows {
+        int16_t First, End; // empty when First == End
+    };
+
+    // One span a pen column, for a pen of side `pen.Side`; the moves seen
+    // last are kept.
+    const std::vector<Rows>& After(const PenPlanes& pen, int dx, int dy, int dz);
+
+    // A new pen: every span goes.
+    void Forget() { spans_.clear(); }
+
+private:
+    std::unordered_map<uint64_t, std::vector<Rows>> spans_;
+};
+
+// What one band of rows keeps while it draws a figure: each band proves
+// for itself what it may leave out.
+class BandScratch {
+public:
+    std::unique_ptr<StampRecord> Stamps;             // on the window's surface
+    std::unique_ptr<ScaledStampRecord> ScaledStamps; // on others
+    SegmentRecord Segments;
+    NewCells Cells;
+    uint64_t CellsPen = 0; // the pen Cells holds spans of (Renderer::SetPen counts them)
+};
+
 // Storage one figure needs and the next reuses.
 class TraceScratch {
 public:
     FigureSampler Sampler;
     std::vector<SamplePosition> Samples;
-    std::unique_ptr<StampRecord> Stamps;             // on the window's surface
-    std::unique_ptr<ScaledStampRecord> ScaledStamps; // on others
-    SegmentRecord Segments;
+    std::vector<std::unique_ptr<BandScratch>> Bands;
 };
 
 } // namespace sinevane

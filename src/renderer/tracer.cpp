@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <exception>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "renderer/drawn_tiles.h"
 #include "renderer/figure_samples.h"
@@ -21,7 +24,9 @@ namespace {
 
 // Places the 800 figure's stamps on the surface and stamps them through the
 // chosen kernel, counting; with a record, leaves out the stamps it proves
-// useless. Every stamp made marks the tiles it covers.
+// useless. Every stamp made marks the tiles it covers. Only rows First ..
+// End - 1 of the surface are drawn: a stamp across the band's edge is
+// clipped to it, one outside it is only counted.
 template <class Record, bool Scaled>
 struct Stamper {
     const PenPlanes& Pen;
@@ -30,9 +35,18 @@ struct Stamper {
     const SurfaceScale& Scale;
     DrawnTiles& Drawn;
     Record* Recorded;
+    int First = 0;
+    int End = Scale.Side;
+    NewCells* Fresh = nullptr; // scaled: only what can win over the stamp before
     StampFunction Kernel = ChosenStampKernel(Scale.Side, Pen.Side);
+    CellsFunction Cells = ChosenCellsKernel();
     uint64_t Made = 0;
     uint64_t Skipped = 0;
+    // The whole stamp asked for last, drawn or left out: either way the
+    // depths of this band lie at or above its cells.
+    bool HaveBefore = false;
+    int BeforeX = 0, BeforeY = 0;
+    int16_t BeforeZ = 0;
 
     // A stamp of the 800 figure: the pen's top-left cell at (x, y), depth z.
     [[gnu::always_inline]] void operator()(int16_t x, int16_t y, int16_t z)
@@ -45,19 +59,66 @@ struct Stamper {
     [[gnu::always_inline]] void OnSurface(int x, int y, int16_t z)
     {
         ++Made;
+        const bool after = HaveBefore;
+        const int dx = x - BeforeX, dy = y - BeforeY, dz = z - BeforeZ;
+        if constexpr (Scaled) Asked(x, y, z);
+        if (y >= End || y + Pen.Side <= First) return;
         if (Recorded && Recorded->Covered(x, y, z)) {
             ++Skipped;
             return;
         }
-        if (Scale.Side != SurfaceSize) Drawn.Mark(x, y, Pen.Side, Pen.Side); // see ClearFigure
-        Kernel(Pen, Depth, Pixels, Scale.Side, x, y, z);
+        const int r0 = std::max(0, First - y), r1 = std::min(Pen.Side, End - y);
+        if (Scale.Side != SurfaceSize) Drawn.Mark(x, y + r0, Pen.Side, r1 - r0); // see ClearFigure
+        if (Scaled && Fresh && after && std::abs(dx) < Pen.Side && std::abs(dy) < Pen.Side) {
+            StampNewCells(Fresh->After(Pen, dx, dy, dz), x, y, z, r0, r1);
+        } else if (r0 == 0 && r1 == Pen.Side) {
+            Kernel(Pen, Depth, Pixels, Scale.Side, x, y, z);
+        } else {
+            Cells(Pen, Depth, Pixels, Scale.Side, x, y, z, PenCells{0, Pen.Side, r0, r1});
+        }
     }
 
-    // Scaled up, the stamps between sub-steps k - 1 and k (see BetweenSubSteps).
+    void Asked(int x, int y, int16_t z)
+    {
+        HaveBefore = true;
+        BeforeX = x;
+        BeforeY = y;
+        BeforeZ = z;
+    }
+
+    // The rows of each column that can win, within rows r0 .. r1 - 1 of the
+    // pen, neighbouring columns with the same rows in one piece.
+    void StampNewCells(const std::vector<NewCells::Rows>& spans, int x, int y, int16_t z, int r0, int r1)
+    {
+        for (int c = 0; c < Pen.Side;) {
+            const NewCells::Rows rows = spans[std::size_t(c)];
+            int end = c + 1;
+            while (end < Pen.Side && spans[std::size_t(end)].First == rows.First &&
+                   spans[std::size_t(end)].End == rows.End) {
+                ++end;
+            }
+            const int first = std::max<int>(rows.First, r0), last = std::min<int>(rows.End, r1);
+            if (first < last) Cells(Pen, Depth, Pixels, Scale.Side, x, y, z, PenCells{c, end, first, last});
+            c = end;
+        }
+    }
+
+    // Scaled up, the stamps between sub-steps k - 1 and k (see BetweenSubSteps),
+    // each only where it can show. They draw less than a whole pen, so the
+    // record neither takes them nor leaves them out.
     void Between(const SubStepLine& line, int16_t c0, int16_t r0, int16_t d0, int16_t c, int16_t r, int16_t d)
     {
         if constexpr (Scaled) {
-            BetweenSubSteps(Scale, line, c0, r0, d0, c, r, d, [this](int x, int y, int16_t z) { OnSurface(x, y, z); });
+            BetweenSubSteps(Scale, line, c0, r0, d0, c, r, d, [&](int x, int y, int16_t z, LeadCells lead) {
+                ++Made;
+                PenCells cells = line.ColumnLeads ? PenCells{lead.First, lead.End, 0, Pen.Side}
+                                                  : PenCells{0, Pen.Side, lead.First, lead.End};
+                cells.R0 = std::max(cells.R0, First - y);
+                cells.R1 = std::min(cells.R1, End - y);
+                if (cells.R0 >= cells.R1) return;
+                if (Scale.Side != SurfaceSize) Drawn.Mark(x + cells.C0, y + cells.R0, cells.C1 - cells.C0, cells.R1 - cells.R0);
+                Cells(Pen, Depth, Pixels, Scale.Side, x, y, z, cells);
+            });
         } else {
             (void)line, (void)c0, (void)r0, (void)d0, (void)c, (void)r, (void)d;
         }
@@ -81,6 +142,24 @@ void Renderer::SetAngles(float a, float b, float c, float d)
     angles_ = RadiansPerSample(a, b, c, d);
 }
 
+namespace {
+
+// Bands of whole tiles and cache lines of depth cells, each of which
+// threads then draw alone, and no thinner than a pen: every band takes
+// every stamp, and thinner ones would cut most of them.
+int BandCount(const SurfaceScale& scale, int threads)
+{
+    return std::clamp(std::min(threads, scale.Side / std::max(scale.PenSide, BandRows)), 1, MaxBands);
+}
+
+int BandEdge(int side, int bands, int k)
+{
+    if (k == bands) return side;
+    return int(int64_t(side) * k / bands) / BandRows * BandRows;
+}
+
+} // namespace
+
 void Renderer::DrawFigure(uint8_t figureType)
 {
     ClearFigure();
@@ -91,23 +170,59 @@ void Renderer::DrawFigure(uint8_t figureType)
 
     TraceScratch& t = *scratch_;
     t.Sampler.Sample(figureType, angles_, steps_, t.Samples);
-    if (smoothFlag_) t.Segments.Forget(steps_);
-    if (Side() == SurfaceSize) {
-        if (!t.Stamps) t.Stamps = std::make_unique<StampRecord>();
-        t.Stamps->Forget();
-        Trace<StampRecord, false>(t.Stamps.get());
+    const int bands = BandCount(scale_, threads_);
+    while (int(t.Bands.size()) < bands) t.Bands.push_back(std::make_unique<BandScratch>());
+    std::vector<TraceCount> counts(static_cast<std::size_t>(bands));
+    const auto band = [&](int k) {
+        BandScratch& b = *t.Bands[std::size_t(k)];
+        const int first = BandEdge(Side(), bands, k), end = BandEdge(Side(), bands, k + 1);
+        if (smoothFlag_) b.Segments.Forget(steps_);
+        if (Side() == SurfaceSize) {
+            if (!b.Stamps) b.Stamps = std::make_unique<StampRecord>();
+            b.Stamps->Forget();
+            counts[std::size_t(k)] = Trace<StampRecord, false>(b.Stamps.get(), b, first, end);
+        } else {
+            if (!b.ScaledStamps) b.ScaledStamps = std::make_unique<ScaledStampRecord>();
+            b.ScaledStamps->Forget();
+            counts[std::size_t(k)] = Trace<ScaledStampRecord, true>(b.ScaledStamps.get(), b, first, end);
+        }
+    };
+    if (bands == 1) {
+        band(0);
     } else {
-        if (!t.ScaledStamps) t.ScaledStamps = std::make_unique<ScaledStampRecord>();
-        t.ScaledStamps->Forget();
-        Trace<ScaledStampRecord, true>(t.ScaledStamps.get());
+        // Every band takes every stamp in the same order, clipped to its
+        // rows: each pixel sees the stamps one thread would give it.
+        std::vector<std::exception_ptr> failed(static_cast<std::size_t>(bands));
+        std::vector<std::thread> workers;
+        workers.reserve(std::size_t(bands - 1));
+        const auto guarded = [&](int k) {
+            try {
+                band(k);
+            } catch (...) {
+                failed[std::size_t(k)] = std::current_exception();
+            }
+        };
+        for (int k = 1; k < bands; ++k) workers.emplace_back(guarded, k);
+        guarded(0);
+        for (std::thread& w : workers) w.join();
+        for (const std::exception_ptr& e : failed) {
+            if (e) std::rethrow_exception(e);
+        }
     }
+    // What one thread would count: every band asks for every stamp.
+    stampsMade_ += counts[0].Made;
+    stampsSkipped_ += counts[0].Skipped;
 }
 
 template <class Record, bool Scaled>
-void Renderer::Trace(Record* record)
+Renderer::TraceCount Renderer::Trace(Record* record, BandScratch& band, int first, int end)
 {
     TraceScratch& t = *scratch_;
-    Stamper<Record, Scaled> stamp{*planes_, depthBuffer_.data(), figureBitmap_.Stored(), scale_, *drawn_, record};
+    Stamper<Record, Scaled> stamp{*planes_, depthBuffer_.data(), figureBitmap_.Stored(), scale_, *drawn_, record,
+                                  first, end};
+    if (band.CellsPen != penBuilds_) band.Cells.Forget();
+    band.CellsPen = penBuilds_;
+    stamp.Fresh = &band.Cells;
     const SamplePosition* p = t.Samples.data();
     stamp(p[0].Column, p[0].Row, p[0].Depth);
     for (uint32_t i = 1; i < t.Samples.size(); ++i) {
@@ -119,18 +234,18 @@ void Renderer::Trace(Record* record)
             if (i + 1 < t.Samples.size()) stamp.Prefetch(p[i + 1].Column, p[i + 1].Row);
             stamp(to.Column, to.Row, to.Depth);
         } else if ((to.Column != from.Column || to.Row != from.Row) &&
-                   t.Segments.Seen(from.Column, from.Row, from.Depth, to.Column, to.Row, to.Depth)) {
+                   band.Segments.Seen(from.Column, from.Row, from.Depth, to.Column, to.Row, to.Depth)) {
             // The same stamps again: counted, not made. Scaled, the count is
-            // that of the 800 figure.
+            // that of the 800 figure. Its last stamp lies at `to`.
             const auto n = uint64_t(std::max(std::abs(to.Column - from.Column), std::abs(to.Row - from.Row)));
             stamp.Made += n;
             stamp.Skipped += n;
+            if constexpr (Scaled) stamp.Asked(scale_.Position(to.Column), scale_.Position(to.Row), scale_.Depth(to.Depth));
         } else {
             SubSteps(from.Column, from.Row, from.Depth, to.Column, to.Row, to.Depth, stamp);
         }
     }
-    stampsMade_ += stamp.Made;
-    stampsSkipped_ += stamp.Skipped;
+    return {stamp.Made, stamp.Skipped};
 }
 
 void Renderer::ConnectSamples(int16_t c0, int16_t r0, int16_t d0, int16_t c, int16_t r, int16_t d)

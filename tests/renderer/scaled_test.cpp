@@ -132,20 +132,21 @@ struct Dot {
 
 void PrintTo(const Dot& d, std::ostream* os) { *os << "(" << d.column << ", " << d.row << ", " << d.depth << ")"; }
 
-// The pixels a line of smooth mode leaves with a pen of one cell, by column.
+// The pixels a line of smooth mode leaves with a pen of one cell in its
+// middle, by column, each at the top-left cell of the stamp that drew it.
 std::vector<Dot> ConnectDots(int side, int16_t c0, int16_t r0, int16_t d0, int16_t c, int16_t r, int16_t d)
 {
     auto renderer = std::make_unique<Renderer>(side);
-    const int pen = renderer->Scale().PenSide;
+    const int pen = renderer->Scale().PenSide, middle = pen / 2;
     std::vector<int16_t> heights(std::size_t(pen * pen), renderer->Scale().Empty);
-    heights[0] = 0;
+    heights[std::size_t(middle * pen + middle)] = 0;
     renderer->SetPen(Pen(pen, std::move(heights), std::vector<uint32_t>(std::size_t(pen * pen), 0)));
     renderer->ClearFigure();
     renderer->ConnectSamples(c0, r0, d0, c, r, d);
     std::vector<Dot> dots;
     for (int x = 0; x < side; ++x) {
         for (int y = 0; y < side; ++y) {
-            if (renderer->FigureBitmap().Pixel(x, y) != White) dots.push_back({x, y, renderer->Depth(x, y)});
+            if (renderer->FigureBitmap().Pixel(x, y) != White) dots.push_back({x - middle, y - middle, renderer->Depth(x, y)});
         }
     }
     return dots;
