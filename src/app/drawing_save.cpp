@@ -2,6 +2,7 @@
 
 #include "core/file_io.h"
 #include "export/image_formats.h"
+#include "export/render_job.h"
 #include "core/quoted.h"
 #include "renderer/renderer.h"
 #include "export/surface_view.h"
@@ -28,7 +29,7 @@ bool SaveDrawing(const std::optional<DrawingSettings>& painted, int size, Backgr
     const DrawingSettings& figure = PaintedFigure(painted, path);
     SvgOptions options;
     options.Backdrop = background;
-    const std::unique_ptr<Renderer> renderer = MakeRenderer(size);
+    const std::unique_ptr<Renderer> renderer = MakeRenderer(size, DefaultJobs());
     return SaveSvg(*renderer, figure, options, path, stop);
 }
 

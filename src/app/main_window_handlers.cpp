@@ -14,6 +14,7 @@
 #include "app/artwork/help_location.h"
 #include "export/image_output.h"
 #include "export/mesh_output.h"
+#include "export/render_job.h"
 #include "core/render_figure.h"
 #include "renderer/renderer.h"
 #include "app/surface_image.h"
@@ -239,9 +240,9 @@ void TForm1::saveImageBtnClick()
         return;
     }
     // The figure shown, drawn again by a renderer of the save's own at the
-    // size asked for: the window's surface may change meanwhile.
+    // size asked for, on every core: the window's surface may change meanwhile.
     RunSave(*path, [painted = painted_, size, background, bytes = path->Bytes()](const std::atomic<bool>& stop) {
-        const std::unique_ptr<Renderer> renderer = MakeRenderer(size);
+        const std::unique_ptr<Renderer> renderer = MakeRenderer(size, DefaultJobs());
         if (painted) RenderFigure(*renderer, *painted);
         else renderer->ClearFigure();
         return SaveImage(SurfaceView(*renderer, background), bytes, &stop); // the format by the name

@@ -61,6 +61,14 @@ constexpr std::size_t ThreadBytesPerPixel = 7 + 11 + 4 + 2;
 constexpr std::size_t ThreadBytesFixed = std::size_t(2) << 20;
 constexpr std::size_t MemoryBudget = std::size_t(72) << 20;
 
+// The threads left over when a run has fewer frames than threads, such as
+// one picture, draw each frame in bands of rows. A band costs its records
+// of what it drew, a few MiB, not a picture, so the budget does not bound them.
+int BandsPerFrame(const RenderJob& job, int workers)
+{
+    return std::max(1, std::min(job.Jobs, MaxJobs) / std::max(workers, 1));
+}
+
 // A frame encoded by its worker, on its way to the stream (a PNG picture) or
 // the animation.
 using Encoded = AnimationFrame;
@@ -68,7 +76,7 @@ using Encoded = AnimationFrame;
 class JobRun {
 public:
     JobRun(const RenderJob& job, JobControl& control)
-        : job_(job), control_(control), workers_(RenderThreads(job)),
+        : job_(job), control_(control), workers_(RenderThreads(job)), bands_(BandsPerFrame(job, workers_)),
           inOrder_(job.Output == OutputKind::Stream || job.Output == OutputKind::Animation)
     {
         if (job.Output == OutputKind::Animation) animation_ = OpenAnimation(job.Format, job.Path, job.Fps);
@@ -147,7 +155,7 @@ private:
         std::unique_ptr<Renderer> renderer;
         while (const std::optional<int> frame = Claim()) {
             try {
-                if (!renderer) renderer = MakeRenderer(job_.Size); // failing, it fails this frame
+                if (!renderer) renderer = MakeRenderer(job_.Size, bands_); // failing, it fails this frame
                 if (FormatInfo(job_.Format).Kind == FormatKind::Drawing) {
                     const bool image = job_.Output == OutputKind::Image;
                     const std::string path = image ? job_.Path : job_.FrameNames->Name(uint64_t(*frame));
@@ -243,6 +251,7 @@ private:
     const RenderJob& job_;
     JobControl& control_;
     const int workers_;
+    const int bands_;
     const bool inOrder_;
     std::unique_ptr<AnimationWriter> animation_;
 

@@ -24,6 +24,11 @@ ImageView SurfaceView(const Renderer& renderer, Background background)
     return view;
 }
 
-std::unique_ptr<Renderer> MakeRenderer(int side) { return std::make_unique<Renderer>(side); }
+std::unique_ptr<Renderer> MakeRenderer(int side, int threads)
+{
+    auto renderer = std::make_unique<Renderer>(side);
+    renderer->SetThreads(threads);
+    return renderer;
+}
 
 } // namespace sinevane

@@ -21,7 +21,8 @@ constexpr int DefaultImageSize = 800;
 ImageView SurfaceView(const Renderer& renderer, Background background = Background::Opaque);
 ImageView SurfaceView(const RenderSurface& surface); // opaque
 
-// A renderer for pictures of `side` pixels a side.
-std::unique_ptr<Renderer> MakeRenderer(int side);
+// A renderer for pictures of `side` pixels a side, drawing each on `threads`
+// threads (see Renderer::SetThreads).
+std::unique_ptr<Renderer> MakeRenderer(int side, int threads = 1);
 
 } // namespace sinevane

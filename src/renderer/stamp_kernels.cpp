@@ -230,26 +230,60 @@ __attribute__((target("avx2,bmi2"))) void StampAnyAvx2(const PenPlanes& pen, int
 }
 
 // Sixteen rows at a time where a column has as many, else as the SSE2 kernel.
+// Eight columns are tested a block at a time, and their winning cells then
+// written row by row, eight pixels a store, each pixel chosen by its
+// column's mask: a large pen wins thousands of cells a stamp, and a store a
+// cell down a column touches a new cache line each time. The eight pixels
+// of a row lie in the cells' rows, where only the thread drawing them
+// writes; beyond the cells they are written back as they were.
 __attribute__((target("avx2,bmi2"))) void StampCellsAvx2(const PenPlanes& pen, int16_t* depth, uint32_t* pixels,
                                                          int side, int x, int y, int16_t z, PenCells cells)
 {
-    const __m256i zv = _mm256_set1_epi16(z);
-    for (int c = cells.C0; c < cells.C1; ++c) {
-        const int16_t* column = pen.HeightColumn(c);
-        const uint32_t* colours = pen.ColourColumn(c);
-        int16_t* cellsOfColumn = depth + DepthIndex(x + c, y, side);
-        if (cells.R1 - cells.R0 < 16) {
-            StampColumnRowsSse2(column, colours, cellsOfColumn, pixels, side, x + c, y, z, cells.R0, cells.R1);
-            continue;
+    if (cells.R1 - cells.R0 < 16) {
+        for (int c = cells.C0; c < cells.C1; ++c) {
+            StampColumnRowsSse2(pen.HeightColumn(c), pen.ColourColumn(c), depth + DepthIndex(x + c, y, side), pixels,
+                                side, x + c, y, z, cells.R0, cells.R1);
         }
+        return;
+    }
+    const __m256i zv = _mm256_set1_epi16(z);
+    for (int g = cells.C0; g < cells.C1; g += 8) {
+        const int columns = std::min(8, cells.C1 - g);
+        // Eight pixels from column x + g lie in its row; for a column or two
+        // a store a cell costs less.
+        const bool wholeRows = columns > 2 && x + g + 8 <= side;
         for (int block = cells.R0; block < cells.R1; block += 16) {
             const int r = std::min(block, cells.R1 - 16);
-            const __m256i e = _mm256_add_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(column + r)), zv);
-            const __m256i stored = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cellsOfColumn + r));
-            const auto bytes = unsigned(_mm256_movemask_epi8(_mm256_cmpgt_epi16(e, stored)));
-            if (bytes == 0) continue;
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(cellsOfColumn + r), _mm256_max_epi16(e, stored));
-            WriteColumn(colours, pixels, side, x + c, y, r, _pext_u32(bytes, 0xAAAAAAAAu));
+            alignas(32) uint32_t wins[8] = {};
+            uint32_t anyRow = 0;
+            for (int k = 0; k < columns; ++k) {
+                const int16_t* column = pen.HeightColumn(g + k);
+                int16_t* cellsOfColumn = depth + DepthIndex(x + g + k, y, side);
+                const __m256i e =
+                    _mm256_add_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(column + r)), zv);
+                const __m256i stored = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cellsOfColumn + r));
+                const auto bytes = unsigned(_mm256_movemask_epi8(_mm256_cmpgt_epi16(e, stored)));
+                if (bytes == 0) continue;
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(cellsOfColumn + r), _mm256_max_epi16(e, stored));
+                wins[k] = _pext_u32(bytes, 0xAAAAAAAAu);
+                anyRow |= wins[k];
+            }
+            if (anyRow == 0) continue;
+            if (!wholeRows) {
+                for (int k = 0; k < columns; ++k) WriteColumn(pen.ColourColumn(g + k), pixels, side, x + g + k, y, r, wins[k]);
+                continue;
+            }
+            const __m256i masks = _mm256_load_si256(reinterpret_cast<const __m256i*>(wins));
+            for (; anyRow != 0; anyRow &= anyRow - 1) {
+                const int i = std::countr_zero(anyRow);
+                const __m256i bit = _mm256_set1_epi32(int(1u << i));
+                const __m256i lanes = _mm256_cmpeq_epi32(_mm256_and_si256(masks, bit), bit);
+                // Masked: the pen's last row may end before eight columns do.
+                const __m256i colours =
+                    _mm256_maskload_epi32(reinterpret_cast<const int*>(pen.ColourRow(r + i) + g), lanes);
+                auto* line = reinterpret_cast<__m256i*>(pixels + PixelOffset(x + g, y + r + i, side));
+                _mm256_storeu_si256(line, _mm256_blendv_epi8(_mm256_loadu_si256(line), colours, lanes));
+            }
         }
     }
 }

@@ -40,8 +40,10 @@ using StampFunction = void (*)(const PenPlanes& pen, int16_t* depth, uint32_t* p
                                int16_t z);
 
 // The cells of the pen a clipped stamp draws: columns C0 .. C1 - 1, rows
-// R0 .. R1 - 1, non-empty. Nothing of the surface outside them is read or
-// written, so that threads drawing other rows may do so at the same time.
+// R0 .. R1 - 1, non-empty. Nothing of the surface outside their rows is read
+// or written, so that threads drawing other rows may do so at the same
+// time; within those rows, pixels beside the cells may be written back
+// unchanged.
 struct PenCells {
     int C0, C1, R0, R1;
 };

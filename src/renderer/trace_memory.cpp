@@ -71,28 +71,49 @@ bool SegmentRecord::Seen(int16_t c0, int16_t r0, int16_t d0, int16_t c, int16_t 
     }
 }
 
-const std::vector<NewCells::Rows>& NewCells::After(const PenPlanes& pen, int dx, int dy, int dz)
+const std::vector<NewCells::Run>* NewCells::After(const PenPlanes& pen, int dx, int dy, int dz)
 {
+    ++asked_;
     const uint64_t key = uint64_t(uint16_t(dx)) << 32 | uint64_t(uint16_t(dy)) << 16 | uint16_t(dz);
-    if (const auto it = spans_.find(key); it != spans_.end()) return it->second;
-    if (spans_.size() >= 256) spans_.clear(); // figures move in few ways; an odd one costs a table
-    std::vector<Rows>& spans = spans_[key];
+    if (const auto it = runs_.find(key); it != runs_.end()) return &it->second;
+    // A table costs a few whole stamps; figures move in few ways.
+    if (made_ > 64 && made_ * 16 > asked_) return nullptr;
+    ++made_;
+    if (runs_.size() >= 256) runs_.clear();
+    std::vector<Run>& runs = runs_[key];
+    constexpr int Gap = 16; // rows of one register of depths
     const int n = pen.Side;
-    spans.resize(std::size_t(n));
-    for (int c = 0; c < n; ++c) {
-        const int pc = c + dx; // the column of the stamp before on this pixel column
-        int first = n, last = -1;
-        const int16_t* heights = pen.HeightColumn(c);
-        const int16_t* before = pc >= 0 && pc < n ? pen.HeightColumn(pc) : nullptr;
+    const double scale = double(n) / PenSize;
+    const int lowest = (DepthFloor - FigureReachZ) * DepthUnitAt(scale);
+    constexpr int Group = 8;
+    std::vector<uint8_t> wins(static_cast<std::size_t>(n));
+    for (int g = 0; g < n; g += Group) {
+        const int columns = std::min(Group, n - g);
+        std::fill(wins.begin(), wins.end(), 0);
+        for (int c = g; c < g + columns; ++c) {
+            const int pc = c + dx; // the column of the stamp before on this pixel column
+            const int16_t* heights = pen.HeightColumn(c);
+            const int16_t* before = pc >= 0 && pc < n ? pen.HeightColumn(pc) : nullptr;
+            for (int r = 0; r < n; ++r) {
+                if (heights[r] <= lowest) continue;
+                const int pr = r + dy;
+                if (before && pr >= 0 && pr < n && heights[r] + dz <= before[pr]) continue;
+                wins[std::size_t(r)] = 1;
+            }
+        }
+        int first = -1, last = -1;
         for (int r = 0; r < n; ++r) {
-            const int pr = r + dy;
-            if (before && pr >= 0 && pr < n && heights[r] + dz <= before[pr]) continue;
-            first = std::min(first, r);
+            if (!wins[std::size_t(r)]) continue;
+            if (first >= 0 && r - last > Gap) {
+                runs.push_back({int16_t(g), int16_t(columns), int16_t(first), int16_t(last + 1)});
+                first = -1;
+            }
+            if (first < 0) first = r;
             last = r;
         }
-        spans[std::size_t(c)] = last < first ? Rows{0, 0} : Rows{int16_t(first), int16_t(last + 1)};
+        if (first >= 0) runs.push_back({int16_t(g), int16_t(columns), int16_t(first), int16_t(last + 1)});
     }
-    return spans;
+    return &runs;
 }
 
 } // namespace sinevane

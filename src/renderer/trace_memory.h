@@ -100,19 +100,29 @@ private:
 // (see SurfaceScale), so the sums compare as the kernels' do.
 class NewCells {
 public:
-    struct Rows {
-        int16_t First, End; // empty when First == End
+    // Rows First .. End - 1 of pen columns Column .. Column + Columns - 1.
+    struct Run {
+        int16_t Column, Columns, First, End;
     };
 
-    // One span a pen column, for a pen of side `pen.Side`; the moves seen
-    // last are kept.
-    const std::vector<Rows>& After(const PenPlanes& pen, int dx, int dy, int dz);
+    // Runs of rows in groups of eight columns, the width the kernels write
+    // rows in, for a pen of side `pen.Side`; short gaps between runs are
+    // taken in so that each fills a register or more. The moves seen last
+    // are kept. Cells too low to win over a cleared surface at a figure's
+    // nearest depth are left out. Null when the figure moves in so many ways
+    // that making the tables would cost more than stamping whole pens.
+    const std::vector<Run>* After(const PenPlanes& pen, int dx, int dy, int dz);
 
-    // A new pen: every span goes.
-    void Forget() { spans_.clear(); }
+    // A new pen: every table goes.
+    void Forget()
+    {
+        runs_.clear();
+        asked_ = made_ = 0;
+    }
 
 private:
-    std::unordered_map<uint64_t, std::vector<Rows>> spans_;
+    std::unordered_map<uint64_t, std::vector<Run>> runs_;
+    uint64_t asked_ = 0, made_ = 0;
 };
 
 // What one band of rows keeps while it draws a figure: each band proves

@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <exception>
+#include <span>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -69,8 +71,8 @@ struct Stamper {
         }
         const int r0 = std::max(0, First - y), r1 = std::min(Pen.Side, End - y);
         if (Scale.Side != SurfaceSize) Drawn.Mark(x, y + r0, Pen.Side, r1 - r0); // see ClearFigure
-        if (Scaled && Fresh && after && std::abs(dx) < Pen.Side && std::abs(dy) < Pen.Side) {
-            StampNewCells(Fresh->After(Pen, dx, dy, dz), x, y, z, r0, r1);
+        if (const auto* fresh = Scaled && after ? FreshAfter(dx, dy, dz) : nullptr) {
+            StampNewCells(*fresh, x, y, z, PenCells{0, Pen.Side, r0, r1});
         } else if (r0 == 0 && r1 == Pen.Side) {
             Kernel(Pen, Depth, Pixels, Scale.Side, x, y, z);
         } else {
@@ -86,20 +88,20 @@ struct Stamper {
         BeforeZ = z;
     }
 
-    // The rows of each column that can win, within rows r0 .. r1 - 1 of the
-    // pen, neighbouring columns with the same rows in one piece.
-    void StampNewCells(const std::vector<NewCells::Rows>& spans, int x, int y, int16_t z, int r0, int r1)
+    // What can win over the whole stamp asked for last, moved by (dx, dy, dz).
+    const std::vector<NewCells::Run>* FreshAfter(int dx, int dy, int dz)
     {
-        for (int c = 0; c < Pen.Side;) {
-            const NewCells::Rows rows = spans[std::size_t(c)];
-            int end = c + 1;
-            while (end < Pen.Side && spans[std::size_t(end)].First == rows.First &&
-                   spans[std::size_t(end)].End == rows.End) {
-                ++end;
-            }
-            const int first = std::max<int>(rows.First, r0), last = std::min<int>(rows.End, r1);
-            if (first < last) Cells(Pen, Depth, Pixels, Scale.Side, x, y, z, PenCells{c, end, first, last});
-            c = end;
+        if (!Fresh || std::abs(dx) >= Pen.Side || std::abs(dy) >= Pen.Side) return nullptr;
+        return Fresh->After(Pen, dx, dy, dz);
+    }
+
+    // The runs of cells that can win, within the cells given.
+    void StampNewCells(const std::vector<NewCells::Run>& runs, int x, int y, int16_t z, PenCells within)
+    {
+        for (const NewCells::Run& run : runs) {
+            const int c0 = std::max<int>(run.Column, within.C0), c1 = std::min(run.Column + run.Columns, within.C1);
+            const int first = std::max<int>(run.First, within.R0), last = std::min<int>(run.End, within.R1);
+            if (c0 < c1 && first < last) Cells(Pen, Depth, Pixels, Scale.Side, x, y, z, PenCells{c0, c1, first, last});
         }
     }
 
@@ -144,18 +146,45 @@ void Renderer::SetAngles(float a, float b, float c, float d)
 
 namespace {
 
-// Bands of whole tiles and cache lines of depth cells, each of which
-// threads then draw alone, and no thinner than a pen: every band takes
-// every stamp, and thinner ones would cut most of them.
-int BandCount(const SurfaceScale& scale, int threads)
+// Bands of whole tiles and cache lines of depth cells, each of which a
+// thread then draws alone. A figure's stamps crowd some rows and leave
+// others empty, so the edges share out the stamps the samples promise: a
+// plain sample one stamp, a smooth one a stamp for each sub-step, spread
+// over the rows between it and the sample before. Returns the first row of
+// each band and the surface's side after the last; fewer bands where the
+// stamps lie in fewer groups of rows than threads.
+std::vector<int> BandEdges(const SurfaceScale& scale, std::span<const SamplePosition> samples, bool smooth,
+                           int threads)
 {
-    return std::clamp(std::min(threads, scale.Side / std::max(scale.PenSide, BandRows)), 1, MaxBands);
-}
-
-int BandEdge(int side, int bands, int k)
-{
-    if (k == bands) return side;
-    return int(int64_t(side) * k / bands) / BandRows * BandRows;
+    const int groups = (scale.Side + BandRows - 1) / BandRows;
+    const int bands = std::clamp(std::min(threads, groups), 1, MaxBands);
+    if (bands == 1 || samples.empty()) return {0, scale.Side};
+    std::vector<double> change(std::size_t(groups) + 1, 0.0);
+    const auto spread = [&](int row0, int row1, double stamps) {
+        const int first = std::clamp(scale.Position(std::min(row0, row1)) / BandRows, 0, groups - 1);
+        const int last =
+            std::clamp((scale.Position(std::max(row0, row1)) + scale.PenSide - 1) / BandRows, first, groups - 1);
+        const double each = stamps / (last - first + 1);
+        change[std::size_t(first)] += each;
+        change[std::size_t(last) + 1] -= each;
+    };
+    spread(samples[0].Row, samples[0].Row, 1);
+    for (std::size_t i = 1; i < samples.size(); ++i) {
+        const SamplePosition &from = samples[i - 1], &to = samples[i];
+        if (!smooth) spread(to.Row, to.Row, 1);
+        else spread(from.Row, to.Row, std::max({std::abs(to.Column - from.Column), std::abs(to.Row - from.Row), 1}));
+    }
+    std::vector<double> work(static_cast<std::size_t>(groups));
+    double level = 0, total = 0;
+    for (int g = 0; g < groups; ++g) total += work[std::size_t(g)] = level += change[std::size_t(g)];
+    std::vector<int> edges{0};
+    double sum = 0;
+    for (int g = 0; g < groups && int(edges.size()) < bands; ++g) {
+        sum += work[std::size_t(g)];
+        if (sum >= total * double(edges.size()) / bands && g + 1 < groups) edges.push_back((g + 1) * BandRows);
+    }
+    edges.push_back(scale.Side);
+    return edges;
 }
 
 } // namespace
@@ -170,12 +199,13 @@ void Renderer::DrawFigure(uint8_t figureType)
 
     TraceScratch& t = *scratch_;
     t.Sampler.Sample(figureType, angles_, steps_, t.Samples);
-    const int bands = BandCount(scale_, threads_);
+    const std::vector<int> edges = BandEdges(scale_, t.Samples, smoothFlag_, threads_);
+    const int bands = int(edges.size()) - 1;
     while (int(t.Bands.size()) < bands) t.Bands.push_back(std::make_unique<BandScratch>());
     std::vector<TraceCount> counts(static_cast<std::size_t>(bands));
     const auto band = [&](int k) {
         BandScratch& b = *t.Bands[std::size_t(k)];
-        const int first = BandEdge(Side(), bands, k), end = BandEdge(Side(), bands, k + 1);
+        const int first = edges[std::size_t(k)], end = edges[std::size_t(k) + 1];
         if (smoothFlag_) b.Segments.Forget(steps_);
         if (Side() == SurfaceSize) {
             if (!b.Stamps) b.Stamps = std::make_unique<StampRecord>();
@@ -202,8 +232,15 @@ void Renderer::DrawFigure(uint8_t figureType)
                 failed[std::size_t(k)] = std::current_exception();
             }
         };
-        for (int k = 1; k < bands; ++k) workers.emplace_back(guarded, k);
+        for (int k = 1; k < bands; ++k) {
+            try {
+                workers.emplace_back(guarded, k);
+            } catch (const std::system_error&) {
+                break; // the system gives no more threads: the rest in turn on this one
+            }
+        }
         guarded(0);
+        for (int k = int(workers.size()) + 1; k < bands; ++k) guarded(k);
         for (std::thread& w : workers) w.join();
         for (const std::exception_ptr& e : failed) {
             if (e) std::rethrow_exception(e);

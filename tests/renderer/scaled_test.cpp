@@ -10,6 +10,8 @@
 
 #include "figure_compare.h"
 #include "renderer/renderer.h"
+#include "renderer/stamp_kernels.h"
+#include "renderer/trace_memory.h"
 
 namespace sinevane::test {
 namespace {
@@ -168,6 +170,50 @@ TEST(ScaledTracerTest, SmoothLinesStampEveryPixelAlongTheLeadingAxis)
     // Scaled down, sub-steps share pixels, the nearer winning, and nothing is
     // added.
     EXPECT_THAT(ConnectDots(400, 100, 100, 0, 104, 102, 3), ElementsAreArray({Dot{51, 51, 2}, {52, 51, 3}}));
+}
+
+// A stamp moved a little from the one before, drawn only where the table
+// says it can win over that one, leaves what the whole stamp leaves.
+TEST(NewCellsTest, StampingOnlyTheCellsThatCanWinDrawsTheWholeStamp)
+{
+    constexpr int Side = 1200;
+    const double scale = 4.0;
+    const int unit = DepthUnitAt(scale);
+    for (uint8_t shape = 1; shape <= 4; ++shape) {
+        PenPlanes pen;
+        BuildPenPlanes(Pen(shape, 0x00C08040, scale), pen);
+        NewCells cells;
+        const struct {
+            int dx, dy, dz;
+        } moves[] = {{4, 0, 0}, {-4, 4, 0}, {0, -4, -unit}, {4, 4, unit}, {1, 0, 0}, {-1, 1, -1}, {8, -4, 2 * unit}};
+        for (const auto& m : moves) {
+            SCOPED_TRACE("shape " + std::to_string(shape) + " moved by " + std::to_string(m.dx) + ", " +
+                         std::to_string(m.dy) + ", " + std::to_string(m.dz));
+            AlignedVector<int16_t> wholeDepth(std::size_t(Side) * Side, int16_t(DepthFloor * unit));
+            AlignedVector<uint32_t> wholePixels(std::size_t(Side) * Side, ToStored(White));
+            const StampFunction stamp = StampKernels()[0].Any;
+            const int x = 500, y = 500;
+            const auto z = int16_t(10 * unit);
+            // Something nearer on part of the surface, as earlier stamps leave.
+            stamp(pen, wholeDepth.data(), wholePixels.data(), Side, x - 60, y + 30, int16_t(z + 3 * unit));
+            stamp(pen, wholeDepth.data(), wholePixels.data(), Side, x, y, z);
+            AlignedVector<int16_t> partDepth = wholeDepth;
+            AlignedVector<uint32_t> partPixels = wholePixels;
+            const auto next = int16_t(z + m.dz);
+            stamp(pen, wholeDepth.data(), wholePixels.data(), Side, x + m.dx, y + m.dy, next);
+            const std::vector<NewCells::Run>* runs = cells.After(pen, m.dx, m.dy, m.dz);
+            ASSERT_NE(runs, nullptr);
+            std::size_t drawn = 0;
+            for (const NewCells::Run& run : *runs) {
+                ChosenCellsKernel()(pen, partDepth.data(), partPixels.data(), Side, x + m.dx, y + m.dy, next,
+                                    PenCells{run.Column, run.Column + run.Columns, run.First, run.End});
+                drawn += std::size_t(run.Columns) * std::size_t(run.End - run.First);
+            }
+            EXPECT_LT(drawn, std::size_t(pen.Side) * std::size_t(pen.Side));
+            ASSERT_TRUE(partDepth == wholeDepth);
+            ASSERT_TRUE(partPixels == wholePixels);
+        }
+    }
 }
 
 } // namespace
