@@ -63,9 +63,11 @@ constexpr std::size_t MemoryBudget = std::size_t(72) << 20;
 
 // The threads left over when a run has fewer frames than threads, such as
 // one picture, draw each frame in bands of rows. A band costs its records
-// of what it drew, a few MiB, not a picture, so the budget does not bound them.
+// of what it drew, a few MiB, not a picture. A run the memory budget holds
+// to fewer renderers keeps to those.
 int BandsPerFrame(const RenderJob& job, int workers)
 {
+    if (workers < job.Frames) return 1;
     return std::max(1, std::min(job.Jobs, MaxJobs) / std::max(workers, 1));
 }
 

@@ -270,7 +270,8 @@ __attribute__((target("avx2,bmi2"))) void StampCellsAvx2(const PenPlanes& pen, i
             }
             if (anyRow == 0) continue;
             if (!wholeRows) {
-                for (int k = 0; k < columns; ++k) WriteColumn(pen.ColourColumn(g + k), pixels, side, x + g + k, y, r, wins[k]);
+                for (int k = 0; k < columns; ++k)
+                    WriteColumn(pen.ColourColumn(g + k), pixels, side, x + g + k, y, r, wins[k]);
                 continue;
             }
             const __m256i masks = _mm256_load_si256(reinterpret_cast<const __m256i*>(wins));

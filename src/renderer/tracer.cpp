@@ -118,7 +118,8 @@ struct Stamper {
                 cells.R0 = std::max(cells.R0, First - y);
                 cells.R1 = std::min(cells.R1, End - y);
                 if (cells.R0 >= cells.R1) return;
-                if (Scale.Side != SurfaceSize) Drawn.Mark(x + cells.C0, y + cells.R0, cells.C1 - cells.C0, cells.R1 - cells.R0);
+                if (Scale.Side != SurfaceSize)
+                    Drawn.Mark(x + cells.C0, y + cells.R0, cells.C1 - cells.C0, cells.R1 - cells.R0);
                 Cells(Pen, Depth, Pixels, Scale.Side, x, y, z, cells);
             });
         } else {
@@ -277,7 +278,9 @@ Renderer::TraceCount Renderer::Trace(Record* record, BandScratch& band, int firs
             const auto n = uint64_t(std::max(std::abs(to.Column - from.Column), std::abs(to.Row - from.Row)));
             stamp.Made += n;
             stamp.Skipped += n;
-            if constexpr (Scaled) stamp.Asked(scale_.Position(to.Column), scale_.Position(to.Row), scale_.Depth(to.Depth));
+            if constexpr (Scaled) {
+                stamp.Asked(scale_.Position(to.Column), scale_.Position(to.Row), scale_.Depth(to.Depth));
+            }
         } else {
             SubSteps(from.Column, from.Row, from.Depth, to.Column, to.Row, to.Depth, stamp);
         }

@@ -93,6 +93,7 @@ Agreement Agree(const Renderer& window, const Renderer& large)
 struct ScaledCase {
     const char* name;
     Drawing drawing;
+    double colours, depths; // the least share of pixels that agree, in per cent: the README's table
 };
 
 class ScaledFigureTest : public ::testing::TestWithParam<ScaledCase> {};
@@ -110,21 +111,23 @@ TEST_P(ScaledFigureTest, ReducedTwoToOneAgreesWithTheWindowsFigure)
     const Agreement a = Agree(*window, *large);
     RecordProperty("colours_agree_percent", std::to_string(a.colours * 100));
     RecordProperty("depths_agree_percent", std::to_string(a.depths * 100));
-    EXPECT_GE(a.colours, 0.97) << "colours agree on " << a.colours * 100 << " % of the pixels";
-    EXPECT_GE(a.depths, 0.97) << "depths agree on " << a.depths * 100 << " % of the pixels";
+    EXPECT_GE(a.colours * 100, GetParam().colours) << "colours agree on " << a.colours * 100 << " % of the pixels";
+    EXPECT_GE(a.depths * 100, GetParam().depths) << "depths agree on " << a.depths * 100 << " % of the pixels";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Figures, ScaledFigureTest,
-    ::testing::Values(ScaledCase{"typical_ball", {1, 3, 5, 7, 0, 400, 1, 0xFF0000, false, false}},
-                      ScaledCase{"typical_ball_smooth_grid", {1, 3, 5, 7, 0, 400, 1, 0xFF0000, true, true}},
-                      ScaledCase{"figure2_cube_smooth", {2, 3, 5, 7, 11, 400, 2, 0x00FF00, true, false}},
-                      ScaledCase{"figure3_ring_grid", {3, 2, 3, 5, 7, 600, 4, 0xFF00FF, false, true}},
-                      ScaledCase{"heaviest_frame_smooth_grid", {1, 180, 90, 90, 0, 1000, 3, 0xFFFFFF, true, true}},
-                      ScaledCase{"figure1_ring_smooth", {1, 0.3f, 4.7f, 2.9f, 0, 700, 4, 0xFFFFFF, true, false}},
-                      ScaledCase{"figure2_frame_grid", {2, 4.7f, 0.3f, 13.1f, 7.7f, 500, 3, 0xFF8040, false, true}},
-                      ScaledCase{"figure3_cube_smooth_grid", {3, 1.7f, 2.3f, 0.7f, 5.3f, 900, 2, 0x80FF40, true, true}},
-                      ScaledCase{"figure1_ball_smooth_dense", {1, -7.1f, 33.3f, -0.9f, 0, 1000, 1, 0xFF00FF, true, false}}),
+    ::testing::Values(
+        ScaledCase{"typical_ball", {1, 3, 5, 7, 0, 400, 1, 0xFF0000, false, false}, 100.00, 100.00},
+        ScaledCase{"typical_ball_smooth_grid", {1, 3, 5, 7, 0, 400, 1, 0xFF0000, true, true}, 99.74, 99.81},
+        ScaledCase{"figure2_cube_smooth", {2, 3, 5, 7, 11, 400, 2, 0x00FF00, true, false}, 99.80, 99.70},
+        ScaledCase{"figure3_ring_grid", {3, 2, 3, 5, 7, 600, 4, 0xFF00FF, false, true}, 99.91, 100.00},
+        ScaledCase{"heaviest_frame_smooth_grid", {1, 180, 90, 90, 0, 1000, 3, 0xFFFFFF, true, true}, 99.83, 99.94},
+        ScaledCase{"figure1_ring_smooth", {1, 0.3f, 4.7f, 2.9f, 0, 700, 4, 0xFFFFFF, true, false}, 99.88, 99.88},
+        ScaledCase{"figure2_frame_grid", {2, 4.7f, 0.3f, 13.1f, 7.7f, 500, 3, 0xFF8040, false, true}, 99.91, 100.00},
+        ScaledCase{"figure3_cube_smooth_grid", {3, 1.7f, 2.3f, 0.7f, 5.3f, 900, 2, 0x80FF40, true, true}, 99.75, 99.68},
+        ScaledCase{
+            "figure1_ball_smooth_dense", {1, -7.1f, 33.3f, -0.9f, 0, 1000, 1, 0xFF00FF, true, false}, 99.49, 99.43}),
     [](const auto& test) { return std::string(test.param.name); });
 
 struct Dot {
@@ -148,7 +151,8 @@ std::vector<Dot> ConnectDots(int side, int16_t c0, int16_t r0, int16_t d0, int16
     std::vector<Dot> dots;
     for (int x = 0; x < side; ++x) {
         for (int y = 0; y < side; ++y) {
-            if (renderer->FigureBitmap().Pixel(x, y) != White) dots.push_back({x - middle, y - middle, renderer->Depth(x, y)});
+            if (renderer->FigureBitmap().Pixel(x, y) == White) continue;
+            dots.push_back({x - middle, y - middle, renderer->Depth(x, y)});
         }
     }
     return dots;

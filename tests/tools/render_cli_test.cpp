@@ -307,6 +307,34 @@ DrawingSettings MagentaLightFigure()
 // A pen shape without a pen of its own draws the ring in the pen colour, as the
 // window draws it (main_window_test), from the option and from a settings
 // file alike.
+// One picture, or fewer frames than threads, is drawn in bands of rows on
+// the threads left over: the same bytes as on one thread.
+TEST_F(RenderToolTest, OnePictureOnSeveralThreadsIsTheOneThreadPicture)
+{
+    const Args figure = {"--figure", "2",  "--a",     "179", "--b",      "89",
+                         "--c",      "91", "--steps", "300", "--smooth", "--grid"};
+    for (const char* size : {"800", "1001", "2000"}) {
+        for (const char* jobs : {"1", "5"}) {
+            const ProcessResult r = RunTool(Join(figure, {"--size", size, "--background", "none", "-j", jobs, "-o",
+                                                          In(std::string("p") + size + "-" + jobs + ".png")}));
+            ASSERT_EQ(r.Code, 0) << r.Err;
+        }
+        EXPECT_EQ(ReadText(dir_ / ("p" + std::string(size) + "-1.png")),
+                  ReadText(dir_ / ("p" + std::string(size) + "-5.png")))
+            << size;
+    }
+    for (const char* jobs : {"1", "6"}) {
+        const ProcessResult r = RunTool(Join(figure, {"--size", "1200", "--sweep", "d=0:10", "--frames", "2", "-j",
+                                                      jobs, "-o", In(std::string("s") + jobs + "-%d.bmp")}));
+        ASSERT_EQ(r.Code, 0) << r.Err;
+    }
+    for (const char* frame : {"0", "1"}) {
+        EXPECT_EQ(ReadText(dir_ / ("s1-" + std::string(frame) + ".bmp")),
+                  ReadText(dir_ / ("s6-" + std::string(frame) + ".bmp")))
+            << frame;
+    }
+}
+
 TEST_F(RenderToolTest, PenShapeWithoutAPenDrawsTheRingInThePenColour)
 {
     const Args figure = {"--a", "3", "--b", "5", "--c", "7", "--color", "FF0000"};
