@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <thread>
 
 #include "core/file_io.h"
 #include "export/image_encoders.h"
@@ -20,6 +21,18 @@
 namespace sinevane {
 
 namespace {
+
+// A picture to save is drawn on every core the page has threads for: a
+// module built without them (the browser gives threads only to a page that
+// is served cross-origin isolated) draws it on one.
+int SaveThreads()
+{
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    return 1;
+#else
+    return int(std::max(1u, std::thread::hardware_concurrency()));
+#endif
+}
 
 // The colour of a pixel word or a stored word, which differ only in the top
 // byte. The alpha byte is set whatever that byte holds, since a pen colour
@@ -239,7 +252,7 @@ bool PageState::MakePng(const std::string& size, bool transparent)
 {
     file_.clear();
     return MakeFile("picture", size, [&] {
-        const std::unique_ptr<Renderer> renderer = MakeRenderer(ImageSide(size));
+        const std::unique_ptr<Renderer> renderer = MakeRenderer(ImageSide(size), SaveThreads());
         RenderFigure(*renderer, settings_);
         MemorySink png;
         EncodePng(SurfaceView(*renderer, BackgroundOf(transparent)), png);
