@@ -233,7 +233,8 @@ void TForm1::OpenSettingsFile(const FileName& path, ForeignFile foreign)
 {
     StopPlayback();
     LetGoOfValueBoxes();
-    const SettingsRecord record = LoadSettingsFile(path.Bytes());
+    SettingsFileContent content = ReadSettingsFile(path.Bytes());
+    const SettingsRecord& record = content.Record;
     DrawingSettings loaded = Settings;
     if (!sinevane::ApplySettingsRecord(record, loaded)) {
         if (foreign == ForeignFile::Report) throw NotSettingsFileError(path.Bytes());
@@ -244,6 +245,9 @@ void TForm1::OpenSettingsFile(const FileName& path, ForeignFile foreign)
         RecordBuffer = record;
         ApplySettingsRecord();
     });
+    Extension = std::move(content.Extension);
+    // The record is loaded and painted; what could not be read is told after.
+    if (content.Warning) HandleError(QString::fromUtf8(*content.Warning));
 }
 
 void TForm1::ApplySettingsRecord()
@@ -261,8 +265,8 @@ bool TForm1::SaveSettings()
     const auto path = SaveDialog1.Execute();
     if (!path) return false;
     const SettingsRecord record = RecordBuffer;
-    const bool saved = RunSave(*path, [record, bytes = path->Bytes()](const std::atomic<bool>&) {
-        SaveSettingsFile(bytes, record);
+    const bool saved = RunSave(*path, [record, extension = Extension, bytes = path->Bytes()](const std::atomic<bool>&) {
+        SaveSettingsFile(bytes, record, extension);
         return true;
     });
     if (saved) savedRecord_ = record;

@@ -117,6 +117,9 @@ public:
     SettingsHistory History;
     uint8_t HoverTool = 0;
     SettingsRecord RecordBuffer; // the record a save writes or a load read
+    // The extension block of the file loaded last, written back by every save
+    // until another file is loaded: a newer program's settings survive.
+    SettingsExtension Extension;
 
     // Components, named as in the layout; BuildLayout creates them.
     CanvasWidget* PaintBox1;
