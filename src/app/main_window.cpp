@@ -241,11 +241,11 @@ void TForm1::OpenSettingsFile(const FileName& path, ForeignFile foreign)
         return;
     }
     if (MakeSettingsRecord(loaded) != MakeSettingsRecord(Settings) && !KeepUnsavedWork()) return;
-    UserChange([this, &record] {
-        RecordBuffer = record;
+    UserChange([this, &content] {
+        RecordBuffer = content.Record;
+        extension_ = std::move(content.Extension);
         ApplySettingsRecord();
     });
-    Extension = std::move(content.Extension);
     // The record is loaded and painted; what could not be read is told after.
     if (content.Warning) HandleError(QString::fromUtf8(*content.Warning));
 }
@@ -265,7 +265,8 @@ bool TForm1::SaveSettings()
     const auto path = SaveDialog1.Execute();
     if (!path) return false;
     const SettingsRecord record = RecordBuffer;
-    const bool saved = RunSave(*path, [record, extension = Extension, bytes = path->Bytes()](const std::atomic<bool>&) {
+    const SettingsExtension extension = extension_;
+    const bool saved = RunSave(*path, [record, extension, bytes = path->Bytes()](const std::atomic<bool>&) {
         SaveSettingsFile(bytes, record, extension);
         return true;
     });
