@@ -146,7 +146,8 @@ struct SettingsFileContent {
 // More than MaxExtensionSize bytes of values is std::length_error.
 std::vector<std::byte> SettingsFileBytes(const SettingsRecord& record, const SettingsExtension& extension);
 
-// The extension read from what follows the record; `name` is for the warning.
+// A file's content from its record and the bytes that follow it (any number,
+// none included); `name` is for the warning.
 SettingsFileContent ReadSettingsBytes(std::span<const std::byte, SettingsRecordSize> record,
                                       std::span<const std::byte> after, const std::string& name);
 
