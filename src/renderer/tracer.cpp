@@ -108,10 +108,10 @@ struct Stamper {
     // Scaled up, the stamps between sub-steps k - 1 and k (see BetweenSubSteps),
     // each only where it can show. They draw less than a whole pen, so the
     // record neither takes them nor leaves them out.
-    void Between(const SubStepLine& line, int16_t c0, int16_t r0, int16_t d0, int16_t c, int16_t r, int16_t d)
+    void Between(const SubStepLine& line, const SamplePosition& previous, const SamplePosition& next)
     {
         if constexpr (Scaled) {
-            BetweenSubSteps(Scale, line, c0, r0, d0, c, r, d, [&](int x, int y, int16_t z, LeadCells lead) {
+            BetweenSubSteps(Scale, line, previous, next, [&](int x, int y, int16_t z, LeadCells lead) {
                 ++Made;
                 PenCells cells = line.ColumnLeads ? PenCells{lead.First, lead.End, 0, Pen.Side}
                                                   : PenCells{0, Pen.Side, lead.First, lead.End};
@@ -123,7 +123,7 @@ struct Stamper {
                 Cells(Pen, Depth, Pixels, Scale.Side, x, y, z, cells);
             });
         } else {
-            (void)line, (void)c0, (void)r0, (void)d0, (void)c, (void)r, (void)d;
+            (void)line, (void)previous, (void)next;
         }
     }
 
@@ -272,7 +272,7 @@ Renderer::TraceCount Renderer::Trace(Record* record, BandScratch& band, int firs
             if (i + 1 < t.Samples.size()) stamp.Prefetch(p[i + 1].Column, p[i + 1].Row);
             stamp(to.Column, to.Row, to.Depth);
         } else if ((to.Column != from.Column || to.Row != from.Row) &&
-                   band.Segments.Seen(from.Column, from.Row, from.Depth, to.Column, to.Row, to.Depth)) {
+                   band.Segments.Seen(from, to)) {
             // The same stamps again: counted, not made. Scaled, the count is
             // that of the 800 figure. Its last stamp lies at `to`.
             const auto n = uint64_t(std::max(std::abs(to.Column - from.Column), std::abs(to.Row - from.Row)));
@@ -282,24 +282,24 @@ Renderer::TraceCount Renderer::Trace(Record* record, BandScratch& band, int firs
                 stamp.Asked(scale_.Position(to.Column), scale_.Position(to.Row), scale_.Depth(to.Depth));
             }
         } else {
-            SubSteps(from.Column, from.Row, from.Depth, to.Column, to.Row, to.Depth, stamp);
+            SubSteps(from, to, stamp);
         }
     }
     return {stamp.Made, stamp.Skipped};
 }
 
-void Renderer::ConnectSamples(int16_t c0, int16_t r0, int16_t d0, int16_t c, int16_t r, int16_t d)
+void Renderer::ConnectSamples(const SamplePosition& from, const SamplePosition& to)
 {
     coverage_.First = -1;
     if (Side() == SurfaceSize) {
         Stamper<StampRecord, false> stamp{*planes_, depthBuffer_.data(), figureBitmap_.Stored(), scale_, *drawn_,
                                           nullptr};
-        SubSteps(c0, r0, d0, c, r, d, stamp);
+        SubSteps(from, to, stamp);
         stampsMade_ += stamp.Made;
     } else {
         Stamper<StampRecord, true> stamp{*planes_, depthBuffer_.data(), figureBitmap_.Stored(), scale_, *drawn_,
                                          nullptr};
-        SubSteps(c0, r0, d0, c, r, d, stamp);
+        SubSteps(from, to, stamp);
         stampsMade_ += stamp.Made;
     }
 }
