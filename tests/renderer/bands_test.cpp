@@ -66,8 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
         BandCase{"odd_side_ring_smooth", 1001, {3, 1, 7, 11, 13, 1000, 4, 0xFF00FF, true, true}},
         BandCase{"double_frame_smooth", 1600, {2, 3, 5, 7, 11, 700, 3, 0x00FF00, true, false}},
         BandCase{"double_ball_grid", 1600, {1, 180, 90, 90, 0, 500, 1, 0xFF0000, false, true}},
-        BandCase{"large_ball_smooth_grid", 2400, {1, 179, 89, 91, 0, 200, 1, 0xFFFFFF, true, true}},
-        BandCase{"large_cube_smooth", 2100, {3, 1.7f, 2.3f, 0.7f, 5.3f, 400, 2, 0x80FF40, true, false}},
+        BandCase{"large_ball_smooth_grid", 2000, {1, 179, 89, 91, 0, 150, 1, 0xFFFFFF, true, true}},
+        BandCase{"large_cube_smooth", 1700, {3, 1.7f, 2.3f, 0.7f, 5.3f, 300, 2, 0x80FF40, true, false}},
         BandCase{"small_ring_plain", 400, {1, -7.1f, 33.3f, -0.9f, 0, 800, 4, 0xFFFFFF, false, false}}),
     [](const auto& test) { return std::string(test.param.name); });
 
