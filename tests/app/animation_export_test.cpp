@@ -22,6 +22,9 @@
 namespace sinevane {
 namespace {
 
+using ::testing::Contains;
+using ::testing::ElementsAre;
+
 // Entered before any thread starts, as unsharing the mount table demands; a
 // tmpfs mounted by a case is then seen by this process alone.
 const bool MountsOfOurOwn = test::IsRoot() && test::PrivateMounts();
@@ -207,6 +210,45 @@ TEST_F(AnimationExportTest, NamesThatHoldNoAnimationAreRefusedAndWriteNothing)
         EXPECT_TRUE(Files(folder).isEmpty());
     }
     EXPECT_TRUE(panel->ExportButton->isEnabled());
+}
+
+// Closing the window while the panel exports asks first. Cancel keeps both;
+// "Stop and quit" stops the frame being drawn, which takes minutes at this
+// size, and the window goes once the export has ended, having written nothing.
+TEST_F(AnimationExportTest, ClosingTheWindowDuringAnExportAsksAndStopAndQuitEndsTheExportFirst)
+{
+    form->Settings.StepCount = 65535;
+    SetFigure(179.31f, 89.17f, 91.13f);
+    SetSweep(3, "0.37", "0.5", 2, 25);
+    SetFileChooser([this](FileRequest& request) {
+        request.Settings.at(AnimationPanel::SizeSetting).Value = 3200;
+        return std::optional<FileName>(FileName(Path("dense.webp")));
+    });
+    Click(panel->ExportButton);
+    ASSERT_NE(panel->RunningExport(), nullptr) << "the export started";
+    QTest::qWait(500); // well into the first frame
+
+    AnswerBox("Cancel");
+    form->close();
+    EXPECT_TRUE(form->isVisible()) << "Cancel keeps the window";
+    EXPECT_NE(panel->RunningExport(), nullptr) << "and the export";
+
+    AnswerBox("Stop and quit");
+    QElapsedTimer sinceAnswer;
+    sinceAnswer.start();
+    form->close();
+    const bool closed = QTest::qWaitFor([this] { return !form->isVisible(); }, 10'000);
+    const bool endedFirst = panel->RunningExport() == nullptr;
+    const qint64 took = sinceAnswer.elapsed();
+
+    EXPECT_THAT(boxQuestions, ElementsAre("Stop the export and quit?", "Stop the export and quit?"));
+    EXPECT_THAT(boxButtons, Contains("Stop and quit"));
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(endedFirst) << "the window went while the export ran on";
+    EXPECT_LT(took, 5000) << "the frame went on after the answer";
+    EXPECT_TRUE(errors.empty()) << errors.front().toStdString();
+    EXPECT_TRUE(Files(dir.path()).isEmpty()) << Files(dir.path()).join(' ').toStdString();
+    EXPECT_THAT(questions, ElementsAre("Save the changed settings?")) << "the close goes on as any close";
 }
 
 // Watches the drawing area's paint events.

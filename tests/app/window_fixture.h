@@ -8,15 +8,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 #include <string>
@@ -222,6 +226,34 @@ protected:
         Click(form->saveBtn);
     }
 
+    // Soon answers the message box that a handler shows with the button named
+    // `button`, as a user clicks it; records its question and its buttons.
+    void AnswerBox(const QString& button)
+    {
+        QTimer::singleShot(0, form.get(), [this, button] {
+            if (!QTest::qWaitFor([] { return ShownMessageBox() != nullptr; }, 5000)) return;
+            QMessageBox* box = ShownMessageBox();
+            boxQuestions.push_back(box->text());
+            const QList<QPushButton*> offered = box->findChildren<QPushButton*>();
+            for (const QPushButton* b : offered) boxButtons.push_back(b->text());
+            for (QPushButton* b : offered) {
+                if (b->text() == button) {
+                    QTest::mouseClick(b, Qt::LeftButton);
+                    return;
+                }
+            }
+            box->reject();
+        });
+    }
+
+    static QMessageBox* ShownMessageBox()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) return box;
+        }
+        return nullptr;
+    }
+
     std::vector<std::string> Texts() const
     {
         std::vector<std::string> texts;
@@ -258,6 +290,7 @@ protected:
         return nextChoice;
     }};
     std::vector<QString> questions;
+    QStringList boxQuestions, boxButtons; // what AnswerBox saw
     SaveChoice answer = SaveChoice::DontSave;
     SaveQuestionGuard questionGuard_{[this](const QString& question) {
         questions.push_back(question);
