@@ -18,6 +18,7 @@
 #include <iostream>
 
 #include "file_scene.h"
+#include "qt_printing.h"
 
 namespace sinevane {
 namespace {

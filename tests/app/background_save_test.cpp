@@ -20,6 +20,7 @@
 
 #include "export/image_output.h"
 #include "core/settings_file.h"
+#include "qt_printing.h"
 #include "silent_pipe.h"
 #include "export/surface_view.h"
 

@@ -15,7 +15,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QPushButton>
+#include <QAbstractButton>
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -234,9 +234,9 @@ protected:
             if (!QTest::qWaitFor([] { return ShownMessageBox() != nullptr; }, 5000)) return;
             QMessageBox* box = ShownMessageBox();
             boxQuestions.push_back(box->text());
-            const QList<QPushButton*> offered = box->findChildren<QPushButton*>();
-            for (const QPushButton* b : offered) boxButtons.push_back(b->text());
-            for (QPushButton* b : offered) {
+            const QList<QAbstractButton*> offered = box->buttons();
+            for (const QAbstractButton* b : offered) boxButtons.push_back(b->text());
+            for (QAbstractButton* b : offered) {
                 if (b->text() == button) {
                     QTest::mouseClick(b, Qt::LeftButton);
                     return;

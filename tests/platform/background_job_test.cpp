@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "core/file_io.h"
+#include "qt_printing.h"
 #include "silent_pipe.h"
 
 namespace sinevane {
@@ -155,7 +156,10 @@ TEST(BackgroundJobCancel, TheDialogSaysCancellingUntilTheWorkerHasEnded)
     QString before, after;
     bool buttonAfter = true, stayedAfterEscape = false, stayedAfterClose = false;
     QTimer::singleShot(0, &window, [&] {
-        if (!QTest::qWaitFor([&] { return dialog() != nullptr; }, 5000)) return release = true, void();
+        if (!QTest::qWaitFor([&] { return dialog() != nullptr; }, 5000)) {
+            release = true;
+            return;
+        }
         before = dialog()->labelText();
         if (auto* cancel = dialog()->findChild<QPushButton*>()) QTest::mouseClick(cancel, Qt::LeftButton);
         QTest::qWait(100); // the worker goes on meanwhile
