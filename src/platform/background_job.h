@@ -51,7 +51,6 @@ public:
     bool Running() const { return running_; }
     // As the dialog's Cancel.
     void Cancel();
-    bool Cancelled() const { return running_ && stop_; }
     // Serves events until the running job has ended and its `finished` has
     // run; meanwhile the window takes no new input (clicks, keys, shortcuts,
     // drops), as under the dialog. Returns at once when no job runs.
