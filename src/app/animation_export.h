@@ -28,6 +28,7 @@ public:
     // As Ctrl+C on the command line: the frames in hand are finished and
     // nothing else is written.
     void Cancel();
+    bool Cancelled() const { return control_.Stop; }
     bool Running() const { return thread_.joinable(); }
     const RenderJob& Job() const { return job_; }
     int FramesDone() const { return control_.FramesDone; }

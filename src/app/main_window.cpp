@@ -302,7 +302,7 @@ void TForm1::closeEvent(QCloseEvent* event)
         }
         if (animation_ && animation_->RunningExport()) {
             quitWhenStopped_ = true;
-            animation_->RunningExport()->Cancel();
+            animation_->CancelExport();
             QuitOnceStopped();
         }
         return;

@@ -137,6 +137,10 @@ TEST_F(AnimationExportTest, CancelLeavesTheFinishedFramesAndNothingElse)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         }
         Click(panel->CancelButton);
+        if (panel->RunningExport()) { // until the frames in hand are done
+            EXPECT_EQ(panel->ProgressLabel->text(), QStringLiteral("Cancelling\u2026"));
+            EXPECT_FALSE(panel->CancelButton->isEnabled());
+        }
         ASSERT_TRUE(WaitForExport());
         EXPECT_TRUE(errors.empty());
         const QStringList files = Files(folder);
@@ -153,6 +157,7 @@ TEST_F(AnimationExportTest, CancelLeavesTheFinishedFramesAndNothingElse)
     }
     EXPECT_TRUE(panel->ExportButton->isEnabled());
     EXPECT_FALSE(panel->CancelButton->isVisible());
+    EXPECT_TRUE(panel->CancelButton->isEnabled()) << "for the next export";
 }
 
 TEST_F(AnimationExportTest, AFullDiskIsShownAndLosesNothingElse)
