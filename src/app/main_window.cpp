@@ -293,19 +293,29 @@ bool TForm1::Exporting() const
 void TForm1::closeEvent(QCloseEvent* event)
 {
     if (Exporting()) {
-        event->ignore();
-        if (closeWhenSaved_ || quitWhenStopped_) return; // already asked, and stopping
-        if (!AskToStop(this, QStringLiteral("Stop the export and quit?"), QStringLiteral("Stop and quit"))) return;
+        // Already asked, and stopping; or the user keeps the export.
+        if (closeWhenSaved_ || quitWhenStopped_ ||
+            !AskToStop(this, QStringLiteral("Stop the export and quit?"), QStringLiteral("Stop and quit"))) {
+            event->ignore();
+            return;
+        }
+        // What ended while the question was open needs no waiting.
+        bool waiting = false;
         if (imageSave_ && saves_.Running()) {
             closeWhenSaved_ = true; // RunSave closes once the stopped save has ended
             saves_.Cancel();
+            waiting = true;
         }
         if (animation_ && animation_->RunningExport()) {
             quitWhenStopped_ = true;
             animation_->CancelExport();
-            QuitOnceStopped();
+            QTimer::singleShot(QuitPollMs, this, &TForm1::QuitOnceStopped);
+            waiting = true;
         }
-        return;
+        if (waiting) {
+            event->ignore();
+            return;
+        }
     }
     CloseUnlessSaving(event);
 }

@@ -257,6 +257,20 @@ TEST_F(AnimationExportTest, ClosingTheWindowDuringAnExportAsksAndStopAndQuitEnds
     EXPECT_THAT(questions, ElementsAre("Save the changed settings?")) << "the close goes on as any close";
 }
 
+// An export that ends by itself while the question is open leaves nothing to
+// wait for: "Stop and quit" closes the window at once.
+TEST_F(AnimationExportTest, AnExportThatEndsWhileTheQuestionIsOpenLetsTheWindowClose)
+{
+    Light();
+    ExportTo(Path("light.webp"));
+    AnswerBox("Stop and quit", [this] { return panel->RunningExport() == nullptr; });
+    form->close();
+    EXPECT_THAT(boxQuestions, ElementsAre("Stop the export and quit?"));
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(errors.empty());
+    EXPECT_FALSE(ReadFile(Path("light.webp")).isEmpty()) << "the export ran to its end";
+}
+
 // Watches the drawing area's paint events.
 class PaintWatch : public QObject {
 public:

@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <optional>
@@ -227,12 +228,15 @@ protected:
     }
 
     // Soon answers the message box that a handler shows with the button named
-    // `button`, as a user clicks it; records its question and its buttons.
-    void AnswerBox(const QString& button)
+    // `button`, as a user clicks it, once `when` holds; records its question
+    // and its buttons.
+    void AnswerBox(const QString& button, std::function<bool()> when = {})
     {
-        QTimer::singleShot(0, form.get(), [this, button] {
+        QTimer::singleShot(0, form.get(), [this, button, when = std::move(when)] {
             if (!QTest::qWaitFor([] { return ShownMessageBox() != nullptr; }, 5000)) return;
+            if (when && !QTest::qWaitFor(when, 60'000)) ADD_FAILURE() << "the box was answered before it was time";
             QMessageBox* box = ShownMessageBox();
+            if (!box) return;
             boxQuestions.push_back(box->text());
             const QList<QAbstractButton*> offered = box->buttons();
             for (const QAbstractButton* b : offered) boxButtons.push_back(b->text());
