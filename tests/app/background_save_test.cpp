@@ -16,8 +16,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 
+#include "core/file_io_seam.h"
 #include "export/image_output.h"
 #include "core/settings_file.h"
 #include "qt_printing.h"
@@ -186,6 +190,42 @@ TEST_F(BackgroundSaveTest, AWindowClosedDuringAnImageSaveAsksAndCancelKeepsTheSa
     EXPECT_EQ(read, expected) << "the whole picture";
     EXPECT_THAT(errors, IsEmpty());
     EXPECT_THAT(questions, IsEmpty()) << "no close, so no question about the settings";
+}
+
+// Settings are no export: closed while they are saved, the window asks
+// nothing and closes once the file is saved.
+TEST_F(BackgroundSaveTest, AWindowClosedDuringASettingsSaveClosesOnceTheFileIsSaved)
+{
+    std::atomic<bool> held{false}, release{false};
+    struct SeamGuard {
+        ~SeamGuard() { SetSaveSeam({}); }
+    } guard;
+    SetSaveSeam([&](SaveStep step) {
+        if (step == SaveStep::Resolved) {
+            held = true;
+            while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return 0;
+    });
+    Click(form->gridbox);
+    bool stayed = false;
+    QTimer::singleShot(0, form.get(), [&] {
+        if (QTest::qWaitFor([&] { return bool(held); }, 5000)) {
+            form->close();
+            stayed = form->isVisible();
+        }
+        release = true;
+    });
+    Save(Path("s.q3d"));
+    Settle();
+
+    EXPECT_TRUE(held) << "the save was held";
+    EXPECT_TRUE(stayed) << "closed while the save ran";
+    EXPECT_FALSE(form->isVisible()) << "closed once saved";
+    EXPECT_THAT(boxQuestions, IsEmpty());
+    EXPECT_THAT(questions, IsEmpty()) << "the settings were saved";
+    EXPECT_THAT(errors, IsEmpty());
+    EXPECT_EQ(LoadSettingsFile(Path("s.q3d").toStdString()), MakeSettingsRecord(form->Settings));
 }
 
 // Cancel stops the drawing itself, which takes minutes at this size: the
