@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -21,6 +22,13 @@ namespace sinevane {
 class RenderError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// Raised by DrawFigure when its stop flag was seen set: the surface holds part
+// of the figure, and whoever set the flag wanted none of it.
+class RenderStopped : public std::runtime_error {
+public:
+    RenderStopped() : std::runtime_error("the drawing was stopped") {}
 };
 
 // A figure-space point on the surface: continuous pixel coordinates (pixel p
@@ -90,7 +98,9 @@ public:
     void SetThreads(int threads) { threads_ = std::max(1, threads); }
     int Threads() const { return threads_; }
     const std::array<float, 4>& Angles() const { return angles_; } // radians per sample: a, b, c, d
-    void DrawFigure(uint8_t figureType);
+    // With `stop`, the tracer looks at it as it goes and throws RenderStopped
+    // soon after it is set.
+    void DrawFigure(uint8_t figureType, const std::atomic<bool>* stop = nullptr);
     // The stamp positions of the samples of the last DrawFigure, on the 800
     // figure; empty before the first.
     std::span<const SamplePosition> TracedSamples() const;
@@ -115,7 +125,7 @@ private:
         uint64_t Made = 0, Skipped = 0;
     };
     template <class Record, bool Scaled>
-    TraceCount Trace(Record* record, BandScratch& band, int first, int end);
+    TraceCount Trace(Record* record, BandScratch& band, int first, int end, const std::atomic<bool>* stop);
     void FillCoverageBand(int first) const;
 
     SurfaceScale scale_;

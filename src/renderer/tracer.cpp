@@ -190,7 +190,7 @@ std::vector<int> BandEdges(const SurfaceScale& scale, std::span<const SamplePosi
 
 } // namespace
 
-void Renderer::DrawFigure(uint8_t figureType)
+void Renderer::DrawFigure(uint8_t figureType, const std::atomic<bool>* stop)
 {
     ClearFigure();
     if (gridFlag_) DrawGrid();
@@ -211,11 +211,11 @@ void Renderer::DrawFigure(uint8_t figureType)
         if (Side() == SurfaceSize) {
             if (!b.Stamps) b.Stamps = std::make_unique<StampRecord>();
             b.Stamps->Forget();
-            counts[std::size_t(k)] = Trace<StampRecord, false>(b.Stamps.get(), b, first, end);
+            counts[std::size_t(k)] = Trace<StampRecord, false>(b.Stamps.get(), b, first, end, stop);
         } else {
             if (!b.ScaledStamps) b.ScaledStamps = std::make_unique<ScaledStampRecord>();
             b.ScaledStamps->Forget();
-            counts[std::size_t(k)] = Trace<ScaledStampRecord, true>(b.ScaledStamps.get(), b, first, end);
+            counts[std::size_t(k)] = Trace<ScaledStampRecord, true>(b.ScaledStamps.get(), b, first, end, stop);
         }
     };
     if (bands == 1) {
@@ -253,7 +253,8 @@ void Renderer::DrawFigure(uint8_t figureType)
 }
 
 template <class Record, bool Scaled>
-Renderer::TraceCount Renderer::Trace(Record* record, BandScratch& band, int first, int end)
+Renderer::TraceCount Renderer::Trace(Record* record, BandScratch& band, int first, int end,
+                                      const std::atomic<bool>* stop)
 {
     TraceScratch& t = *scratch_;
     Stamper<Record, Scaled> stamp{*planes_, depthBuffer_.data(), figureBitmap_.Stored(), scale_, *drawn_, record,
@@ -264,6 +265,8 @@ Renderer::TraceCount Renderer::Trace(Record* record, BandScratch& band, int firs
     const SamplePosition* p = t.Samples.data();
     stamp(p[0].Column, p[0].Row, p[0].Depth);
     for (uint32_t i = 1; i < t.Samples.size(); ++i) {
+        // One sample's stamps take milliseconds even on the largest surface.
+        if (stop && stop->load(std::memory_order_relaxed)) throw RenderStopped();
         const SamplePosition& from = p[i - 1];
         const SamplePosition& to = p[i];
         if (!smoothFlag_) {
