@@ -72,7 +72,7 @@ bool SegmentRecord::Seen(const SamplePosition& from, const SamplePosition& to)
     }
 }
 
-const std::vector<NewCells::Run>* NewCells::After(const PenPlanes& pen, int dx, int dy, int dz)
+const std::vector<NewCells::Run>* NewCells::After(const PenPlanes& pen, int lowest, int dx, int dy, int dz)
 {
     ++asked_;
     const uint64_t key = uint64_t(uint16_t(dx)) << 32 | uint64_t(uint16_t(dy)) << 16 | uint16_t(dz);
@@ -84,8 +84,6 @@ const std::vector<NewCells::Run>* NewCells::After(const PenPlanes& pen, int dx, 
     std::vector<Run>& runs = runs_[key];
     constexpr int Gap = 16; // rows of one register of depths
     const int n = pen.Side;
-    const double scale = double(n) / PenSize;
-    const int lowest = (DepthFloor - FigureReachZ) * DepthUnitAt(scale);
     constexpr int Group = 8;
     std::vector<uint8_t> wins(static_cast<std::size_t>(n));
     for (int g = 0; g < n; g += Group) {

@@ -108,10 +108,11 @@ public:
     // Runs of rows in groups of eight columns, the width the kernels write
     // rows in, for a pen of side `pen.Side`; short gaps between runs are
     // taken in so that each fills a register or more. The moves seen last
-    // are kept. Cells too low to win over a cleared surface at a figure's
-    // nearest depth are left out. Null when the figure moves in so many ways
-    // that making the tables would cost more than stamping whole pens.
-    const std::vector<Run>* After(const PenPlanes& pen, int dx, int dy, int dz);
+    // are kept. Cells no higher than `lowest`, too low to win over a cleared
+    // surface at a figure's nearest depth, are left out. Null when the figure
+    // moves in so many ways that making the tables would cost more than
+    // stamping whole pens.
+    const std::vector<Run>* After(const PenPlanes& pen, int lowest, int dx, int dy, int dz);
 
     // A new pen: every table goes.
     void Forget()

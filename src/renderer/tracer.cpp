@@ -92,7 +92,7 @@ struct Stamper {
     const std::vector<NewCells::Run>* FreshAfter(int dx, int dy, int dz)
     {
         if (!Fresh || std::abs(dx) >= Pen.Side || std::abs(dy) >= Pen.Side) return nullptr;
-        return Fresh->After(Pen, dx, dy, dz);
+        return Fresh->After(Pen, Scale.Floor - FigureReachZ * Scale.Unit, dx, dy, dz);
     }
 
     // The runs of cells that can win, within the cells given.

@@ -205,7 +205,8 @@ TEST(NewCellsTest, StampingOnlyTheCellsThatCanWinDrawsTheWholeStamp)
             AlignedVector<uint32_t> partPixels = wholePixels;
             const auto next = int16_t(z + m.dz);
             stamp(pen, wholeDepth.data(), wholePixels.data(), Side, x + m.dx, y + m.dy, next);
-            const std::vector<NewCells::Run>* runs = cells.After(pen, m.dx, m.dy, m.dz);
+            const std::vector<NewCells::Run>* runs =
+                cells.After(pen, (DepthFloor - FigureReachZ) * unit, m.dx, m.dy, m.dz);
             ASSERT_NE(runs, nullptr);
             std::size_t drawn = 0;
             for (const NewCells::Run& run : *runs) {
