@@ -153,12 +153,15 @@ namespace {
 // plain sample one stamp, a smooth one a stamp for each sub-step, spread
 // over the rows between it and the sample before. Returns the first row of
 // each band and the surface's side after the last; fewer bands where the
-// stamps lie in fewer groups of rows than threads.
+// stamps lie in fewer groups of rows than threads. Every band walks every
+// stamp, so beyond a few bands, fewer the smaller the pen, more of them
+// cost more than they save.
 std::vector<int> BandEdges(const SurfaceScale& scale, std::span<const SamplePosition> samples, bool smooth,
                            int threads)
 {
     const int groups = (scale.Side + BandRows - 1) / BandRows;
-    const int bands = std::clamp(std::min(threads, groups), 1, MaxBands);
+    const int worth = std::clamp(scale.PenSide / 8, 2, 8);
+    const int bands = std::clamp(std::min({threads, groups, worth}), 1, MaxBands);
     if (bands == 1 || samples.empty()) return {0, scale.Side};
     std::vector<double> change(std::size_t(groups) + 1, 0.0);
     const auto spread = [&](int row0, int row1, double stamps) {
