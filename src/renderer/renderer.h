@@ -125,7 +125,10 @@ private:
         uint64_t Made = 0, Skipped = 0;
     };
     template <class Record, bool Scaled>
-    TraceCount Trace(Record* record, BandScratch& band, int first, int end, const std::atomic<bool>* stop);
+    // `counting`: every stamp of the figure is counted, even those wholly
+    // outside rows first .. end - 1; otherwise such segments are passed over.
+    TraceCount Trace(Record* record, BandScratch& band, int first, int end, bool counting,
+                     const std::atomic<bool>* stop);
     void FillCoverageBand(int first) const;
 
     SurfaceScale scale_;

@@ -214,11 +214,11 @@ void Renderer::DrawFigure(uint8_t figureType, const std::atomic<bool>* stop)
         if (Side() == SurfaceSize) {
             if (!b.Stamps) b.Stamps = std::make_unique<StampRecord>();
             b.Stamps->Forget();
-            counts[std::size_t(k)] = Trace<StampRecord, false>(b.Stamps.get(), b, first, end, stop);
+            counts[std::size_t(k)] = Trace<StampRecord, false>(b.Stamps.get(), b, first, end, k == 0, stop);
         } else {
             if (!b.ScaledStamps) b.ScaledStamps = std::make_unique<ScaledStampRecord>();
             b.ScaledStamps->Forget();
-            counts[std::size_t(k)] = Trace<ScaledStampRecord, true>(b.ScaledStamps.get(), b, first, end, stop);
+            counts[std::size_t(k)] = Trace<ScaledStampRecord, true>(b.ScaledStamps.get(), b, first, end, k == 0, stop);
         }
     };
     if (bands == 1) {
@@ -250,13 +250,13 @@ void Renderer::DrawFigure(uint8_t figureType, const std::atomic<bool>* stop)
             if (e) std::rethrow_exception(e);
         }
     }
-    // What one thread would count: every band asks for every stamp.
+    // What one thread would count: the first band asks for every stamp.
     stampsMade_ += counts[0].Made;
     stampsSkipped_ += counts[0].Skipped;
 }
 
 template <class Record, bool Scaled>
-Renderer::TraceCount Renderer::Trace(Record* record, BandScratch& band, int first, int end,
+Renderer::TraceCount Renderer::Trace(Record* record, BandScratch& band, int first, int end, bool counting,
                                       const std::atomic<bool>* stop)
 {
     TraceScratch& t = *scratch_;
@@ -265,6 +265,14 @@ Renderer::TraceCount Renderer::Trace(Record* record, BandScratch& band, int firs
     if (band.CellsPen != penBuilds_) band.Cells.Forget();
     band.CellsPen = penBuilds_;
     stamp.Fresh = &band.Cells;
+    // The rows a smooth segment's stamps can reach: the stamps between
+    // sub-steps follow the line, up to half a pixel of the 800 surface off
+    // the sub-steps' rows.
+    const int margin = int(std::ceil(scale_.Factor)) + 1;
+    const auto outside = [&](const SamplePosition& from, const SamplePosition& to) {
+        return scale_.Position(std::min(from.Row, to.Row)) - margin >= end ||
+               scale_.Position(std::max(from.Row, to.Row)) + margin + scale_.PenSide <= first;
+    };
     const SamplePosition* p = t.Samples.data();
     stamp(p[0].Column, p[0].Row, p[0].Depth);
     for (uint32_t i = 1; i < t.Samples.size(); ++i) {
@@ -284,6 +292,11 @@ Renderer::TraceCount Renderer::Trace(Record* record, BandScratch& band, int firs
             const auto n = uint64_t(std::max(std::abs(to.Column - from.Column), std::abs(to.Row - from.Row)));
             stamp.Made += n;
             stamp.Skipped += n;
+            if constexpr (Scaled) {
+                stamp.Asked(scale_.Position(to.Column), scale_.Position(to.Row), scale_.Depth(to.Depth));
+            }
+        } else if (!counting && outside(from, to)) {
+            // Nothing of it in this band, and another band counts it.
             if constexpr (Scaled) {
                 stamp.Asked(scale_.Position(to.Column), scale_.Position(to.Row), scale_.Depth(to.Depth));
             }
