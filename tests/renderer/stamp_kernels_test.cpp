@@ -166,7 +166,7 @@ TEST_P(StampKernelTest, ClippedStampsDrawTheirCellsOfTheWholeStamp)
     if (!kernel.Supported()) GTEST_SKIP() << kernel.Name << " is not available on this processor";
     const StampFunction plain = StampKernels()[0].Any;
     std::mt19937 random(20270103);
-    for (const auto& [side, scale] : {std::pair{800, 1.0}, {1001, 1.25}, {1600, 2.0}, {3200, 4.0}}) {
+    for (const auto& [side, scale] : {std::pair{800, 1.0}, {1001, 1.25}, {1600, 2.0}, {2222, 2.6}}) {
         auto whole = std::make_unique<Target>(side);
         auto pieces = std::make_unique<Target>(side);
         const int pen = PenSideAt(scale), last = side - pen;
