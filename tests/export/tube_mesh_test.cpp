@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -60,10 +59,15 @@ using Triangles = std::vector<std::array<uint32_t, 3>>;
 // corner, whatever the mesh numbered them.
 Triangles Welded(const TubeMesh& mesh, std::size_t& points)
 {
-    std::map<std::array<float, 3>, uint32_t> index;
-    std::vector<uint32_t> joined;
-    for (const auto& v : mesh.Vertices) joined.push_back(index.try_emplace(v, uint32_t(index.size())).first->second);
-    points = index.size();
+    std::vector<uint32_t> order(mesh.Vertices.size());
+    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::ranges::sort(order, {}, [&](uint32_t i) { return mesh.Vertices[i]; });
+    std::vector<uint32_t> joined(order.size());
+    points = 0;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        if (k == 0 || mesh.Vertices[order[k]] != mesh.Vertices[order[k - 1]]) ++points;
+        joined[order[k]] = uint32_t(points - 1);
+    }
     Triangles welded;
     for (const auto& t : mesh.Triangles) welded.push_back({joined.at(t[0]), joined.at(t[1]), joined.at(t[2])});
     return welded;
@@ -173,7 +177,6 @@ TEST_P(TubeMeshTest, IsAClosedOutwardSolidOfTheAskedSize)
     } else {
         EXPECT_EQ(patch.Down + patch.Up, 0);
     }
-    std::printf("AREA %s %g %g\n", c.name, patch.Down, patch.Up);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -216,6 +219,15 @@ TEST(TubeMesh, ASinglePointHasNoTube)
     for (const DrawingSettings& s : {Figure(1, 0, 0, 0, 0, 400), Figure(2, 3, 5, 7, 9, 0), Figure(7, 3, 5, 7, 9, 500),
                                      Figure(1, 1e-6f, 1e-6f, 1e-6f, 0, 10)}) {
         EXPECT_THROW(FigureMesh(s, 100), SinglePointError);
+    }
+}
+
+TEST(TubeMesh, AFigureWhoseVerticesWouldMeetInSinglePrecisionHasNoMesh)
+{
+    // a = -1e30 puts x and y at 0: the figure runs to and fro along a line,
+    // and rings of different samples fall on the same points.
+    for (const MeshBase base : {MeshBase::Flat, MeshBase::None}) {
+        EXPECT_THROW(FigureMesh(Figure(3, -1e30f, -51.6f, 204.4f, 103.29f, 54609), 100, base), CrowdedMeshError);
     }
 }
 
