@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -40,6 +41,9 @@ const Figure Figures[] = {
 };
 
 enum class Slicer { Prusa, Cura };
+
+void PrintTo(const Figure& f, std::ostream* os) { *os << f.name; }
+void PrintTo(Slicer s, std::ostream* os) { *os << (s == Slicer::Prusa ? "PrusaSlicer" : "CuraEngine"); }
 
 // The lines of one layer of G-code, from its marker to the next layer's.
 std::vector<std::string> FirstLayer(const std::string& gcode, const std::string& marker, const std::string& next)
