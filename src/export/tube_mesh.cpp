@@ -205,7 +205,10 @@ private:
     // What lies below the level is pressed up onto it rather than taken away:
     // the mesh keeps every edge it had, each still shared by two triangles,
     // and the part pressed flat is the patch the tube rests on. Above the
-    // level the surface is the tube's own, as the cut leaves it.
+    // level the surface is the tube's own, as the cut leaves it. Where the
+    // mitres of sharp corners overlap, pieces of the patch lie over one
+    // another facing both ways, as the tube there passes through itself; a
+    // slicer's first layer lies above them.
     void FlattenBelow(double level, double snap)
     {
         // A corner within `snap` of the cut moves onto it, so that no sliver
