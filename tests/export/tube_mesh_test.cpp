@@ -89,10 +89,16 @@ std::vector<Edge> DirectedEdges(const Triangles& triangles)
 // exactly two triangles that agree on which side is out.
 std::size_t UnmatchedEdges(const std::vector<Edge>& edges)
 {
+    // Sorted, the reversed edges match the edges one for one exactly when
+    // each edge has its twin.
+    std::vector<Edge> reversed;
+    reversed.reserve(edges.size());
+    for (const Edge& e : edges) reversed.emplace_back(e.second, e.first);
+    std::ranges::sort(reversed);
     std::size_t unmatched = 0;
     for (std::size_t i = 0; i < edges.size(); ++i) {
         const bool twice = i + 1 < edges.size() && edges[i + 1] == edges[i];
-        if (twice || !std::ranges::binary_search(edges, Edge{edges[i].second, edges[i].first})) ++unmatched;
+        if (twice || edges[i] != reversed[i]) ++unmatched;
     }
     return unmatched;
 }
