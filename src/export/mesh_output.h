@@ -20,7 +20,8 @@ constexpr double MaxMeshSize = 1000;
 inline bool IsMesh(const ImageFormatInfo& format) { return format.Kind == FormatKind::Mesh; }
 
 // The tube of the pen's width around the figure's curve, cut where the
-// figure repeats itself, `size` millimetres at its largest. The pen's shape
+// figure repeats itself, `size` millimetres at its largest, on a flat base
+// unless `base` says none. The pen's shape
 // and colour, the grid and smoothing shape no mesh: the tube always follows
 // the curve. Throws SinglePointError, CrowdedMeshError, or RenderError for a
 // coefficient that is not a number.
