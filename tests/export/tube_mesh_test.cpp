@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -218,6 +219,33 @@ TEST(TubeMesh, FollowsTheFigureAsTheWindowShowsIt)
     // The start (y = 0) is the top end; the end (y = 250) lies lower and nearer (smaller Y).
     EXPECT_LT((*bottom)[1], (*top)[1]);
     EXPECT_NEAR((*top)[0], (*bottom)[0], 1e-3);
+}
+
+// A ring lying level, x from -250 to 250 and y at 0: the mesh is the ring's
+// width across, 531 units, whatever its base, and the tube's diameter high.
+TEST(TubeMesh, TheFlatBaseCutsTheRoundTubeAFifthOfItsRadiusAboveItsLowestPoint)
+{
+    const double size = 100;
+    const DrawingSettings ring = Figure(1, 1, 0, 1, 0, 400);
+    const auto height = [&](MeshBase base) {
+        const TubeMesh mesh = FigureMesh(ring, size, base);
+        float low = INFINITY, high = -INFINITY;
+        for (const auto& v : mesh.Vertices) {
+            low = std::min(low, v[2]);
+            high = std::max(high, v[2]);
+        }
+        return double(high) - low;
+    };
+    const double diameter = height(MeshBase::None); // 31 units of the 531 across
+    EXPECT_NEAR(diameter, size * 31 / 531, 1e-3);
+    EXPECT_NEAR(diameter - height(MeshBase::Flat), BaseDepth * diameter / 2, 1e-3);
+    // The patch is a band 1.2 radii wide all along the ring, an ellipse of
+    // 250 by 125 units.
+    const Patch patch = BedPatch(FigureMesh(ring, size));
+    const double unit = diameter / 31, a = 250 * unit, b = 125 * unit;
+    const double around = std::numbers::pi * (3 * (a + b) - std::sqrt((3 * a + b) * (a + 3 * b)));
+    EXPECT_NEAR(patch.Down, around * 1.2 * diameter / 2, 0.05 * patch.Down);
+    EXPECT_EQ(patch.Up, 0);
 }
 
 TEST(TubeMesh, ASinglePointHasNoTube)
