@@ -41,7 +41,6 @@ cura_definitions=/usr/local/share/cura/resources/definitions
 if [ ! -f /usr/share/cura/resources/definitions/fdmprinter.def.json ] && [ ! -f "$cura_definitions/fdmprinter.def.json" ]; then
   echo "Unpacking CuraEngine's printer definitions from Debian's cura package"
   unpack=$(mktemp -d)
-  chmod 755 "$unpack" # apt fetches as its own user
   (cd "$unpack" && { apt-get download -qq cura 2>/dev/null || { as_root apt-get update -qq && apt-get download -qq cura; }; })
   dpkg-deb -x "$unpack"/cura_*.deb "$unpack/tree"
   for f in fdmprinter.def.json fdmextruder.def.json; do
