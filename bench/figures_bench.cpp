@@ -5,6 +5,7 @@
 // "<name>/<set>" with those of each instruction set the processor runs.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,14 +35,18 @@ DrawingSettings Figure(uint8_t type, float a, float b, float c, float d, uint16_
 
 // The plain renderer draws the window's surface only: a figure on a surface
 // of another side reports no speed-up.
-void DrawFigure(benchmark::State& state, const std::string& name, const DrawingSettings& settings, int side)
+// With `stoppable`, the figure is drawn as a save draws it, looking at a stop
+// flag that is never set.
+void DrawFigure(benchmark::State& state, const std::string& name, const DrawingSettings& settings, int side,
+                bool stoppable)
 {
+    const std::atomic<bool> never{false};
     const double plain = side == SurfaceSize ? bench::PlainSecondsPerFigure(name, settings) : 0;
     auto renderer = std::make_unique<Renderer>(side);
     const uint64_t made = renderer->StampsMade(), skipped = renderer->StampsSkipped();
     const double start = bench::CpuSeconds();
     for (auto _ : state) {
-        RenderFigure(*renderer, settings);
+        RenderFigure(*renderer, settings, stoppable ? &never : nullptr);
         benchmark::DoNotOptimize(renderer->FigureBitmap().Stored());
     }
     const double seconds = bench::CpuSeconds() - start;
@@ -55,10 +60,10 @@ void DrawFigure(benchmark::State& state, const std::string& name, const DrawingS
         double((renderer->StampsMade() - made) - (renderer->StampsSkipped() - skipped)) / figures;
 }
 
-void Register(const char* name, const DrawingSettings& settings, int side = SurfaceSize)
+void Register(const char* name, const DrawingSettings& settings, int side = SurfaceSize, bool stoppable = false)
 {
-    benchmark::RegisterBenchmark(name, [name, settings, side](benchmark::State& state) {
-        DrawFigure(state, name, settings, side);
+    benchmark::RegisterBenchmark(name, [name, settings, side, stoppable](benchmark::State& state) {
+        DrawFigure(state, name, settings, side, stoppable);
     })->Unit(benchmark::kMillisecond);
 }
 
@@ -68,7 +73,7 @@ void RegisterWithKernels(const std::string& name, const DrawingSettings& setting
     benchmark::RegisterBenchmark((name + "/" + set).c_str(), [name, settings, set](benchmark::State& state) {
         const std::string chosen(ChosenKernelSet());
         UseKernelSet(set);
-        DrawFigure(state, name, settings, SurfaceSize);
+        DrawFigure(state, name, settings, SurfaceSize, false);
         UseKernelSet(chosen);
     })->Unit(benchmark::kMillisecond);
 }
@@ -93,6 +98,7 @@ const TargetFigure TargetFigures[] = {
 int main(int argc, char** argv)
 {
     for (const TargetFigure& f : TargetFigures) Register(f.Name, f.Settings);
+    Register("Figure/worst_stoppable", Figure(1, 179, 89, 91, 0, 65535, true, true), SurfaceSize, true);
     Register("Figure/typical_size1600", Figure(1, 3, 5, 7, 0, 400, false, false), 1600);
     Register("Figure/typical_size8000", Figure(1, 3, 5, 7, 0, 400, false, false), 8000);
     for (const StampKernel& kernels : StampKernels()) {
