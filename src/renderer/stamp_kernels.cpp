@@ -146,6 +146,21 @@ HWY_INLINE void WriteRows(const uint32_t* HWY_RESTRICT wins, uint32_t anyRow, in
     }
 }
 
+// Whether any cell of `rows` of one column (rows at least one register) would
+// win, without writing.
+HWY_INLINE bool ColumnWins(const int16_t* HWY_RESTRICT heights, const int16_t* HWY_RESTRICT cells, int rows,
+                           hn::Vec<Depths> z)
+{
+    const Depths d;
+    const int n = int(hn::Lanes(d));
+    const int last = rows - n;
+    auto wins = hn::Gt(hn::Add(hn::LoadU(d, heights + last), z), hn::LoadU(d, cells + last));
+    for (int r = 0; r < last; r += n) {
+        wins = hn::Or(wins, hn::Gt(hn::Add(hn::LoadU(d, heights + r), z), hn::LoadU(d, cells + r)));
+    }
+    return !hn::AllFalse(d, wins);
+}
+
 // The window's 31-cell pen on the 800 surface: the geometry is constant, so
 // that the loops are laid out for it.
 void StampWindow(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int, int x, int y, int16_t z)
@@ -159,6 +174,12 @@ void StampWindow(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int, in
     uint32_t anyRow = 0;
     const bool wide = int(hn::Lanes(d)) >= PenSize;
     for (int c = 0; c < PenSize; ++c, cells += SurfaceSize, heights += RowBlock) {
+        // Most columns of a dense figure's stamps win nowhere: they are
+        // tested without writing first.
+        if (!wide && !ColumnWins(heights, cells, PenSize, zv)) {
+            wins[c] = 0;
+            continue;
+        }
         const uint32_t w = wide ? TestShortColumn(heights, cells, PenSize, z) : TestColumn(heights, cells, PenSize, zv);
         wins[c] = w;
         anyRow |= w;
