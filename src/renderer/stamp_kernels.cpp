@@ -193,18 +193,26 @@ void StampWindow(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int, in
 // written as the window's kernel does its whole pen.
 void StampAny(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int side, int x, int y, int16_t z)
 {
-    const int n = pen.Side, stride = pen.Stride;
+    const int across = pen.Side, stride = pen.Stride;
     const int16_t* heights = pen.Heights.data();
     const uint32_t* rowColours = pen.RowColours.data();
+    const Depths d;
+    const int n = int(hn::Lanes(d));
+    const auto zv = hn::Set(d, z);
     HWY_ALIGN uint32_t wins[RowBlock];
-    for (int rb = 0; rb < n; rb += RowBlock) {
-        const int rows = std::min(RowBlock, n - rb);
-        for (int cb = 0; cb < n; cb += RowBlock) {
-            const int columns = std::min(RowBlock, n - cb);
+    for (int rb = 0; rb < across; rb += RowBlock) {
+        const int rows = std::min(RowBlock, across - rb);
+        for (int cb = 0; cb < across; cb += RowBlock) {
+            const int columns = std::min(RowBlock, across - cb);
             uint32_t anyRow = 0;
             for (int c = 0; c < columns; ++c) {
-                const uint32_t w = TestAnyColumn(heights + std::size_t(cb + c) * std::size_t(stride) + std::size_t(rb),
-                                                 depth + DepthIndex(x + cb + c, y + rb, side), rows, z);
+                const int16_t* h = heights + std::size_t(cb + c) * std::size_t(stride) + std::size_t(rb);
+                int16_t* cells = depth + DepthIndex(x + cb + c, y + rb, side);
+                if (rows >= n && !ColumnWins(h, cells, rows, zv)) { // as in the window's kernel
+                    wins[c] = 0;
+                    continue;
+                }
+                const uint32_t w = TestAnyColumn(h, cells, rows, z);
                 wins[c] = w;
                 anyRow |= w;
             }
