@@ -30,7 +30,8 @@ using Words = hn::CappedTag<uint32_t, RowBlock>;
 
 // Where a masked store writes only the chosen lanes and never faults on the
 // others; elsewhere a block is read, blended and written whole, and the last
-// block of a run is moved back to end with the run.
+// block of a run is moved back to end with the run. AVX2 has masked stores of
+// 32-bit lanes, but there they cost more than the blend.
 constexpr bool TrueMaskedStores =
 #if HWY_TARGET <= HWY_AVX3 || (HWY_TARGET & (HWY_SVE | HWY_SVE2 | HWY_SVE_256 | HWY_SVE2_128))
     true;
