@@ -29,14 +29,14 @@ struct LeadCells {
 // The cells of a stamp between two sub-steps, `back` pixels after the one
 // and `ahead` before the other, that lie nearer its middle than theirs do,
 // and a cell more each way: a pen higher in its middle shows nowhere else,
-// being one depth unit behind. At least eight cells, so that the stamp's
+// being one depth unit behind. At least `least` cells, so that the stamp's
 // columns of a row-led line stay a register's height.
-inline LeadCells BetweenCells(int penSide, int step, int back, int ahead)
+inline LeadCells BetweenCells(int penSide, int step, int back, int ahead, int least)
 {
     const int middle = penSide / 2;
     const int behind = back / 2 + 1, before = ahead / 2 + 1; // toward the sub-steps k - 1 and k
     int first = middle - (step > 0 ? behind : before), end = middle + (step > 0 ? before : behind) + 1;
-    while (end - first < 8) --first, ++end;
+    while (end - first < least) --first, ++end;
     return {std::max(0, first), std::min(penSide, end)};
 }
 
@@ -47,10 +47,11 @@ inline LeadCells BetweenCells(int penSide, int step, int back, int ahead)
 // `onSurface`(x, y, z, lead) takes the surface's own pixels and depth units,
 // and the pen's cells along the leading axis where the stamp can show:
 // behind both sub-steps, a stamp between shows only where it is nearer its
-// own middle than theirs (see BetweenCells).
+// own middle than theirs (see BetweenCells). With `spacing`, only every
+// spacing-th pixel between has a stamp.
 template <class OnSurface>
 void BetweenSubSteps(const SurfaceScale& scale, const SubStepLine& line, const SamplePosition& previous,
-                     const SamplePosition& next, OnSurface&& onSurface)
+                     const SamplePosition& next, OnSurface&& onSurface, int spacing = 1)
 {
     const int from = scale.Position(line.ColumnLeads ? previous.Column : previous.Row);
     const int to = scale.Position(line.ColumnLeads ? next.Column : next.Row);
@@ -60,9 +61,11 @@ void BetweenSubSteps(const SurfaceScale& scale, const SubStepLine& line, const S
     const double lead0 = line.ColumnLeads ? line.C0 : line.R0, minor0 = line.ColumnLeads ? line.R0 : line.C0;
     const double minorStep = line.ColumnLeads ? line.SR : line.SC;
     for (int at = from + step; at != to; at += step) {
+        if (std::abs(at - from) % spacing != 0) continue;
         const double t = std::fabs(at / scale.Factor - lead0); // sub-steps along the line, k - 1 .. k
         const auto minor = int(std::lround((t * minorStep + minor0) * scale.Factor));
-        const LeadCells lead = BetweenCells(scale.PenSide, step, std::abs(at - from), std::abs(to - at));
+        const LeadCells lead =
+            BetweenCells(scale.PenSide, step, std::abs(at - from), std::abs(to - at), line.ColumnLeads ? 8 : 16);
         if (line.ColumnLeads) onSurface(at, minor, depth, lead);
         else onSurface(minor, at, depth, lead);
     }

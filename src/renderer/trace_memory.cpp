@@ -84,7 +84,7 @@ const std::vector<NewCells::Run>* NewCells::After(const PenPlanes& pen, int lowe
     std::vector<Run>& runs = runs_[key];
     constexpr int Gap = 16; // rows of one register of depths
     const int n = pen.Side;
-    constexpr int Group = 8;
+    constexpr int Group = 16;
     std::vector<uint8_t> wins(static_cast<std::size_t>(n));
     for (int g = 0; g < n; g += Group) {
         const int columns = std::min(Group, n - g);

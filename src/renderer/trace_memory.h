@@ -105,7 +105,7 @@ public:
         int16_t Column, Columns, First, End;
     };
 
-    // Runs of rows in groups of eight columns, the width the kernels write
+    // Runs of rows in groups of sixteen columns, which the kernels write
     // rows in, for a pen of side `pen.Side`; short gaps between runs are
     // taken in so that each fills a register or more. The moves seen last
     // are kept. Cells no higher than `lowest`, too low to win over a cleared

@@ -24,6 +24,11 @@ namespace sinevane {
 
 namespace {
 
+// On large surfaces the stamps between sub-steps need not lie a pixel apart:
+// a pen's middle is flat over a few pixels there, and each shows only about
+// its middle. Below a scale of 7.5, as at 1600, one a pixel.
+inline int BetweenSpacing(const SurfaceScale& scale) { return std::max(1, scale.Unit / 4); }
+
 // Places the 800 figure's stamps on the surface and stamps them through the
 // chosen kernel, counting; with a record, leaves out the stamps it proves
 // useless. Every stamp made marks the tiles it covers. Only rows First ..
@@ -121,7 +126,7 @@ struct Stamper {
                 if (Scale.Side != SurfaceSize)
                     Drawn.Mark(x + cells.C0, y + cells.R0, cells.C1 - cells.C0, cells.R1 - cells.R0);
                 Cells(Pen, Depth, Pixels, Scale.Side, x, y, z, cells);
-            });
+            }, BetweenSpacing(Scale));
         } else {
             (void)line, (void)previous, (void)next;
         }
