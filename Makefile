@@ -199,9 +199,12 @@ $(ARM_BUILD)/CMakeCache.txt: | setup-arm64
 	cmake -S . -B $(ARM_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake -DSINEVANE_WITH_QT=OFF \
 	  -DCMAKE_BUILD_TYPE=Release
 
+# Debian's qemu-user 7.2 hangs in a program's first thread start: the tests
+# of pictures drawn in bands on several threads stay native.
+ARM_EXCLUDED = ^(FullDisk|KilledRun)\.|^Figures/BandsTest\.|^TracerStop\.EveryBandStops$$
 test-arm64: setup-arm64 $(ARM_BUILD)/CMakeCache.txt
 	cmake --build $(ARM_BUILD) -j$(JOBS)
-	cd $(ARM_BUILD) && ctest --output-on-failure -j$(JOBS) -E '^(FullDisk|KilledRun)\.'
+	cd $(ARM_BUILD) && ctest --output-on-failure -j$(JOBS) -E '$(ARM_EXCLUDED)'
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(INSTALL_BUILD) $(FUZZ_BUILD) $(DEB_BUILD) $(WEB_BUILD) $(ARM_BUILD)

@@ -210,10 +210,11 @@ TEST_F(TracerTest, HugeArgumentCountsAsZero)
 
 // A flag never set changes nothing; a set one stops the drawing before its
 // stamps are made, on every side; the next drawing is whole again.
-TEST(TracerStop, AFlagStopsTheDrawingAndLeavesTheRendererAsGoodAsNew)
+// A flag stops a drawing before most of its stamps and leaves the renderer
+// to draw the next figure whole, on `threads` threads.
+void ExpectStopped(int threads)
 {
-    // On several threads, every band stops.
-    for (const auto& [side, threads] : {std::pair{SurfaceSize, 1}, {1600, 1}, {SurfaceSize, 4}, {1600, 4}}) {
+    for (const int side : {SurfaceSize, 1600}) {
         SCOPED_TRACE(std::to_string(side) + " on " + std::to_string(threads) + " threads");
         const auto draw = [](Renderer& r, const std::atomic<bool>* stop) {
             r.SetAngles(179, 89, 91, 0);
@@ -244,6 +245,11 @@ TEST(TracerStop, AFlagStopsTheDrawingAndLeavesTheRendererAsGoodAsNew)
         EXPECT_TRUE(std::equal(want.begin(), want.end(), got.begin(), got.end()));
     }
 }
+
+TEST(TracerStop, AFlagStopsTheDrawingAndLeavesTheRendererAsGoodAsNew) { ExpectStopped(1); }
+
+// Every band of a picture drawn on several threads stops.
+TEST(TracerStop, EveryBandStops) { ExpectStopped(4); }
 
 TEST(RoundingTest, HalvesGoAwayFromZero)
 {
