@@ -26,8 +26,8 @@ namespace {
 
 // On large surfaces the stamps between sub-steps need not lie a pixel apart:
 // a pen's middle is flat over a few pixels there, and each shows only about
-// its middle. Below a scale of 7.5, as at 1600, one a pixel.
-inline int BetweenSpacing(const SurfaceScale& scale) { return std::max(1, scale.Unit / 4); }
+// its middle. Below a scale of 4.5, as at 1600, one a pixel.
+inline int BetweenSpacing(const SurfaceScale& scale) { return std::max(1, (scale.Unit + 1) / 3); }
 
 // Places the 800 figure's stamps on the surface and stamps them through the
 // chosen kernel, counting; with a record, leaves out the stamps it proves
