@@ -230,6 +230,20 @@ TEST(RenderOptionsTest, BadArgumentsAreUsageErrorsThatSayWhy)
         {{"--sweep", "a=0:1", "-o", "f.webp", "--save-settings", "f.webp"}, "name the same file"},
         {{"--sweep", "a=0:1", "--frames", "12", "-o", "f-%03d.png", "--save-settings", "f-011.png"},
          "name the same file"},
+        // A settings file under a picture's name, written by this run or not.
+        {{"--save-settings", "pic.png"},
+         "--save-settings takes a settings file; \"pic.png\" is a picture's name (.png): settings are saved under a "
+         "name that ends in .q3d, so that they never replace a picture"},
+        {{"--figure", "2", "--save-settings", "old/Knot.BMP"}, "\"old/Knot.BMP\" is a picture's name (.bmp)"},
+        {{"-o", "x.png", "--save-settings", "s.webp"}, "\"s.webp\" is a picture's name (.webp)"},
+        {{"--save-settings", "s.q3d.gif"}, "\"s.q3d.gif\" is a picture's name (.gif)"},
+        {{"--save-settings", "plot.svg"}, "\"plot.svg\" is a drawing's name (.svg)"},
+        {{"--save-settings", "part.Stl"}, "\"part.Stl\" is a mesh's name (.stl): settings are saved under a name that "
+                                          "ends in .q3d, so that they never replace a mesh"},
+        {{"--save-settings", "part.obj"}, "\"part.obj\" is a mesh's name (.obj)"},
+        {{"--sweep", "a=0:1", "--frames", "12", "-o", "f-%03d.png", "--save-settings", "f-012.png"},
+         "\"f-012.png\" is a picture's name"},
+        {{"--sweep", "a=0:1", "-o", "-", "--save-settings", "f.png"}, "\"f.png\" is a picture's name"},
     };
     for (const auto& c : cases) {
         EXPECT_THAT(UsageMessage(c.args), HasSubstr(c.message)) << Line(c.args);
@@ -308,14 +322,19 @@ TEST(RenderOptionsTest, DrawingsTakeAStrokeWidthAndWhatToDoWithHiddenLines)
     EXPECT_EQ(ParseRenderOptions({"-o", "x.svg", "--stroke-width", "1e3"}).StrokeWidth, 1000.0);
 }
 
-TEST(RenderOptionsTest, OnlyTheFramesTheSweepWritesCollideWithTheSettingsFile)
+// Settings go under any name that is not a picture's, also one that looks
+// like a frame of the sweep or has no extension at all.
+TEST(RenderOptionsTest, SettingsTakeEveryNameButAPicturesOne)
 {
     for (const Args& args : {
-             Args{"--sweep", "a=0:1", "--frames", "12", "-o", "f-%03d.png", "--save-settings", "f-012.png"},
-             Args{"--sweep", "a=0:1", "-o", "f-%03d.png", "--save-settings", "f-5.png"},
-             Args{"--sweep", "a=0:1", "-o", "f-%d.png", "--save-settings", "f-05.png"},
+             Args{"--sweep", "a=0:1", "--frames", "12", "-o", "f-%03d.png", "--save-settings", "f-012.q3d"},
+             Args{"--sweep", "a=0:1", "-o", "f-%03d.png", "--save-settings", "f-5"},
              Args{"--sweep", "a=0:1", "-o", "-", "--save-settings", "f.q3d"},
-             Args{"-o", "a.bmp", "--save-settings", "b.bmp"},
+             Args{"-o", "a.bmp", "--save-settings", "b.Q3D"},
+             Args{"-o", "a.bmp", "--save-settings", "png"},
+             Args{"--save-settings", "knot.png.q3d"},
+             Args{"--save-settings", "knot.pngx"},
+             Args{"--save-settings", "dir.png/knot"},
          }) {
         EXPECT_NO_THROW(ParseRenderOptions(args)) << Line(args);
     }
