@@ -4,6 +4,7 @@
 BUILD ?= build
 INSTALL_BUILD ?= build-install
 SANITIZE_BUILD ?= build-sanitize
+RELEASE_BUILD ?= build-release
 FUZZ_BUILD ?= build-fuzz
 WEB_BUILD ?= build-web
 WEB_PORT ?= 8800
@@ -15,7 +16,7 @@ FUZZ_FLAGS ?= $(SANITIZERS) -fsanitize=fuzzer-no-link
 FUZZ_DIR = $(FUZZ_BUILD)/fuzz
 FUZZ_RUNS = $(FUZZ_BUILD)/runs
 
-.PHONY: all setup configure build run test test-sanitize bench render fuzz fuzz-build screenshot install deb package-check clean \
+.PHONY: all setup configure build run test test-release test-sanitize bench render fuzz fuzz-build screenshot install deb package-check clean \
   setup-web setup-web-test web web-page test-web bench-web
 PREFIX ?= /usr/local
 DEB_BUILD ?= build-deb
@@ -35,6 +36,11 @@ build: configure
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS)
+
+# Every test again in a Release build: optimised harder, without debug
+# information or assertions, as a distribution may build it.
+test-release:
+	@$(MAKE) --no-print-directory test BUILD=$(RELEASE_BUILD) CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)"
 
 # Every test again, built by clang with warnings as errors and with the address
 # and undefined-behaviour sanitizers; any report fails the test it comes from.
@@ -183,4 +189,4 @@ bench-web: setup-web-test
 	$(DEBIAN_PYTHON) tests/web/measure_speed.py --page $(WEB_PAGE) --bench $(BUILD)/bench/sinevane-bench
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(INSTALL_BUILD) $(FUZZ_BUILD) $(DEB_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(RELEASE_BUILD) $(SANITIZE_BUILD) $(INSTALL_BUILD) $(FUZZ_BUILD) $(DEB_BUILD) $(WEB_BUILD)
