@@ -38,9 +38,11 @@ test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS)
 
 # Every test again in a Release build: optimised harder, without debug
-# information or assertions, as a distribution may build it.
+# information or assertions, as a distribution may build it. The benchmarks,
+# which no test runs, are left out.
 test-release:
-	@$(MAKE) --no-print-directory test BUILD=$(RELEASE_BUILD) CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)"
+	@$(MAKE) --no-print-directory test BUILD=$(RELEASE_BUILD) \
+	  CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=Release -DSINEVANE_BENCHMARKS=OFF $(CMAKE_FLAGS)"
 
 # Every test again, built by clang with warnings as errors and with the address
 # and undefined-behaviour sanitizers; any report fails the test it comes from.
