@@ -303,7 +303,7 @@ TEST_F(AnimationTest, AfterAGifIsRefusedForItsRateAWebPTakesIt)
 // single value exactly where the command line does.
 TEST_F(AnimationTest, ThePanelAndTheCommandLineRefuseTheSameSweepsOfOneValue)
 {
-    const auto type = [this](ValueBox* box, const char* text) {
+    const auto type = [](ValueBox* box, const char* text) {
         QTest::keyClick(box, Qt::Key_F2);
         QLineEdit* editor = nullptr; // the one shown: a closed one waits for its deletion
         for (QLineEdit* e : box->findChildren<QLineEdit*>()) {
