@@ -14,6 +14,7 @@
 
 #include <utility>
 
+#include "app/animation_export.h"
 #include "app/animation_panel.h"
 #include "platform/application.h"
 #include "platform/device_scale.h"
@@ -239,17 +240,21 @@ void TForm1::OpenSettingsFile(const FileName& path, ForeignFile foreign)
 {
     StopPlayback();
     LetGoOfValueBoxes();
-    const SettingsRecord record = LoadSettingsFile(path.Bytes());
+    SettingsFileContent content = ReadSettingsFile(path.Bytes());
+    const SettingsRecord& record = content.Record;
     DrawingSettings loaded = Settings;
     if (!sinevane::ApplySettingsRecord(record, loaded)) {
         if (foreign == ForeignFile::Report) throw NotSettingsFileError(path.Bytes());
         return;
     }
     if (MakeSettingsRecord(loaded) != MakeSettingsRecord(Settings) && !KeepUnsavedWork()) return;
-    UserChange([this, &record] {
-        RecordBuffer = record;
+    UserChange([this, &content] {
+        RecordBuffer = content.Record;
+        extension_ = std::move(content.Extension);
         ApplySettingsRecord();
     });
+    // The record is loaded and painted; what could not be read is told after.
+    if (content.Warning) HandleError(QString::fromUtf8(*content.Warning));
 }
 
 void TForm1::ApplySettingsRecord()
@@ -267,8 +272,9 @@ bool TForm1::SaveSettings()
     const auto path = SaveDialog1.Execute();
     if (!path) return false;
     const SettingsRecord record = RecordBuffer;
-    const bool saved = RunSave(*path, [record, bytes = path->Bytes()](const std::atomic<bool>&) {
-        SaveSettingsFile(bytes, record);
+    const SettingsExtension extension = extension_;
+    const bool saved = RunSave(*path, [record, extension, bytes = path->Bytes()](const std::atomic<bool>&) {
+        SaveSettingsFile(bytes, record, extension);
         return true;
     });
     if (saved) savedRecord_ = record;
@@ -288,10 +294,57 @@ bool TForm1::KeepUnsavedWork()
     return false;
 }
 
-// A failed save is shown, and the window stays. Closed while a save runs,
-// the window closes once the file is saved: what the user asked to save is
-// not given up.
+bool TForm1::Exporting() const
+{
+    return (imageSave_ && saves_.Running()) || (animation_ && animation_->RunningExport());
+}
+
+// An export in hand is given up only when the user says so, and the window
+// goes once it has ended.
 void TForm1::closeEvent(QCloseEvent* event)
+{
+    if (Exporting()) {
+        // Already asked, and stopping; or the user keeps the export.
+        if (closeWhenSaved_ || quitWhenStopped_ ||
+            !AskToStop(this, QStringLiteral("Stop the export and quit?"), QStringLiteral("Stop and quit"))) {
+            event->ignore();
+            return;
+        }
+        // What ended while the question was open needs no waiting.
+        bool waiting = false;
+        if (imageSave_ && saves_.Running()) {
+            closeWhenSaved_ = true; // RunSave closes once the stopped save has ended
+            saves_.Cancel();
+            waiting = true;
+        }
+        if (animation_ && animation_->RunningExport()) {
+            quitWhenStopped_ = true;
+            animation_->CancelExport();
+            QTimer::singleShot(QuitPollMs, this, &TForm1::QuitOnceStopped);
+            waiting = true;
+        }
+        if (waiting) {
+            event->ignore();
+            return;
+        }
+    }
+    CloseUnlessSaving(event);
+}
+
+void TForm1::QuitOnceStopped()
+{
+    if (animation_ && animation_->RunningExport()) {
+        QTimer::singleShot(QuitPollMs, this, &TForm1::QuitOnceStopped);
+        return;
+    }
+    quitWhenStopped_ = false;
+    close();
+}
+
+// A failed save is shown, and the window stays. Closed while a settings save
+// runs, the window closes once the file is saved: what the user asked to save
+// is not given up.
+void TForm1::CloseUnlessSaving(QCloseEvent* event)
 {
     if (saves_.Running()) {
         closeWhenSaved_ = true;

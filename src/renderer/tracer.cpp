@@ -54,12 +54,12 @@ struct Stamper {
     }
 
     // Scaled up, the stamps between sub-steps k - 1 and k (see BetweenSubSteps).
-    void Between(const SubStepLine& line, int16_t c0, int16_t r0, int16_t d0, int16_t c, int16_t r, int16_t d)
+    void Between(const SubStepLine& line, const SamplePosition& previous, const SamplePosition& next)
     {
         if constexpr (Scaled) {
-            BetweenSubSteps(Scale, line, c0, r0, d0, c, r, d, [this](int x, int y, int16_t z) { OnSurface(x, y, z); });
+            BetweenSubSteps(Scale, line, previous, next, [this](int x, int y, int16_t z) { OnSurface(x, y, z); });
         } else {
-            (void)line, (void)c0, (void)r0, (void)d0, (void)c, (void)r, (void)d;
+            (void)line, (void)previous, (void)next;
         }
     }
 
@@ -81,7 +81,7 @@ void Renderer::SetAngles(float a, float b, float c, float d)
     angles_ = RadiansPerSample(a, b, c, d);
 }
 
-void Renderer::DrawFigure(uint8_t figureType)
+void Renderer::DrawFigure(uint8_t figureType, const std::atomic<bool>* stop)
 {
     ClearFigure();
     if (gridFlag_) DrawGrid();
@@ -95,22 +95,24 @@ void Renderer::DrawFigure(uint8_t figureType)
     if (Side() == SurfaceSize) {
         if (!t.Stamps) t.Stamps = std::make_unique<StampRecord>();
         t.Stamps->Forget();
-        Trace<StampRecord, false>(t.Stamps.get());
+        Trace<StampRecord, false>(t.Stamps.get(), stop);
     } else {
         if (!t.ScaledStamps) t.ScaledStamps = std::make_unique<ScaledStampRecord>();
         t.ScaledStamps->Forget();
-        Trace<ScaledStampRecord, true>(t.ScaledStamps.get());
+        Trace<ScaledStampRecord, true>(t.ScaledStamps.get(), stop);
     }
 }
 
 template <class Record, bool Scaled>
-void Renderer::Trace(Record* record)
+void Renderer::Trace(Record* record, const std::atomic<bool>* stop)
 {
     TraceScratch& t = *scratch_;
     Stamper<Record, Scaled> stamp{*planes_, depthBuffer_.data(), figureBitmap_.Stored(), scale_, *drawn_, record};
     const SamplePosition* p = t.Samples.data();
     stamp(p[0].Column, p[0].Row, p[0].Depth);
     for (uint32_t i = 1; i < t.Samples.size(); ++i) {
+        // One sample's stamps take milliseconds even on the largest surface.
+        if (stop && stop->load(std::memory_order_relaxed)) throw RenderStopped();
         const SamplePosition& from = p[i - 1];
         const SamplePosition& to = p[i];
         if (!smoothFlag_) {
@@ -119,32 +121,32 @@ void Renderer::Trace(Record* record)
             if (i + 1 < t.Samples.size()) stamp.Prefetch(p[i + 1].Column, p[i + 1].Row);
             stamp(to.Column, to.Row, to.Depth);
         } else if ((to.Column != from.Column || to.Row != from.Row) &&
-                   t.Segments.Seen(from.Column, from.Row, from.Depth, to.Column, to.Row, to.Depth)) {
+                   t.Segments.Seen(from, to)) {
             // The same stamps again: counted, not made. Scaled, the count is
             // that of the 800 figure.
             const auto n = uint64_t(std::max(std::abs(to.Column - from.Column), std::abs(to.Row - from.Row)));
             stamp.Made += n;
             stamp.Skipped += n;
         } else {
-            SubSteps(from.Column, from.Row, from.Depth, to.Column, to.Row, to.Depth, stamp);
+            SubSteps(from, to, stamp);
         }
     }
     stampsMade_ += stamp.Made;
     stampsSkipped_ += stamp.Skipped;
 }
 
-void Renderer::ConnectSamples(int16_t c0, int16_t r0, int16_t d0, int16_t c, int16_t r, int16_t d)
+void Renderer::ConnectSamples(const SamplePosition& from, const SamplePosition& to)
 {
     coverage_.First = -1;
     if (Side() == SurfaceSize) {
         Stamper<StampRecord, false> stamp{*planes_, depthBuffer_.data(), figureBitmap_.Stored(), scale_, *drawn_,
                                           nullptr};
-        SubSteps(c0, r0, d0, c, r, d, stamp);
+        SubSteps(from, to, stamp);
         stampsMade_ += stamp.Made;
     } else {
         Stamper<StampRecord, true> stamp{*planes_, depthBuffer_.data(), figureBitmap_.Stored(), scale_, *drawn_,
                                          nullptr};
-        SubSteps(c0, r0, d0, c, r, d, stamp);
+        SubSteps(from, to, stamp);
         stampsMade_ += stamp.Made;
     }
 }

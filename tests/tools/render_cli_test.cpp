@@ -559,6 +559,34 @@ TEST_F(RenderToolTest, InterruptedDuringTheLastFrameWritesNoAnimationAndNoImage)
     }
 }
 
+// One picture of a figure that takes minutes to draw at this size: a signal
+// stops the drawing itself, not only what follows it. The old file stays.
+TEST_F(RenderToolTest, ASignalStopsASingleLargeRenderAtOnce)
+{
+    using namespace std::chrono;
+    const Args dense = {"--random", "--seed", "1", "--figure", "1", "--a", "179.31", "--b", "89.17", "--c", "91.13",
+                        "--d", "0.37", "--steps", "65535", "--smooth", "--size", "3200", "-o", In("x.png")};
+    const std::string old = "the old picture";
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        std::ofstream(dir_ / "x.png", std::ios::binary) << old;
+        TestProcess run(SINEVANE_RENDER, dense);
+        EXPECT_THAT(run.ReadLine(), HasSubstr("--figure")); // the handlers are in place by now
+        std::this_thread::sleep_for(milliseconds(500));      // well into the drawing
+        const auto sent = steady_clock::now();
+        run.Signal(signal);
+        const ProcessResult r = run.Finish();
+        const auto took = steady_clock::now() - sent;
+        EXPECT_EQ(r.Signal, signal) << "ends as interrupted: 128 + the signal in a shell";
+        EXPECT_EQ(r.Err, "");
+        // Generous for a loaded machine and a sanitized build; the whole
+        // drawing takes minutes.
+        EXPECT_LT(took, seconds(10)) << duration<double>(took).count() << " s";
+        EXPECT_EQ(Names(dir_), std::vector<std::string>{"x.png"}) << "no temporary file";
+        EXPECT_EQ(ReadText(dir_ / "x.png"), old);
+    }
+}
+
 // Whether the process catches the signal, from its status.
 bool Catches(long pid, int signal)
 {
@@ -739,6 +767,36 @@ TEST_F(RenderToolTest, SettingsFileIsReadOverriddenAndWritten)
                        "--save-settings", In("first.q3d")}).Code, 0);
     s.Coefficients[2] = -4;
     EXPECT_EQ(LoadSettingsFile(In("first.q3d")), MakeSettingsRecord(s));
+}
+
+// The block after the record rides from --settings to --save-settings, values
+// of settings this program does not know included; a damaged one is a warning.
+TEST_F(RenderToolTest, SettingsFileExtensionIsKeptAndADamagedOneIsAWarning)
+{
+    const fs::path in = dir_ / "in.q3d", out = dir_ / "out.q3d";
+    DrawingSettings s;
+    s.Coefficients = {3, 5, 7, 11};
+    SettingsExtension extension;
+    extension.SetText(0xABCD, "from a newer program");
+    extension.SetInt(2, -7);
+    SaveSettingsFile(in.string(), s, extension);
+
+    const ProcessResult kept = RunTool({"--settings", in.string(), "--b", "6", "--save-settings", out.string()});
+    EXPECT_EQ(kept.Code, 0);
+    EXPECT_EQ(kept.Err, "");
+    s.Coefficients[1] = 6;
+    const SettingsFileContent read = ReadSettingsFile(out.string());
+    EXPECT_EQ(read.Record, MakeSettingsRecord(s));
+    EXPECT_EQ(read.Extension, extension);
+
+    std::string cut = ReadText(in);
+    cut.pop_back();
+    std::ofstream(in, std::ios::binary | std::ios::trunc) << cut;
+    const ProcessResult damaged = RunTool({"--settings", in.string(), "--save-settings", out.string()});
+    EXPECT_EQ(damaged.Code, 0) << "the record still loads";
+    EXPECT_THAT(damaged.Err, StartsWith("sinevane-render: warning: \"" + in.string() +
+                                        "\": the extra settings after its first 64 bytes are not used: "));
+    EXPECT_EQ(ReadText(out), ReadText(in).substr(0, 64)) << "the record alone is saved";
 }
 
 TEST_F(RenderToolTest, WrongSignatureIsAnError)
