@@ -164,7 +164,7 @@ int main(int argc, char** argv)
         }
         if (options.Kind == OutputKind::Image && IsMesh(FormatInfo(options.Format))) {
             try {
-                if (!SaveFigureMesh(settings, options.Output, options.MeshSize, &Control.Stop)) return EndInterrupted();
+                if (!SaveFigureMesh(settings, options.Output, options.MeshSize, &Control.Stop, options.MeshBase)) return EndInterrupted();
             } catch (const SinglePointError& e) {
                 SayError(e.what()); // nothing is written
                 return 1;
