@@ -80,11 +80,11 @@ public:
     ProgressLine(bool shown, int frames) : shown_(shown), frames_(frames) {}
     ~ProgressLine() { Clear(); }
 
-    void Show(int done)
+    void Show(const JobControl& control)
     {
         if (!shown_) return;
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-        Put(ProgressText(done, frames_, seconds));
+        Put(ProgressText(control, frames_, seconds));
     }
 
     void Clear()
@@ -156,18 +156,16 @@ int main(int argc, char** argv)
             }
         } else if (options.Kind != OutputKind::None) {
             const RenderJob job = MakeRenderJob(options, settings);
-            try {
-                CheckDrawable(job);
-            } catch (const UsageError& e) {
-                SayError(std::string(e.what()) + "\n" + RenderHelpHint);
-                return 2;
-            }
             ProgressLine progress(job.Sweep && ::isatty(STDERR_FILENO), job.Frames);
             try {
-                if (RunRenderJob(job, Control, [&] { progress.Show(Control.FramesDone); }) == JobResult::Stopped) {
+                if (RunRenderJob(job, Control, [&] { progress.Show(Control); }) == JobResult::Stopped) {
                     progress.Clear();
                     return EndInterrupted();
                 }
+            } catch (const SinglePointError& e) {
+                progress.Clear();
+                SayError(std::string(e.what()) + "\n" + RenderHelpHint); // a usage error: nothing is written
+                return 2;
             } catch (...) {
                 progress.Clear();
                 throw;

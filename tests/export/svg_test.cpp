@@ -397,12 +397,13 @@ TEST_F(SaveSvgTest, ASinglePointIsRefusedAndTheOldFileKept)
     std::ofstream(Path("old.svg")) << "old";
     Renderer renderer(800);
     DrawingSettings s;
-    EXPECT_THAT([&] { SaveSvg(renderer, s, {}, Path("old.svg")); }, ThrowsFileError("the figure is a single point"));
+    EXPECT_THAT([&] { SaveSvg(s, {}, 800, Path("old.svg"), nullptr, &renderer); },
+                ThrowsFileError("the figure is a single point"));
     std::ifstream in(Path("old.svg"));
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
 
     s.Coefficients = {3, 5, 7, 0};
-    EXPECT_TRUE(SaveSvg(renderer, s, {}, Path("old.svg")));
+    EXPECT_TRUE(SaveSvg(s, {}, 800, Path("old.svg"), nullptr, &renderer));
     std::ifstream written(Path("old.svg"));
     EXPECT_THAT(std::string(std::istreambuf_iterator<char>(written), {}), HasSubstr("</svg>"));
 }
