@@ -233,17 +233,21 @@ void TForm1::OpenSettingsFile(const FileName& path, ForeignFile foreign)
 {
     StopPlayback();
     LetGoOfValueBoxes();
-    const SettingsRecord record = LoadSettingsFile(path.Bytes());
+    SettingsFileContent content = ReadSettingsFile(path.Bytes());
+    const SettingsRecord& record = content.Record;
     DrawingSettings loaded = Settings;
     if (!sinevane::ApplySettingsRecord(record, loaded)) {
         if (foreign == ForeignFile::Report) throw NotSettingsFileError(path.Bytes());
         return;
     }
     if (MakeSettingsRecord(loaded) != MakeSettingsRecord(Settings) && !KeepUnsavedWork()) return;
-    UserChange([this, &record] {
-        RecordBuffer = record;
+    UserChange([this, &content] {
+        RecordBuffer = content.Record;
+        extension_ = std::move(content.Extension);
         ApplySettingsRecord();
     });
+    // The record is loaded and painted; what could not be read is told after.
+    if (content.Warning) HandleError(QString::fromUtf8(*content.Warning));
 }
 
 void TForm1::ApplySettingsRecord()
@@ -261,8 +265,9 @@ bool TForm1::SaveSettings()
     const auto path = SaveDialog1.Execute();
     if (!path) return false;
     const SettingsRecord record = RecordBuffer;
-    const bool saved = RunSave(*path, [record, bytes = path->Bytes()](const std::atomic<bool>&) {
-        SaveSettingsFile(bytes, record);
+    const SettingsExtension extension = extension_;
+    const bool saved = RunSave(*path, [record, extension, bytes = path->Bytes()](const std::atomic<bool>&) {
+        SaveSettingsFile(bytes, record, extension);
         return true;
     });
     if (saved) savedRecord_ = record;

@@ -166,6 +166,9 @@ private:
 
     Renderer& renderer_;
     SettingsRecord savedRecord_; // what the last save wrote or the last load read, as applied
+    // The extension block of the file loaded last, written back by every save
+    // until another file is loaded: a newer program's settings survive.
+    SettingsExtension extension_;
     // What the surface shows: the settings of the last paint command, none
     // once cleared. An image of another size is drawn again from them.
     std::optional<DrawingSettings> painted_;

@@ -66,23 +66,23 @@ void VisitSegment(const SurfaceScale& scale, const SamplePosition& from, const S
     struct Unscaled {
         Visit& Out;
         void operator()(int16_t x, int16_t y, int16_t z) { Out(int(x), int(y), z); }
-        void Between(const SubStepLine&, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t) {}
+        void Between(const SubStepLine&, const SamplePosition&, const SamplePosition&) {}
     };
     struct Scaled {
         const SurfaceScale& Scale;
         Visit& Out;
         void operator()(int16_t x, int16_t y, int16_t z) { Out(Scale.Position(x), Scale.Position(y), Scale.Depth(z)); }
-        void Between(const SubStepLine& line, int16_t c0, int16_t r0, int16_t d0, int16_t c, int16_t r, int16_t d)
+        void Between(const SubStepLine& line, const SamplePosition& previous, const SamplePosition& next)
         {
-            BetweenSubSteps(Scale, line, c0, r0, d0, c, r, d, Out);
+            BetweenSubSteps(Scale, line, previous, next, Out);
         }
     };
     if (scale.Side == SurfaceSize) {
         Unscaled walker{visit};
-        SubSteps(from.Column, from.Row, from.Depth, to.Column, to.Row, to.Depth, walker);
+        SubSteps(from, to, walker);
     } else {
         Scaled walker{scale, visit};
-        SubSteps(from.Column, from.Row, from.Depth, to.Column, to.Row, to.Depth, walker);
+        SubSteps(from, to, walker);
     }
 }
 
