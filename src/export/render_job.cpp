@@ -133,16 +133,25 @@ private:
     {
         std::unique_lock lock(mutex_);
         while (checking_) {
-            if (control_.Stop || nextCheck_ >= job_.Frames || (singlePoint_ && nextCheck_ > *singlePoint_)) break;
+            if (control_.Stop || failure_ || nextCheck_ >= job_.Frames || (singlePoint_ && nextCheck_ > *singlePoint_)) {
+                break;
+            }
             const int frame = nextCheck_++;
             ++inCheck_;
             lock.unlock();
-            const DrawingSettings s = job_.Frame(frame);
-            const auto& k = s.Coefficients;
-            const bool single = SinglePoint(s.FigureType, RadiansPerSample(k[0], k[1], k[2], k[3]), s.StepCount);
+            bool single = false;
+            std::optional<std::string> failed;
+            try {
+                const DrawingSettings s = job_.Frame(frame);
+                const auto& k = s.Coefficients;
+                single = SinglePoint(s.FigureType, RadiansPerSample(k[0], k[1], k[2], k[3]), s.StepCount);
+            } catch (const std::exception& e) {
+                failed = e.what();
+            }
             ++control_.FramesChecked;
             lock.lock();
             --inCheck_;
+            if (failed) FailLocked(frame, *failed);
             if (single && (!singlePoint_ || frame < *singlePoint_)) singlePoint_ = frame;
         }
         if (checking_ && inCheck_ == 0) {

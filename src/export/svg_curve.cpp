@@ -215,11 +215,12 @@ bool WalkRuns(const TracedFigure& figure, const Renderer* depths, RunSink& out, 
         return Stamp{scale.Position(p.Column), scale.Position(p.Row), scale.Depth(p.Depth)};
     };
 
-    // Keeping every part, only the samples and where a segment is not drawn
-    // decide the runs: a drawn segment's stamps between its samples lie on
-    // pixels of their own and end no run, and one not drawn leaves at least
-    // one pixel between them, where no two stamps of the 800 figure fall on
-    // one pixel. Scaled down they may, and the stamps are walked.
+    // Keeping every part, the samples alone decide the runs, with a gap for
+    // each segment that is not drawn: a drawn segment's stamps between its
+    // samples end no run, and on a surface of 800 or more, stamps of
+    // different places never share a pixel, so a segment that is not drawn
+    // always leaves a pixel of its own between its ends. Scaled down they
+    // may share one, and every stamp is walked.
     const bool everyStamp = depths || scale.Factor < 1;
     walk.Add(stampOf(samples[0]), AtSample | Drawn);
     for (std::size_t i = 1; i < samples.size(); ++i) {
