@@ -49,8 +49,9 @@ constexpr std::size_t ThreadBytesFixed = std::size_t(2) << 20;
 constexpr std::size_t MemoryBudget = std::size_t(72) << 20;
 // An SVG drawing's thread holds a renderer for the depths, when hidden lines
 // are removed, and no picture: the walk along the curve holds a pen's width
-// of it at a time.
-constexpr std::size_t DrawingBytesPerPixel = 7;
+// of it at a time. As measured at 800, where the renderer also records its
+// stamps a byte a pixel: 9 bytes a pixel.
+constexpr std::size_t DrawingBytesPerPixel = 9;
 
 bool WritesDrawings(const RenderJob& job)
 {
