@@ -56,6 +56,8 @@ public:
     void RepeatHeldField();
     void UseThisFrame();
     void Export();
+    // As the panel's Cancel: the running export stops.
+    void CancelExport();
     void CopyCommandLine();
     // The job an export to `path` runs, and the copied line describes.
     RenderJob ExportJob(const std::string& path) const;

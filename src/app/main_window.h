@@ -163,6 +163,11 @@ private:
     // Runs a save of `path` off the GUI thread and waits for it, serving the
     // window's events; throws what the save threw. False when it was cancelled.
     bool RunSave(const FileName& path, BackgroundJob::Work work);
+    // An image save or the panel's export is running.
+    bool Exporting() const;
+    void CloseUnlessSaving(QCloseEvent* event);
+    // Closes the window once the panel's stopped export has ended.
+    void QuitOnceStopped();
 
     Renderer& renderer_;
     SettingsRecord savedRecord_; // what the last save wrote or the last load read, as applied
@@ -175,6 +180,9 @@ private:
     AnimationPanel* animation_ = nullptr;
     BackgroundJob saves_{this};
     bool closeWhenSaved_ = false; // the window was closed while a save ran
+    bool imageSave_ = false;      // the save running is an image's
+    bool quitWhenStopped_ = false;
+    static constexpr int QuitPollMs = 50;
 };
 
 } // namespace sinevane

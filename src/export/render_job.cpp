@@ -68,6 +68,7 @@ public:
     JobRun(const RenderJob& job, JobControl& control)
         : job_(job), control_(control), workers_(RenderThreads(job)),
           inOrder_(job.Output == OutputKind::Stream || job.Output == OutputKind::Animation),
+          wholeOrNothing_(job.Output == OutputKind::Image || job.Output == OutputKind::Animation),
           checking_(WritesDrawings(job))
     {
         control_.FramesChecked = 0;
@@ -202,7 +203,9 @@ private:
                     continue;
                 }
                 if (!renderer) renderer = MakeRenderer(job_.Size); // failing, it fails this frame
-                RenderFigure(*renderer, job_.Frame(*frame));
+                // A single image or an animation writes nothing once stopped:
+                // its frames in hand stop too.
+                RenderFigure(*renderer, job_.Frame(*frame), wholeOrNothing_ ? &control_.Stop : nullptr);
                 const ImageView view = SurfaceView(*renderer, job_.Background);
                 switch (job_.Output) {
                 case OutputKind::Image:
@@ -224,6 +227,8 @@ private:
                 case OutputKind::None:
                     break;
                 }
+            } catch (const RenderStopped&) {
+                // Claim sees the stop: nothing more to do.
             } catch (const std::exception& e) {
                 Fail(*frame, e.what());
             }
@@ -290,6 +295,7 @@ private:
     JobControl& control_;
     const int workers_;
     const bool inOrder_;
+    const bool wholeOrNothing_;
     std::unique_ptr<AnimationWriter> animation_;
 
     std::mutex mutex_;

@@ -168,16 +168,20 @@ bool SaveSvg(const DrawingSettings& settings, const SvgOptions& options, int sid
         sampled.emplace(settings, side);
     } else {
         if (!renderer || renderer->Side() != side) renderer = (own = MakeRenderer(side)).get();
-        RenderFigure(*renderer, settings);
+        try {
+            RenderFigure(*renderer, settings, stop);
+        } catch (const RenderStopped&) {
+            return false;
+        }
     }
     if (SinglePoint(settings.FigureType, angles, settings.StepCount)) {
         throw FileError("Cannot save " + Quoted(path) + ": " + SinglePointReason);
     }
-    FileSink file(path);
     const TracedFigure figure = sampled ? sampled->Traced() : TracedBy(*renderer, settings.FigureType, settings.Smooth);
-    if (!Write(figure, sampled ? nullptr : renderer, settings, options, file, stop) || (stop && *stop)) return false;
-    file.Commit();
-    return true;
+    // A walk the stop ended leaves the file unfinished, and so no file.
+    return WriteWhole(path, stop, [&](FileSink& file) {
+        Write(figure, sampled ? nullptr : renderer, settings, options, file, stop);
+    });
 }
 
 } // namespace sinevane
