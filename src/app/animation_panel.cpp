@@ -520,7 +520,8 @@ void AnimationPanel::ShowProgress()
     if (!export_ || export_->Cancelled()) return;
     const int done = export_->FramesDone();
     Progress->setValue(done);
-    ProgressLabel->setText(QString::fromStdString(ProgressText(export_->Control(), export_->Job().Frames, export_->Seconds())));
+    ProgressLabel->setText(
+        QString::fromStdString(ProgressText(export_->Control(), export_->Job().Frames, export_->Seconds())));
 }
 
 // A failure is shown as the file layer says it; the files already finished stay.
