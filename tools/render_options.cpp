@@ -64,8 +64,14 @@ std::string RenderHelpText()
            "\n"
            "Meshes for 3-D printing:\n"
            "  -o FILE                a name ending in .stl (binary STL) or .obj (Wavefront OBJ): the figure as\n"
-           "                         a closed tube of the pen's width, in millimetres, with the figure's -y up\n"
+           "                         a closed tube of the pen's width, in millimetres, with the figure's -y up:\n"
+           "                         Z in an .stl, which a slicer stands on its base; Y in an .obj, as 3-D\n"
+           "                         programs read it, which a slicer, taking Z as up, lays on its back, the\n"
+           "                         figure's front facing up and its top to the back of the bed\n"
            "  --mesh-size MM         the tube's largest extent in millimetres, 10..1000 (default 100)\n"
+           "  --mesh-base KIND       flat (default): the tube cut level a little above its lowest point and\n"
+           "                         closed there, so that it stands on a flat patch; none: the round tube,\n"
+           "                         which touches the bed at a point\n"
            "\n"
            "Exit status:\n"
            "  0  success\n"
@@ -161,11 +167,12 @@ void ClassifyOutput(RenderOptions& o)
 }
 
 // A mesh is one figure in millimetres: no frames, no pixels.
-void CheckMeshOutput(const RenderOptions& o, bool sizeGiven, bool meshSizeGiven)
+// `meshOption`: an option of meshes alone that the line gives, or null.
+void CheckMeshOutput(const RenderOptions& o, bool sizeGiven, const char* meshOption)
 {
     const bool mesh = o.Kind != OutputKind::None && o.Kind != OutputKind::Stream && IsMesh(FormatInfo(o.Format));
     if (!mesh) {
-        if (meshSizeGiven) throw UsageError("--mesh-size needs -o with a " + ExtensionList(IsMesh) + " file");
+        if (meshOption) throw UsageError(std::string(meshOption) + " needs -o with a " + ExtensionList(IsMesh) + " file");
         return;
     }
     if (sizeGiven) {
@@ -238,7 +245,7 @@ struct RenderCommandLine::Grammar {
         Steps{"--steps"}, Pen{"--pen"}, Color{"--color"}, Sweep{"--sweep"}, Frames{"--frames"}, Fps{"--fps"},
         Jobs{"-j,--jobs"}, Seed{"--seed"}, Size{"--size"}, BackgroundKind{"--background"},
         StrokeWidth{"--stroke-width"}, Hidden{"--hidden"};
-    Value MeshSize{"--mesh-size"};
+    Value MeshSize{"--mesh-size"}, MeshBaseKind{"--mesh-base"};
     std::array<Value, 4> Coefficients{Value{"--a"}, Value{"--b"}, Value{"--c"}, Value{"--d"}};
     CLI::Option *Smooth, *NoSmooth, *Grid, *NoGrid, *Help, *Version, *Random;
 
@@ -246,7 +253,7 @@ struct RenderCommandLine::Grammar {
     {
         return {&Output, &SettingsFile, &SaveSettings, &Figure, &Steps, &Pen, &Color, &Sweep, &Frames, &Fps,
                 &Jobs, &Seed, &Size, &BackgroundKind, &Coefficients[0], &Coefficients[1], &Coefficients[2],
-                &Coefficients[3], &StrokeWidth, &Hidden, &MeshSize};
+                &Coefficients[3], &StrokeWidth, &Hidden, &MeshSize, &MeshBaseKind};
     }
 
     Grammar()
@@ -320,12 +327,17 @@ struct RenderCommandLine::Grammar {
         if (StrokeWidth.Given()) o.StrokeWidth = ParseStrokeWidth(StrokeWidth.Text);
         if (Hidden.Given()) o.Hidden = ParseHidden(Hidden.Text);
         if (MeshSize.Given()) o.MeshSize = ParseMeshSize(MeshSize.Text);
+        if (MeshBaseKind.Given()) o.MeshBase = ParseMeshBase(MeshBaseKind.Text);
         CheckTogether(o);
         CheckDrawing(o);
         return o;
     }
 
-    void CheckMesh(const RenderOptions& o) const { CheckMeshOutput(o, Size.Given(), MeshSize.Given()); }
+    void CheckMesh(const RenderOptions& o) const
+    {
+        const char* meshOption = MeshSize.Given() ? "--mesh-size" : MeshBaseKind.Given() ? "--mesh-base" : nullptr;
+        CheckMeshOutput(o, Size.Given(), meshOption);
+    }
 
     // What the options mean together.
     void CheckTogether(RenderOptions& o) const

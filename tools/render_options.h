@@ -35,6 +35,7 @@ struct RenderOptions {
     std::optional<double> StrokeWidth;
     HiddenLines Hidden = HiddenLines::Remove;
     double MeshSize = DefaultMeshSize;      // millimetres, for a .stl or .obj
+    sinevane::MeshBase MeshBase = sinevane::MeshBase::Flat;
     std::string SettingsFile; // start from this settings file
     std::string SaveSettings; // write the effective settings here
     std::optional<uint8_t> Figure;
