@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "core/command_line.h"
+#include "export/settings_name.h"
 #include "tools/option_values.h"
 
 namespace sinevane {
@@ -75,7 +76,8 @@ std::string RenderHelpText()
            "\n"
            "Exit status:\n"
            "  0  success\n"
-           "  1  a render or file error\n"
+           "  1  a render or file error, or a figure the format cannot draw (a single point\n"
+           "     as .svg, .stl or .obj)\n"
            "  2  bad arguments\n"
            "\n" +
            BugReportLine();
@@ -365,6 +367,9 @@ struct RenderCommandLine::Grammar {
         if (SettingsOverPicture(o)) {
             throw UsageError("-o and --save-settings name the same file " + Quoted(o.SaveSettings) +
                              "; the settings would replace the picture");
+        }
+        if (const auto refusal = SettingsNameRefusal(o.SaveSettings); refusal && !o.SaveSettings.empty()) {
+            throw UsageError("--save-settings takes a settings file; " + *refusal);
         }
     }
 

@@ -166,8 +166,8 @@ int main(int argc, char** argv)
             try {
                 if (!SaveFigureMesh(settings, options.Output, options.MeshSize, &Control.Stop, options.MeshBase)) return EndInterrupted();
             } catch (const SinglePointError& e) {
-                SayError(std::string(e.what()) + "\n" + RenderHelpHint); // a usage error: nothing is written
-                return 2;
+                SayError(e.what()); // nothing is written
+                return 1;
             }
         } else if (options.Kind != OutputKind::None) {
             const RenderJob job = MakeRenderJob(options, settings);
@@ -178,9 +178,10 @@ int main(int argc, char** argv)
                     return EndInterrupted();
                 }
             } catch (const SinglePointError& e) {
+                // Every argument is good; the figure is what this format cannot draw.
                 progress.Clear();
-                SayError(std::string(e.what()) + "\n" + RenderHelpHint); // a usage error: nothing is written
-                return 2;
+                SayError(e.what()); // nothing is written
+                return 1;
             } catch (...) {
                 progress.Clear();
                 throw;

@@ -34,7 +34,17 @@ SweepRange ParseSweep(const std::string& text, const std::string& option)
         }
         *target = *v;
     }
+    if (SweepsOneValue(sweep)) {
+        throw UsageError(option + " " + name + "=FROM:TO takes two different values, not " + Quoted(text) +
+                         ": from and to are the same");
+    }
     return sweep;
+}
+
+bool SweepsOneValue(const SweepRange& sweep)
+{
+    if (sweep.Setting == SweptSetting::Steps) return std::round(sweep.From) == std::round(sweep.To);
+    return float(sweep.From) == float(sweep.To);
 }
 
 double SweepValue(const SweepRange& sweep, int frame, int frames)

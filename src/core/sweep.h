@@ -35,9 +35,14 @@ constexpr int MaxGifFps = 50;
 constexpr double MaxSweptSteps = 65535;
 
 // NAME=FROM:TO with NAME one of SweepNames: coefficients that stay finite
-// once rounded, sample counts within 0..MaxSweptSteps. Throws UsageError
-// naming `option`.
+// once rounded, sample counts within 0..MaxSweptSteps, and two values that
+// differ (see SweepsOneValue). Throws UsageError naming `option`.
 SweepRange ParseSweep(const std::string& text, const std::string& option = "--sweep");
+
+// Whether every frame has the same value: from and to are the same once
+// rounded as the setting is (to single precision, or to a whole number of
+// samples). Such a sweep varies nothing, and no front end takes it.
+bool SweepsOneValue(const SweepRange& sweep);
 
 // Frame k of n: from + (to - from) * k / (n - 1), in double.
 double SweepValue(const SweepRange& sweep, int frame, int frames);
