@@ -29,8 +29,10 @@ bool SaveDrawing(const std::optional<DrawingSettings>& painted, int size, Backgr
     const DrawingSettings& figure = PaintedFigure(painted, path);
     SvgOptions options;
     options.Backdrop = background;
-    const std::unique_ptr<Renderer> renderer = MakeRenderer(size, DefaultJobs());
-    return SaveSvg(*renderer, figure, options, path, stop);
+    // Hidden lines are found in a picture's depths, drawn on every core.
+    const std::unique_ptr<Renderer> renderer =
+        options.Hidden == HiddenLines::Remove ? MakeRenderer(size, DefaultJobs()) : nullptr;
+    return SaveSvg(figure, options, size, path, stop, renderer.get());
 }
 
 } // namespace sinevane
