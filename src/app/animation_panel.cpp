@@ -37,11 +37,6 @@ using namespace std::chrono_literals;
 const QColor& FrameValueColor() { return colors::Blue; }
 
 constexpr int StartSteps = 20; // "to" starts this many steps above "from"
-// A held box repeats as the window's boxes do: after 500 ms, then 50 ms
-// sooner each time down to every 300 ms.
-constexpr int FirstRepeat = 500;
-constexpr int FastestRepeat = 300;
-constexpr int RepeatQuickening = 50;
 constexpr auto TickTolerance = 1ms; // a tick this early still shows its frame
 constexpr const char* DefaultExportName = "animation.webp";
 // The export's render threads yield to the window's own.
@@ -106,7 +101,7 @@ AnimationPanel::AnimationPanel(TForm1& form)
     };
 
     Value = new QComboBox(this);
-    for (const char* name : SweepNames) Value->addItem(QString::fromLatin1(name));
+    for (const SettingRow* swept : SweepableRows()) Value->addItem(QString::fromStdString(swept->Name));
     addRow("value", Value);
 
     for (ValueBox** box : {&From, &To}) {
@@ -122,7 +117,7 @@ AnimationPanel::AnimationPanel(TForm1& form)
             held_ = value;
             heldUp_ = button == Qt::LeftButton;
             StepField(*value, heldUp_);
-            HoldTimer->start(FirstRepeat);
+            HoldTimer->start(FirstRepeatMs); // the beat of the window's own boxes
         };
         (*box)->OnMouseUp = [this](Qt::MouseButton, QPoint) { held_ = nullptr; };
         (*box)->OnEditStart = [value] { return QString::fromStdString(RealText(*value)); };
@@ -220,13 +215,19 @@ AnimationPanel::AnimationPanel(TForm1& form)
 
 AnimationPanel::~AnimationPanel() = default;
 
-SweptSetting AnimationPanel::Swept() const { return SweptSetting(Value->currentIndex()); }
+SweptSetting AnimationPanel::Swept() const
+{
+    const std::vector<const SettingRow*> rows = SweepableRows();
+    return rows[std::size_t(std::clamp(Value->currentIndex(), 0, int(rows.size()) - 1))]->Id;
+}
+
+bool AnimationPanel::SweepsWholeNumbers() const { return Row(Swept()).Kind != SettingKind::Real; }
 
 void AnimationPanel::ResetRange()
 {
     const uint8_t index = SweptValueIndex(Swept());
-    if (Swept() == SweptSetting::Steps) {
-        from_ = form_.Settings.StepCount;
+    if (SweepsWholeNumbers()) {
+        from_ = Row(Swept()).Get(form_.Settings);
         to_ = from_ + StartSteps * StepCountStep;
     } else {
         DrawingSettings s = form_.Settings;
@@ -244,7 +245,7 @@ void AnimationPanel::ResetRange()
 
 void AnimationPanel::StepField(double& value, bool up)
 {
-    if (Swept() == SweptSetting::Steps) {
+    if (SweepsWholeNumbers()) {
         value += up ? StepCountStep : -StepCountStep;
     } else {
         const uint8_t index = SweptValueIndex(Swept());
@@ -268,16 +269,15 @@ void AnimationPanel::RepeatHeldField()
         return;
     }
     StepField(*held_, heldUp_);
-    if (HoldTimer->interval() > FastestRepeat) HoldTimer->setInterval(HoldTimer->interval() - RepeatQuickening);
+    if (HoldTimer->interval() > FastestRepeatMs) HoldTimer->setInterval(HoldTimer->interval() - RepeatSpeedUpMs);
 }
 
 void AnimationPanel::EditField(double& value, const QString& text)
 {
     const std::string typed = text.toStdString();
-    const std::string name = SweepNames[std::size_t(Swept())];
+    const std::string& name = SweepName(Swept());
     const std::optional<double> v = ParseReal(typed);
-    const bool steps = Swept() == SweptSetting::Steps;
-    if (!v || !std::isfinite(steps ? *v : double(float(*v)))) {
+    if (!v || !std::isfinite(SweepsWholeNumbers() ? *v : double(float(*v)))) {
         throw UsageError(name + " takes a finite number, not " + Quoted(typed));
     }
     value = *v;
@@ -289,7 +289,7 @@ void AnimationPanel::ShowFields()
     const uint8_t index = SweptValueIndex(Swept());
     for (const auto& [box, value] : {std::pair{From, from_}, std::pair{To, to_}}) {
         std::string text;
-        if (Swept() == SweptSetting::Steps && value == std::floor(value) && std::abs(value) < 1e15) {
+        if (SweepsWholeNumbers() && value == std::floor(value) && std::abs(value) < 1e15) {
             text = std::to_string((long long)value);
         } else {
             DrawingSettings s;
@@ -314,23 +314,14 @@ std::optional<SweepRange> AnimationPanel::Sweep() const
 // Each wrong field says why beside it; Play and Export wait until all are right.
 void AnimationPanel::Check()
 {
-    const bool steps = Swept() == SweptSetting::Steps;
-    const auto rangeProblem = [steps](double v) -> QString {
-        if (steps && (v < 0 || v > MaxSweptSteps)) return QStringLiteral("steps go from 0 to 65535");
-        if (!steps && !std::isfinite(float(v))) return QStringLiteral("not a finite number");
-        return {};
-    };
+    const auto rangeProblem = [this](double v) { return QString::fromStdString(SweepEndProblem(Swept(), v)); };
     FromMessage->setText(rangeProblem(from_));
     QString toProblem = rangeProblem(to_);
     if (toProblem.isEmpty() && from_ == to_) toProblem = QStringLiteral("from and to are the same");
     ToMessage->setText(toProblem);
     const int frames = Frames->value();
-    FramesMessage->setText(frames < MinFrames || frames > MaxFrames ? QStringLiteral("2 to 100000 frames")
-                                                                     : QString());
-    const int fps = Fps->value();
-    FpsMessage->setText(fps < MinFps || fps > MaxFps ? QStringLiteral("1 to 100 frames a second")
-                        : gifTooFast_            ? QStringLiteral("1 to 50 frames a second for a GIF")
-                                                 : QString());
+    FramesMessage->setText(QString::fromStdString(FramesProblem(frames)));
+    FpsMessage->setText(QString::fromStdString(FpsProblem(Fps->value(), gifTooFast_)));
 
     const bool valid = Sweep().has_value();
     if (!valid && playing_) Pause();

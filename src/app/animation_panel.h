@@ -89,6 +89,7 @@ protected:
 
 private:
     SweptSetting Swept() const;
+    bool SweepsWholeNumbers() const;
     void StepField(double& value, bool up);
     void EditField(double& value, const QString& text);
     void ShowFields();
