@@ -12,6 +12,7 @@
 
 #include "core/command_line.h"
 #include "core/setting_table.h"
+#include "session/export_request.h"
 #include "tools/option_values.h"
 
 namespace sinevane {
@@ -127,8 +128,6 @@ bool SettingsOverPicture(const RenderOptions& o)
     return false;
 }
 
-bool HasTransparency(const ImageFormatInfo& format) { return format.Transparency; }
-
 void ClassifyOutput(RenderOptions& o)
 {
     if (o.Output.empty()) {
@@ -179,20 +178,15 @@ void CheckMeshOutput(const RenderOptions& o, bool sizeGiven, bool meshSizeGiven)
     }
 }
 
+// The command line's names in the session's messages.
+const RequestWords LineWords{"--background none", "--fps"};
+
 // What the picture's format cannot hold.
 void CheckFormat(const RenderOptions& o)
 {
     if (o.Kind == OutputKind::None) return;
-    const ImageFormatInfo& format = FormatInfo(o.Format);
-    if (o.Background == Background::Transparent && !format.Transparency) {
-        throw UsageError("--background none takes " + ExtensionList(HasTransparency) + " output; " +
-                         Quoted(o.Output) + " is a " + format.Description + ", which has no transparency");
-    }
-    if (o.Kind == OutputKind::Animation && o.Format == ImageFormat::Gif && o.Fps > MaxGifFps) {
-        throw UsageError("--fps takes a whole number from " + std::to_string(MinFps) + " to " +
-                         std::to_string(MaxGifFps) + " for a GIF, not " + std::to_string(o.Fps) +
-                         ": GIF delays are whole hundredths of a second and players slow down shorter ones");
-    }
+    CheckTransparency(FormatInfo(o.Format), o.Background, o.Output, LineWords);
+    if (o.Kind == OutputKind::Animation) CheckGifRate(o.Format, o.Fps, LineWords);
 }
 
 // CLI11 reports a missing value or a value given to a flag in its own words;
@@ -431,22 +425,27 @@ DrawingSettings ApplyOptions(DrawingSettings base, const RenderOptions& options)
     return base;
 }
 
+ExportRequest RequestOf(const RenderOptions& options, const DrawingSettings& base)
+{
+    ExportRequest request;
+    request.Settings = base;
+    request.Sweep = options.Sweep;
+    request.Frames = options.Frames;
+    request.Fps = options.Fps;
+    request.Output = options.Kind;
+    request.Format = options.Format;
+    request.Path = options.Output;
+    request.FrameNames = options.FrameNames;
+    request.Size = options.Size;
+    request.Background = options.Background;
+    request.Drawing = {options.StrokeWidth, options.Hidden, options.Background};
+    request.Jobs = options.Jobs;
+    return request;
+}
+
 RenderJob MakeRenderJob(const RenderOptions& options, const DrawingSettings& base)
 {
-    RenderJob job;
-    job.Base = base;
-    job.Sweep = options.Sweep;
-    job.Frames = options.Sweep ? options.Frames : 1;
-    job.Output = options.Kind;
-    job.Format = options.Format;
-    job.Size = options.Size;
-    job.Background = options.Background;
-    job.Drawing = {options.StrokeWidth, options.Hidden, options.Background};
-    job.Path = options.Output;
-    job.FrameNames = options.FrameNames;
-    job.Fps = options.Fps;
-    job.Jobs = options.Jobs;
-    return job;
+    return MakeRenderJob(RequestOf(options, base));
 }
 
 } // namespace sinevane

@@ -16,6 +16,7 @@
 #include "core/setting_table.h"
 #include "core/settings.h"
 #include "core/sweep.h"
+#include "session/export_request.h"
 #include "core/value_readers.h" // UsageError, which the tool prints with a hint to --help
 #include "export/surface_view.h"
 #include "export/svg_writer.h"
@@ -79,7 +80,9 @@ private:
 // The settings given on the line laid over `base`.
 DrawingSettings ApplyOptions(DrawingSettings base, const RenderOptions& options);
 
-// The job the line asks for, with `base` as the effective settings.
+// What the line asks the session for, with `base` as the effective settings,
+// and the job that writes it.
+ExportRequest RequestOf(const RenderOptions& options, const DrawingSettings& base);
 RenderJob MakeRenderJob(const RenderOptions& options, const DrawingSettings& base);
 
 } // namespace sinevane

@@ -22,6 +22,7 @@
 #include "app/main_window.h"
 #include "export/mesh_output.h"
 #include "export/render_command.h"
+#include "session/export_request.h"
 #include "app/system_colors.h"
 #include "platform/value_box.h"
 #include "core/value_entry.h"
@@ -62,24 +63,18 @@ std::vector<FileType> ExportTypes()
             Type("BMP frames", "bmp")};
 }
 
+// The fields of a picture save, as the window's save-image dialog asks them.
 std::vector<DialogSetting> ExportSettings()
 {
-    return {{"size", DefaultImageSize, MinImageSize, MaxImageSize, false}, {"transparent background", 0, 0, 1, true}};
+    std::vector<DialogSetting> settings;
+    for (const SaveField& field : PictureSaveFields()) {
+        settings.push_back({QString::fromLatin1(field.Label), field.Value, field.Min, field.Max, field.Switch});
+    }
+    return settings;
 }
 
-// Frame files named after the chosen one: knot.png becomes knot-%04d.png,
-// unless the name already holds a number field.
-std::string FrameNamePattern(const std::string& path, int frames)
-{
-    if (FramePattern::HasField(path)) return path;
-    const std::size_t slash = path.rfind('/');
-    const std::size_t dot = path.rfind('.');
-    const std::size_t cut = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? dot : path.size();
-    std::string escaped;
-    for (std::size_t i = 0; i < cut; ++i) escaped += path[i] == '%' ? "%%" : std::string(1, path[i]);
-    const int width = std::max(4, int(std::to_string(frames - 1).size()));
-    return escaped + "-%0" + std::to_string(width) + "d" + path.substr(cut);
-}
+// The panel's names in the session's messages.
+const RequestWords PanelWords{"a transparent background", "the frame rate"};
 
 } // namespace
 
@@ -191,7 +186,7 @@ AnimationPanel::AnimationPanel(TForm1& form)
             }));
     connect(Frames, &QSpinBox::valueChanged, this, handle([this] { Check(); }));
     connect(Fps, &QSpinBox::valueChanged, this, handle([this] {
-                if (Fps->value() <= MaxGifFps) gifTooFast_ = false;
+                if (!GifTooFast(ImageFormat::Gif, Fps->value())) gifTooFast_ = false;
                 if (playing_) Play(); // the new rate from the frame shown
                 Check();
             }));
@@ -440,31 +435,22 @@ void AnimationPanel::UseThisFrame()
     form_.UseFrame(frame);
 }
 
-RenderJob AnimationPanel::ExportJob(const std::string& path) const
+ExportRequest AnimationPanel::ExportRequestTo(const std::string& path) const
 {
-    RenderJob job;
-    job.Base = form_.Settings;
-    job.Base.HeldValue = 0;
-    job.Sweep = Sweep();
-    job.Frames = Frames->value();
-    job.Fps = Fps->value();
-    job.Size = ExportDialog.Setting(SizeSetting);
-    job.Background = ExportDialog.Setting(TransparentSetting) ? Background::Transparent : Background::Opaque;
-    job.Drawing.Backdrop = job.Background; // frames named .svg are drawings
-    job.Jobs = DefaultJobs();
-    job.Niceness = ExportNiceness;
-    const ImageFormatInfo* format = FormatOfName(path);
-    job.Format = format ? format->Format : ImageFormat::WebP;
-    if (format && !format->Animation) {
-        job.Output = OutputKind::Frames;
-        job.Path = FrameNamePattern(path, job.Frames);
-        job.FrameNames = FramePattern::Parse(job.Path);
-    } else {
-        job.Output = OutputKind::Animation;
-        job.Path = path;
-    }
-    return job;
+    ExportRequest request;
+    request.Settings = form_.Settings;
+    request.Sweep = Sweep();
+    request.Frames = Frames->value();
+    request.Fps = Fps->value();
+    request.Size = ExportDialog.Setting(SizeSetting);
+    request.Background = ExportDialog.Setting(TransparentSetting) ? Background::Transparent : Background::Opaque;
+    request.Jobs = DefaultJobs();
+    request.Niceness = ExportNiceness;
+    AimAnimation(request, path);
+    return request;
 }
+
+RenderJob AnimationPanel::ExportJob(const std::string& path) const { return MakeRenderJob(ExportRequestTo(path)); }
 
 void AnimationPanel::Export()
 {
@@ -478,14 +464,12 @@ void AnimationPanel::Export()
     if (IsMesh(*format)) {
         throw FileError("Cannot save " + Quoted(path->Bytes()) + ": a mesh holds one figure, not an animation");
     }
-    gifTooFast_ = format->Format == ImageFormat::Gif && Fps->value() > MaxGifFps;
+    gifTooFast_ = GifTooFast(format->Format, Fps->value());
     Check();
     if (gifTooFast_) return;
-    const RenderJob job = ExportJob(path->Bytes());
-    if (job.Background == Background::Transparent && !format->Transparency) {
-        throw FileError("Cannot save " + Quoted(path->Bytes()) + ": a " + format->Description +
-                        " has no transparent background");
-    }
+    const ExportRequest request = ExportRequestTo(path->Bytes());
+    CheckRequest(request, PanelWords);
+    const RenderJob job = MakeRenderJob(request);
     CheckDrawable(job);
     lastPath_ = path->Bytes();
     export_ = std::make_unique<AnimationExport>(job);
@@ -521,8 +505,8 @@ void AnimationPanel::ExportFinished(const std::string& failure, bool)
 void AnimationPanel::CopyCommandLine()
 {
     if (!Sweep()) return;
-    const RenderJob job = ExportJob(lastPath_.empty() ? DefaultExportName : lastPath_);
-    QGuiApplication::clipboard()->setText(QString::fromStdString(ShellLine(RenderCommand(job))));
+    const ExportRequest request = ExportRequestTo(lastPath_.empty() ? DefaultExportName : lastPath_);
+    QGuiApplication::clipboard()->setText(QString::fromStdString(EquivalentCommandLine(request)));
 }
 
 void AnimationPanel::showEvent(QShowEvent* event)

@@ -15,6 +15,7 @@
 
 #include "platform/file_dialog.h"
 #include "export/render_job.h"
+#include "session/export_request.h"
 
 class QComboBox;
 class QProgressBar;
@@ -57,7 +58,9 @@ public:
     void UseThisFrame();
     void Export();
     void CopyCommandLine();
-    // The job an export to `path` runs, and the copied line describes.
+    // What an export to `path` asks the session for, and the job it runs,
+    // which the copied line describes.
+    ExportRequest ExportRequestTo(const std::string& path) const;
     RenderJob ExportJob(const std::string& path) const;
     // What the fields say, when every one is right.
     std::optional<SweepRange> Sweep() const;
@@ -80,8 +83,8 @@ public:
     QTimer* PlayTimer;
     QTimer* HoldTimer; // repeats a held from or to box, as the window's boxes repeat
     FileDialog ExportDialog;
-    static constexpr std::size_t SizeSetting = 0;
-    static constexpr std::size_t TransparentSetting = 1;
+    static constexpr std::size_t SizeSetting = SizeField;
+    static constexpr std::size_t TransparentSetting = TransparentField;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -22,6 +22,7 @@
 #include "app/main_window_layout.h"
 #include "core/render_figure.h"
 #include "renderer/renderer.h"
+#include "session/export_request.h"
 #include "app/surface_image.h"
 #include "export/surface_view.h"
 #include "app/system_colors.h"
@@ -74,10 +75,15 @@ std::vector<FileType> ImageFileTypes()
     return types;
 }
 
-// In the order of TForm1::ImageSizeSetting and TForm1::TransparentSetting.
+// The fields of a picture save, in the order of TForm1::ImageSizeSetting and
+// TForm1::TransparentSetting.
 std::vector<DialogSetting> ImageSaveSettings()
 {
-    return {{"size", DefaultImageSize, MinImageSize, MaxImageSize, false}, {"transparent background", 0, 0, 1, true}};
+    std::vector<DialogSetting> settings;
+    for (const SaveField& field : PictureSaveFields()) {
+        settings.push_back({Latin1(field.Label), field.Value, field.Min, field.Max, field.Switch});
+    }
+    return settings;
 }
 
 } // namespace

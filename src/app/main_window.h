@@ -22,6 +22,7 @@
 #include "core/settings.h"
 #include "core/settings_file.h"
 #include "core/settings_history.h"
+#include "session/export_request.h"
 #include "platform/value_box.h"
 #include "controls/vorn_array_btn.h"
 
@@ -135,8 +136,8 @@ public:
     QTimer* Timer1;
     FileDialog OpenDialog1, SaveDialog1, SaveDialog2;
     // The settings of SaveDialog2, beside the file's name.
-    static constexpr std::size_t ImageSizeSetting = 0;
-    static constexpr std::size_t TransparentSetting = 1;
+    static constexpr std::size_t ImageSizeSetting = SizeField;
+    static constexpr std::size_t TransparentSetting = TransparentField;
 
     std::array<ValueBox*, 6> ValueBoxes() const
     {
