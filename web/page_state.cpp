@@ -201,8 +201,8 @@ bool PageState::SetSweep(const std::string& name, const std::string& from, const
 {
     try {
         const SweepRange sweep = ParseSweep(name + "=" + from + ":" + to, "sweep");
-        frames_ = int(ParseWhole("frames", frames, MinFrames, MaxFrames));
-        fps_ = int(ParseWhole("fps", fps, MinFps, MaxFps));
+        frames_ = ParseFrames(frames, "frames");
+        fps_ = ParseFps(fps, "fps");
         sweep_ = sweep;
     } catch (const UsageError& e) {
         return Refuse(e.what());

@@ -296,6 +296,32 @@ uint32_t ToCell(const SettingRow& row, const DrawingSettings& settings)
     return 0;
 }
 
+std::vector<TaggedValue> ExtensionValues(const DrawingSettings& settings)
+{
+    std::vector<TaggedValue> values;
+    for (const SettingRow& row : Rows()) {
+        if (!row.Storage.ExtensionTag) continue;
+        const std::string text = SettingText(row, row.Get(settings));
+        values.push_back({*row.Storage.ExtensionTag, std::vector<uint8_t>(text.begin(), text.end())});
+    }
+    return values;
+}
+
+// A value the row does not take is passed over like an unknown tag: the
+// record and the other values still load.
+void ApplyExtensionValues(const std::vector<TaggedValue>& values, DrawingSettings& settings)
+{
+    for (const TaggedValue& value : values) {
+        for (const SettingRow& row : Rows()) {
+            if (row.Storage.ExtensionTag != value.Tag) continue;
+            try {
+                row.Set(settings, ReadSetting(row, std::string(value.Bytes.begin(), value.Bytes.end()), row.Name));
+            } catch (const UsageError&) {
+            }
+        }
+    }
+}
+
 std::string SettingHelpLines()
 {
     std::string pens;

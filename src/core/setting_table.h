@@ -113,6 +113,16 @@ std::string SweepValueWords(const SettingRow& row);
 void FromCell(const SettingRow& row, uint32_t cell, DrawingSettings& settings);
 uint32_t ToCell(const SettingRow& row, const DrawingSettings& settings);
 
+// The settings kept under a tag of the block after the record, each as the
+// text its link spelling writes; and those values laid over settings, the
+// tags no row knows passed over.
+struct TaggedValue {
+    uint16_t Tag;
+    std::vector<uint8_t> Bytes;
+};
+std::vector<TaggedValue> ExtensionValues(const DrawingSettings& settings);
+void ApplyExtensionValues(const std::vector<TaggedValue>& values, DrawingSettings& settings);
+
 // The --help line of each setting the command line takes, in table order.
 std::string SettingHelpLines();
 
