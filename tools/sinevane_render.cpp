@@ -14,7 +14,7 @@
 #include "core/random_figure.h"
 #include "export/render_command.h"
 #include "tools/render_options.h"
-#include "core/settings_file.h"
+#include "session/settings_store.h"
 
 namespace {
 
@@ -110,7 +110,7 @@ private:
 DrawingSettings EffectiveSettings(const RenderOptions& options)
 {
     DrawingSettings base;
-    if (!options.SettingsFile.empty()) base = ApplySettingsFile(options.SettingsFile, base);
+    if (!options.SettingsFile.empty()) base = OpenSettingsFile(options.SettingsFile, base);
     if (options.Random) base = RandomSettings(base, options.Seed.value_or(FreshSeed()));
     return ApplyOptions(base, options);
 }
@@ -176,7 +176,7 @@ int main(int argc, char** argv)
         if (Control.Stop) return EndInterrupted();
         if (!options.SaveSettings.empty()) {
             // With a sweep: the first frame, one that the animation shows.
-            SaveSettingsFile(options.SaveSettings,
+            WriteSettingsFile(options.SaveSettings,
                              options.Sweep ? FrameSettings(settings, *options.Sweep, 0, options.Frames) : settings);
         }
     } catch (const std::exception& e) {

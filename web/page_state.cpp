@@ -14,6 +14,7 @@
 #include "core/random_figure.h"
 #include "core/render_figure.h"
 #include "core/settings_link.h"
+#include "session/settings_store.h"
 #include "export/surface_view.h"
 #include "core/value_entry.h"
 
@@ -92,11 +93,7 @@ void PageState::Draw()
 
 void PageState::Step(uint8_t index, bool up)
 {
-    Change([&](DrawingSettings& s) {
-        s.HeldValue = index;
-        s.StepUp = up;
-        StepValue(s);
-    });
+    Change([&](DrawingSettings& s) { StepValue(s, index, up); });
 }
 
 bool PageState::TypeValue(uint8_t index, const std::string& text)
@@ -180,7 +177,7 @@ bool PageState::OpenFile(const std::string& name, std::span<const std::byte> sta
         const bool written = f && std::fwrite(start.data(), 1, count, f) == count;
         const bool closed = f && std::fclose(f) == 0;
         if (!written || !closed) return Refuse("Cannot read " + Quoted(name) + ": no room to hold a copy");
-        next = ApplySettingsFile(name, settings_);
+        next = OpenSettingsFile(name, settings_);
     } catch (const FileError& e) {
         return Refuse(e.what());
     }
@@ -193,7 +190,7 @@ bool PageState::OpenFile(const std::string& name, std::span<const std::byte> sta
 
 std::array<std::byte, SettingsRecordSize> PageState::SettingsFile() const
 {
-    return ToBytes(MakeSettingsRecord(settings_));
+    return ToBytes(SettingsFileOf(settings_).Record);
 }
 
 bool PageState::SetSweep(const std::string& name, const std::string& from, const std::string& to,

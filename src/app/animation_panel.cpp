@@ -227,11 +227,9 @@ void AnimationPanel::ResetRange()
     } else {
         DrawingSettings s = form_.Settings;
         from_ = s.Coefficients[index - 1];
-        s.HeldValue = index;
-        s.StepUp = true;
         // As the box steps: onto the step size's multiples, and no further than its bound.
         if (std::isfinite(s.Coefficients[index - 1])) {
-            for (int i = 0; i < StartSteps; ++i) sinevane::StepValue(s);
+            for (int i = 0; i < StartSteps; ++i) sinevane::StepValue(s, index, true);
         }
         to_ = s.Coefficients[index - 1];
     }
@@ -246,9 +244,7 @@ void AnimationPanel::StepField(double& value, bool up)
         const uint8_t index = SweptValueIndex(Swept());
         DrawingSettings s = form_.Settings;
         s.Coefficients[index - 1] = float(value);
-        s.HeldValue = index;
-        s.StepUp = up;
-        sinevane::StepValue(s);
+        sinevane::StepValue(s, index, up);
         value = s.Coefficients[index - 1];
     }
     ShowFields();

@@ -23,6 +23,7 @@
 #include "core/render_figure.h"
 #include "renderer/renderer.h"
 #include "session/export_request.h"
+#include "session/settings_store.h"
 #include "app/surface_image.h"
 #include "export/surface_view.h"
 #include "app/system_colors.h"
@@ -239,23 +240,25 @@ void TForm1::OpenSettingsFile(const FileName& path, ForeignFile foreign)
 {
     StopPlayback();
     LetGoOfValueBoxes();
-    const SettingsRecord record = LoadSettingsFile(path.Bytes());
+    const SettingsFileContents file = ReadSettingsFile(path.Bytes());
     DrawingSettings loaded = Settings;
-    if (!sinevane::ApplySettingsRecord(record, loaded)) {
+    if (!ApplySettingsFileContents(file, loaded)) {
         if (foreign == ForeignFile::Report) throw NotSettingsFileError(path.Bytes());
         return;
     }
-    if (MakeSettingsRecord(loaded) != MakeSettingsRecord(Settings) && !KeepUnsavedWork()) return;
-    UserChange([this, &record] {
-        RecordBuffer = record;
+    if (!SameStoredSettings(loaded, Settings) && !KeepUnsavedWork()) return;
+    UserChange([this, &file] {
+        RecordBuffer = file.Record;
+        bufferExtension_ = file.Extension;
         ApplySettingsRecord();
     });
 }
 
 void TForm1::ApplySettingsRecord()
 {
-    if (!sinevane::ApplySettingsRecord(RecordBuffer, Settings)) return; // not ours: ignored silently
-    savedRecord_ = MakeSettingsRecord(Settings);
+    // Not ours: ignored silently.
+    if (!ApplySettingsFileContents({RecordBuffer, bufferExtension_}, Settings)) return;
+    saved_ = Settings;
     // The palette keeps its button, also when the loaded colour is none of its own.
     ShowSettings();
     PaintFigure();
@@ -263,19 +266,21 @@ void TForm1::ApplySettingsRecord()
 
 bool TForm1::SaveSettings()
 {
-    RecordBuffer = MakeSettingsRecord(Settings);
+    SettingsFileContents file = SettingsFileOf(Settings);
+    RecordBuffer = file.Record;
+    bufferExtension_ = file.Extension;
     const auto path = SaveDialog1.Execute();
     if (!path) return false;
-    const SettingsRecord record = RecordBuffer;
-    const bool saved = RunSave(*path, [record, bytes = path->Bytes()](const std::atomic<bool>&) {
-        SaveSettingsFile(bytes, record);
+    const DrawingSettings saving = Settings;
+    const bool saved = RunSave(*path, [file = std::move(file), bytes = path->Bytes()](const std::atomic<bool>&) {
+        WriteSettingsFile(bytes, file);
         return true;
     });
-    if (saved) savedRecord_ = record;
+    if (saved) saved_ = saving;
     return saved;
 }
 
-bool TForm1::Unsaved() const { return MakeSettingsRecord(Settings) != savedRecord_; }
+bool TForm1::Unsaved() const { return !SameStoredSettings(Settings, saved_); }
 
 bool TForm1::KeepUnsavedWork()
 {

@@ -166,7 +166,8 @@ private:
     bool RunSave(const FileName& path, BackgroundJob::Work work);
 
     Renderer& renderer_;
-    SettingsRecord savedRecord_; // what the last save wrote or the last load read, as applied
+    DrawingSettings saved_; // what the last save wrote or the last load read, as applied
+    std::vector<TaggedValue> bufferExtension_; // the tagged values beside RecordBuffer
     // What the surface shows: the settings of the last paint command, none
     // once cleared. An image of another size is drawn again from them.
     std::optional<DrawingSettings> painted_;

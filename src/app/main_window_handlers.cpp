@@ -54,7 +54,7 @@ void TForm1::FormCreate()
     VornArrayBtn1->PressBtn(0);
     VornArrayBtn1->SetShowHint(true);
     renderer_.ClearFigure();
-    savedRecord_ = MakeSettingsRecord(Settings); // nothing to save yet
+    saved_ = Settings; // nothing to save yet
 }
 
 void TForm1::FormPaint()

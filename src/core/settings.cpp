@@ -74,11 +74,12 @@ std::optional<std::string> ValueText(const DrawingSettings& settings, uint8_t in
     return text;
 }
 
-void StepValue(DrawingSettings& settings)
+void StepValue(DrawingSettings& settings) { StepValue(settings, settings.HeldValue, settings.StepUp); }
+
+void StepValue(DrawingSettings& settings, uint8_t index, bool up)
 {
-    const uint8_t index = settings.HeldValue;
     if (index == StepSizeValue) {
-        if (settings.StepUp) {
+        if (up) {
             if (settings.StepIndex < MaxStepIndex) ++settings.StepIndex;
         } else {
             if (settings.StepIndex > MinStepIndex) --settings.StepIndex;
@@ -103,14 +104,14 @@ void StepValue(DrawingSettings& settings)
         // file would make a conversion to an integer undefined.
         const double n = std::trunc(v / s + 0.5 * double(FloatSign(coefficient)));
         double f = n * s;
-        if (settings.StepUp) {
+        if (up) {
             if (f < CoefficientBound) f += s;
         } else {
             if (f > -CoefficientBound) f -= s;
         }
         coefficient = float(f);
     } else if (index == StepCountValue) {
-        if (settings.StepUp) {
+        if (up) {
             if (settings.StepCount < MaxStepCount) settings.StepCount += StepCountStep;
         } else {
             if (settings.StepCount > MinStepCount) settings.StepCount -= StepCountStep;

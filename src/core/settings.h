@@ -83,9 +83,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// One step of the value HeldValue in the direction StepUp. The caller shows the
-// new text (ValueText(settings, settings.HeldValue)) and repaints. Throws
-// StepError, changing nothing, when the held coefficient is not finite.
+// One step of value `index` up or down. The caller shows the new text
+// (ValueText(settings, index)) and repaints. Throws StepError, changing
+// nothing, when the coefficient is not finite.
+void StepValue(DrawingSettings& settings, uint8_t index, bool up);
+// The same for the window's held box: HeldValue in the direction StepUp.
 void StepValue(DrawingSettings& settings);
 
 // The settings side of the "X" button: step size back to 1, coefficients to 0.
