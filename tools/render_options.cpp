@@ -20,6 +20,7 @@ namespace sinevane {
 namespace {
 
 std::string Range(int min, int max) { return std::to_string(min) + ".." + std::to_string(max); }
+std::string RealRange(double min, double max) { return CoefficientText(float(min)) + ".." + CoefficientText(float(max)); }
 
 } // namespace
 
@@ -62,7 +63,8 @@ std::string RenderHelpText()
            "                         or -: the frames as a PNG stream on standard output\n"
            "\n"
            "SVG drawings (-o FILE.svg), for pen plotters and vector editors:\n"
-           "  --stroke-width PX      width of the curve's strokes in pixels of the picture, 0.1..1000\n"
+           "  --stroke-width PX      width of the curve's strokes in pixels of the picture, " +
+           RealRange(MinStrokeWidth, MaxStrokeWidth) + "\n"
            "                         (default: the pen's width at --size)\n"
            "  --hidden KIND          remove (default): only the parts of the curve the picture shows;\n"
            "                         keep: every part\n"
@@ -70,7 +72,8 @@ std::string RenderHelpText()
            "Meshes for 3-D printing:\n"
            "  -o FILE                a name ending in .stl (binary STL) or .obj (Wavefront OBJ): the figure as\n"
            "                         a closed tube of the pen's width, in millimetres, with the figure's -y up\n"
-           "  --mesh-size MM         the tube's largest extent in millimetres, 10..1000 (default 100)\n"
+           "  --mesh-size MM         the tube's largest extent in millimetres, " + RealRange(MinMeshSize, MaxMeshSize) +
+           " (default " + CoefficientText(float(DefaultMeshSize)) + ")\n"
            "\n"
            "Exit status:\n"
            "  0  success\n"

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -227,6 +230,34 @@ TEST(SettingTableTest, HelpAndSweepsCoverEveryRow)
             EXPECT_EQ(refused, !SweepEndProblem(row.Id, v).empty()) << name << " " << text;
         }
     }
+}
+
+// The shells complete each option's value as its row says, and a sweep's
+// names are the rows a sweep can vary.
+TEST(SettingTableTest, TheShellsCompleteEveryRowAsTheTableSays)
+{
+    std::ifstream table(SINEVANE_COMPLETION_TABLE);
+    ASSERT_TRUE(table) << SINEVANE_COMPLETION_TABLE;
+    std::map<std::string, std::string> values; // each name's VALUE column
+    for (std::string line; std::getline(table, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        std::string names, value;
+        words >> names >> value;
+        std::istringstream each(names);
+        for (std::string name; std::getline(each, name, ',');) values[name] = value;
+    }
+    for (const SettingRow* row : RowsOn(OnCommandLine)) {
+        if (row->Kind == SettingKind::Switch) {
+            EXPECT_EQ(values["--" + row->Name], "-") << row->Name;
+            EXPECT_EQ(values["--no-" + row->Name], "-") << row->Name;
+        } else {
+            EXPECT_EQ(values["--" + row->Name], row->Completion) << row->Name;
+        }
+    }
+    std::string sweeps = "words:";
+    for (const SettingRow* row : SweepableRows()) sweeps += (sweeps.size() > 6 ? "|" : "") + row->Name + "=";
+    EXPECT_EQ(values["--sweep"], sweeps);
 }
 
 // The text of the messages that sat in the front ends, now made from the rows.
