@@ -34,9 +34,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The frame's value in its box while the drawing area shows a frame.
-const QColor& FrameValueColor() { return colors::Blue; }
-
 constexpr int StartSteps = 20; // "to" starts this many steps above "from"
 constexpr auto TickTolerance = 1ms; // a tick this early still shows its frame
 constexpr const char* DefaultExportName = "animation.webp";
@@ -383,17 +380,7 @@ void AnimationPanel::ShowFrame(int frame)
     settingSlider_ = true;
     FrameSlider->setValue(frame);
     settingSlider_ = false;
-    const uint8_t index = SweptValueIndex(sweep->Setting);
-    if (tinted_ != index) {
-        EndFrames();
-        shown_ = frame;
-        tinted_ = index;
-        tintedColor_ = form_.ValueBoxes()[index]->TextColor();
-    }
-    ValueBox* box = form_.ValueBoxes()[index];
-    box->SetTextColor(FrameValueColor());
-    const std::string text = *ValueText(settings, index);
-    box->SetText(QString::fromStdString(text));
+    form_.ShowPlayingValue(settings, SweptValueIndex(sweep->Setting));
     FrameLabel->setText(QStringLiteral("frame %1").arg(frame));
     try {
         form_.ShowFrame(settings);
@@ -406,11 +393,7 @@ void AnimationPanel::ShowFrame(int frame)
 // The value box shows the settings again in its own colour.
 void AnimationPanel::EndFrames()
 {
-    if (tinted_ != 0) {
-        form_.ValueBoxes()[tinted_]->SetTextColor(tintedColor_);
-        form_.ShowValue(tinted_);
-        tinted_ = 0;
-    }
+    form_.EndPlayingValue();
     shown_ = -1;
 }
 

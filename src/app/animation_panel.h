@@ -110,8 +110,6 @@ private:
     Clock::time_point start_;
     long long startPosition_ = 0; // where in the loop or bounce the play began
     int shown_ = -1;              // the frame the drawing area shows, -1 none
-    uint8_t tinted_ = 0;          // the value box that shows a frame's value, 0 none
-    QColor tintedColor_;          // its own text colour
     bool gifTooFast_ = false;     // the last export chosen was a GIF above its rate
     bool settingSlider_ = false;
     double* held_ = nullptr; // the field a held box steps

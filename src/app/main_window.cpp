@@ -426,6 +426,29 @@ void TForm1::StopPlayback()
     if (animation_) animation_->StopPlayback();
 }
 
+void TForm1::ShowPlayingValue(const DrawingSettings& frame, uint8_t index)
+{
+    // Index 0 is the step size's box, which no sweep varies: a swept value
+    // without a box of its own shows in none.
+    const auto text = ValueText(frame, index);
+    if (index == StepSizeValue || !text) return;
+    if (playing_ != index) {
+        EndPlayingValue();
+        playing_ = index;
+        playingColor_ = ValueBoxes()[index]->TextColor();
+    }
+    ValueBox* box = ValueBoxes()[index];
+    box->SetTextColor(colors::Blue);
+    box->SetText(QString::fromStdString(*text));
+}
+
+void TForm1::EndPlayingValue()
+{
+    if (playing_ == 0) return;
+    ValueBoxes()[playing_]->SetTextColor(playingColor_);
+    ShowValue(std::exchange(playing_, 0));
+}
+
 // ---- Drag and drop ----
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event)

@@ -113,6 +113,10 @@ public:
     void UseFrame(const DrawingSettings& frame);
     // Before the window's own controls act: the panel's playback stops.
     void StopPlayback();
+    // While the drawing area shows a frame, the swept value's box shows the
+    // frame's value in another colour; then the settings' value again.
+    void ShowPlayingValue(const DrawingSettings& frame, uint8_t index);
+    void EndPlayingValue();
 
     DrawingSettings Settings;
     SettingsHistory History;
@@ -172,6 +176,8 @@ private:
     // once cleared. An image of another size is drawn again from them.
     std::optional<DrawingSettings> painted_;
     AnimationPanel* animation_ = nullptr;
+    uint8_t playing_ = 0; // the value box that shows a frame's value, 0 none
+    QColor playingColor_; // its own text colour
     BackgroundJob saves_{this};
     bool closeWhenSaved_ = false; // the window was closed while a save ran
 };
