@@ -258,7 +258,7 @@ void TForm1::ApplySettingsRecord()
 {
     // Not ours: ignored silently.
     if (!ApplySettingsFileContents({RecordBuffer, bufferExtension_}, Settings)) return;
-    saved_ = Settings;
+    session_.MarkSaved(Settings);
     // The palette keeps its button, also when the loaded colour is none of its own.
     ShowSettings();
     PaintFigure();
@@ -276,11 +276,11 @@ bool TForm1::SaveSettings()
         WriteSettingsFile(bytes, file);
         return true;
     });
-    if (saved) saved_ = saving;
+    if (saved) session_.MarkSaved(saving);
     return saved;
 }
 
-bool TForm1::Unsaved() const { return !SameStoredSettings(Settings, saved_); }
+bool TForm1::Unsaved() const { return session_.Unsaved(); }
 
 bool TForm1::KeepUnsavedWork()
 {
@@ -349,37 +349,23 @@ void TForm1::CopyImage() { QGuiApplication::clipboard()->setImage(DrawingAreaIma
 
 // ---- Undo and redo ----
 
-void TForm1::UserChange(const std::function<void()>& body)
-{
-    const DrawingSettings before = Settings;
-    try {
-        body();
-    } catch (...) {
-        History.Record(before, Settings); // what changed before the error stays undoable
-        throw;
-    }
-    History.Record(before, Settings);
-}
+void TForm1::UserChange(const std::function<void()>& body) { session_.Change(body); }
 
 void TForm1::Undo()
 {
     StopPlayback();
-    Restore(History.Undo(Settings));
+    Restored(session_.Undo());
 }
 
 void TForm1::Redo()
 {
     StopPlayback();
-    Restore(History.Redo(Settings));
+    Restored(session_.Redo());
 }
 
-// Shown and painted as a loaded file is. A held value box lets go: its
-// repeats would otherwise go on from the restored value unrecorded.
-void TForm1::Restore(const std::optional<DrawingSettings>& settings)
+void TForm1::Restored(bool changed)
 {
-    if (!settings) return;
-    Settings = *settings;
-    Settings.HeldValue = 0;
+    if (!changed) return;
     ShowSettings();
     PaintFigure();
 }

@@ -23,6 +23,7 @@
 #include "core/settings_file.h"
 #include "core/settings_history.h"
 #include "session/export_request.h"
+#include "session/figure_session.h"
 #include "platform/value_box.h"
 #include "controls/vorn_array_btn.h"
 
@@ -37,6 +38,8 @@ int DrawingAreaSide();
 
 class TForm1 : public CanvasWidget {
     Q_OBJECT
+    FigureSession session_; // before the names below, which refer to it
+
 public:
     explicit TForm1(Renderer& renderer, QWidget* parent = nullptr);
 
@@ -118,8 +121,8 @@ public:
     void ShowPlayingValue(const DrawingSettings& frame, uint8_t index);
     void EndPlayingValue();
 
-    DrawingSettings Settings;
-    SettingsHistory History;
+    DrawingSettings& Settings = session_.Settings;
+    SettingsHistory& History = session_.History;
     uint8_t HoverTool = 0;
     SettingsRecord RecordBuffer; // the record a save writes or a load read
 
@@ -164,13 +167,13 @@ private:
     void UserChange(const std::function<void()>& body);
     // Brings every control in line with Settings.
     void ShowSettings();
-    void Restore(const std::optional<DrawingSettings>& settings);
+    // Shown and painted as a loaded file is.
+    void Restored(bool changed);
     // Runs a save of `path` off the GUI thread and waits for it, serving the
     // window's events; throws what the save threw. False when it was cancelled.
     bool RunSave(const FileName& path, BackgroundJob::Work work);
 
     Renderer& renderer_;
-    DrawingSettings saved_; // what the last save wrote or the last load read, as applied
     std::vector<TaggedValue> bufferExtension_; // the tagged values beside RecordBuffer
     // What the surface shows: the settings of the last paint command, none
     // once cleared. An image of another size is drawn again from them.

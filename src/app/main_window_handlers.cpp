@@ -54,7 +54,7 @@ void TForm1::FormCreate()
     VornArrayBtn1->PressBtn(0);
     VornArrayBtn1->SetShowHint(true);
     renderer_.ClearFigure();
-    saved_ = Settings; // nothing to save yet
+    session_.MarkSaved(Settings); // nothing to save yet
 }
 
 void TForm1::FormPaint()
