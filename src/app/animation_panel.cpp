@@ -217,20 +217,28 @@ bool AnimationPanel::SweepsWholeNumbers() const { return Row(Swept()).Kind != Se
 
 void AnimationPanel::ResetRange()
 {
-    const uint8_t index = SweptValueIndex(Swept());
+    const SettingRow& row = Row(Swept());
     if (SweepsWholeNumbers()) {
-        from_ = Row(Swept()).Get(form_.Settings);
+        from_ = row.Get(form_.Settings);
         to_ = from_ + StartSteps * StepCountStep;
     } else {
         DrawingSettings s = form_.Settings;
-        from_ = s.Coefficients[index - 1];
+        from_ = row.Get(s);
         // As the box steps: onto the step size's multiples, and no further than its bound.
-        if (std::isfinite(s.Coefficients[index - 1])) {
-            for (int i = 0; i < StartSteps; ++i) sinevane::StepValue(s, index, true);
+        if (std::isfinite(from_)) {
+            for (int i = 0; i < StartSteps; ++i) StepAsItsBox(row, s, true);
         }
-        to_ = s.Coefficients[index - 1];
+        to_ = row.Get(s);
     }
     ShowFields();
+}
+
+// A value with a box of the window steps as that box does; one without, by
+// the step size.
+void AnimationPanel::StepAsItsBox(const SettingRow& row, DrawingSettings& s, bool up)
+{
+    if (row.ValueIndex) sinevane::StepValue(s, *row.ValueIndex, up);
+    else row.Set(s, row.Get(s) + (up ? s.StepSize : -s.StepSize));
 }
 
 void AnimationPanel::StepField(double& value, bool up)
@@ -238,11 +246,11 @@ void AnimationPanel::StepField(double& value, bool up)
     if (SweepsWholeNumbers()) {
         value += up ? StepCountStep : -StepCountStep;
     } else {
-        const uint8_t index = SweptValueIndex(Swept());
+        const SettingRow& row = Row(Swept());
         DrawingSettings s = form_.Settings;
-        s.Coefficients[index - 1] = float(value);
-        sinevane::StepValue(s, index, up);
-        value = s.Coefficients[index - 1];
+        row.Set(s, value);
+        StepAsItsBox(row, s, up);
+        value = row.Get(s);
     }
     ShowFields();
 }
@@ -274,7 +282,6 @@ void AnimationPanel::EditField(double& value, const QString& text)
 
 void AnimationPanel::ShowFields()
 {
-    const uint8_t index = SweptValueIndex(Swept());
     for (const auto& [box, value] : {std::pair{From, from_}, std::pair{To, to_}}) {
         std::string text;
         if (SweepsWholeNumbers() && value == std::floor(value) && std::abs(value) < 1e15) {
@@ -285,7 +292,7 @@ void AnimationPanel::ShowFields()
             text = *ValueText(s, 1);
         }
         box->SetText(QString::fromStdString(text));
-        box->setAccessibleDescription(QString::fromStdString(ValueName(index)));
+        box->setAccessibleDescription(QString::fromStdString(SweepName(Swept())));
     }
     Check();
 }

@@ -15,6 +15,7 @@
 
 #include "platform/file_dialog.h"
 #include "export/render_job.h"
+#include "core/setting_table.h"
 #include "session/export_request.h"
 
 class QComboBox;
@@ -93,6 +94,7 @@ protected:
 private:
     SweptSetting Swept() const;
     bool SweepsWholeNumbers() const;
+    void StepAsItsBox(const SettingRow& row, DrawingSettings& settings, bool up);
     void StepField(double& value, bool up);
     void EditField(double& value, const QString& text);
     void ShowFields();
