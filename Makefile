@@ -87,7 +87,7 @@ fuzz-run-$(1):
 	  -print_final_stats=1 -artifact_prefix=$$(FUZZ_RUNS)/$(1)/ $$(FUZZ_RUNS)/$(1)/corpus $$(FUZZ_RUNS)/$(1)/seeds
 endef
 
-$(eval $(call fuzzer,settings-fuzzer,settings-fuzz-seeds,-max_len=64))
+$(eval $(call fuzzer,settings-fuzzer,settings-fuzz-seeds,-max_len=4096))
 $(eval $(call fuzzer,render-fuzzer,settings-fuzz-seeds,-max_len=64))
 $(eval $(call fuzzer,cli-fuzzer,cli-fuzz-seeds,-dict=fuzz/cli.dict -max_len=512))
 $(eval $(call fuzzer,image-fuzzer,,-max_len=5000))

@@ -46,6 +46,15 @@ int main(int argc, char** argv)
         s.PenShape = 3;
         s.Coefficients = {std::numeric_limits<float>::quiet_NaN(), 2, 3, 4};
         SaveSettingsFile(folder + "/nan.q3d", s);
+
+        // Values in the block after the record, one of each kind and one of
+        // a tag no program knows.
+        SettingsExtension extension;
+        extension.SetFloat(1, 45.0f);
+        extension.SetInt(2, -3);
+        extension.SetText(3, "perspective");
+        extension.Set(0xFFFF, {0, 1, 2});
+        SaveSettingsFile(folder + "/extension.q3d", DrawingSettings{}, extension);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

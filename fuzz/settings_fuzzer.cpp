@@ -1,6 +1,7 @@
 // Treats the input as a settings file and does all the window does with one
-// except drawing: decodes and applies the record, steps every value up and
-// down, builds the six texts, and reads the record it would save back in.
+// except drawing: decodes and applies the record, reads the extension block
+// after it, steps every value up and down, builds the six texts, and reads
+// the file it would save back in.
 
 #include <algorithm>
 #include <bit>
@@ -9,7 +10,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "fuzz_record.h"
 #include "core/settings.h"
@@ -113,6 +116,63 @@ void StepEveryValue(DrawingSettings& settings)
     settings.HeldValue = 0;
 }
 
+// What follows the record: a block is read whole or not at all, and what a
+// save writes of it reads back the same.
+void CheckExtension(std::span<const std::byte, SettingsRecordSize> record, std::span<const std::byte> after)
+{
+    const SettingsFileContent read = ReadSettingsBytes(record, after, "fuzz.q3d");
+    Check(read.Record == FromBytes(record));
+    const bool hasSignature = after.size() >= ExtensionSignature.size() &&
+                         std::equal(ExtensionSignature.begin(), ExtensionSignature.end(), after.begin(),
+                                    [](char c, std::byte b) { return std::byte(c) == b; });
+    if (!hasSignature) Check(!read.Warning && read.Extension.Empty());
+    if (read.Warning) Check(read.Extension.Empty());
+    std::size_t size = 0;
+    for (std::size_t i = 0; i < read.Extension.Values.size(); ++i) {
+        const ExtensionValue& v = read.Extension.Values[i];
+        if (i > 0) Check(read.Extension.Values[i - 1].Tag < v.Tag);
+        Check(read.Extension.Find(v.Tag) == &v);
+        Check(read.Extension.FindInt(v.Tag).has_value() == (v.Bytes.size() == 4));
+        Check(read.Extension.FindText(v.Tag)->size() == v.Bytes.size());
+        size += ExtensionValueHeaderSize + v.Bytes.size();
+    }
+    Check(size <= MaxExtensionSize);
+    if (!hasSignature || read.Warning) return;
+
+    const std::vector<std::byte> saved = SettingsFileBytes(read.Record, read.Extension);
+    const std::span<const std::byte> all(saved);
+    const SettingsFileContent again =
+        ReadSettingsBytes(all.first<SettingsRecordSize>(), all.subspan(SettingsRecordSize), "fuzz.q3d");
+    Check(again == read);
+    // A block in tag order is written back byte for byte, bytes after it aside.
+    if (!read.Extension.Empty()) {
+        const std::span<const std::byte> block = all.subspan(SettingsRecordSize);
+        Check(after.size() >= block.size());
+        const bool inOrder = std::equal(block.begin() + ExtensionHeaderSize, block.end(),
+                                        after.begin() + ExtensionHeaderSize);
+        if (inOrder) Check(std::equal(block.begin(), block.end(), after.begin()));
+    }
+}
+
+// As given, and with the block's signature forced, which random inputs rarely
+// carry: every input reaches the block's reader.
+void CheckExtensions(const uint8_t* data, std::size_t size)
+{
+    const auto record = fuzz::RecordBytes(data, size);
+    std::vector<std::byte> after;
+    if (size > SettingsRecordSize) {
+        const auto* rest = reinterpret_cast<const std::byte*>(data) + SettingsRecordSize;
+        after.assign(rest, rest + (size - SettingsRecordSize));
+    }
+    CheckExtension(record, after);
+    std::vector<std::byte> withSignature(ExtensionSignature.size());
+    std::transform(ExtensionSignature.begin(), ExtensionSignature.end(), withSignature.begin(),
+                   [](char c) { return std::byte(c); });
+    withSignature.insert(withSignature.end(), after.begin() + std::ptrdiff_t(std::min(after.size(), ExtensionSignature.size())),
+                   after.end());
+    CheckExtension(record, withSignature);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
@@ -130,6 +190,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     Check(applied == HasSignature(record));
     Check(asLoaded.PaletteIndex == 3);
     if (!applied) Check(asLoaded == untouched);
+
+    CheckExtensions(data, size);
 
     DrawingSettings settings = fuzz::LoadedSettings(data, size);
     CheckTexts(settings);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "core/file_io.h"
 #include "export/mesh_output.h"
@@ -107,12 +108,25 @@ private:
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
-DrawingSettings EffectiveSettings(const RenderOptions& options)
+// The extension block of --settings rides along to --save-settings, values of
+// a newer program's settings included.
+struct EffectiveSettings {
+    DrawingSettings Settings;
+    SettingsExtension Extension;
+};
+
+EffectiveSettings ReadEffectiveSettings(const RenderOptions& options)
 {
-    DrawingSettings base;
-    if (!options.SettingsFile.empty()) base = OpenSettingsFile(options.SettingsFile, base);
-    if (options.Random) base = RandomSettings(base, options.Seed.value_or(FreshSeed()));
-    return ApplyOptions(base, options);
+    EffectiveSettings effective;
+    if (!options.SettingsFile.empty()) {
+        LoadedSettings loaded = OpenSettingsFile(options.SettingsFile, effective.Settings);
+        if (loaded.Warning) SayError("warning: " + *loaded.Warning);
+        effective.Settings = loaded.Settings;
+        effective.Extension = std::move(loaded.Extension);
+    }
+    if (options.Random) effective.Settings = RandomSettings(effective.Settings, options.Seed.value_or(FreshSeed()));
+    effective.Settings = ApplyOptions(effective.Settings, options);
+    return effective;
 }
 
 } // namespace
@@ -138,7 +152,8 @@ int main(int argc, char** argv)
             return 0;
         }
         InstallStopHandlers();
-        const DrawingSettings settings = EffectiveSettings(options);
+        const EffectiveSettings effective = ReadEffectiveSettings(options);
+        const DrawingSettings& settings = effective.Settings;
         if (options.Random) {
             // The stream owns standard output.
             const bool toErr = options.Kind == OutputKind::Stream;
@@ -177,7 +192,8 @@ int main(int argc, char** argv)
         if (!options.SaveSettings.empty()) {
             // With a sweep: the first frame, one that the animation shows.
             WriteSettingsFile(options.SaveSettings,
-                             options.Sweep ? FrameSettings(settings, *options.Sweep, 0, options.Frames) : settings);
+                              options.Sweep ? FrameSettings(settings, *options.Sweep, 0, options.Frames) : settings,
+                              effective.Extension);
         }
     } catch (const std::exception& e) {
         if (Control.Stop) return EndInterrupted(); // what failed was the interrupted write

@@ -272,18 +272,20 @@
 
     // Files --------------------------------------------------------------
 
-    // Only the start of a file is read: a settings file is 64 bytes, and the
-    // module's reader takes no more.
+    // Only the start of a file is read: as much as the module's reader takes.
     function openFile(file) {
       stopAnimation();
-      const count = m._PageSettingsFileSize();
+      const count = m._PageSettingsFileReadLimit();
       file.slice(0, count).arrayBuffer().then((buffer) => {
         const bytes = new Uint8Array(buffer);
         const p = m._malloc(Math.max(bytes.length, 1));
         m.HEAPU8.set(bytes, p);
         let opened;
         try { opened = withText([file.name], (name) => m._PageOpenFile(name, p, bytes.length)); } finally { m._free(p); }
-        if (opened) say('Opened ' + file.name + '.', false);
+        // Opened with a warning: the module names the part of the file it left out.
+        const note = opened ? text(m._PageMessage()) : '';
+        if (note) say(note, true);
+        else if (opened) say('Opened ' + file.name + '.', false);
         else refused('');
         showAll();
       }, () => say('Cannot read "' + file.name + '".', true));

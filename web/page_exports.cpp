@@ -114,14 +114,22 @@ EMSCRIPTEN_KEEPALIVE int PageOpenFile(const char* name, const std::byte* start, 
     return Page().OpenFile(name, std::span(start, std::size_t(std::max(count, 0))));
 }
 
-// One entry per format the page saves; the settings file is the first.
+// How much of a file the page hands to PageOpenFile.
+EMSCRIPTEN_KEEPALIVE int PageSettingsFileReadLimit() { return int(MaxSettingsFileRead); }
+
+// One entry per format the page saves; the settings file is the first. The
+// size is that of the file made last.
+static std::vector<std::byte>& SettingsFileMade()
+{
+    static std::vector<std::byte> bytes;
+    return bytes;
+}
 EMSCRIPTEN_KEEPALIVE const std::byte* PageSettingsFile()
 {
-    static std::array<std::byte, SettingsRecordSize> bytes;
-    bytes = Page().SettingsFile();
-    return bytes.data();
+    SettingsFileMade() = Page().SettingsFile();
+    return SettingsFileMade().data();
 }
-EMSCRIPTEN_KEEPALIVE int PageSettingsFileSize() { return int(SettingsRecordSize); }
+EMSCRIPTEN_KEEPALIVE int PageSettingsFileSize() { return int(SettingsFileMade().size()); }
 
 EMSCRIPTEN_KEEPALIVE int PageMakePng(const char* size, int transparent)
 {

@@ -169,28 +169,32 @@ bool PageState::OpenFile(const std::string& name, std::span<const std::byte> sta
     if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
         return Refuse(Quoted(name) + " is not the name of a file");
     }
-    DrawingSettings next;
+    LoadedSettings loaded;
     try {
         ScratchFile copy{name};
         std::FILE* f = std::fopen(name.c_str(), "wb");
-        const std::size_t count = std::min(start.size(), SettingsRecordSize);
+        const std::size_t count = std::min(start.size(), MaxSettingsFileRead);
         const bool written = f && std::fwrite(start.data(), 1, count, f) == count;
         const bool closed = f && std::fclose(f) == 0;
         if (!written || !closed) return Refuse("Cannot read " + Quoted(name) + ": no room to hold a copy");
-        next = OpenSettingsFile(name, settings_);
+        loaded = OpenSettingsFile(name, settings_);
     } catch (const FileError& e) {
         return Refuse(e.what());
     }
-    if (const auto k = NonFinite(next)) {
+    if (const auto k = NonFinite(loaded.Settings)) {
         return Refuse(Quoted(name) + " is not used: its coefficient " + ValueName(uint8_t(*k + 1)) +
                       " is not a finite number");
     }
-    return Show(next);
+    extension_ = std::move(loaded.Extension);
+    Show(loaded.Settings);
+    if (loaded.Warning) message_ = *loaded.Warning;
+    return true;
 }
 
-std::array<std::byte, SettingsRecordSize> PageState::SettingsFile() const
+std::vector<std::byte> PageState::SettingsFile() const
 {
-    return ToBytes(SettingsFileOf(settings_).Record);
+    const SettingsFileContent file = SettingsFileOf(settings_, extension_);
+    return SettingsFileBytes(file.Record, file.Extension);
 }
 
 bool PageState::SetSweep(const std::string& name, const std::string& from, const std::string& to,

@@ -56,10 +56,13 @@ public:
     bool OpenLink(const std::string& fragment);
 
     // A settings file the user chose or dropped, given by its name and its
-    // first bytes (at most SettingsRecordSize are read), read by the settings
-    // file's own reader from the current folder.
+    // first bytes (at most MaxSettingsFileRead are read), read by the settings
+    // file's own reader from the current folder. A damaged extension block is
+    // named in Message(), and the file opens. The file saved holds the
+    // extension of the file opened last, values this page does not know
+    // included.
     bool OpenFile(const std::string& name, std::span<const std::byte> start);
-    std::array<std::byte, SettingsRecordSize> SettingsFile() const;
+    std::vector<std::byte> SettingsFile() const;
 
     // Animation: the sweep of one value, and its frames drawn over the
     // current settings, which the shown frame's value then holds.
@@ -111,6 +114,7 @@ private:
     void Draw();
 
     DrawingSettings settings_;
+    SettingsExtension extension_;
     Renderer renderer_;
     std::vector<uint8_t> picture_;
     std::vector<uint8_t> preview_;

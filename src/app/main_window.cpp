@@ -240,24 +240,26 @@ void TForm1::OpenSettingsFile(const FileName& path, ForeignFile foreign)
 {
     StopPlayback();
     LetGoOfValueBoxes();
-    const SettingsFileContents file = ReadSettingsFile(path.Bytes());
+    SettingsFileContent content = ReadSettingsFile(path.Bytes());
     DrawingSettings loaded = Settings;
-    if (!ApplySettingsFileContents(file, loaded)) {
+    if (!ApplySettingsFileContent(content, loaded)) {
         if (foreign == ForeignFile::Report) throw NotSettingsFileError(path.Bytes());
         return;
     }
     if (!SameStoredSettings(loaded, Settings) && !KeepUnsavedWork()) return;
-    UserChange([this, &file] {
-        RecordBuffer = file.Record;
-        bufferExtension_ = file.Extension;
+    UserChange([this, &content] {
+        RecordBuffer = content.Record;
+        extension_ = std::move(content.Extension);
         ApplySettingsRecord();
     });
+    // The record is loaded and painted; what could not be read is told after.
+    if (content.Warning) HandleError(QString::fromUtf8(*content.Warning));
 }
 
 void TForm1::ApplySettingsRecord()
 {
     // Not ours: ignored silently.
-    if (!ApplySettingsFileContents({RecordBuffer, bufferExtension_}, Settings)) return;
+    if (!ApplySettingsFileContent({RecordBuffer, extension_, std::nullopt}, Settings)) return;
     session_.MarkSaved(Settings);
     // The palette keeps its button, also when the loaded colour is none of its own.
     ShowSettings();
@@ -266,14 +268,13 @@ void TForm1::ApplySettingsRecord()
 
 bool TForm1::SaveSettings()
 {
-    SettingsFileContents file = SettingsFileOf(Settings);
+    const SettingsFileContent file = SettingsFileOf(Settings, extension_);
     RecordBuffer = file.Record;
-    bufferExtension_ = file.Extension;
     const auto path = SaveDialog1.Execute();
     if (!path) return false;
     const DrawingSettings saving = Settings;
-    const bool saved = RunSave(*path, [file = std::move(file), bytes = path->Bytes()](const std::atomic<bool>&) {
-        WriteSettingsFile(bytes, file);
+    const bool saved = RunSave(*path, [file, bytes = path->Bytes()](const std::atomic<bool>&) {
+        SaveSettingsFile(bytes, file.Record, file.Extension);
         return true;
     });
     if (saved) session_.MarkSaved(saving);

@@ -174,7 +174,9 @@ private:
     bool RunSave(const FileName& path, BackgroundJob::Work work);
 
     Renderer& renderer_;
-    std::vector<TaggedValue> bufferExtension_; // the tagged values beside RecordBuffer
+    // The extension block of the file loaded last, written back by every save
+    // until another file is loaded: a newer program's settings survive.
+    SettingsExtension extension_;
     // What the surface shows: the settings of the last paint command, none
     // once cleared. An image of another size is drawn again from them.
     std::optional<DrawingSettings> painted_;

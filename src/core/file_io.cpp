@@ -4,6 +4,7 @@
 #include "core/file_io_seam.h"
 #include "core/quoted.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -419,6 +420,11 @@ void WriteToStream(int fd, const std::string& text, const std::string& name)
 
 std::vector<std::byte> ReadFileStart(const std::string& path, std::size_t count)
 {
+    return ReadFileStart(path, count, count);
+}
+
+std::vector<std::byte> ReadFileStart(const std::string& path, std::size_t count, std::size_t limit)
+{
     // What the name is, before anything is opened: opening a device can do
     // something, and opening a pipe would wait for a writer.
     const Descriptor found(::open(path.c_str(), O_PATH | O_CLOEXEC));
@@ -430,10 +436,14 @@ std::vector<std::byte> ReadFileStart(const std::string& path, std::size_t count)
     Descriptor file = file_folders::Reopen(found.Get(), path, O_RDONLY | O_NOCTTY, error);
     if (!file) Fail("open", path, error);
 
-    std::vector<std::byte> data(count);
+    // Room grows as bytes come, so that a high limit costs nothing for a small file.
+    limit = std::max(limit, count);
+    constexpr std::size_t Chunk = 64 * 1024;
+    std::vector<std::byte> data(std::min(limit, std::max(count, Chunk)));
     std::size_t got = 0;
-    while (got < count) {
-        const ssize_t n = ::read(file.Get(), data.data() + got, count - got);
+    while (got < limit) {
+        if (got == data.size()) data.resize(std::min(limit, data.size() + Chunk));
+        const ssize_t n = ::read(file.Get(), data.data() + got, data.size() - got);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             error = errno;
@@ -449,6 +459,7 @@ std::vector<std::byte> ReadFileStart(const std::string& path, std::size_t count)
         Fail("read", path,
              "the file is too short (" + std::to_string(got) + " of " + std::to_string(count) + " bytes)");
     }
+    data.resize(got);
     return data;
 }
 

@@ -86,5 +86,8 @@ void StopWritesWhen(const std::atomic<bool>* stop);
 // is comes first: pipes, devices and folders are refused without being opened
 // (opening some devices does something). A shorter file is an error.
 std::vector<std::byte> ReadFileStart(const std::string& path, std::size_t count);
+// The same, for a file of `count` bytes or more of which no more than `limit`
+// are wanted: it returns between the two.
+std::vector<std::byte> ReadFileStart(const std::string& path, std::size_t count, std::size_t limit);
 
 } // namespace sinevane

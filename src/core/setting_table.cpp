@@ -296,28 +296,32 @@ uint32_t ToCell(const SettingRow& row, const DrawingSettings& settings)
     return 0;
 }
 
-std::vector<TaggedValue> ExtensionValues(const DrawingSettings& settings)
+std::vector<uint8_t> ExtensionBytes(const SettingRow& row, const DrawingSettings& settings)
 {
-    std::vector<TaggedValue> values;
-    for (const SettingRow& row : Rows()) {
-        if (!row.Storage.ExtensionTag) continue;
-        const std::string text = SettingText(row, row.Get(settings));
-        values.push_back({*row.Storage.ExtensionTag, std::vector<uint8_t>(text.begin(), text.end())});
-    }
-    return values;
+    const double v = row.Get(settings);
+    if (row.Kind == SettingKind::Real) return FloatValueBytes(float(v));
+    return IntValueBytes(int32_t(uint32_t(v))); // a colour word keeps its 32 bits
 }
 
-// A value the row does not take is passed over like an unknown tag: the
-// record and the other values still load.
-void ApplyExtensionValues(const std::vector<TaggedValue>& values, DrawingSettings& settings)
+void StoreExtensionValues(const DrawingSettings& settings, SettingsExtension& extension)
 {
-    for (const TaggedValue& value : values) {
-        for (const SettingRow& row : Rows()) {
-            if (row.Storage.ExtensionTag != value.Tag) continue;
-            try {
-                row.Set(settings, ReadSetting(row, std::string(value.Bytes.begin(), value.Bytes.end()), row.Name));
-            } catch (const UsageError&) {
-            }
+    for (const SettingRow& row : Rows()) {
+        if (row.Storage.ExtensionTag) extension.Set(*row.Storage.ExtensionTag, ExtensionBytes(row, settings));
+    }
+}
+
+// A value the row cannot read is passed over like an unknown tag: the record
+// and the other values still load.
+void ApplyExtensionValues(const SettingsExtension& extension, DrawingSettings& settings)
+{
+    for (const SettingRow& row : Rows()) {
+        if (!row.Storage.ExtensionTag) continue;
+        if (row.Kind == SettingKind::Real) {
+            const std::optional<float> v = extension.FindFloat(*row.Storage.ExtensionTag);
+            if (v && std::isfinite(*v)) row.Set(settings, double(*v));
+        } else if (const std::optional<int32_t> v = extension.FindInt(*row.Storage.ExtensionTag)) {
+            const double value = row.Kind == SettingKind::Colour ? double(uint32_t(*v)) : double(*v);
+            if (row.Kind == SettingKind::Colour || (value >= row.Min && value <= row.Max)) row.Set(settings, value);
         }
     }
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/settings.h"
+#include "core/settings_file.h"
 
 namespace sinevane {
 
@@ -113,15 +114,13 @@ std::string SweepValueWords(const SettingRow& row);
 void FromCell(const SettingRow& row, uint32_t cell, DrawingSettings& settings);
 uint32_t ToCell(const SettingRow& row, const DrawingSettings& settings);
 
-// The settings kept under a tag of the block after the record, each as the
-// text its link spelling writes; and those values laid over settings, the
-// tags no row knows passed over.
-struct TaggedValue {
-    uint16_t Tag;
-    std::vector<uint8_t> Bytes;
-};
-std::vector<TaggedValue> ExtensionValues(const DrawingSettings& settings);
-void ApplyExtensionValues(const std::vector<TaggedValue>& values, DrawingSettings& settings);
+// The settings kept under a tag of the extension block: a row's value as
+// the block holds it (a real number as a float, the others as integers), the
+// values of the tagged rows laid into a block, and a block's values laid over
+// settings. A tag no row knows, or a value its row cannot read, is passed over.
+std::vector<uint8_t> ExtensionBytes(const SettingRow& row, const DrawingSettings& settings);
+void StoreExtensionValues(const DrawingSettings& settings, SettingsExtension& extension);
+void ApplyExtensionValues(const SettingsExtension& extension, DrawingSettings& settings);
 
 // The --help line of each setting the command line takes, in table order.
 std::string SettingHelpLines();

@@ -13,13 +13,20 @@ namespace sinevane {
 namespace {
 
 constexpr ImageFormatInfo Formats[] = {
-    {ImageFormat::Bmp, "bmp", "bitmap", false, false, EncodeBmp},
-    {ImageFormat::Png, "png", "PNG image", true, false, EncodePng},
-    {ImageFormat::WebP, "webp", "WebP image", true, true, EncodeWebP},
-    {ImageFormat::Gif, "gif", "GIF image", true, true, EncodeGif},
-    {ImageFormat::Svg, "svg", "SVG drawing", true, false, nullptr, FormatKind::Drawing},
-    {ImageFormat::Stl, "stl", "STL mesh", false, false, nullptr, FormatKind::Mesh, EncodeStl},
-    {ImageFormat::Obj, "obj", "OBJ mesh", false, false, nullptr, FormatKind::Mesh, EncodeObj},
+    {.Format = ImageFormat::Bmp, .Extension = "bmp", .Description = "bitmap", .Transparency = false,
+     .Animation = false, .Encode = EncodeBmp},
+    {.Format = ImageFormat::Png, .Extension = "png", .Description = "PNG image", .Transparency = true,
+     .Animation = false, .Encode = EncodePng},
+    {.Format = ImageFormat::WebP, .Extension = "webp", .Description = "WebP image", .Transparency = true,
+     .Animation = true, .Encode = EncodeWebP},
+    {.Format = ImageFormat::Gif, .Extension = "gif", .Description = "GIF image", .Transparency = true,
+     .Animation = true, .Encode = EncodeGif},
+    {.Format = ImageFormat::Svg, .Extension = "svg", .Description = "SVG drawing", .Transparency = true,
+     .Animation = false, .Encode = nullptr, .Kind = FormatKind::Drawing},
+    {.Format = ImageFormat::Stl, .Extension = "stl", .Description = "STL mesh", .Transparency = false,
+     .Animation = false, .Encode = nullptr, .Kind = FormatKind::Mesh, .EncodeMesh = EncodeStl},
+    {.Format = ImageFormat::Obj, .Extension = "obj", .Description = "OBJ mesh", .Transparency = false,
+     .Animation = false, .Encode = nullptr, .Kind = FormatKind::Mesh, .EncodeMesh = EncodeObj},
 };
 
 } // namespace

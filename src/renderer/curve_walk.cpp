@@ -25,9 +25,9 @@ struct Walker {
         Out.push_back({x + Pen.Middle, y + Pen.Middle, z});
     }
 
-    void Between(const SubStepLine& line, int16_t c0, int16_t r0, int16_t d0, int16_t c, int16_t r, int16_t d)
+    void Between(const SubStepLine& line, const SamplePosition& previous, const SamplePosition& next)
     {
-        BetweenSubSteps(Scale, line, c0, r0, d0, c, r, d, [this](int x, int y, int16_t z) { OnSurface(x, y, z); });
+        BetweenSubSteps(Scale, line, previous, next, [this](int x, int y, int16_t z) { OnSurface(x, y, z); });
     }
 };
 
@@ -57,7 +57,7 @@ void WalkSegment(const SurfaceScale& scale, const PenReach& pen, const SamplePos
                  std::vector<WalkPoint>& out)
 {
     Walker walker{scale, pen, out};
-    SubSteps(from.Column, from.Row, from.Depth, to.Column, to.Row, to.Depth, walker);
+    SubSteps(from, to, walker);
 }
 
 // A cell is filled when it can win over a cleared surface at the nearest

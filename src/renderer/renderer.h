@@ -85,7 +85,7 @@ public:
     std::span<const SamplePosition> TracedSamples() const;
     // The stamps of smooth mode from the previous sample to this one, both
     // stamp positions of the 800 figure.
-    void ConnectSamples(int16_t c0, int16_t r0, int16_t d0, int16_t c, int16_t r, int16_t d);
+    void ConnectSamples(const SamplePosition& from, const SamplePosition& to);
 
     // Every stamp a figure asks for, and those of them left out because they
     // provably change nothing.

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "renderer/figure_samples.h"
 #include "renderer/numeric.h"
 #include "renderer/surface.h"
 
@@ -26,13 +27,14 @@ struct SubStepLine {
 // stamp a pixel, while what the two sub-steps draw stays as it is.
 // `onSurface`(x, y, z) takes the surface's own pixels and depth units.
 template <class OnSurface>
-void BetweenSubSteps(const SurfaceScale& scale, const SubStepLine& line, int16_t c0, int16_t r0, int16_t d0, int16_t c,
-                     int16_t r, int16_t d, OnSurface&& onSurface)
+void BetweenSubSteps(const SurfaceScale& scale, const SubStepLine& line, const SamplePosition& previous,
+                     const SamplePosition& next, OnSurface&& onSurface)
 {
-    const int from = scale.Position(line.ColumnLeads ? c0 : r0), to = scale.Position(line.ColumnLeads ? c : r);
+    const int from = scale.Position(line.ColumnLeads ? previous.Column : previous.Row);
+    const int to = scale.Position(line.ColumnLeads ? next.Column : next.Row);
     if (std::abs(to - from) < 2) return; // adjacent, or one pixel when scaled down
     const int step = to > from ? 1 : -1;
-    const auto depth = int16_t(std::min(scale.Depth(d0), scale.Depth(d)) - 1);
+    const auto depth = int16_t(std::min(scale.Depth(previous.Depth), scale.Depth(next.Depth)) - 1);
     const double lead0 = line.ColumnLeads ? line.C0 : line.R0, minor0 = line.ColumnLeads ? line.R0 : line.C0;
     const double minorStep = line.ColumnLeads ? line.SR : line.SC;
     for (int at = from + step; at != to; at += step) {
@@ -49,8 +51,10 @@ void BetweenSubSteps(const SurfaceScale& scale, const SubStepLine& line, int16_t
 // without smoothing; unless it is nearer than its predecessor this changes
 // nothing.
 template <class Stamp>
-void SubSteps(int16_t c0, int16_t r0, int16_t d0, int16_t c, int16_t r, int16_t d, Stamp& stamp)
+void SubSteps(const SamplePosition& from, const SamplePosition& to, Stamp& stamp)
 {
+    const int16_t c0 = from.Column, r0 = from.Row, d0 = from.Depth;
+    const int16_t c = to.Column, r = to.Row, d = to.Depth;
     const auto dC = float(c - c0), dR = float(r - r0), dD = float(d - d0);
     const int moveCode = (std::fabs(dC) >= 0.5f ? 1 : 0) | (std::fabs(dR) >= 0.5f ? 2 : 0);
     if (moveCode == 0) {
@@ -73,15 +77,13 @@ void SubSteps(int16_t c0, int16_t r0, int16_t d0, int16_t c, int16_t r, int16_t 
     const SubStepLine line{c0, r0, sC, sR, columnLeads};
 
     const auto steps = uint16_t(n);
-    int16_t pc = c0, pr = r0, pd = d0;
+    SamplePosition previous = from;
     for (uint16_t k = 1; k <= steps; ++k) {
-        const int16_t kc = RoundToInt(float(k * double(sC) + c0)), kr = RoundToInt(float(k * double(sR) + r0));
-        const int16_t kd = RoundToInt(float(k * double(sD) + d0));
-        stamp.Between(line, pc, pr, pd, kc, kr, kd);
-        stamp(kc, kr, kd);
-        pc = kc;
-        pr = kr;
-        pd = kd;
+        const SamplePosition next{RoundToInt(float(k * double(sC) + c0)), RoundToInt(float(k * double(sR) + r0)),
+                                  RoundToInt(float(k * double(sD) + d0))};
+        stamp.Between(line, previous, next);
+        stamp(next.Column, next.Row, next.Depth);
+        previous = next;
     }
 }
 

@@ -34,11 +34,12 @@ namespace {
 
 // Positions lie within the reach, 0..769, and depths within -125..125: ten
 // and nine bits, biased to be non-negative.
-uint64_t SegmentKey(int16_t c0, int16_t r0, int16_t d0, int16_t c, int16_t r, int16_t d)
+uint64_t SegmentKey(const SamplePosition& from, const SamplePosition& to)
 {
     auto pos = [](int16_t v) { return uint64_t(uint16_t(v) & 0x3FF); };
     auto depth = [](int16_t v) { return uint64_t(uint16_t(v + 256) & 0x1FF); };
-    return 1ull << 63 | pos(c0) << 48 | pos(r0) << 38 | depth(d0) << 29 | pos(c) << 19 | pos(r) << 9 | depth(d);
+    return 1ull << 63 | pos(from.Column) << 48 | pos(from.Row) << 38 | depth(from.Depth) << 29 | pos(to.Column) << 19 |
+           pos(to.Row) << 9 | depth(to.Depth);
 }
 
 } // namespace
@@ -56,9 +57,9 @@ void SegmentRecord::Forget(uint32_t segments)
     used_.clear();
 }
 
-bool SegmentRecord::Seen(int16_t c0, int16_t r0, int16_t d0, int16_t c, int16_t r, int16_t d)
+bool SegmentRecord::Seen(const SamplePosition& from, const SamplePosition& to)
 {
-    const uint64_t key = SegmentKey(c0, r0, d0, c, r, d);
+    const uint64_t key = SegmentKey(from, to);
     for (uint64_t i = (key * 0x9E3779B97F4A7C15ull) >> 40 & mask_;; i = (i + 1) & mask_) {
         if (slots_[i] == key) return true;
         if (slots_[i] == 0) {

@@ -77,7 +77,7 @@ private:
 class SegmentRecord {
 public:
     // True when the same segment was recorded before; otherwise records it.
-    bool Seen(int16_t c0, int16_t r0, int16_t d0, int16_t c, int16_t r, int16_t d);
+    bool Seen(const SamplePosition& from, const SamplePosition& to);
 
     // Makes room for `segments` segments and forgets the last figure's.
     void Forget(uint32_t segments);

@@ -54,12 +54,12 @@ struct Stamper {
     }
 
     // Scaled up, the stamps between sub-steps k - 1 and k (see BetweenSubSteps).
-    void Between(const SubStepLine& line, int16_t c0, int16_t r0, int16_t d0, int16_t c, int16_t r, int16_t d)
+    void Between(const SubStepLine& line, const SamplePosition& previous, const SamplePosition& next)
     {
         if constexpr (Scaled) {
-            BetweenSubSteps(Scale, line, c0, r0, d0, c, r, d, [this](int x, int y, int16_t z) { OnSurface(x, y, z); });
+            BetweenSubSteps(Scale, line, previous, next, [this](int x, int y, int16_t z) { OnSurface(x, y, z); });
         } else {
-            (void)line, (void)c0, (void)r0, (void)d0, (void)c, (void)r, (void)d;
+            (void)line, (void)previous, (void)next;
         }
     }
 
@@ -119,32 +119,32 @@ void Renderer::Trace(Record* record)
             if (i + 1 < t.Samples.size()) stamp.Prefetch(p[i + 1].Column, p[i + 1].Row);
             stamp(to.Column, to.Row, to.Depth);
         } else if ((to.Column != from.Column || to.Row != from.Row) &&
-                   t.Segments.Seen(from.Column, from.Row, from.Depth, to.Column, to.Row, to.Depth)) {
+                   t.Segments.Seen(from, to)) {
             // The same stamps again: counted, not made. Scaled, the count is
             // that of the 800 figure.
             const auto n = uint64_t(std::max(std::abs(to.Column - from.Column), std::abs(to.Row - from.Row)));
             stamp.Made += n;
             stamp.Skipped += n;
         } else {
-            SubSteps(from.Column, from.Row, from.Depth, to.Column, to.Row, to.Depth, stamp);
+            SubSteps(from, to, stamp);
         }
     }
     stampsMade_ += stamp.Made;
     stampsSkipped_ += stamp.Skipped;
 }
 
-void Renderer::ConnectSamples(int16_t c0, int16_t r0, int16_t d0, int16_t c, int16_t r, int16_t d)
+void Renderer::ConnectSamples(const SamplePosition& from, const SamplePosition& to)
 {
     coverage_.First = -1;
     if (Side() == SurfaceSize) {
         Stamper<StampRecord, false> stamp{*planes_, depthBuffer_.data(), figureBitmap_.Stored(), scale_, *drawn_,
                                           nullptr};
-        SubSteps(c0, r0, d0, c, r, d, stamp);
+        SubSteps(from, to, stamp);
         stampsMade_ += stamp.Made;
     } else {
         Stamper<StampRecord, true> stamp{*planes_, depthBuffer_.data(), figureBitmap_.Stored(), scale_, *drawn_,
                                          nullptr};
-        SubSteps(c0, r0, d0, c, r, d, stamp);
+        SubSteps(from, to, stamp);
         stampsMade_ += stamp.Made;
     }
 }

@@ -1,46 +1,45 @@
 #include "session/settings_store.h"
 
+#include <utility>
+
 namespace sinevane {
 
-// None of today's rows is kept under a tag, so a file of today's settings
-// is the record alone, 64 bytes.
-SettingsFileContents SettingsFileOf(const DrawingSettings& settings)
+SettingsFileContent SettingsFileOf(const DrawingSettings& settings, const SettingsExtension& kept)
 {
-    return {MakeSettingsRecord(settings), ExtensionValues(settings)};
+    SettingsFileContent content;
+    content.Record = MakeSettingsRecord(settings);
+    content.Extension = kept;
+    StoreExtensionValues(settings, content.Extension);
+    return content;
 }
 
-bool ApplySettingsFileContents(const SettingsFileContents& contents, DrawingSettings& settings)
+bool ApplySettingsFileContent(const SettingsFileContent& content, DrawingSettings& settings)
 {
     DrawingSettings next = settings;
-    if (!ApplySettingsRecord(contents.Record, next)) return false;
-    ApplyExtensionValues(contents.Extension, next);
+    if (!ApplySettingsRecord(content.Record, next)) return false;
+    ApplyExtensionValues(content.Extension, next);
     settings = next;
     return true;
 }
 
-SettingsFileContents ReadSettingsFile(const std::string& path) { return {LoadSettingsFile(path), {}}; }
-
-void WriteSettingsFile(const std::string& path, const SettingsFileContents& contents)
+void WriteSettingsFile(const std::string& path, const DrawingSettings& settings, const SettingsExtension& kept)
 {
-    SaveSettingsFile(path, contents.Record);
+    const SettingsFileContent content = SettingsFileOf(settings, kept);
+    SaveSettingsFile(path, content.Record, content.Extension);
 }
 
-void WriteSettingsFile(const std::string& path, const DrawingSettings& settings)
+LoadedSettings OpenSettingsFile(const std::string& path, DrawingSettings base)
 {
-    WriteSettingsFile(path, SettingsFileOf(settings));
-}
-
-DrawingSettings OpenSettingsFile(const std::string& path, DrawingSettings base)
-{
-    if (!ApplySettingsFileContents(ReadSettingsFile(path), base)) throw NotSettingsFileError(path);
-    return base;
+    LoadedSettings loaded = ApplySettingsFile(path, std::move(base));
+    ApplyExtensionValues(loaded.Extension, loaded.Settings);
+    return loaded;
 }
 
 bool SameStoredSettings(const DrawingSettings& a, const DrawingSettings& b)
 {
     for (const SettingRow& row : SettingRows()) {
         if (row.Storage.Cell && ToCell(row, a) != ToCell(row, b)) return false;
-        if (row.Storage.ExtensionTag && SettingText(row, row.Get(a)) != SettingText(row, row.Get(b))) return false;
+        if (row.Storage.ExtensionTag && ExtensionBytes(row, a) != ExtensionBytes(row, b)) return false;
     }
     return true;
 }

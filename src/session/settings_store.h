@@ -1,11 +1,10 @@
 #pragma once
 // The settings file as every front end reads and writes it, in one place:
-// the 64-byte record, and the values of the settings that have no cell in
-// it, which go in tagged values after it.
+// the 64-byte record with a cell for each of today's settings, and the
+// extension block after it, which holds the settings of the rows kept under
+// a tag, and the values of a newer program's settings, kept as they came.
 
-#include <cstddef>
 #include <string>
-#include <vector>
 
 #include "core/setting_table.h"
 #include "core/settings.h"
@@ -13,27 +12,21 @@
 
 namespace sinevane {
 
-struct SettingsFileContents {
-    SettingsRecord Record;
-    std::vector<TaggedValue> Extension;
-};
+// What a save of these settings writes: the record, and `kept` (the block of
+// the file loaded last) with the values of the table's tagged rows laid over it.
+SettingsFileContent SettingsFileOf(const DrawingSettings& settings, const SettingsExtension& kept = {});
 
-// What a save of these settings writes.
-SettingsFileContents SettingsFileOf(const DrawingSettings& settings);
-
-// Lays the contents over the settings when the record has the signature;
+// Lays a file's content over the settings when the record has the signature;
 // false, changing nothing, when it has not. PaletteIndex is never touched.
-bool ApplySettingsFileContents(const SettingsFileContents& contents, DrawingSettings& settings);
+bool ApplySettingsFileContent(const SettingsFileContent& content, DrawingSettings& settings);
 
-// Both raise FileError naming the file, as the file layer's readers and
-// writers do.
-SettingsFileContents ReadSettingsFile(const std::string& path);
-void WriteSettingsFile(const std::string& path, const SettingsFileContents& contents);
-void WriteSettingsFile(const std::string& path, const DrawingSettings& settings);
+// Raises FileError naming the file, as the file layer's writers do.
+void WriteSettingsFile(const std::string& path, const DrawingSettings& settings, const SettingsExtension& kept = {});
 
 // A settings file laid over `base`, for the front ends that report every bad
-// file: FileError naming the file also when it lacks the signature.
-DrawingSettings OpenSettingsFile(const std::string& path, DrawingSettings base);
+// file: FileError naming the file also when it lacks the signature. A damaged
+// block is the warning, and the record and the table's values load.
+LoadedSettings OpenSettingsFile(const std::string& path, DrawingSettings base);
 
 // Whether a save of each would write the same: every stored setting alike,
 // coefficients bit for bit.

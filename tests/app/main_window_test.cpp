@@ -27,6 +27,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -42,6 +43,7 @@
 #include "platform/file_dialog.h"
 #include "export/image_output.h"
 #include "qt_printing.h"
+#include "read_all.h"
 #include "core/render_figure.h"
 #include "renderer/renderer.h"
 #include "app/surface_image.h"
@@ -1495,6 +1497,53 @@ TEST_F(MainWindowTest, FileNamesKeepTheirBytes)
     RunHandler([&] { form->OpenSettingsFile(FileName(folder + "/gone\xFA.q3d"), TForm1::ForeignFile::Report); });
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_THAT(errors[0].toStdString(), ::testing::HasSubstr("/gone\\xFA.q3d\": No such file or directory"));
+}
+
+// A file's extension block is written back by the next save, values the
+// window does not know included. A damaged one is named in a message once the
+// record is loaded and painted, and is not saved.
+TEST_F(MainWindowTest, TheExtensionBlockOfAFileLoadedIsSavedAgain)
+{
+    const std::string folder = QFile::encodeName(dir.path()).toStdString();
+    DrawingSettings s;
+    s.FigureType = 3;
+    s.Coefficients = {4.0f, 5.0f, 7.0f, 0.5f};
+    SettingsExtension extension;
+    extension.SetText(0xFEED, "a newer window's setting");
+    extension.SetFloat(1, 30.0f);
+    const std::string newer = folder + "/newer.q3d";
+    SaveSettingsFile(newer, s, extension);
+
+    nextChoice = FileName(newer);
+    Click(form->openBtn);
+    EXPECT_EQ(form->Settings.FigureType, 3);
+    const std::string again = folder + "/again.q3d";
+    nextChoice = FileName(again);
+    Click(form->saveBtn);
+    EXPECT_EQ(test::ReadAll(again), test::ReadAll(newer));
+    EXPECT_THAT(errors, IsEmpty());
+
+    std::vector<std::byte> cut = test::ReadAll(newer);
+    cut.pop_back();
+    s.FigureType = 2;
+    const auto record = ToBytes(MakeSettingsRecord(s));
+    std::copy(record.begin(), record.end(), cut.begin());
+    const std::string damaged = folder + "/damaged.q3d";
+    {
+        std::ofstream out(damaged, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(cut.data()), std::streamsize(cut.size()));
+    }
+    QMimeData data;
+    data.setData("text/uri-list", "file://" + QByteArray::fromStdString(damaged).toPercentEncoding("/") + "\r\n");
+    DropOnDrawing(data);
+    EXPECT_EQ(form->Settings.FigureType, 2) << "the record is loaded";
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_THAT(errors[0].toStdString(),
+                ::testing::StartsWith("\"" + damaged + "\": the extra settings after its first 64 bytes are not used: "
+                                      "the file ends after"));
+    nextChoice = FileName(again);
+    Click(form->saveBtn);
+    EXPECT_EQ(test::ReadAll(again), std::vector<std::byte>(record.begin(), record.end()));
 }
 
 TEST_F(MainWindowTest, SavedImageIsTheBitmapOfTheRenderSurface)

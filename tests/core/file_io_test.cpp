@@ -896,6 +896,30 @@ TEST(LoadFrom, NeverOpensWhatIsNotAFile)
     }
 }
 
+// A load that wants at least `count` bytes and no more than `limit` gets
+// what the file holds between the two; one shorter than `count` is an error.
+TEST(LoadUpTo, ReturnsWhatLiesBetweenTheLeastAndTheMost)
+{
+    test::TempFolder folder;
+    ASSERT_FALSE(folder.Root().empty());
+    const std::vector<std::byte> content = Bytes(200000, 7); // longer than one piece of reading
+    const std::string path = folder.Path("f.q3d");
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(content.data()), std::streamsize(content.size()));
+    const struct {
+        std::size_t count, limit, got;
+    } cases[] = {
+        {64, 64, 64}, {64, 100, 100}, {64, 199999, 199999}, {64, 200000, 200000},
+        {64, 1 << 20, 200000}, {200000, 1 << 20, 200000}, {100, 10, 100}, // a limit below the count is the count
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.count << " to " << c.limit);
+        const std::vector<std::byte> got = ReadFileStart(path, c.count, c.limit);
+        EXPECT_TRUE(got == std::vector<std::byte>(content.begin(), content.begin() + std::ptrdiff_t(c.got)));
+    }
+    EXPECT_THROW(ReadFileStart(path, 200001, 1 << 20), FileError);
+}
+
 // Raw line ends and bytes of no character would break a message in two or
 // show as nothing: names are escaped in every file error.
 TEST(FileErrors, ShowEveryNameOnOneLine)

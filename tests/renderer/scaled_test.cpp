@@ -141,7 +141,7 @@ std::vector<Dot> ConnectDots(int side, int16_t c0, int16_t r0, int16_t d0, int16
     heights[0] = 0;
     renderer->SetPen(Pen(pen, std::move(heights), std::vector<uint32_t>(std::size_t(pen * pen), 0)));
     renderer->ClearFigure();
-    renderer->ConnectSamples(c0, r0, d0, c, r, d);
+    renderer->ConnectSamples({c0, r0, d0}, {c, r, d});
     std::vector<Dot> dots;
     for (int x = 0; x < side; ++x) {
         for (int y = 0; y < side; ++y) {

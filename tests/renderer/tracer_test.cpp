@@ -45,7 +45,7 @@ protected:
         UseDotPen();
         R.ClearFigure();
         const uint64_t before = R.StampsMade();
-        R.ConnectSamples(from.column, from.row, from.depth, to.column, to.row, to.depth);
+        R.ConnectSamples({from.column, from.row, from.depth}, {to.column, to.row, to.depth});
         std::vector<Stamp> dots;
         for (int c = 0; c < 800; ++c) {
             for (int r = 0; r < 800; ++r) {

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <cmath>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "core/value_entry.h"
 #include "core/value_readers.h"
 #include "export/render_command.h"
+#include "session/settings_store.h"
 #include "tools/render_options.h"
 #include "web/page_state.h"
 
@@ -328,16 +330,28 @@ TEST(SettingTableTest, AnAddedRowReachesEveryFrontEnd)
     EXPECT_THAT(ShellLine(FigureArguments({}, sweep.Setting)), ::testing::Not(HasSubstr("--twist")));
 
     // No cell of the record: a file of today's settings stays as it was; the
-    // value goes under its tag.
+    // value goes under its tag, and a newer program's value beside it stays.
     EXPECT_EQ(MakeSettingsRecord({}), MakeSettingsRecord(DrawingSettings{}));
     Twist = 0.25;
-    const std::vector<TaggedValue> block = ExtensionValues({});
-    ASSERT_EQ(block.size(), 1u);
-    EXPECT_EQ(block[0].Tag, 0x7001);
+    SettingsExtension kept;
+    kept.SetText(0x7002, "a newer program's");
+    const SettingsFileContent file = SettingsFileOf({}, kept);
+    ASSERT_EQ(file.Extension.Values.size(), 2u);
+    EXPECT_EQ(file.Extension.FindFloat(0x7001), 0.25f);
+    EXPECT_EQ(file.Extension.FindText(0x7002), "a newer program's");
     Twist = 0;
-    DrawingSettings back;
-    ApplyExtensionValues(block, back);
-    ApplyExtensionValues({{0x7002, {'9'}}, {0x7001, {'x'}}}, back); // unknown tags and bad values pass
+    const std::vector<std::byte> bytes = SettingsFileBytes(file.Record, file.Extension);
+    EXPECT_GT(bytes.size(), SettingsRecordSize);
+    const SettingsFileContent back = ReadSettingsBytes(std::span(bytes).first<SettingsRecordSize>(),
+                                                       std::span(bytes).subspan(SettingsRecordSize), "twist.q3d");
+    EXPECT_FALSE(back.Warning);
+    DrawingSettings loaded;
+    ASSERT_TRUE(ApplySettingsFileContent(back, loaded));
+    EXPECT_EQ(Twist, 0.25);
+    // A value its row cannot read is passed over, as an unknown tag is.
+    SettingsExtension odd;
+    odd.SetText(0x7001, "x");
+    ApplyExtensionValues(odd, loaded);
     EXPECT_EQ(Twist, 0.25);
 }
 

@@ -722,6 +722,36 @@ TEST_F(RenderToolTest, SettingsFileIsReadOverriddenAndWritten)
     EXPECT_EQ(LoadSettingsFile(In("first.q3d")), MakeSettingsRecord(s));
 }
 
+// The block after the record rides from --settings to --save-settings, values
+// of settings this program does not know included; a damaged one is a warning.
+TEST_F(RenderToolTest, SettingsFileExtensionIsKeptAndADamagedOneIsAWarning)
+{
+    const fs::path in = dir_ / "in.q3d", out = dir_ / "out.q3d";
+    DrawingSettings s;
+    s.Coefficients = {3, 5, 7, 11};
+    SettingsExtension extension;
+    extension.SetText(0xABCD, "from a newer program");
+    extension.SetInt(2, -7);
+    SaveSettingsFile(in.string(), s, extension);
+
+    const ProcessResult kept = RunTool({"--settings", in.string(), "--b", "6", "--save-settings", out.string()});
+    EXPECT_EQ(kept.Code, 0);
+    EXPECT_EQ(kept.Err, "");
+    s.Coefficients[1] = 6;
+    const SettingsFileContent read = ReadSettingsFile(out.string());
+    EXPECT_EQ(read.Record, MakeSettingsRecord(s));
+    EXPECT_EQ(read.Extension, extension);
+
+    std::string cut = ReadText(in);
+    cut.pop_back();
+    std::ofstream(in, std::ios::binary | std::ios::trunc) << cut;
+    const ProcessResult damaged = RunTool({"--settings", in.string(), "--save-settings", out.string()});
+    EXPECT_EQ(damaged.Code, 0) << "the record still loads";
+    EXPECT_THAT(damaged.Err, StartsWith("sinevane-render: warning: \"" + in.string() +
+                                        "\": the extra settings after its first 64 bytes are not used: "));
+    EXPECT_EQ(ReadText(out), ReadText(in).substr(0, 64)) << "the record alone is saved";
+}
+
 TEST_F(RenderToolTest, WrongSignatureIsAnError)
 {
     const fs::path in = dir_ / "bad.q3d";

@@ -10,6 +10,7 @@ import functools
 import http.server
 import os
 import re
+import struct
 import subprocess
 import sys
 import tempfile
@@ -280,6 +281,34 @@ class FilesTest(PageTest):
         b.find("#open-file").send_keys(other)
         b.wait_until(lambda: b.settings()["a"] == "2", "the picked file's a")
         self.assertPixelsLikeCommandLine(["--settings", other], "a picked file")
+
+    def test_a_files_extension_block_is_kept_and_a_damaged_one_named(self):
+        b = self.browser
+        folder = self.renderer.folder
+        record = self.renderer.file(["--figure", "2", "--steps", "650"], "record.q3d")
+        value = b"a newer page's setting"
+        values = struct.pack("<HI", 0xBEEF, len(value)) + value
+        block = b"sinevext" + struct.pack("<HI", 1, len(values)) + values
+        newer = os.path.join(folder, "newer.q3d")
+        with open(newer, "wb") as out:
+            out.write(record + block)
+        self.open()
+        b.drop(newer)
+        b.wait_until(lambda: b.settings()["figure"] == "2", "the dropped file's figure")
+        self.assertEqual(b.status(), "Opened newer.q3d.")
+        b.find("#save-settings").click()
+        self.assertEqual(b.downloaded("sinevane.q3d"), record + block)
+
+        cut = os.path.join(folder, "cut.q3d")
+        with open(cut, "wb") as out:
+            out.write(self.renderer.file(["--figure", "3"], "three.q3d") + block[:-1])
+        b.drop(cut)
+        b.wait_until(lambda: b.settings()["figure"] == "3", "the record of a file with a damaged block")
+        self.assertTrue(b.status().startswith(
+            '"cut.q3d": the extra settings after its first 64 bytes are not used: the file ends after'), b.status())
+        self.assertTrue(b.status_is_error())
+        b.find("#save-settings").click()
+        self.assertEqual(b.downloaded("sinevane.q3d"), self.renderer.file(["--figure", "3"], "three.q3d"))
 
     def test_downloads_equal_the_command_lines_files(self):
         b = self.browser

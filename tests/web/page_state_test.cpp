@@ -199,7 +199,37 @@ TEST_F(PageStateTest, TheSettingsFileSavedIsTheCoresRecord)
 {
     page_.OpenLink("figure=2&a=-2.5&steps=650&pen=ring&color=00FF00&grid=1");
     const auto bytes = page_.SettingsFile();
-    EXPECT_EQ(FromBytes(bytes), MakeSettingsRecord(page_.Settings()));
+    ASSERT_EQ(bytes.size(), SettingsRecordSize);
+    EXPECT_EQ(FromBytes(std::span<const std::byte, SettingsRecordSize>(bytes.data(), SettingsRecordSize)),
+              MakeSettingsRecord(page_.Settings()));
+}
+
+// A file's extension block comes back in the file saved, values the page
+// does not know included; a damaged one is named, and the record opens.
+TEST_F(PageStateTest, TheExtensionBlockSurvivesOpenAndSave)
+{
+    DrawingSettings saved;
+    saved.FigureType = 2;
+    saved.StepCount = 975;
+    SettingsExtension extension;
+    extension.SetText(0xBEEF, "a newer page's setting");
+    extension.SetFloat(3, 2.5f);
+    const std::vector<std::byte> file = SettingsFileBytes(MakeSettingsRecord(saved), extension);
+    ASSERT_TRUE(page_.OpenFile("newer.q3d", file));
+    EXPECT_EQ(page_.Message(), "");
+    EXPECT_EQ(page_.Settings().StepCount, 975);
+    EXPECT_EQ(page_.SettingsFile(), file);
+
+    std::vector<std::byte> cut = file;
+    cut.resize(cut.size() - 1);
+    saved.StepCount = 650;
+    std::copy_n(ToBytes(MakeSettingsRecord(saved)).begin(), SettingsRecordSize, cut.begin());
+    EXPECT_TRUE(page_.OpenFile("cut.q3d", cut));
+    EXPECT_EQ(page_.Settings().StepCount, 650) << "the record opens";
+    EXPECT_THAT(page_.Message(), testing::StartsWith("\"cut.q3d\": the extra settings after its first 64 bytes "
+                                                      "are not used: the file ends after"));
+    EXPECT_EQ(page_.SettingsFile(), RecordBytes(MakeSettingsRecord(saved))) << "a damaged block is not saved";
+    EXPECT_TRUE(fs::is_empty(Dir()));
 }
 
 // The page's PNG file is the one sinevane-render writes for the same
