@@ -12,6 +12,7 @@
 
 #include "export/frame_pattern.h"
 #include "core/random_figure.h"
+#include "export/render_command.h"
 #include "tools/render_options.h"
 
 namespace {
