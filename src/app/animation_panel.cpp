@@ -70,9 +70,6 @@ std::vector<DialogSetting> ExportSettings()
     return settings;
 }
 
-// The panel's names in the session's messages.
-const RequestWords PanelWords{"a transparent background", "the frame rate"};
-
 } // namespace
 
 AnimationPanel::AnimationPanel(TForm1& form)
@@ -454,7 +451,7 @@ void AnimationPanel::Export()
     Check();
     if (gifTooFast_) return;
     const ExportRequest request = ExportRequestTo(path->Bytes());
-    CheckRequest(request, PanelWords);
+    CheckRequest(request, SaveDialogWords);
     const RenderJob job = MakeRenderJob(request);
     CheckDrawable(job);
     lastPath_ = path->Bytes();

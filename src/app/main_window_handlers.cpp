@@ -20,6 +20,7 @@
 #include "export/surface_view.h"
 #include "app/system_colors.h"
 #include "core/value_entry.h"
+#include "session/export_request.h"
 
 namespace sinevane {
 
@@ -232,6 +233,10 @@ void TForm1::saveImageBtnClick()
     }
     const int size = SaveDialog2.Setting(ImageSizeSetting);
     const Background background = SaveDialog2.Setting(TransparentSetting) ? Background::Transparent : Background::Opaque;
+    // Asked as the animation panel asks it, refused with the same words.
+    if (const ImageFormatInfo* format = FormatOfName(path->Bytes())) {
+        CheckTransparency(*format, background, path->Bytes(), SaveDialogWords);
+    }
     if (NamesDrawing(path->Bytes())) {
         RunSave(*path, [painted = painted_, size, background, bytes = path->Bytes()](const std::atomic<bool>& stop) {
             return SaveDrawing(painted, size, background, bytes, &stop);

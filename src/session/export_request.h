@@ -71,5 +71,7 @@ struct SaveField {
 constexpr std::size_t SizeField = 0;
 constexpr std::size_t TransparentField = 1;
 std::vector<SaveField> PictureSaveFields();
+// How a message names those fields and the animation panel's rate.
+inline const RequestWords SaveDialogWords{"a transparent background", "the frame rate"};
 
 } // namespace sinevane

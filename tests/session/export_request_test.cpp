@@ -36,7 +36,7 @@ ExportRequest Request(OutputKind output, const std::string& path, Background bac
 TEST(ExportRequestTest, EachRuleHasOneMessageInTheAskersWords)
 {
     const RequestWords line{"--background none", "--fps"};
-    const RequestWords panel{"a transparent background", "the frame rate"};
+    const RequestWords& panel = SaveDialogWords;
     const ExportRequest bitmap = Request(OutputKind::Frames, "f-%02d.bmp", Background::Transparent, 25);
     EXPECT_EQ(Refusal(bitmap, line),
               "--background none takes .png, .webp, .gif or .svg output; \"f-%02d.bmp\" is a bitmap, which has no transparency");
