@@ -131,6 +131,9 @@ bool SettingsOverPicture(const RenderOptions& o)
     return false;
 }
 
+// The command line's names in the session's messages.
+const RequestWords LineWords{"--background none", "--fps", "--sweep"};
+
 void ClassifyOutput(RenderOptions& o)
 {
     if (o.Output.empty()) {
@@ -149,9 +152,7 @@ void ClassifyOutput(RenderOptions& o)
                          Quoted(o.Output));
     }
     o.Format = format->Format;
-    if (IsMesh(*format) && o.Sweep) {
-        throw UsageError("--sweep writes pictures; " + Quoted(o.Output) + " is a mesh, which holds one figure");
-    }
+    if (o.Sweep) CheckAnimationFormat(*format, o.Output, LineWords);
     // A sweep is one file where the format has animations, named as given;
     // else a file per frame.
     if (!o.Sweep) {
@@ -180,9 +181,6 @@ void CheckMeshOutput(const RenderOptions& o, bool sizeGiven, bool meshSizeGiven)
         throw UsageError("--background none is for pictures; " + Quoted(o.Output) + " is a mesh, which has none");
     }
 }
-
-// The command line's names in the session's messages.
-const RequestWords LineWords{"--background none", "--fps"};
 
 // What the picture's format cannot hold.
 void CheckFormat(const RenderOptions& o)

@@ -20,7 +20,6 @@
 #include "core/file_io.h"
 #include "export/image_formats.h"
 #include "app/main_window.h"
-#include "export/mesh_output.h"
 #include "export/render_command.h"
 #include "session/export_request.h"
 #include "app/system_colors.h"
@@ -444,9 +443,7 @@ void AnimationPanel::Export()
     if (!format) {
         throw FileError("Cannot save " + Quoted(path->Bytes()) + ": the name ends in none of " + ExtensionList());
     }
-    if (IsMesh(*format)) {
-        throw FileError("Cannot save " + Quoted(path->Bytes()) + ": a mesh holds one figure, not an animation");
-    }
+    CheckAnimationFormat(*format, path->Bytes(), SaveDialogWords);
     gifTooFast_ = GifTooFast(format->Format, Fps->value());
     Check();
     if (gifTooFast_) return;

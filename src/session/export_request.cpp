@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "export/mesh_output.h"
 #include "export/render_command.h"
 
 namespace sinevane {
@@ -46,9 +47,19 @@ void CheckGifRate(ImageFormat format, int fps, const RequestWords& words)
     }
 }
 
+void CheckAnimationFormat(const ImageFormatInfo& format, const std::string& path, const RequestWords& words)
+{
+    if (IsMesh(format)) {
+        throw UsageError(words.Sweep + " writes pictures; " + Quoted(path) + " is a mesh, and a mesh holds one figure");
+    }
+}
+
 void CheckRequest(const ExportRequest& request, const RequestWords& words)
 {
     if (request.Output == OutputKind::None) return;
+    if (request.Sweep && request.Output != OutputKind::Stream) {
+        CheckAnimationFormat(FormatInfo(request.Format), request.Path, words);
+    }
     CheckTransparency(FormatInfo(request.Format), request.Background, request.Path, words);
     if (request.Output == OutputKind::Animation) CheckGifRate(request.Format, request.Fps, words);
 }

@@ -37,6 +37,7 @@ struct ExportRequest {
 struct RequestWords {
     std::string Transparent; // a transparent background: "--background none"
     std::string Fps;         // the frame rate: "--fps"
+    std::string Sweep;       // an animation: "--sweep"
 };
 
 // A transparent background in a format without transparency.
@@ -45,7 +46,9 @@ void CheckTransparency(const ImageFormatInfo& format, Background background, con
 // An animated GIF faster than its delays can say.
 bool GifTooFast(ImageFormat format, int fps);
 void CheckGifRate(ImageFormat format, int fps, const RequestWords& words);
-// What the request's format cannot hold: both rules above.
+// An animation into a mesh, which holds one figure.
+void CheckAnimationFormat(const ImageFormatInfo& format, const std::string& path, const RequestWords& words);
+// What the request's format cannot hold: the rules above.
 void CheckRequest(const ExportRequest& request, const RequestWords& words);
 
 // An animation saved under `path`: one animated file where the format has
@@ -72,6 +75,6 @@ constexpr std::size_t SizeField = 0;
 constexpr std::size_t TransparentField = 1;
 std::vector<SaveField> PictureSaveFields();
 // How a message names those fields and the animation panel's rate.
-inline const RequestWords SaveDialogWords{"a transparent background", "the frame rate"};
+inline const RequestWords SaveDialogWords{"a transparent background", "the frame rate", "an animation"};
 
 } // namespace sinevane

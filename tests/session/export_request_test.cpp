@@ -35,7 +35,7 @@ ExportRequest Request(OutputKind output, const std::string& path, Background bac
 
 TEST(ExportRequestTest, EachRuleHasOneMessageInTheAskersWords)
 {
-    const RequestWords line{"--background none", "--fps"};
+    const RequestWords line{"--background none", "--fps", "--sweep"};
     const RequestWords& panel = SaveDialogWords;
     const ExportRequest bitmap = Request(OutputKind::Frames, "f-%02d.bmp", Background::Transparent, 25);
     EXPECT_EQ(Refusal(bitmap, line),
@@ -52,6 +52,10 @@ TEST(ExportRequestTest, EachRuleHasOneMessageInTheAskersWords)
     // Frames of a GIF each hold one picture: no rate to keep.
     EXPECT_EQ(Refusal(Request(OutputKind::Frames, "f-%02d.gif", Background::Transparent, 100), line), "");
     EXPECT_EQ(Refusal(Request(OutputKind::Animation, "x.webp", Background::Transparent, 100), line), "");
+
+    const ExportRequest mesh = Request(OutputKind::Frames, "f%d.stl", Background::Opaque, 25);
+    EXPECT_EQ(Refusal(mesh, line), "--sweep writes pictures; \"f%d.stl\" is a mesh, and a mesh holds one figure");
+    EXPECT_EQ(Refusal(mesh, panel), "an animation writes pictures; \"f%d.stl\" is a mesh, and a mesh holds one figure");
 }
 
 TEST(ExportRequestTest, AnAnimationIsOneFileOrAFileAFrame)
