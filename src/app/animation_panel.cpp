@@ -215,10 +215,10 @@ void AnimationPanel::ResetRange()
 {
     const SettingRow& row = Row(Swept());
     if (SweepsWholeNumbers()) {
-        from_ = row.Get(form_.Settings);
+        from_ = row.Get(form_.Session().Settings);
         to_ = from_ + StartSteps * StepCountStep;
     } else {
-        DrawingSettings s = form_.Settings;
+        DrawingSettings s = form_.Session().Settings;
         from_ = row.Get(s);
         // As the box steps: onto the step size's multiples, and no further than its bound.
         if (std::isfinite(from_)) {
@@ -243,7 +243,7 @@ void AnimationPanel::StepField(double& value, bool up)
         value += up ? StepCountStep : -StepCountStep;
     } else {
         const SettingRow& row = Row(Swept());
-        DrawingSettings s = form_.Settings;
+        DrawingSettings s = form_.Session().Settings;
         row.Set(s, value);
         StepAsItsBox(row, s, up);
         value = row.Get(s);
@@ -378,7 +378,7 @@ void AnimationPanel::ShowFrame(int frame)
 {
     const std::optional<SweepRange> sweep = Sweep();
     if (!sweep) return;
-    const DrawingSettings settings = FrameSettings(form_.Settings, *sweep, frame, Frames->value());
+    const DrawingSettings settings = FrameSettings(form_.Session().Settings, *sweep, frame, Frames->value());
     shown_ = frame;
     settingSlider_ = true;
     FrameSlider->setValue(frame);
@@ -412,7 +412,7 @@ void AnimationPanel::UseThisFrame()
 {
     const std::optional<SweepRange> sweep = Sweep();
     if (!sweep) return;
-    const DrawingSettings frame = FrameSettings(form_.Settings, *sweep, Frame(), Frames->value());
+    const DrawingSettings frame = FrameSettings(form_.Session().Settings, *sweep, Frame(), Frames->value());
     StopPlayback();
     form_.UseFrame(frame);
 }
@@ -420,7 +420,7 @@ void AnimationPanel::UseThisFrame()
 ExportRequest AnimationPanel::ExportRequestTo(const std::string& path) const
 {
     ExportRequest request;
-    request.Settings = form_.Settings;
+    request.Settings = form_.Session().Settings;
     request.Sweep = Sweep();
     request.Frames = Frames->value();
     request.Fps = Fps->value();

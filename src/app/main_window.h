@@ -121,10 +121,12 @@ public:
     void ShowPlayingValue(const DrawingSettings& frame, uint8_t index);
     void EndPlayingValue();
 
+    // The figure's settings and their undo history, which the animation
+    // panel reads; the window alone changes them.
+    const FigureSession& Session() const { return session_; }
     DrawingSettings& Settings = session_.Settings;
     SettingsHistory& History = session_.History;
     uint8_t HoverTool = 0;
-    SettingsRecord RecordBuffer; // the record a save writes or a load read
 
     // Components, named as in the layout; BuildLayout creates them.
     CanvasWidget* PaintBox1;
@@ -174,6 +176,7 @@ private:
     bool RunSave(const FileName& path, BackgroundJob::Work work);
 
     Renderer& renderer_;
+    SettingsRecord RecordBuffer; // the record a save writes or a load read
     // The extension block of the file loaded last, written back by every save
     // until another file is loaded: a newer program's settings survive.
     SettingsExtension extension_;
