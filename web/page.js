@@ -366,6 +366,8 @@
     $('sweep-frames').value = String(m._PageDefaultFrames());
     $('sweep-fps').value = String(m._PageDefaultFps());
     $('image-size').value = String(m._PageDefaultImageSize());
+    $('image-size-label').title = "the saved picture's size in pixels a side, " + m._PageMinImageSize() + ' to ' +
+      m._PageMaxImageSize();
     function suggestSweep() {
       const index = valueIndices.find((i) => text(m._PageValueName(i)) === sweepName.value);
       const now = text(m._PageValueText(index));

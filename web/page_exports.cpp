@@ -88,6 +88,8 @@ EMSCRIPTEN_KEEPALIVE const char* PageSweepName(int index)
     return index >= 0 && std::size_t(index) < rows.size() ? Text(rows[std::size_t(index)]->Name) : "";
 }
 EMSCRIPTEN_KEEPALIVE int PageDefaultImageSize() { return DefaultImageSize; }
+EMSCRIPTEN_KEEPALIVE int PageMinImageSize() { return MinImageSize; }
+EMSCRIPTEN_KEEPALIVE int PageMaxImageSize() { return MaxImageSize; }
 EMSCRIPTEN_KEEPALIVE int PageDefaultFrames() { return DefaultFrames; }
 EMSCRIPTEN_KEEPALIVE int PageDefaultFps() { return DefaultFps; }
 
