@@ -20,6 +20,18 @@ namespace sinevane {
 namespace {
 
 std::string Range(int min, int max) { return std::to_string(min) + ".." + std::to_string(max); }
+// The coefficients in degrees per sample, then the whole numbers: "a, b, c,
+// d (degrees per sample) or steps".
+std::string SweepNamesHelp()
+{
+    std::vector<const SettingRow*> reals, wholes;
+    for (const SettingRow* row : SweepableRows()) (row->Kind == SettingKind::Real ? reals : wholes).push_back(row);
+    std::string help = RowNames(reals);
+    if (!reals.empty()) help += " (degrees per sample)";
+    if (!wholes.empty()) help += (reals.empty() ? "" : " or ") + RowNames(wholes, "or");
+    return help;
+}
+
 std::string RealRange(double min, double max) { return CoefficientText(float(min)) + ".." + CoefficientText(float(max)); }
 
 } // namespace
@@ -50,7 +62,7 @@ std::string RenderHelpText()
            "  --version              show the version and exit\n"
            "\n"
            "Animations:\n"
-           "  --sweep NAME=FROM:TO   vary one setting across the frames: a, b, c, d (degrees per sample) or steps\n"
+           "  --sweep NAME=FROM:TO   vary one setting across the frames: " + SweepNamesHelp() + "\n"
            "  --frames N             number of frames, " + Range(MinFrames, MaxFrames) + " (default " +
            std::to_string(DefaultFrames) + ")\n"
            "  --fps N                frame rate of an animated file, " + Range(MinFps, MaxFps) + " (default " +

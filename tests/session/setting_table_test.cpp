@@ -302,6 +302,7 @@ TEST(SettingTableTest, AnAddedRowReachesEveryFrontEnd)
     ASSERT_EQ(RowNamed("twist"), &Row(added.Id()));
 
     EXPECT_THAT(RenderHelpText(), HasSubstr("  --twist X              turns the figure, in degrees\n"));
+    EXPECT_THAT(RenderHelpText(), HasSubstr("across the frames: a, b, c, d, twist (degrees per sample) or steps\n"));
     Twist = 0;
     ApplyOptions({}, ParseRenderOptions({"--twist", "2.5", "-o", "x.png"}));
     EXPECT_EQ(Twist, 2.5);
