@@ -23,6 +23,7 @@
 #include "export/render_command.h"
 #include "session/settings_store.h"
 #include "tools/render_options.h"
+#include "temp_folder.h"
 #include "web/page_state.h"
 
 namespace sinevane {
@@ -349,6 +350,18 @@ TEST(SettingTableTest, AnAddedRowReachesEveryFrontEnd)
     DrawingSettings loaded;
     ASSERT_TRUE(ApplySettingsFileContent(back, loaded));
     EXPECT_EQ(Twist, 0.25);
+    // Through a file, as --save-settings and --settings write and read it.
+    const test::TempFolder folder;
+    ASSERT_FALSE(folder.Root().empty());
+    Twist = 0.75;
+    WriteSettingsFile(folder.Path("twist.q3d"), DrawingSettings{}, kept);
+    Twist = 0;
+    const LoadedSettings opened = OpenSettingsFile(folder.Path("twist.q3d"), {});
+    EXPECT_EQ(Twist, 0.75);
+    EXPECT_FALSE(opened.Warning);
+    EXPECT_EQ(opened.Extension.FindText(0x7002), "a newer program's");
+    Twist = 0.25;
+
     // A value its row cannot read is passed over, as an unknown tag is.
     SettingsExtension odd;
     odd.SetText(0x7001, "x");
