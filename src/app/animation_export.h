@@ -25,9 +25,10 @@ public:
     ~AnimationExport() override;
 
     void Start();
-    // As Ctrl+C on the command line: the frames in hand are finished and
-    // nothing else is written.
+    // As Ctrl+C on the command line: frame files in hand are finished, an
+    // animation's frames stop at once, and nothing else is written.
     void Cancel();
+    bool Cancelled() const { return control_.Stop; }
     bool Running() const { return thread_.joinable(); }
     const RenderJob& Job() const { return job_; }
     int FramesDone() const { return control_.FramesDone; }

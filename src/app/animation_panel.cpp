@@ -195,9 +195,7 @@ AnimationPanel::AnimationPanel(TForm1& form)
     connect(UseFrameButton, &QPushButton::clicked, this, handle([this] { UseThisFrame(); }));
     connect(ExportButton, &QPushButton::clicked, this, handle([this] { Export(); }));
     connect(CopyButton, &QPushButton::clicked, this, handle([this] { CopyCommandLine(); }));
-    connect(CancelButton, &QPushButton::clicked, this, handle([this] {
-                if (export_) export_->Cancel();
-            }));
+    connect(CancelButton, &QPushButton::clicked, this, handle([this] { CancelExport(); }));
     ResetRange();
 }
 
@@ -464,9 +462,18 @@ void AnimationPanel::Export()
     Check();
 }
 
+// Until the frames in hand are done, the panel says so; nothing more to cancel.
+void AnimationPanel::CancelExport()
+{
+    if (!export_ || export_->Cancelled()) return;
+    export_->Cancel();
+    CancelButton->setEnabled(false);
+    ProgressLabel->setText(QStringLiteral("Cancelling\u2026"));
+}
+
 void AnimationPanel::ShowProgress()
 {
-    if (!export_) return;
+    if (!export_ || export_->Cancelled()) return;
     const int done = export_->FramesDone();
     Progress->setValue(done);
     ProgressLabel->setText(QString::fromStdString(ProgressText(done, export_->Job().Frames, export_->Seconds())));
@@ -476,6 +483,7 @@ void AnimationPanel::ShowProgress()
 void AnimationPanel::ExportFinished(const std::string& failure, bool)
 {
     for (QWidget* w : std::initializer_list<QWidget*>{Progress, ProgressLabel, CancelButton}) w->hide();
+    CancelButton->setEnabled(true);
     // Destroyed after this call: the finished notice runs inside it.
     QTimer::singleShot(0, this, [done = std::shared_ptr<AnimationExport>(export_.release())] {});
     Check();

@@ -58,6 +58,8 @@ public:
     void RepeatHeldField();
     void UseThisFrame();
     void Export();
+    // As the panel's Cancel: the running export stops.
+    void CancelExport();
     void CopyCommandLine();
     // What an export to `path` asks the session for, and the job it runs,
     // which the copied line describes.

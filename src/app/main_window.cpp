@@ -14,6 +14,7 @@
 
 #include <utility>
 
+#include "app/animation_export.h"
 #include "app/animation_panel.h"
 #include "platform/application.h"
 #include "platform/device_scale.h"
@@ -294,10 +295,57 @@ bool TForm1::KeepUnsavedWork()
     return false;
 }
 
-// A failed save is shown, and the window stays. Closed while a save runs,
-// the window closes once the file is saved: what the user asked to save is
-// not given up.
+bool TForm1::Exporting() const
+{
+    return (imageSave_ && saves_.Running()) || (animation_ && animation_->RunningExport());
+}
+
+// An export in hand is given up only when the user says so, and the window
+// goes once it has ended.
 void TForm1::closeEvent(QCloseEvent* event)
+{
+    if (Exporting()) {
+        // Already asked, and stopping; or the user keeps the export.
+        if (closeWhenSaved_ || quitWhenStopped_ ||
+            !AskToStop(this, QStringLiteral("Stop the export and quit?"), QStringLiteral("Stop and quit"))) {
+            event->ignore();
+            return;
+        }
+        // What ended while the question was open needs no waiting.
+        bool waiting = false;
+        if (imageSave_ && saves_.Running()) {
+            closeWhenSaved_ = true; // RunSave closes once the stopped save has ended
+            saves_.Cancel();
+            waiting = true;
+        }
+        if (animation_ && animation_->RunningExport()) {
+            quitWhenStopped_ = true;
+            animation_->CancelExport();
+            QTimer::singleShot(QuitPollMs, this, &TForm1::QuitOnceStopped);
+            waiting = true;
+        }
+        if (waiting) {
+            event->ignore();
+            return;
+        }
+    }
+    CloseUnlessSaving(event);
+}
+
+void TForm1::QuitOnceStopped()
+{
+    if (animation_ && animation_->RunningExport()) {
+        QTimer::singleShot(QuitPollMs, this, &TForm1::QuitOnceStopped);
+        return;
+    }
+    quitWhenStopped_ = false;
+    close();
+}
+
+// A failed save is shown, and the window stays. Closed while a settings save
+// runs, the window closes once the file is saved: what the user asked to save
+// is not given up.
+void TForm1::CloseUnlessSaving(QCloseEvent* event)
 {
     if (saves_.Running()) {
         closeWhenSaved_ = true;

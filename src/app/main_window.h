@@ -174,6 +174,11 @@ private:
     // Runs a save of `path` off the GUI thread and waits for it, serving the
     // window's events; throws what the save threw. False when it was cancelled.
     bool RunSave(const FileName& path, BackgroundJob::Work work);
+    // An image save or the panel's export is running.
+    bool Exporting() const;
+    void CloseUnlessSaving(QCloseEvent* event);
+    // Closes the window once the panel's stopped export has ended.
+    void QuitOnceStopped();
 
     Renderer& renderer_;
     SettingsRecord RecordBuffer; // the record a save writes or a load read
@@ -188,6 +193,9 @@ private:
     QColor playingColor_; // its own text colour
     BackgroundJob saves_{this};
     bool closeWhenSaved_ = false; // the window was closed while a save ran
+    bool imageSave_ = false;      // the save running is an image's
+    bool quitWhenStopped_ = false;
+    static constexpr int QuitPollMs = 50;
 };
 
 } // namespace sinevane

@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 
 #include <QCoreApplication>
+#include <QScopedValueRollback>
 #include <QUrl>
 
 #include <stdexcept>
@@ -224,6 +225,7 @@ void TForm1::saveImageBtnClick()
     UnhighlightTool();
     const auto path = SaveDialog2.Execute();
     if (!path) return;
+    const QScopedValueRollback<bool> exporting(imageSave_, true);
     // A mesh is the figure shown as a solid; size and transparency are a picture's.
     if (const ImageFormatInfo* format = FormatOfName(path->Bytes()); format && IsMesh(*format)) {
         RunSave(*path, [painted = painted_, bytes = path->Bytes()](const std::atomic<bool>& stop) {
@@ -247,7 +249,7 @@ void TForm1::saveImageBtnClick()
     // size asked for: the window's surface may change meanwhile.
     RunSave(*path, [painted = painted_, size, background, bytes = path->Bytes()](const std::atomic<bool>& stop) {
         const std::unique_ptr<Renderer> renderer = MakeRenderer(size);
-        if (painted) RenderFigure(*renderer, *painted);
+        if (painted) RenderFigure(*renderer, *painted, &stop); // stopped, it throws
         else renderer->ClearFigure();
         return SaveImage(SurfaceView(*renderer, background), bytes, &stop); // the format by the name
     });

@@ -5,11 +5,11 @@
 
 namespace sinevane {
 
-void RenderFigure(Renderer& renderer, const DrawingSettings& settings)
+void RenderFigure(Renderer& renderer, const DrawingSettings& settings, const std::atomic<bool>* stop)
 {
     HandOverSettings(renderer, settings);
     renderer.SelectPen(settings.PenShape, settings.PenColor);
-    renderer.DrawFigure(settings.FigureType);
+    renderer.DrawFigure(settings.FigureType, stop);
 }
 
 } // namespace sinevane

@@ -2,6 +2,8 @@
 // Hands the drawing settings to the renderer and draws the figure: the work of
 // the paint command, shared by the window and the command-line renderer.
 
+#include <atomic>
+
 #include "core/settings.h"
 
 namespace sinevane {
@@ -20,7 +22,8 @@ void HandOverSettings(AnyRenderer& renderer, const DrawingSettings& settings)
     renderer.SetSteps(settings.StepCount);
 }
 
-// Throws RenderError when a coefficient the figure uses is not a number.
-void RenderFigure(Renderer& renderer, const DrawingSettings& settings);
+// Throws RenderError when a coefficient the figure uses is not a number, and
+// RenderStopped soon after `stop` is set.
+void RenderFigure(Renderer& renderer, const DrawingSettings& settings, const std::atomic<bool>* stop = nullptr);
 
 } // namespace sinevane

@@ -69,7 +69,8 @@ class JobRun {
 public:
     JobRun(const RenderJob& job, JobControl& control)
         : job_(job), control_(control), workers_(RenderThreads(job)),
-          inOrder_(job.Output == OutputKind::Stream || job.Output == OutputKind::Animation)
+          inOrder_(job.Output == OutputKind::Stream || job.Output == OutputKind::Animation),
+          wholeOrNothing_(job.Output == OutputKind::Image || job.Output == OutputKind::Animation)
     {
         if (job.Output == OutputKind::Animation) animation_ = OpenAnimation(job.Format, job.Path, job.Fps);
         PrepareThreadWake();
@@ -156,7 +157,9 @@ private:
                     }
                     continue;
                 }
-                RenderFigure(*renderer, job_.Frame(*frame));
+                // A single image or an animation writes nothing once stopped:
+                // its frames in hand stop too.
+                RenderFigure(*renderer, job_.Frame(*frame), wholeOrNothing_ ? &control_.Stop : nullptr);
                 const ImageView view = SurfaceView(*renderer, job_.Background);
                 switch (job_.Output) {
                 case OutputKind::Image:
@@ -178,6 +181,8 @@ private:
                 case OutputKind::None:
                     break;
                 }
+            } catch (const RenderStopped&) {
+                // Claim sees the stop: nothing more to do.
             } catch (const std::exception& e) {
                 Fail(*frame, e.what());
             }
@@ -244,6 +249,7 @@ private:
     JobControl& control_;
     const int workers_;
     const bool inOrder_;
+    const bool wholeOrNothing_;
     std::unique_ptr<AnimationWriter> animation_;
 
     std::mutex mutex_;

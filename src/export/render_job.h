@@ -82,7 +82,8 @@ int RenderThreads(const RenderJob& job);
 // Each thread owns its renderer and renders and encodes whole frames. A stream
 // and an animation take the frames in order, with a few per thread held at
 // most. After `stop` the frames in hand are finished and nothing else is
-// written: no animation and no single image, even one drawn whole. A write
+// written: no animation and no single image, even one drawn whole, so the
+// frames in hand of those two stop at once instead. A write
 // that waits (on a pipe nobody reads) is interrupted with the real-time signal
 // SIGRTMIN, whose handler does nothing. `tick` runs on the calling thread a
 // few times a second. Throws FrameError, or FileError when the finished

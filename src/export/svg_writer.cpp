@@ -113,15 +113,15 @@ void WriteSvg(const Renderer& rendered, const DrawingSettings& settings, const S
 bool SaveSvg(Renderer& renderer, const DrawingSettings& settings, const SvgOptions& options, const std::string& path,
              const std::atomic<bool>* stop)
 {
-    RenderFigure(renderer, settings);
+    try {
+        RenderFigure(renderer, settings, stop);
+    } catch (const RenderStopped&) {
+        return false;
+    }
     if (SinglePoint(settings.FigureType, renderer.Angles(), settings.StepCount)) {
         throw FileError("Cannot save " + Quoted(path) + ": " + SinglePointReason);
     }
-    FileSink file(path);
-    WriteSvg(renderer, settings, options, file);
-    if (stop && *stop) return false;
-    file.Commit();
-    return true;
+    return WriteWhole(path, stop, [&](FileSink& file) { WriteSvg(renderer, settings, options, file); });
 }
 
 } // namespace sinevane

@@ -98,6 +98,18 @@ void SetSaveQuestion(std::function<SaveChoice(const QString&)> asker)
     }
 }
 
+bool AskToStop(QWidget* parent, const QString& question, const QString& stop)
+{
+    QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(), question, QMessageBox::NoButton,
+                    parent);
+    QPushButton* yes = box.addButton(stop, QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
 void OpenUrl(const QString& address)
 {
     if (!UrlOpenerSlot()(QUrl(address))) {

@@ -35,6 +35,10 @@ SaveChoice AskToSave(QWidget* parent, const QString& question);
 // An empty function restores the box.
 void SetSaveQuestion(std::function<SaveChoice(const QString&)> asker);
 
+// Asks `question` in a modal box over `parent` with the buttons `stop` and
+// "Cancel"; true for `stop`. Closing the box is Cancel.
+bool AskToStop(QWidget* parent, const QString& question, const QString& stop);
+
 // Asks the desktop to open a web address; throws std::runtime_error naming
 // the address when the desktop reports that it could not.
 void OpenUrl(const QString& address);

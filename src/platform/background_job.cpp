@@ -1,6 +1,7 @@
 #include "platform/background_job.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QEventLoop>
 #include <QProgressDialog>
@@ -20,6 +21,20 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto WakeInterval = 100ms;
+
+// Shown from the cancel until the worker has ended: it can be neither
+// cancelled again nor closed.
+class CancellingDialog : public QProgressDialog {
+public:
+    explicit CancellingDialog(QWidget* parent)
+        : QProgressDialog(QStringLiteral("Cancelling\u2026"), QString(), 0, 0, parent) // no button
+    {
+    }
+    void reject() override {}
+
+protected:
+    void closeEvent(QCloseEvent* event) override { event->ignore(); }
+};
 
 } // namespace
 
@@ -76,6 +91,7 @@ void BackgroundJob::Cancel()
     stop_ = true;
     Wake();
     wakeAgain_.start();
+    ShowCancelling();
 }
 
 void BackgroundJob::Wake()
@@ -100,7 +116,18 @@ void BackgroundJob::ShowDialog()
     dialog_->setWindowTitle(QApplication::applicationDisplayName());
     dialog_->setWindowModality(Qt::WindowModal);
     dialog_->setMinimumDuration(0);
-    connect(dialog_.get(), &QProgressDialog::canceled, this, &BackgroundJob::Cancel);
+    // Queued: the dialog is replaced once its button's click is over.
+    connect(dialog_.get(), &QProgressDialog::canceled, this, &BackgroundJob::Cancel, Qt::QueuedConnection);
+    dialog_->show();
+}
+
+void BackgroundJob::ShowCancelling()
+{
+    dialogTimer_.stop();
+    dialog_ = std::make_unique<CancellingDialog>(window_);
+    dialog_->setWindowTitle(QApplication::applicationDisplayName());
+    dialog_->setWindowModality(Qt::WindowModal);
+    dialog_->setMinimumDuration(0);
     dialog_->show();
 }
 

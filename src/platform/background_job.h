@@ -5,7 +5,8 @@
 // (StopWritesWhen); Cancel sets it and wakes the worker, so that a write that
 // waits fails as interrupted and the file layer leaves the old file as it was.
 // A job still running after DialogDelay shows a modal progress dialog over the
-// window, with Cancel. The outcome comes back on the GUI thread.
+// window, with Cancel. Once cancelled, the dialog says "Cancelling…" until the
+// worker has ended. The outcome comes back on the GUI thread.
 
 #include <QObject>
 #include <QString>
@@ -60,6 +61,7 @@ protected:
 
 private:
     void ShowDialog();
+    void ShowCancelling();
     void Finish();
     void Wake();
     bool InWindow(QObject* object) const;

@@ -4,6 +4,7 @@
 // draws the window's 800 x 800 figure scaled (see SurfaceScale).
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -20,6 +21,13 @@ namespace sinevane {
 class RenderError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// Raised by DrawFigure when its stop flag was seen set: the surface holds part
+// of the figure, and whoever set the flag wanted none of it.
+class RenderStopped : public std::runtime_error {
+public:
+    RenderStopped() : std::runtime_error("the drawing was stopped") {}
 };
 
 // A figure-space point on the surface: continuous pixel coordinates (pixel p
@@ -79,7 +87,9 @@ public:
     void SetGrid(uint8_t on) { gridFlag_ = on; }
     void SetSteps(uint16_t steps) { steps_ = steps; }
     const std::array<float, 4>& Angles() const { return angles_; } // radians per sample: a, b, c, d
-    void DrawFigure(uint8_t figureType);
+    // With `stop`, the tracer looks at it as it goes and throws RenderStopped
+    // soon after it is set.
+    void DrawFigure(uint8_t figureType, const std::atomic<bool>* stop = nullptr);
     // The stamp positions of the samples of the last DrawFigure, on the 800
     // figure; empty before the first.
     std::span<const SamplePosition> TracedSamples() const;
@@ -101,7 +111,7 @@ private:
     void PlotBlock(int column, int row, int width, int height, int16_t depth, uint32_t colour, bool writeDepth);
     void GridLine(const GridLinePlan& line);
     template <class Record, bool Scaled>
-    void Trace(Record* record);
+    void Trace(Record* record, const std::atomic<bool>* stop);
     void FillCoverageBand(int first) const;
 
     SurfaceScale scale_;

@@ -81,7 +81,7 @@ void Renderer::SetAngles(float a, float b, float c, float d)
     angles_ = RadiansPerSample(a, b, c, d);
 }
 
-void Renderer::DrawFigure(uint8_t figureType)
+void Renderer::DrawFigure(uint8_t figureType, const std::atomic<bool>* stop)
 {
     ClearFigure();
     if (gridFlag_) DrawGrid();
@@ -95,22 +95,24 @@ void Renderer::DrawFigure(uint8_t figureType)
     if (Side() == SurfaceSize) {
         if (!t.Stamps) t.Stamps = std::make_unique<StampRecord>();
         t.Stamps->Forget();
-        Trace<StampRecord, false>(t.Stamps.get());
+        Trace<StampRecord, false>(t.Stamps.get(), stop);
     } else {
         if (!t.ScaledStamps) t.ScaledStamps = std::make_unique<ScaledStampRecord>();
         t.ScaledStamps->Forget();
-        Trace<ScaledStampRecord, true>(t.ScaledStamps.get());
+        Trace<ScaledStampRecord, true>(t.ScaledStamps.get(), stop);
     }
 }
 
 template <class Record, bool Scaled>
-void Renderer::Trace(Record* record)
+void Renderer::Trace(Record* record, const std::atomic<bool>* stop)
 {
     TraceScratch& t = *scratch_;
     Stamper<Record, Scaled> stamp{*planes_, depthBuffer_.data(), figureBitmap_.Stored(), scale_, *drawn_, record};
     const SamplePosition* p = t.Samples.data();
     stamp(p[0].Column, p[0].Row, p[0].Depth);
     for (uint32_t i = 1; i < t.Samples.size(); ++i) {
+        // One sample's stamps take milliseconds even on the largest surface.
+        if (stop && stop->load(std::memory_order_relaxed)) throw RenderStopped();
         const SamplePosition& from = p[i - 1];
         const SamplePosition& to = p[i];
         if (!smoothFlag_) {

@@ -18,9 +18,13 @@
 #include <iostream>
 
 #include "file_scene.h"
+#include "qt_printing.h"
 
 namespace sinevane {
 namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
 
 // Entered before any thread starts, as unsharing the mount table demands; a
 // tmpfs mounted by a case is then seen by this process alone.
@@ -133,6 +137,10 @@ TEST_F(AnimationExportTest, CancelLeavesTheFinishedFramesAndNothingElse)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         }
         Click(panel->CancelButton);
+        if (panel->RunningExport()) { // until the frames in hand are done
+            EXPECT_EQ(panel->ProgressLabel->text(), QStringLiteral("Cancelling\u2026"));
+            EXPECT_FALSE(panel->CancelButton->isEnabled());
+        }
         ASSERT_TRUE(WaitForExport());
         EXPECT_TRUE(errors.empty());
         const QStringList files = Files(folder);
@@ -149,6 +157,7 @@ TEST_F(AnimationExportTest, CancelLeavesTheFinishedFramesAndNothingElse)
     }
     EXPECT_TRUE(panel->ExportButton->isEnabled());
     EXPECT_FALSE(panel->CancelButton->isVisible());
+    EXPECT_TRUE(panel->CancelButton->isEnabled()) << "for the next export";
 }
 
 TEST_F(AnimationExportTest, AFullDiskIsShownAndLosesNothingElse)
@@ -207,6 +216,59 @@ TEST_F(AnimationExportTest, NamesThatHoldNoAnimationAreRefusedAndWriteNothing)
         EXPECT_TRUE(Files(folder).isEmpty());
     }
     EXPECT_TRUE(panel->ExportButton->isEnabled());
+}
+
+// Closing the window while the panel exports asks first. Cancel keeps both;
+// "Stop and quit" stops the frame being drawn, which takes minutes at this
+// size, and the window goes once the export has ended, having written nothing.
+TEST_F(AnimationExportTest, ClosingTheWindowDuringAnExportAsksAndStopAndQuitEndsTheExportFirst)
+{
+    form->Settings.StepCount = 65535;
+    SetFigure(179.31f, 89.17f, 91.13f);
+    SetSweep(3, "0.37", "0.5", 2, 25);
+    SetFileChooser([this](FileRequest& request) {
+        request.Settings.at(AnimationPanel::SizeSetting).Value = 3200;
+        return std::optional<FileName>(FileName(Path("dense.webp")));
+    });
+    Click(panel->ExportButton);
+    ASSERT_NE(panel->RunningExport(), nullptr) << "the export started";
+    QTest::qWait(500); // well into the first frame
+
+    AnswerBox("Cancel");
+    form->close();
+    EXPECT_TRUE(form->isVisible()) << "Cancel keeps the window";
+    EXPECT_NE(panel->RunningExport(), nullptr) << "and the export";
+
+    AnswerBox("Stop and quit");
+    QElapsedTimer sinceAnswer;
+    sinceAnswer.start();
+    form->close();
+    const bool closed = QTest::qWaitFor([this] { return !form->isVisible(); }, 10'000);
+    const bool endedFirst = panel->RunningExport() == nullptr;
+    const qint64 took = sinceAnswer.elapsed();
+
+    EXPECT_THAT(boxQuestions, ElementsAre("Stop the export and quit?", "Stop the export and quit?"));
+    EXPECT_THAT(boxButtons, Contains("Stop and quit"));
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(endedFirst) << "the window went while the export ran on";
+    EXPECT_LT(took, 5000) << "the frame went on after the answer";
+    EXPECT_TRUE(errors.empty()) << errors.front().toStdString();
+    EXPECT_TRUE(Files(dir.path()).isEmpty()) << Files(dir.path()).join(' ').toStdString();
+    EXPECT_THAT(questions, ElementsAre("Save the changed settings?")) << "the close goes on as any close";
+}
+
+// An export that ends by itself while the question is open leaves nothing to
+// wait for: "Stop and quit" closes the window at once.
+TEST_F(AnimationExportTest, AnExportThatEndsWhileTheQuestionIsOpenLetsTheWindowClose)
+{
+    Light();
+    ExportTo(Path("light.webp"));
+    AnswerBox("Stop and quit", [this] { return panel->RunningExport() == nullptr; });
+    form->close();
+    EXPECT_THAT(boxQuestions, ElementsAre("Stop the export and quit?"));
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(errors.empty());
+    EXPECT_FALSE(ReadFile(Path("light.webp")).isEmpty()) << "the export ran to its end";
 }
 
 // Watches the drawing area's paint events.

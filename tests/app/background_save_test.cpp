@@ -1,7 +1,8 @@
 // Saves from the window run off the GUI thread: a save into a pipe whose
 // reader never reads leaves the window serving its paints, shows a progress
 // dialog after half a second, and ends with its Cancel leaving nothing behind.
-// A window closed during a save closes once the file is saved.
+// A cancel stops a long drawing too. A window closed during an image save asks
+// whether to stop it.
 #include "window_fixture.h"
 
 #include <gmock/gmock.h>
@@ -15,10 +16,15 @@
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 
+#include "core/file_io_seam.h"
 #include "export/image_output.h"
 #include "core/settings_file.h"
+#include "qt_printing.h"
 #include "silent_pipe.h"
 #include "export/surface_view.h"
 
@@ -26,6 +32,7 @@ namespace sinevane {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::UnorderedElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
@@ -39,13 +46,17 @@ public:
     QWidget* Painted = nullptr;
     int Paints = 0;
     qint64 DialogShownAt = -1;
+    QStringList Shown; // the progress dialogs' texts, in the order they showed
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Paint && watched == Painted) ++Paints;
-        if (event->type() == QEvent::Show && DialogShownAt < 0 && qobject_cast<QProgressDialog*>(watched)) {
-            DialogShownAt = clock_.elapsed();
+        if (event->type() == QEvent::Show) {
+            if (auto* dialog = qobject_cast<QProgressDialog*>(watched)) {
+                if (DialogShownAt < 0) DialogShownAt = clock_.elapsed();
+                Shown.push_back(dialog->labelText());
+            }
         }
         return false;
     }
@@ -63,6 +74,29 @@ protected:
     }
 
     std::string Pipe() const { return Path("s.bmp").toStdString(); }
+
+    // A figure that takes minutes to draw at 3200 and a moment at 800.
+    void PaintDenseFigure()
+    {
+        form->Settings.FigureType = 1;
+        form->Settings.Coefficients = {179.31f, 89.17f, 91.13f, 0.37f};
+        form->Settings.StepCount = 65535;
+        form->Settings.Smooth = true;
+        for (uint8_t i = 1; i <= 5; ++i) form->ShowValue(i);
+        form->smoothbox->setChecked(true);
+        Click(form->paintBtn);
+    }
+
+    // The save dialog picks `name` at `size`.
+    void ChooseImage(const QString& name, int size)
+    {
+        SetFileChooser([this, name, size](FileRequest& request) {
+            requests.push_back(request);
+            request.Settings.at(TForm1::ImageSizeSetting).Value = size;
+            return std::optional<FileName>(FileName(name));
+        });
+    }
+
 
     QStringList Entries() const
     {
@@ -122,9 +156,9 @@ TEST_F(BackgroundSaveTest, APipeNobodyReadsLeavesTheWindowServingUntilTheSaveIsC
     EXPECT_FALSE(form->Unsaved());
 }
 
-// What the user asked to save is saved before the window goes; no question
-// comes that would not come anyway.
-TEST_F(BackgroundSaveTest, AWindowClosedDuringASaveClosesOnceTheFileIsSaved)
+// Closed while an image is saved, the window asks first; Cancel keeps both the
+// save and the window, and the picture is saved whole.
+TEST_F(BackgroundSaveTest, AWindowClosedDuringAnImageSaveAsksAndCancelKeepsTheSave)
 {
     const test::SilentPipe pipe(Pipe());
     ASSERT_TRUE(pipe.Open());
@@ -138,6 +172,7 @@ TEST_F(BackgroundSaveTest, AWindowClosedDuringASaveClosesOnceTheFileIsSaved)
     QObject::connect(&reader, &QTimer::timeout, [&] { read += pipe.Drain(); });
     QTimer::singleShot(0, form.get(), [&] {
         if (!pipe.FillsSoon()) return;
+        AnswerBox("Cancel");
         form->close();
         stayed = form->isVisible();
         reader.start(10);
@@ -148,11 +183,120 @@ TEST_F(BackgroundSaveTest, AWindowClosedDuringASaveClosesOnceTheFileIsSaved)
     Settle();
     read += pipe.Drain();
 
-    EXPECT_TRUE(stayed) << "closed while the save ran";
-    EXPECT_FALSE(form->isVisible()) << "closed once saved";
+    EXPECT_THAT(boxQuestions, ElementsAre("Stop the export and quit?"));
+    EXPECT_THAT(boxButtons, UnorderedElementsAre("Stop and quit", "Cancel"));
+    EXPECT_TRUE(stayed);
+    EXPECT_TRUE(form->isVisible()) << "the window stays after the save";
     EXPECT_EQ(read, expected) << "the whole picture";
     EXPECT_THAT(errors, IsEmpty());
-    EXPECT_THAT(questions, ElementsAre("Save the changed settings?")) << "the one question a close asks";
+    EXPECT_THAT(questions, IsEmpty()) << "no close, so no question about the settings";
+}
+
+// Settings are no export: closed while they are saved, the window asks
+// nothing and closes once the file is saved.
+TEST_F(BackgroundSaveTest, AWindowClosedDuringASettingsSaveClosesOnceTheFileIsSaved)
+{
+    std::atomic<bool> held{false}, release{false};
+    struct SeamGuard {
+        ~SeamGuard() { SetSaveSeam({}); }
+    } guard;
+    SetSaveSeam([&](SaveStep step) {
+        if (step == SaveStep::Resolved) {
+            held = true;
+            while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return 0;
+    });
+    Click(form->gridbox);
+    bool stayed = false;
+    QTimer::singleShot(0, form.get(), [&] {
+        if (QTest::qWaitFor([&] { return bool(held); }, 5000)) {
+            form->close();
+            stayed = form->isVisible();
+        }
+        release = true;
+    });
+    Save(Path("s.q3d"));
+    Settle();
+
+    EXPECT_TRUE(held) << "the save was held";
+    EXPECT_TRUE(stayed) << "closed while the save ran";
+    EXPECT_FALSE(form->isVisible()) << "closed once saved";
+    EXPECT_THAT(boxQuestions, IsEmpty());
+    EXPECT_THAT(questions, IsEmpty()) << "the settings were saved";
+    EXPECT_THAT(errors, IsEmpty());
+    EXPECT_EQ(LoadSettingsFile(Path("s.q3d").toStdString()), MakeSettingsRecord(form->Settings));
+}
+
+// Cancel stops the drawing itself, which takes minutes at this size: the
+// dialog says "Cancelling…" until the worker has ended, which is soon, and the
+// old file stays.
+TEST_F(BackgroundSaveTest, CancelStopsALargeRenderAtOnceAndSaysCancellingUntilItHasEnded)
+{
+    WriteFile(Path("x.png"), "the old picture");
+    PaintDenseFigure();
+    ChooseImage(Path("x.png"), 3200);
+    QElapsedTimer clock;
+    Watch watch(clock);
+    QElapsedTimer sinceCancel;
+    QTimer::singleShot(0, form.get(), [&] {
+        if (!QTest::qWaitFor([] { return ProgressDialog() != nullptr; }, 5000)) return;
+        QTest::qWait(1000); // well into the drawing
+        auto* cancel = ProgressDialog() ? ProgressDialog()->findChild<QPushButton*>() : nullptr;
+        if (!cancel) return;
+        sinceCancel.start();
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    });
+    clock.start();
+    Click(form->saveImageBtn); // returns once the save has ended
+    const qint64 took = sinceCancel.isValid() ? sinceCancel.elapsed() : -1;
+
+    ASSERT_GE(took, 0) << "no progress dialog with a Cancel button";
+    EXPECT_LT(took, 5000) << "the drawing went on after the cancel";
+    ASSERT_EQ(watch.Shown.size(), 2) << watch.Shown.join(" | ").toStdString();
+    EXPECT_THAT(watch.Shown[0].toStdString(), HasSubstr("x.png"));
+    EXPECT_EQ(watch.Shown[1], QStringLiteral("Cancelling\u2026"));
+    EXPECT_EQ(ProgressDialog(), nullptr);
+    EXPECT_THAT(errors, IsEmpty()) << "a cancelled save is no error";
+    EXPECT_EQ(ReadFile(Path("x.png")), "the old picture");
+    EXPECT_THAT(Entries(), ElementsAre("x.png")) << "no temporary file";
+
+    // The window takes clicks again.
+    const std::size_t stamps = renderer->StampsMade();
+    Click(form->paintBtn);
+    EXPECT_GT(renderer->StampsMade(), stamps);
+}
+
+// "Stop and quit" stops the drawing, and the window goes once the worker has
+// ended, without waiting for the minutes the drawing would take.
+TEST_F(BackgroundSaveTest, StopAndQuitDuringALargeRenderClosesOnceTheStoppedSaveHasEnded)
+{
+    WriteFile(Path("x.png"), "the old picture");
+    PaintDenseFigure();
+    ChooseImage(Path("x.png"), 3200);
+    bool stayed = false;
+    QElapsedTimer sinceClose;
+    QTimer::singleShot(0, form.get(), [&] {
+        if (!QTest::qWaitFor([] { return ProgressDialog() != nullptr; }, 5000)) return;
+        AnswerBox("Stop and quit");
+        sinceClose.start();
+        form->close();
+        stayed = form->isVisible(); // until the stopped save has ended
+    });
+    Click(form->saveImageBtn);
+    const bool closed = QTest::qWaitFor([&] { return !form->isVisible(); }, 10000);
+    const qint64 took = sinceClose.isValid() ? sinceClose.elapsed() : -1;
+
+    EXPECT_THAT(boxQuestions, ElementsAre("Stop the export and quit?"));
+    EXPECT_THAT(boxButtons, UnorderedElementsAre("Stop and quit", "Cancel"));
+    EXPECT_TRUE(stayed);
+    EXPECT_TRUE(closed) << "closed once stopped";
+    EXPECT_GE(took, 0);
+    EXPECT_LT(took, 5000) << "the drawing went on after the answer";
+    EXPECT_THAT(errors, IsEmpty());
+    EXPECT_EQ(ReadFile(Path("x.png")), "the old picture");
+    EXPECT_THAT(Entries(), ElementsAre("x.png")) << "no temporary file";
+    EXPECT_THAT(questions, ElementsAre("Save the changed settings?")) << "the close goes on as any close";
 }
 
 } // namespace

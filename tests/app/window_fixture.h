@@ -8,16 +8,21 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QAbstractButton>
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <optional>
@@ -222,6 +227,37 @@ protected:
         Click(form->saveBtn);
     }
 
+    // Soon answers the message box that a handler shows with the button named
+    // `button`, as a user clicks it, once `when` holds; records its question
+    // and its buttons.
+    void AnswerBox(const QString& button, std::function<bool()> when = {})
+    {
+        QTimer::singleShot(0, form.get(), [this, button, when = std::move(when)] {
+            if (!QTest::qWaitFor([] { return ShownMessageBox() != nullptr; }, 5000)) return;
+            if (when && !QTest::qWaitFor(when, 60'000)) ADD_FAILURE() << "the box was answered before it was time";
+            QMessageBox* box = ShownMessageBox();
+            if (!box) return;
+            boxQuestions.push_back(box->text());
+            const QList<QAbstractButton*> offered = box->buttons();
+            for (const QAbstractButton* b : offered) boxButtons.push_back(b->text());
+            for (QAbstractButton* b : offered) {
+                if (b->text() == button) {
+                    QTest::mouseClick(b, Qt::LeftButton);
+                    return;
+                }
+            }
+            box->reject();
+        });
+    }
+
+    static QMessageBox* ShownMessageBox()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) return box;
+        }
+        return nullptr;
+    }
+
     std::vector<std::string> Texts() const
     {
         std::vector<std::string> texts;
@@ -258,6 +294,7 @@ protected:
         return nextChoice;
     }};
     std::vector<QString> questions;
+    QStringList boxQuestions, boxButtons; // what AnswerBox saw
     SaveChoice answer = SaveChoice::DontSave;
     SaveQuestionGuard questionGuard_{[this](const QString& question) {
         questions.push_back(question);

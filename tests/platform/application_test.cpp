@@ -7,12 +7,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -109,6 +111,55 @@ TEST(Application, AnAddressTheDesktopCannotOpenIsAnErrorNamingIt)
     EXPECT_THAT([] { OpenUrl(QStringLiteral("file:///usr/share/sinevane/help/index.html")); },
                 ::testing::ThrowsMessage<std::runtime_error>(
                     ::testing::HasSubstr("file:///usr/share/sinevane/help/index.html")));
+}
+
+// Only a click on the stop button stops: Escape, closing the box and Return
+// (the default) all keep what runs.
+TEST(Application, AskToStopIsTrueOnlyForItsStopButton)
+{
+    enum class How { ClickStop, ClickCancel, Escape, Return, Close };
+    const struct {
+        const char* name;
+        How how;
+        bool stops;
+    } cases[] = {{"click stop", How::ClickStop, true},
+                 {"click cancel", How::ClickCancel, false},
+                 {"Escape", How::Escape, false},
+                 {"Return", How::Return, false},
+                 {"close the box", How::Close, false}};
+    QWidget window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString text;
+        QStringList buttons;
+        QTimer::singleShot(0, &window, [&] {
+            if (!QTest::qWaitFor([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }, 5000)) {
+                return;
+            }
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            text = box->text();
+            for (QAbstractButton* b : box->buttons()) buttons << b->text();
+            const auto button = [box](const char* name) {
+                for (QAbstractButton* b : box->buttons()) {
+                    if (b->text() == QLatin1String(name)) return b;
+                }
+                return static_cast<QAbstractButton*>(nullptr);
+            };
+            switch (c.how) {
+            case How::ClickStop: QTest::mouseClick(button("Stop and go"), Qt::LeftButton); break;
+            case How::ClickCancel: QTest::mouseClick(button("Cancel"), Qt::LeftButton); break;
+            case How::Escape: QTest::keyClick(box, Qt::Key_Escape); break;
+            case How::Return: QTest::keyClick(box, Qt::Key_Return); break;
+            case How::Close: box->close(); break;
+            }
+        });
+        EXPECT_EQ(AskToStop(&window, QStringLiteral("Stop it?"), QStringLiteral("Stop and go")), c.stops);
+        EXPECT_EQ(text, "Stop it?");
+        buttons.sort();
+        EXPECT_EQ(buttons, QStringList({"Cancel", "Stop and go"}));
+    }
 }
 
 TEST(FileDialog, EachDialogStartsFromItsOwnLastFile)

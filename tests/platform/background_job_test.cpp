@@ -7,19 +7,23 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/file_io.h"
+#include "qt_printing.h"
 #include "silent_pipe.h"
 
 namespace sinevane {
@@ -121,6 +125,68 @@ TEST_F(BackgroundJobOnAPipe, CancelEndsAWriteThatWaitsAndTheWindowTakesNoInputMe
 
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_TRUE(pressed) << "a click after";
+}
+
+// A worker that takes a while to see the stop: the window says so until it
+// has ended, and takes no input meanwhile, while the dialog can be neither
+// cancelled again nor closed.
+TEST(BackgroundJobCancel, TheDialogSaysCancellingUntilTheWorkerHasEnded)
+{
+    QWidget window;
+    auto* button = new QPushButton(QStringLiteral("press"), &window);
+    bool pressed = false;
+    QObject::connect(button, &QPushButton::clicked, [&] { pressed = true; });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    std::atomic<bool> release{false};
+    std::atomic<bool> sawStop{false};
+    BackgroundJob job(&window);
+    std::optional<BackgroundJob::Outcome> outcome;
+    job.Start(
+        QStringLiteral("Working"),
+        [&](const std::atomic<bool>& stop) {
+            while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            sawStop = bool(stop);
+            return !stop;
+        },
+        [&](const BackgroundJob::Outcome& o) { outcome = o; });
+
+    const auto dialog = [] { return qobject_cast<QProgressDialog*>(QApplication::activeModalWidget()); };
+    QString before, after;
+    bool buttonAfter = true, stayedAfterEscape = false, stayedAfterClose = false;
+    QTimer::singleShot(0, &window, [&] {
+        if (!QTest::qWaitFor([&] { return dialog() != nullptr; }, 5000)) {
+            release = true;
+            return;
+        }
+        before = dialog()->labelText();
+        if (auto* cancel = dialog()->findChild<QPushButton*>()) QTest::mouseClick(cancel, Qt::LeftButton);
+        QTest::qWait(100); // the worker goes on meanwhile
+        if (QProgressDialog* d = dialog(); d && d->isVisible()) {
+            after = d->labelText();
+            buttonAfter = d->findChild<QPushButton*>() != nullptr;
+            QTest::keyClick(d, Qt::Key_Escape);
+            stayedAfterEscape = d == dialog() && d->isVisible();
+            d->close();
+            stayedAfterClose = d == dialog() && d->isVisible();
+        }
+        QTest::mouseClick(button, Qt::LeftButton);
+        release = true;
+    });
+    job.Wait();
+
+    EXPECT_EQ(before, QStringLiteral("Working"));
+    EXPECT_EQ(after, QStringLiteral("Cancelling\u2026")) << "until the worker has ended";
+    EXPECT_FALSE(buttonAfter) << "nothing more to cancel";
+    EXPECT_TRUE(stayedAfterEscape);
+    EXPECT_TRUE(stayedAfterClose);
+    EXPECT_FALSE(pressed) << "a click while the job was ending";
+    EXPECT_TRUE(sawStop);
+    ASSERT_TRUE(outcome);
+    EXPECT_FALSE(outcome->Done);
+    EXPECT_FALSE(outcome->Error);
+    EXPECT_EQ(dialog(), nullptr) << "gone once the worker has ended";
 }
 
 TEST_F(BackgroundJobOnAPipe, AJobDestroyedWhileItWaitsIsStopped)

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -203,6 +204,41 @@ TEST_F(TracerTest, HugeArgumentCountsAsZero)
     Prepare(0, 0, 1e21f, 0, 5);
     R.DrawFigure(1);
     ExpectSameAsStamps({{635, 385, 0}, {635, 385, 0}, {635, 385, 0}});
+}
+
+// A flag never set changes nothing; a set one stops the drawing before its
+// stamps are made, on every side; the next drawing is whole again.
+TEST(TracerStop, AFlagStopsTheDrawingAndLeavesTheRendererAsGoodAsNew)
+{
+    for (const int side : {SurfaceSize, 1600}) {
+        SCOPED_TRACE(side);
+        const auto draw = [](Renderer& r, const std::atomic<bool>* stop) {
+            r.SetAngles(179, 89, 91, 0);
+            r.SetSmooth(true);
+            r.SetGrid(true);
+            r.SetSteps(1000);
+            r.SelectPen(1, 0xFFFFFF);
+            r.DrawFigure(1, stop);
+        };
+        Renderer plain(side);
+        draw(plain, nullptr);
+
+        Renderer r(side);
+        const std::atomic<bool> unset{false};
+        draw(r, &unset);
+        EXPECT_EQ(r.StampsMade(), plain.StampsMade());
+        EXPECT_TRUE(r.FigureBitmap().Words() == plain.FigureBitmap().Words()) << "a flag never set";
+
+        const std::atomic<bool> set{true};
+        const uint64_t before = r.StampsMade();
+        EXPECT_THROW(draw(r, &set), RenderStopped);
+        EXPECT_LT(r.StampsMade() - before, plain.StampsMade() / 100) << "stopped before most of its stamps";
+
+        draw(r, nullptr);
+        EXPECT_TRUE(r.FigureBitmap().Words() == plain.FigureBitmap().Words()) << "drawn again after the stop";
+        const auto want = plain.DepthBuffer(), got = r.DepthBuffer();
+        EXPECT_TRUE(std::equal(want.begin(), want.end(), got.begin(), got.end()));
+    }
 }
 
 TEST(RoundingTest, HalvesGoAwayFromZero)

@@ -540,6 +540,34 @@ TEST_F(RenderToolTest, InterruptedDuringTheLastFrameWritesNoAnimationAndNoImage)
     }
 }
 
+// One picture of a figure that takes minutes to draw at this size: a signal
+// stops the drawing itself, not only what follows it. The old file stays.
+TEST_F(RenderToolTest, ASignalStopsASingleLargeRenderAtOnce)
+{
+    using namespace std::chrono;
+    const Args dense = {"--random", "--seed", "1", "--figure", "1", "--a", "179.31", "--b", "89.17", "--c", "91.13",
+                        "--d", "0.37", "--steps", "65535", "--smooth", "--size", "3200", "-o", In("x.png")};
+    const std::string old = "the old picture";
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        std::ofstream(dir_ / "x.png", std::ios::binary) << old;
+        TestProcess run(SINEVANE_RENDER, dense);
+        EXPECT_THAT(run.ReadLine(), HasSubstr("--figure")); // the handlers are in place by now
+        std::this_thread::sleep_for(milliseconds(500));      // well into the drawing
+        const auto sent = steady_clock::now();
+        run.Signal(signal);
+        const ProcessResult r = run.Finish();
+        const auto took = steady_clock::now() - sent;
+        EXPECT_EQ(r.Signal, signal) << "ends as interrupted: 128 + the signal in a shell";
+        EXPECT_EQ(r.Err, "");
+        // Generous for a loaded machine and a sanitized build; the whole
+        // drawing takes minutes.
+        EXPECT_LT(took, seconds(10)) << duration<double>(took).count() << " s";
+        EXPECT_EQ(Names(dir_), std::vector<std::string>{"x.png"}) << "no temporary file";
+        EXPECT_EQ(ReadText(dir_ / "x.png"), old);
+    }
+}
+
 // Whether the process catches the signal, from its status.
 bool Catches(long pid, int signal)
 {
