@@ -77,8 +77,6 @@ bool PageState::Refuse(std::string message)
 bool PageState::Show(const DrawingSettings& next)
 {
     settings_ = next;
-    settings_.Busy = false;
-    settings_.HeldValue = 0;
     message_.clear();
     Draw();
     return true;

@@ -150,10 +150,10 @@ void TForm1::PaintFigure()
 {
     msglabel->setText("busy...");
     ProcessWaitingEvents(); // shows the status line before the work starts
-    Settings.Busy = true;
+    Stepping.Busy = true;
     painted_ = Settings;
     RenderFigure(renderer_, Settings); // an error leaves Busy set until "clear" or "X"
-    Settings.Busy = false;
+    Stepping.Busy = false;
     PaintBox1Paint();
     msglabel->setText("done");
 }
@@ -223,14 +223,14 @@ void TForm1::ShowValue(uint8_t index)
 void TForm1::StepValue()
 {
     try {
-        sinevane::StepValue(Settings);
+        sinevane::StepValue(Settings, Stepping.HeldValue, Stepping.StepUp);
     } catch (const StepError&) {
         // A value that cannot be stepped is not held: the next tick stops the
         // timer instead of raising the same error again.
-        Settings.HeldValue = 0;
+        Stepping.HeldValue = 0;
         throw;
     }
-    ShowValue(Settings.HeldValue);
+    ShowValue(Stepping.HeldValue);
 }
 
 // ---- Settings files ----
@@ -412,9 +412,12 @@ void TForm1::Redo()
     Restored(session_.Redo());
 }
 
+// A held value box lets go: its repeats would otherwise go on from the
+// restored value unrecorded.
 void TForm1::Restored(bool changed)
 {
     if (!changed) return;
+    Stepping.HeldValue = 0;
     ShowSettings();
     PaintFigure();
 }
@@ -450,7 +453,7 @@ void TForm1::UseFrame(const DrawingSettings& frame)
     StopPlayback();
     UserChange([this, &frame] {
         Settings = frame;
-        Settings.HeldValue = 0;
+        Stepping.HeldValue = 0;
     });
     ShowSettings();
     PaintFigure();

@@ -126,6 +126,7 @@ public:
     const FigureSession& Session() const { return session_; }
     DrawingSettings& Settings = session_.Settings;
     SettingsHistory& History = session_.History;
+    ValueStepping Stepping; // the value boxes' stepping, apart from the figure
     uint8_t HoverTool = 0;
 
     // Components, named as in the layout; BuildLayout creates them.

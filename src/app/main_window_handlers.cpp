@@ -78,10 +78,10 @@ void TForm1::PaintBox1Paint() { PaintBox1->Canvas().ShowImage(SurfaceImage(rende
 void TForm1::StaticText1MouseDown(ValueBox* box, Qt::MouseButton button)
 {
     StopPlayback();
-    if (Settings.Busy) return;
+    if (Stepping.Busy) return;
     History.Begin(Settings); // one step however long the box is held
-    Settings.HeldValue = box->Tag();
-    Settings.StepUp = button == Qt::LeftButton;
+    Stepping.HeldValue = box->Tag();
+    Stepping.StepUp = button == Qt::LeftButton;
     StepValue();
     PaintFigure();
     Timer1->setInterval(FirstRepeatMs);
@@ -90,7 +90,7 @@ void TForm1::StaticText1MouseDown(ValueBox* box, Qt::MouseButton button)
 
 void TForm1::StaticText1MouseUp()
 {
-    Settings.HeldValue = 0;
+    Stepping.HeldValue = 0;
     History.End(Settings);
 }
 
@@ -99,9 +99,9 @@ void TForm1::StaticText1MouseUp()
 // A box whose press has lost the mouse since the last tick lets go first.
 void TForm1::Timer1Timer()
 {
-    if (Settings.Busy) return;
+    if (Stepping.Busy) return;
     for (ValueBox* box : ValueBoxes()) box->CheckHold();
-    if (Settings.HeldValue == 0) {
+    if (Stepping.HeldValue == 0) {
         Timer1->stop();
         return;
     }
@@ -116,7 +116,7 @@ void TForm1::Timer1Timer()
 void TForm1::StaticText1Edited(ValueBox* box, const QString& text)
 {
     StopPlayback();
-    if (Settings.Busy) return;
+    if (Stepping.Busy) return;
     UserChange([this, box, &text] {
         EnterValue(Settings, box->Tag(), text.toStdString());
         ShowValue(box->Tag());
@@ -127,6 +127,7 @@ void TForm1::StaticText1Edited(ValueBox* box, const QString& text)
 void TForm1::SpeedButton1Click()
 {
     StopPlayback();
+    Stepping.Busy = false;
     UserChange([this] {
         ResetValues(Settings);
         for (uint8_t i = 0; i <= 4; ++i) ShowValue(i);
@@ -181,7 +182,7 @@ void TForm1::VornArrayBtn1BtnChange(uint8_t BtnNr)
 void TForm1::clearBtnClick()
 {
     StopPlayback();
-    Settings.Busy = false;
+    Stepping.Busy = false;
     painted_.reset();
     renderer_.ClearFigure();
     PaintBox1->Invalidate();
@@ -190,7 +191,7 @@ void TForm1::clearBtnClick()
 void TForm1::paintBtnClick()
 {
     StopPlayback();
-    if (!Settings.Busy) PaintFigure();
+    if (!Stepping.Busy) PaintFigure();
 }
 
 // Set from code, a box reads back the value the settings already hold: no step.

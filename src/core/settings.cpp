@@ -74,8 +74,6 @@ std::optional<std::string> ValueText(const DrawingSettings& settings, uint8_t in
     return text;
 }
 
-void StepValue(DrawingSettings& settings) { StepValue(settings, settings.HeldValue, settings.StepUp); }
-
 void StepValue(DrawingSettings& settings, uint8_t index, bool up)
 {
     if (index == StepSizeValue) {
@@ -121,7 +119,6 @@ void StepValue(DrawingSettings& settings, uint8_t index, bool up)
 
 void ResetValues(DrawingSettings& settings)
 {
-    settings.Busy = false;
     settings.StepIndex = StartStepIndex;
     settings.StepSize = StepSizes[StartStepIndex];
     settings.Coefficients = {0.0f, 0.0f, 0.0f, 0.0f};

@@ -61,11 +61,16 @@ struct DrawingSettings {
     uint8_t PaletteIndex = 0;               // 0..6, never stored in a file
     bool Smooth = false;
     bool Grid = false;
-    bool Busy = false;                      // set while a figure is rendered
-    uint8_t HeldValue = 0;                  // value index of the held box; 0 also means none
-    bool StepUp = true;
 
     bool operator==(const DrawingSettings&) const = default;
+};
+
+// The window's stepping of its value boxes, apart from the figure: nothing
+// of it is drawn, stored, undone or passed on.
+struct ValueStepping {
+    bool Busy = false;     // set while a figure is rendered
+    uint8_t HeldValue = 0; // value index of the held box; 0 also means none
+    bool StepUp = true;
 };
 
 // A number in the pattern "#0.0###": rounded half away from zero to four
@@ -87,8 +92,6 @@ public:
 // (ValueText(settings, index)) and repaints. Throws StepError, changing
 // nothing, when the coefficient is not finite.
 void StepValue(DrawingSettings& settings, uint8_t index, bool up);
-// The same for the window's held box: HeldValue in the direction StepUp.
-void StepValue(DrawingSettings& settings);
 
 // The settings side of the "X" button: step size back to 1, coefficients to 0.
 void ResetValues(DrawingSettings& settings);

@@ -83,7 +83,6 @@ RenderJob MakeRenderJob(const ExportRequest& request)
 {
     RenderJob job;
     job.Base = request.Settings;
-    job.Base.HeldValue = 0;
     job.Sweep = request.Sweep;
     job.Frames = request.Sweep ? request.Frames : 1;
     job.Output = request.Output;

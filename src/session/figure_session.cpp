@@ -20,7 +20,6 @@ bool FigureSession::Restore(const std::optional<DrawingSettings>& settings)
 {
     if (!settings) return false;
     Settings = *settings;
-    Settings.HeldValue = 0;
     return true;
 }
 

@@ -20,8 +20,7 @@ public:
     void Change(const std::function<void()>& body);
 
     // Back and forward through the changes; false when there is no step
-    // that way. A held value lets go: its repeats would otherwise go on from
-    // the restored value unrecorded.
+    // that way.
     bool Undo();
     bool Redo();
 

@@ -33,27 +33,14 @@ TEST(FigureSessionTest, AChangeIsOneStepAlsoWhenItFails)
     EXPECT_EQ(session.Settings.FigureType, 2);
 }
 
-TEST(FigureSessionTest, UndoLetsGoOfAHeldValue)
-{
-    FigureSession session;
-    session.Change([&] { session.Settings.Coefficients[0] = 5; });
-    session.Settings.HeldValue = 1;
-    session.Settings.StepUp = false;
-    ASSERT_TRUE(session.Undo());
-    EXPECT_EQ(session.Settings.HeldValue, 0);
-    EXPECT_FALSE(session.Settings.StepUp) << "the direction is the window's own";
-}
-
 // Unsaved goes by what a save writes: every stored setting bit for bit, not
-// the palette button nor the stepping state.
+// the palette button.
 TEST(FigureSessionTest, UnsavedIsWhatASaveWouldWriteAnew)
 {
     FigureSession session;
     session.MarkSaved(session.Settings);
     EXPECT_FALSE(session.Unsaved());
     session.Settings.PaletteIndex = 3;
-    session.Settings.HeldValue = 2;
-    session.Settings.Busy = true;
     EXPECT_FALSE(session.Unsaved());
     session.Settings.Coefficients[2] = -0.0f;
     EXPECT_TRUE(session.Unsaved()) << "-0 is written as other bits than 0";
