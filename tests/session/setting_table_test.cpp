@@ -153,6 +153,12 @@ TEST(SettingTableTest, EveryFrontEndTakesEveryRowAlike)
     }
 }
 
+// The start-up settings are each row's default.
+TEST(SettingTableTest, TheStartUpSettingsAreTheDefaults)
+{
+    for (const SettingRow& row : SettingRows()) EXPECT_EQ(row.Get(DrawingSettings{}), row.Default) << row.Name;
+}
+
 // A value the user can reach in each row, other than its default.
 DrawingSettings Unusual()
 {
