@@ -115,7 +115,8 @@ void SvgHeavyRaster(benchmark::State& state)
 }
 
 // The STL of the 65,535-sample figure against its raster render, both timed
-// in the same run: "raster_ratio" is the STL's time over the render's.
+// in the same run: "raster_ratio" is the STL's time over the render's. The
+// plain name is the mesh on its flat base; "_round" the tube without one.
 DrawingSettings MaxStepsFigure()
 {
     DrawingSettings s;
@@ -126,13 +127,13 @@ DrawingSettings MaxStepsFigure()
     return s;
 }
 
-void StlMaxSteps(benchmark::State& state)
+void StlMaxSteps(benchmark::State& state, MeshBase base)
 {
     const DrawingSettings settings = MaxStepsFigure();
     std::size_t triangles = 0, size = 0;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        const TubeMesh mesh = FigureMesh(settings, DefaultMeshSize);
+        const TubeMesh mesh = FigureMesh(settings, DefaultMeshSize, base);
         const std::vector<std::byte> bytes = EncodeMesh(ImageFormat::Stl, mesh);
         triangles = mesh.Triangles.size();
         size = bytes.size();
@@ -160,7 +161,9 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("Encode/bmp", EncodeOurs, ImageFormat::Bmp)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Export/svg_heavy", SvgHeavy)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Export/svg_heavy_raster", SvgHeavyRaster)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Export/stl_max_steps", StlMaxSteps)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Export/stl_max_steps", StlMaxSteps, MeshBase::Flat)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Export/stl_max_steps_round", StlMaxSteps, MeshBase::None)
+        ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

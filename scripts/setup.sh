@@ -17,7 +17,7 @@ packages=(
   xvfb xdotool imagemagick x11-utils
   desktop-file-utils appstream shared-mime-info e2fsprogs
   help2man file man-db bash-completion zsh fish
-  librsvg2-bin admesh
+  librsvg2-bin admesh prusa-slicer cura-engine
   "$@"
 )
 
@@ -32,6 +32,21 @@ if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
   as_root apt-get update -qq
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# CuraEngine slices only for a printer's definition, which Debian ships in the
+# package of the Cura application alone: the two files it needs are unpacked
+# from that package, without the application and all that it depends on.
+cura_definitions=/usr/local/share/cura/resources/definitions
+if [ ! -f /usr/share/cura/resources/definitions/fdmprinter.def.json ] && [ ! -f "$cura_definitions/fdmprinter.def.json" ]; then
+  echo "Unpacking CuraEngine's printer definitions from Debian's cura package"
+  unpack=$(mktemp -d)
+  (cd "$unpack" && { apt-get download -qq cura 2>/dev/null || { as_root apt-get update -qq && apt-get download -qq cura; }; })
+  dpkg-deb -x "$unpack"/cura_*.deb "$unpack/tree"
+  for f in fdmprinter.def.json fdmextruder.def.json; do
+    as_root install -D -m 644 "$unpack/tree/usr/share/cura/resources/definitions/$f" "$cura_definitions/$f"
+  done
+  rm -rf "$unpack"
 fi
 
 if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then

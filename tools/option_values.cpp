@@ -33,6 +33,13 @@ double ParseStrokeWidth(const std::string& text)
     return *v;
 }
 
+MeshBase ParseMeshBase(const std::string& text)
+{
+    if (text == "flat") return MeshBase::Flat;
+    if (text == "none") return MeshBase::None;
+    throw UsageError("--mesh-base takes flat or none, not " + Quoted(text));
+}
+
 HiddenLines ParseHidden(const std::string& text)
 {
     if (text == "remove") return HiddenLines::Remove;

@@ -6,6 +6,7 @@
 
 #include "export/image_view.h"
 #include "export/svg_writer.h"
+#include "export/tube_mesh.h"
 
 namespace sinevane {
 
@@ -20,5 +21,8 @@ HiddenLines ParseHidden(const std::string& text);
 
 // Millimetres from MinMeshSize to MaxMeshSize, a decimal number.
 double ParseMeshSize(const std::string& text);
+
+// flat or none.
+MeshBase ParseMeshBase(const std::string& text);
 
 } // namespace sinevane

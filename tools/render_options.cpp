@@ -83,9 +83,15 @@ std::string RenderHelpText()
            "\n"
            "Meshes for 3-D printing:\n"
            "  -o FILE                a name ending in .stl (binary STL) or .obj (Wavefront OBJ): the figure as\n"
-           "                         a closed tube of the pen's width, in millimetres, with the figure's -y up\n"
+           "                         a closed tube of the pen's width, in millimetres, with the figure's -y up:\n"
+           "                         Z in an .stl, which a slicer stands on its base; Y in an .obj, as 3-D\n"
+           "                         programs read it, which a slicer, taking Z as up, lays on its back, the\n"
+           "                         figure's front facing up and its top to the back of the bed\n"
            "  --mesh-size MM         the tube's largest extent in millimetres, " + RealRange(MinMeshSize, MaxMeshSize) +
            " (default " + CoefficientText(float(DefaultMeshSize)) + ")\n"
+           "  --mesh-base KIND       flat (default): the tube cut level a little above its lowest point and\n"
+           "                         closed there, so that it stands on a flat patch; none: the round tube,\n"
+           "                         which touches the bed at a point\n"
            "\n"
            "Exit status:\n"
            "  0  success\n"
@@ -178,11 +184,12 @@ void ClassifyOutput(RenderOptions& o)
 }
 
 // A mesh is one figure in millimetres: no frames, no pixels.
-void CheckMeshOutput(const RenderOptions& o, bool sizeGiven, bool meshSizeGiven)
+// `meshOption`: an option of meshes alone that the line gives, or null.
+void CheckMeshOutput(const RenderOptions& o, bool sizeGiven, const char* meshOption)
 {
     const bool mesh = o.Kind != OutputKind::None && o.Kind != OutputKind::Stream && IsMesh(FormatInfo(o.Format));
     if (!mesh) {
-        if (meshSizeGiven) throw UsageError("--mesh-size needs -o with a " + ExtensionList(IsMesh) + " file");
+        if (meshOption) throw UsageError(std::string(meshOption) + " needs -o with a " + ExtensionList(IsMesh) + " file");
         return;
     }
     if (sizeGiven) {
@@ -246,7 +253,7 @@ struct RenderCommandLine::Grammar {
     Value Output{"-o,--output"}, SettingsFile{"--settings"}, SaveSettings{"--save-settings"}, Sweep{"--sweep"},
         Frames{"--frames"}, Fps{"--fps"}, Jobs{"-j,--jobs"}, Seed{"--seed"}, Size{"--size"},
         BackgroundKind{"--background"}, StrokeWidth{"--stroke-width"}, Hidden{"--hidden"};
-    Value MeshSize{"--mesh-size"};
+    Value MeshSize{"--mesh-size"}, MeshBaseKind{"--mesh-base"};
     // The figure's settings, one option (or a switch's two) for each row of
     // the table the command line takes.
     struct Setting {
@@ -261,7 +268,8 @@ struct RenderCommandLine::Grammar {
     std::vector<Value*> Values()
     {
         std::vector<Value*> values = {&Output, &SettingsFile, &SaveSettings, &Sweep, &Frames, &Fps, &Jobs,
-                                      &Seed, &Size, &BackgroundKind, &StrokeWidth, &Hidden, &MeshSize};
+                                      &Seed, &Size, &BackgroundKind, &StrokeWidth, &Hidden, &MeshSize,
+                                      &MeshBaseKind};
         for (Setting& setting : Settings) {
             if (setting.Option) values.push_back(setting.Option.get());
         }
@@ -352,12 +360,17 @@ struct RenderCommandLine::Grammar {
         if (StrokeWidth.Given()) o.StrokeWidth = ParseStrokeWidth(StrokeWidth.Text);
         if (Hidden.Given()) o.Hidden = ParseHidden(Hidden.Text);
         if (MeshSize.Given()) o.MeshSize = ParseMeshSize(MeshSize.Text);
+        if (MeshBaseKind.Given()) o.MeshBase = ParseMeshBase(MeshBaseKind.Text);
         CheckTogether(o);
         CheckDrawing(o);
         return o;
     }
 
-    void CheckMesh(const RenderOptions& o) const { CheckMeshOutput(o, Size.Given(), MeshSize.Given()); }
+    void CheckMesh(const RenderOptions& o) const
+    {
+        const char* meshOption = MeshSize.Given() ? "--mesh-size" : MeshBaseKind.Given() ? "--mesh-base" : nullptr;
+        CheckMeshOutput(o, Size.Given(), meshOption);
+    }
 
     // What the options mean together.
     void CheckTogether(RenderOptions& o) const

@@ -41,6 +41,7 @@ struct RenderOptions {
     std::optional<double> StrokeWidth;
     HiddenLines Hidden = HiddenLines::Remove;
     double MeshSize = DefaultMeshSize;      // millimetres, for a .stl or .obj
+    sinevane::MeshBase MeshBase = sinevane::MeshBase::Flat;
     std::string SettingsFile; // start from this settings file
     std::string SaveSettings; // write the effective settings here
     // The figure's settings the line gives, each as its row reads it.

@@ -164,7 +164,7 @@ int main(int argc, char** argv)
         }
         if (options.Kind == OutputKind::Image && IsMesh(FormatInfo(options.Format))) {
             try {
-                if (!SaveFigureMesh(settings, options.Output, options.MeshSize, &Control.Stop)) return EndInterrupted();
+                if (!SaveFigureMesh(settings, options.Output, options.MeshSize, &Control.Stop, options.MeshBase)) return EndInterrupted();
             } catch (const SinglePointError& e) {
                 SayError(std::string(e.what()) + "\n" + RenderHelpHint); // a usage error: nothing is written
                 return 2;

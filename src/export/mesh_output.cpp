@@ -23,11 +23,11 @@ struct CurveSettings {
 
 } // namespace
 
-TubeMesh FigureMesh(const DrawingSettings& settings, double size)
+TubeMesh FigureMesh(const DrawingSettings& settings, double size, MeshBase base)
 {
     CurveSettings curve;
     HandOverSettings(curve, settings);
-    return BuildTube(TraceCurve(settings.FigureType, curve.Angles, curve.Steps), PenWidthAt(1) / 2, size);
+    return BuildTube(TraceCurve(settings.FigureType, curve.Angles, curve.Steps), PenWidthAt(1) / 2, size, base);
 }
 
 std::vector<std::byte> EncodeMesh(ImageFormat format, const TubeMesh& mesh)
@@ -38,7 +38,7 @@ std::vector<std::byte> EncodeMesh(ImageFormat format, const TubeMesh& mesh)
 }
 
 bool SaveFigureMesh(const DrawingSettings& settings, const std::string& path, double size,
-                    const std::atomic<bool>* stop)
+                    const std::atomic<bool>* stop, MeshBase base)
 {
     const ImageFormatInfo* format = FormatOfName(path);
     if (!format || !IsMesh(*format)) {
@@ -46,9 +46,11 @@ bool SaveFigureMesh(const DrawingSettings& settings, const std::string& path, do
     }
     TubeMesh mesh;
     try {
-        mesh = FigureMesh(settings, size);
+        mesh = FigureMesh(settings, size, base);
     } catch (const SinglePointError& e) {
         throw SinglePointError("Cannot save " + Quoted(path) + ": " + e.what());
+    } catch (const CrowdedMeshError& e) {
+        throw CrowdedMeshError("Cannot save " + Quoted(path) + ": " + e.what());
     }
     return WriteWhole(path, stop, [&](FileSink& file) { format->EncodeMesh(mesh, file); });
 }

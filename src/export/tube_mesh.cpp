@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <unordered_map>
 
 namespace sinevane {
 
@@ -36,6 +37,8 @@ constexpr double MaxTurn = 7.5 * std::numbers::pi / 180;
 constexpr double ChordTolerance = 0.01;
 // Latitude steps of a round cap, pole included.
 constexpr int CapSteps = TubeSides / 4;
+// The flat base cuts no higher than this, in radii.
+constexpr double MaxBaseDepth = 0.5;
 // The miter of a sharp corner is stretched no further than twice the radius.
 constexpr double MinMiterCosine = 0.5;
 
@@ -99,6 +102,16 @@ V Transport(const V& n, const V& from, const V& to)
     return Unit(turned);
 }
 
+// A figure that comes back to where it has been, far closer than the tube's
+// width (a huge coefficient can make one run to and fro along a line), puts
+// vertices of different rings on one point in single precision.
+void CheckVerticesApart(const TubeMesh& mesh)
+{
+    std::vector<std::array<float, 3>> sorted = mesh.Vertices;
+    std::ranges::sort(sorted);
+    if (std::ranges::adjacent_find(sorted) != sorted.end()) throw CrowdedMeshError();
+}
+
 class TubeBuilder {
 public:
     explicit TubeBuilder(double radius) : radius_(radius) {}
@@ -133,6 +146,20 @@ public:
         }
     }
 
+    // Cuts the tube level a little above its lowest point and closes it
+    // there. Where the tube lies round on the bed, BaseDepth radii give a
+    // patch wide enough; where its lowest point is the tip of a sharp corner,
+    // the cut goes higher, up to half the radius, until the patch has the
+    // area of a square of the radius.
+    void FlattenBase()
+    {
+        double low = vertices_[0].Z;
+        for (const V& v : vertices_) low = std::min(low, v.Z);
+        double depth = BaseDepth * radius_;
+        while (depth < MaxBaseDepth * radius_ && CutArea(low + depth) < radius_ * radius_) depth += radius_ / 10;
+        FlattenBelow(low + depth, depth / 20);
+    }
+
     TubeMesh Finish(double size) const
     {
         V low = vertices_[0], high = vertices_[0];
@@ -154,6 +181,100 @@ public:
     }
 
 private:
+    // The area the plane Z = level cuts from the solid: the part of the
+    // surface below it seen from below, less what faces up.
+    double CutArea(double level) const
+    {
+        double area = 0;
+        for (const auto& t : triangles_) {
+            std::array<V, 6> corners;
+            std::size_t n = 0;
+            for (std::size_t k = 0; k < 3; ++k) {
+                const V& a = vertices_[t[k]];
+                const V& b = vertices_[t[(k + 1) % 3]];
+                if (a.Z <= level) corners[n++] = a;
+                if ((a.Z <= level) != (b.Z <= level)) corners[n++] = a + (b - a) * ((level - a.Z) / (b.Z - a.Z));
+            }
+            for (std::size_t k = 1; k + 1 < n; ++k) {
+                area -= Cross(corners[k] - corners[0], corners[k + 1] - corners[0]).Z / 2;
+            }
+        }
+        return area;
+    }
+
+    // What lies below the level is pressed up onto it rather than taken away:
+    // the mesh keeps every edge it had, each still shared by two triangles,
+    // and the part pressed flat is the patch the tube rests on. Above the
+    // level the surface is the tube's own, as the cut leaves it. Where the
+    // mitres of sharp corners overlap, pieces of the patch lie over one
+    // another facing both ways, as the tube there passes through itself; a
+    // slicer's first layer lies above them.
+    void FlattenBelow(double level, double snap)
+    {
+        // A corner within `snap` of the cut moves onto it, so that no sliver
+        // of a triangle is left between it and the cut.
+        std::vector<int8_t> side(vertices_.size());
+        for (std::size_t i = 0; i < vertices_.size(); ++i) {
+            V& v = vertices_[i];
+            if (std::fabs(v.Z - level) <= snap) v.Z = level;
+            side[i] = v.Z < level ? -1 : v.Z > level ? 1 : 0;
+        }
+        // Where the cut crosses an edge: one new corner, shared by the
+        // triangles on either side of the edge.
+        std::unordered_map<uint64_t, uint32_t> crossings;
+        auto crossing = [&](uint32_t a, uint32_t b) {
+            const uint64_t key = uint64_t(std::min(a, b)) << 32 | std::max(a, b);
+            const auto [at, added] = crossings.try_emplace(key, uint32_t(vertices_.size()));
+            if (added) {
+                const V& p = vertices_[a];
+                const V& q = vertices_[b];
+                V c = p + (q - p) * ((level - p.Z) / (q.Z - p.Z));
+                c.Z = level;
+                vertices_.push_back(c);
+                side.push_back(0);
+            }
+            return at->second;
+        };
+        auto flat = [&](uint32_t i) {
+            const V& v = vertices_[i];
+            return side[i] < 0 ? V{v.X, v.Y, level} : v;
+        };
+        auto area = [&](uint32_t a, uint32_t b, uint32_t c) { return Length(Cross(flat(b) - flat(a), flat(c) - flat(a))); };
+
+        std::vector<std::array<uint32_t, 3>> cut;
+        cut.reserve(triangles_.size());
+        for (std::array<uint32_t, 3> t : triangles_) {
+            const int below = int(side[t[0]] < 0) + int(side[t[1]] < 0) + int(side[t[2]] < 0);
+            const int above = int(side[t[0]] > 0) + int(side[t[1]] > 0) + int(side[t[2]] > 0);
+            if (below == 0 || above == 0) {
+                cut.push_back(t);
+                continue;
+            }
+            if (below + above == 2) {
+                // One corner on the cut: the edge opposite it is crossed.
+                while (side[t[0]] != 0) std::rotate(t.begin(), t.begin() + 1, t.end());
+                const uint32_t x = crossing(t[1], t[2]);
+                cut.push_back({t[0], t[1], x});
+                cut.push_back({t[0], x, t[2]});
+                continue;
+            }
+            // One corner alone on its side: a triangle there, a four-sided piece
+            // on the other, split along the diagonal that leaves no sliver.
+            while (side[t[0]] == side[t[1]] || side[t[0]] == side[t[2]]) std::rotate(t.begin(), t.begin() + 1, t.end());
+            const uint32_t x = crossing(t[0], t[1]), y = crossing(t[2], t[0]);
+            cut.push_back({t[0], x, y});
+            if (std::min(area(x, t[1], t[2]), area(x, t[2], y)) >= std::min(area(x, t[1], y), area(t[1], t[2], y))) {
+                cut.push_back({x, t[1], t[2]});
+                cut.push_back({x, t[2], y});
+            } else {
+                cut.push_back({x, t[1], y});
+                cut.push_back({t[1], t[2], y});
+            }
+        }
+        triangles_ = std::move(cut);
+        for (std::size_t i = 0; i < vertices_.size(); ++i) vertices_[i] = flat(uint32_t(i));
+    }
+
     uint32_t RingStart(std::size_t ring) const { return uint32_t(ring * TubeSides); }
 
     // A ring square to `d` about `centre`; at a corner, where the curve goes
@@ -225,14 +346,17 @@ private:
 
 } // namespace
 
-TubeMesh BuildTube(const FigureCurve& curve, double radius, double size)
+TubeMesh BuildTube(const FigureCurve& curve, double radius, double size, MeshBase base)
 {
     bool closed = false;
     const std::vector<V> points = DistinctPoints(curve, closed);
     const std::vector<V> centres = RingCentres(points, closed, radius);
     TubeBuilder builder(radius);
     builder.Build(centres, closed && centres.size() >= 3);
-    return builder.Finish(size);
+    if (base == MeshBase::Flat) builder.FlattenBase();
+    TubeMesh mesh = builder.Finish(size);
+    CheckVerticesApart(mesh);
+    return mesh;
 }
 
 } // namespace sinevane

@@ -1,13 +1,16 @@
 // The tube meshes of a table of figures checked as a slicer needs them:
-// closed, manifold, outward, no empty triangles, within the triangle budget,
-// and as large as asked.
+// closed and manifold once corners are joined by position, outward, no empty
+// triangles, within the triangle budget, as large as asked, and resting on a
+// flat patch.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
+#include <numbers>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 #include "export/mesh_output.h"
 #include "renderer/renderer.h"
@@ -51,12 +54,32 @@ double DoubleArea(const TubeMesh& mesh, const std::array<uint32_t, 3>& t)
     return std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
 }
 
+using Triangles = std::vector<std::array<uint32_t, 3>>;
+
+// The triangles as a reader of STL sees them: corners at one point are one
+// corner, whatever the mesh numbered them.
+Triangles Welded(const TubeMesh& mesh, std::size_t& points)
+{
+    std::vector<uint32_t> order(mesh.Vertices.size());
+    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::ranges::sort(order, {}, [&](uint32_t i) { return mesh.Vertices[i]; });
+    std::vector<uint32_t> joined(order.size());
+    points = 0;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        if (k == 0 || mesh.Vertices[order[k]] != mesh.Vertices[order[k - 1]]) ++points;
+        joined[order[k]] = uint32_t(points - 1);
+    }
+    Triangles welded;
+    for (const auto& t : mesh.Triangles) welded.push_back({joined.at(t[0]), joined.at(t[1]), joined.at(t[2])});
+    return welded;
+}
+
 using Edge = std::pair<uint32_t, uint32_t>;
 
-std::vector<Edge> DirectedEdges(const TubeMesh& mesh)
+std::vector<Edge> DirectedEdges(const Triangles& triangles)
 {
     std::vector<Edge> edges;
-    for (const auto& t : mesh.Triangles) {
+    for (const auto& t : triangles) {
         for (std::size_t k = 0; k < 3; ++k) edges.emplace_back(t[k], t[(k + 1) % 3]);
     }
     std::ranges::sort(edges);
@@ -67,10 +90,16 @@ std::vector<Edge> DirectedEdges(const TubeMesh& mesh)
 // exactly two triangles that agree on which side is out.
 std::size_t UnmatchedEdges(const std::vector<Edge>& edges)
 {
+    // Sorted, the reversed edges match the edges one for one exactly when
+    // each edge has its twin.
+    std::vector<Edge> reversed;
+    reversed.reserve(edges.size());
+    for (const Edge& e : edges) reversed.emplace_back(e.second, e.first);
+    std::ranges::sort(reversed);
     std::size_t unmatched = 0;
     for (std::size_t i = 0; i < edges.size(); ++i) {
         const bool twice = i + 1 < edges.size() && edges[i + 1] == edges[i];
-        if (twice || !std::ranges::binary_search(edges, Edge{edges[i].second, edges[i].first})) ++unmatched;
+        if (twice || edges[i] != reversed[i]) ++unmatched;
     }
     return unmatched;
 }
@@ -93,21 +122,42 @@ struct MeshCase {
     std::size_t maxTriangles;
 };
 
-class TubeMeshTest : public testing::TestWithParam<MeshCase> {};
+// The area of the triangles that lie on the bed, and how many of them face
+// up, into the solid.
+struct Patch {
+    double Down = 0, Up = 0; // mm², seen from below
+};
+
+Patch BedPatch(const TubeMesh& mesh)
+{
+    Patch patch;
+    for (const auto& t : mesh.Triangles) {
+        if (mesh.Vertices[t[0]][2] != 0 || mesh.Vertices[t[1]][2] != 0 || mesh.Vertices[t[2]][2] != 0) continue;
+        const auto a = Corner(mesh, t[0]);
+        const auto n = Cross(Minus(Corner(mesh, t[1]), a), Minus(Corner(mesh, t[2]), a));
+        (n[2] < 0 ? patch.Down : patch.Up) += std::fabs(n[2]) / 2;
+    }
+    return patch;
+}
+
+class TubeMeshTest : public testing::TestWithParam<std::tuple<MeshCase, MeshBase>> {};
 
 TEST_P(TubeMeshTest, IsAClosedOutwardSolidOfTheAskedSize)
 {
-    const MeshCase& c = GetParam();
+    const auto& [c, base] = GetParam();
     const double size = 80;
-    const TubeMesh mesh = FigureMesh(c.settings, size);
+    const TubeMesh mesh = FigureMesh(c.settings, size, base);
     ASSERT_FALSE(mesh.Triangles.empty());
     EXPECT_LE(mesh.Triangles.size(), c.maxTriangles);
 
-    const auto edges = DirectedEdges(mesh);
+    std::size_t points = 0;
+    const Triangles welded = Welded(mesh, points);
+    EXPECT_EQ(points, mesh.Vertices.size()); // no two corners on one point
+    const auto edges = DirectedEdges(welded);
     EXPECT_EQ(UnmatchedEdges(edges), 0u);
     // Vertices - edges + faces: one shell of the expected shape, every vertex used.
     const auto e = std::ptrdiff_t(edges.size() / 2);
-    EXPECT_EQ(std::ptrdiff_t(mesh.Vertices.size()) - e + std::ptrdiff_t(mesh.Triangles.size()), c.euler);
+    EXPECT_EQ(std::ptrdiff_t(points) - e + std::ptrdiff_t(welded.size()), c.euler);
 
     EXPECT_GT(SignedVolume(mesh), 0);
     double smallest = INFINITY;
@@ -125,11 +175,20 @@ TEST_P(TubeMeshTest, IsAClosedOutwardSolidOfTheAskedSize)
     EXPECT_FLOAT_EQ(low[2], 0); // standing on the bed
     EXPECT_NEAR(low[0] + high[0], 0, 1e-3);
     EXPECT_NEAR(low[1] + high[1], 0, 1e-3);
+
+    // A round tube touches the bed at a point; a flat base rests on a patch,
+    // every piece of it facing down.
+    const Patch patch = BedPatch(mesh);
+    if (base == MeshBase::Flat) {
+        EXPECT_GT(patch.Down - patch.Up, 1.0) << "mm²";
+    } else {
+        EXPECT_EQ(patch.Down + patch.Up, 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Figures, TubeMeshTest,
-    testing::Values(
+    testing::Combine(testing::Values(
         MeshCase{"open", Figure(1, 3, 5, 7, 0, 100), 2, 100'000},
         MeshCase{"loop", Figure(1, 1, 1, 0, 0, 400), 0, 50'000},
         MeshCase{"retracing", Figure(1, 3, 5, 7, 0, 2000), 0, 100'000},
@@ -144,14 +203,17 @@ INSTANTIATE_TEST_SUITE_P(
         // Every sample a sharp corner: a ring each.
         MeshCase{"max_steps_sharp", Figure(1, 179.3f, 89.1f, 91.7f, 0, 65535), 0, MaxTriangles},
         MeshCase{"max_steps_sharp_open", Figure(3, 137.11f, 89.13f, 91.17f, 53.19f, 65535), 2, MaxTriangles}),
-    [](const testing::TestParamInfo<MeshCase>& p) { return std::string(p.param.name); });
+        testing::Values(MeshBase::Flat, MeshBase::None)),
+    [](const testing::TestParamInfo<std::tuple<MeshCase, MeshBase>>& p) {
+        return std::string(std::get<0>(p.param).name) + (std::get<1>(p.param) == MeshBase::Flat ? "" : "_no_base");
+    });
 
 TEST(TubeMesh, FollowsTheFigureAsTheWindowShowsIt)
 {
     // A line from (250, 0, 0) to (250, 250, 125) of figure space: x right,
     // y down, z toward the viewer. The file's Z is up (-y) and its Y points
     // away from the viewer (-z).
-    const TubeMesh mesh = FigureMesh(Figure(1, 0, 90, 90, 0, 1), 100);
+    const TubeMesh mesh = FigureMesh(Figure(1, 0, 90, 90, 0, 1), 100, MeshBase::None);
     const auto top = std::ranges::max_element(mesh.Vertices, {}, [](const auto& v) { return v[2]; });
     const auto bottom = std::ranges::min_element(mesh.Vertices, {}, [](const auto& v) { return v[2]; });
     // The start (y = 0) is the top end; the end (y = 250) lies lower and nearer (smaller Y).
@@ -159,11 +221,47 @@ TEST(TubeMesh, FollowsTheFigureAsTheWindowShowsIt)
     EXPECT_NEAR((*top)[0], (*bottom)[0], 1e-3);
 }
 
+// A ring lying level, x from -250 to 250 and y at 0: the mesh is the ring's
+// width across, 531 units, whatever its base, and the tube's diameter high.
+TEST(TubeMesh, TheFlatBaseCutsTheRoundTubeAFifthOfItsRadiusAboveItsLowestPoint)
+{
+    const double size = 100;
+    const DrawingSettings ring = Figure(1, 1, 0, 1, 0, 400);
+    const auto height = [&](MeshBase base) {
+        const TubeMesh mesh = FigureMesh(ring, size, base);
+        float low = INFINITY, high = -INFINITY;
+        for (const auto& v : mesh.Vertices) {
+            low = std::min(low, v[2]);
+            high = std::max(high, v[2]);
+        }
+        return double(high) - low;
+    };
+    const double diameter = height(MeshBase::None); // 31 units of the 531 across
+    EXPECT_NEAR(diameter, size * 31 / 531, 1e-3);
+    EXPECT_NEAR(diameter - height(MeshBase::Flat), BaseDepth * diameter / 2, 1e-3);
+    // The patch is a band 1.2 radii wide all along the ring, an ellipse of
+    // 250 by 125 units.
+    const Patch patch = BedPatch(FigureMesh(ring, size));
+    const double unit = diameter / 31, a = 250 * unit, b = 125 * unit;
+    const double around = std::numbers::pi * (3 * (a + b) - std::sqrt((3 * a + b) * (a + 3 * b)));
+    EXPECT_NEAR(patch.Down, around * 1.2 * diameter / 2, 0.05 * patch.Down);
+    EXPECT_EQ(patch.Up, 0);
+}
+
 TEST(TubeMesh, ASinglePointHasNoTube)
 {
     for (const DrawingSettings& s : {Figure(1, 0, 0, 0, 0, 400), Figure(2, 3, 5, 7, 9, 0), Figure(7, 3, 5, 7, 9, 500),
                                      Figure(1, 1e-6f, 1e-6f, 1e-6f, 0, 10)}) {
         EXPECT_THROW(FigureMesh(s, 100), SinglePointError);
+    }
+}
+
+TEST(TubeMesh, AFigureWhoseVerticesWouldMeetInSinglePrecisionHasNoMesh)
+{
+    // a = -1e30 puts x and y at 0: the figure runs to and fro along a line,
+    // and rings of different samples fall on the same points.
+    for (const MeshBase base : {MeshBase::Flat, MeshBase::None}) {
+        EXPECT_THROW(FigureMesh(Figure(3, -1e30f, -51.6f, 204.4f, 103.29f, 54609), 100, base), CrowdedMeshError);
     }
 }
 

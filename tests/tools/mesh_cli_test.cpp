@@ -51,6 +51,8 @@ const Figure Figures[] = {
     {"figure_3", {"--figure", "3", "--a", "1", "--b", "7", "--c", "11", "--d", "13", "--steps", "300"}},
     {"straight", {"--b", "0.01", "--c", "0.005", "--steps", "1000", "--mesh-size", "12.5"}},
     {"max_steps", {"--figure", "2", "--a", "0.01", "--b", "0.02", "--c", "0.03", "--d", "0.04", "--steps", "65535"}},
+    {"round", {"--a", "3", "--b", "5", "--c", "7", "--steps", "100", "--mesh-base", "none"}},
+    {"lying_loop", {"--a", "1", "--b", "0", "--c", "1", "--steps", "400"}},
 };
 
 double MeshSizeOf(const Args& args)
@@ -164,6 +166,8 @@ TEST_F(MeshToolTest, UsageErrorsWriteNothingAndKeepTheOldFile)
         {{"--a", "3", "--mesh-size", "50", "-o", "x.png"}, "--mesh-size needs -o with a .stl or .obj file"},
         {{"--a", "3", "--mesh-size", "50", "-o", "-"}, "--mesh-size needs -o with a .stl or .obj file"},
         {{"--a", "3", "--sweep", "b=1:2", "-o", "f%d.stl"}, "--sweep writes pictures"},
+        {{"--a", "3", "--mesh-base", "round", "-o", "old.stl"}, "--mesh-base takes flat or none, not \"round\""},
+        {{"--a", "3", "--mesh-base", "none", "-o", "x.png"}, "--mesh-base needs -o with a .stl or .obj file"},
     };
     for (const char* name : {"old.stl", "old.obj"}) {
         std::ofstream(Path(name)) << "old";
@@ -182,6 +186,28 @@ TEST_F(MeshToolTest, UsageErrorsWriteNothingAndKeepTheOldFile)
         EXPECT_THAT(names, ::testing::UnorderedElementsAre("old.stl", "old.obj")) << line;
         EXPECT_EQ(test::ReadText(Path("old.stl")), "old") << line;
         EXPECT_EQ(test::ReadText(Path("old.obj")), "old") << line;
+    }
+}
+
+// Welded as a slicer welds them, its triangles would share edges four ways:
+// a render result, not a usage error, and nothing is written.
+TEST_F(MeshToolTest, AFigureWhoseVerticesWouldMeetIsRefusedWithNothingWritten)
+{
+    for (const char* name : {"old.stl", "old.obj"}) {
+        std::ofstream(Path(name)) << "old";
+        for (const char* base : {"flat", "none"}) {
+            const test::ProcessResult r = RunTool({"--figure", "3", "--a", "-1e30", "--b", "-51.6", "--c", "204.4", "--d",
+                                                   "103.29", "--steps", "54609", "--mesh-base", base, "-o", name},
+                                                  test::ProcessSetup().InDir(Dir().string()));
+            EXPECT_EQ(r.Code, 1) << name << " " << base;
+            EXPECT_EQ(r.Err, std::string("sinevane-render: Cannot save \"") + name +
+                                 "\": the figure's points come too close together for a mesh's single-precision "
+                                 "vertices\n")
+                << base;
+            EXPECT_EQ(test::ReadText(Path(name)), "old") << name << " " << base;
+            EXPECT_EQ(std::distance(fs::directory_iterator(Dir()), fs::directory_iterator()), 1) << name << " " << base;
+        }
+        fs::remove(Path(name));
     }
 }
 

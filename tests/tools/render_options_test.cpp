@@ -296,7 +296,10 @@ TEST(RenderOptionsTest, MeshesTakeTheirFormatAndAMillimetreSize)
         EXPECT_EQ(o.Kind, OutputKind::Image) << Line(c.args);
         EXPECT_EQ(o.Format, c.format) << Line(c.args);
         EXPECT_EQ(o.MeshSize, c.size) << Line(c.args);
+        EXPECT_EQ(o.MeshBase, MeshBase::Flat) << Line(c.args);
     }
+    EXPECT_EQ(ParseRenderOptions({"-o", "x.stl", "--mesh-base", "none"}).MeshBase, MeshBase::None);
+    EXPECT_EQ(ParseRenderOptions({"--mesh-base=none", "-o", "x.obj", "--mesh-base", "flat"}).MeshBase, MeshBase::Flat);
 }
 
 TEST(RenderOptionsTest, DrawingsTakeAStrokeWidthAndWhatToDoWithHiddenLines)
