@@ -108,8 +108,9 @@ V Transport(const V& n, const V& from, const V& to)
 void CheckVerticesApart(const TubeMesh& mesh)
 {
     std::vector<std::array<float, 3>> sorted = mesh.Vertices;
-    std::ranges::sort(sorted);
-    if (std::ranges::adjacent_find(sorted) != sorted.end()) throw CrowdedMeshError();
+    // The iterator forms: the browser's C++ library has no range algorithms.
+    std::sort(sorted.begin(), sorted.end());
+    if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) throw CrowdedMeshError();
 }
 
 class TubeBuilder {
