@@ -14,6 +14,7 @@
 #include "core/random_figure.h"
 #include "core/render_figure.h"
 #include "core/settings_link.h"
+#include "core/setting_table.h"
 #include "session/settings_store.h"
 #include "export/surface_view.h"
 #include "core/value_entry.h"
@@ -180,7 +181,7 @@ bool PageState::OpenFile(const std::string& name, std::span<const std::byte> sta
         return Refuse(e.what());
     }
     if (const auto k = NonFinite(loaded.Settings)) {
-        return Refuse(Quoted(name) + " is not used: its coefficient " + ValueName(uint8_t(*k + 1)) +
+        return Refuse(Quoted(name) + " is not used: its " + RowOfValueIndex(uint8_t(*k + 1))->Words +
                       " is not a finite number");
     }
     extension_ = std::move(loaded.Extension);
