@@ -6,6 +6,7 @@ INSTALL_BUILD ?= build-install
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 WEB_BUILD ?= build-web
+ARM_BUILD ?= build-arm64
 WEB_PORT ?= 8800
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
@@ -16,7 +17,7 @@ FUZZ_DIR = $(FUZZ_BUILD)/fuzz
 FUZZ_RUNS = $(FUZZ_BUILD)/runs
 
 .PHONY: all setup configure build run test test-sanitize bench render fuzz fuzz-build screenshot install deb package-check clean \
-  setup-web setup-web-test web web-page test-web bench-web
+  setup-web setup-web-test web web-page test-web bench-web setup-arm64 test-arm64
 PREFIX ?= /usr/local
 DEB_BUILD ?= build-deb
 
@@ -181,5 +182,26 @@ bench-web: setup-web-test
 	cmake --build $(BUILD) -j$(JOBS) --target sinevane-bench
 	$(DEBIAN_PYTHON) tests/web/measure_speed.py --page $(WEB_PAGE) --bench $(BUILD)/bench/sinevane-bench
 
+# The renderer's and the export layer's suites built for 64-bit ARM by Debian's
+# cross compiler against its arm64 libraries, and run under qemu-user: the
+# kernels of the ARM instruction sets against the plain loop, and every
+# picture as on this machine. Only the libraries free of Qt are built. The file
+# layer's full-disk and killed-run cases write thousands of frames, minutes
+# under the emulator, and test nothing of the processor: they run natively.
+ARM_PACKAGES = g++-aarch64-linux-gnu qemu-user libhwy-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64 \
+  libspng-dev:arm64 libwebp-dev:arm64 libgif-dev:arm64 zlib1g-dev:arm64 libfmt-dev:arm64
+AS_ROOT = $(if $(filter 0,$(shell id -u)),,sudo)
+setup-arm64:
+	@dpkg --print-foreign-architectures | grep -qx arm64 || $(AS_ROOT) dpkg --add-architecture arm64
+	@./scripts/setup.sh $(ARM_PACKAGES)
+
+$(ARM_BUILD)/CMakeCache.txt: | setup-arm64
+	cmake -S . -B $(ARM_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake -DSINEVANE_WITH_QT=OFF \
+	  -DCMAKE_BUILD_TYPE=Release
+
+test-arm64: setup-arm64 $(ARM_BUILD)/CMakeCache.txt
+	cmake --build $(ARM_BUILD) -j$(JOBS)
+	cd $(ARM_BUILD) && ctest --output-on-failure -j$(JOBS) -E '^(FullDisk|KilledRun)\.'
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(INSTALL_BUILD) $(FUZZ_BUILD) $(DEB_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(INSTALL_BUILD) $(FUZZ_BUILD) $(DEB_BUILD) $(WEB_BUILD) $(ARM_BUILD)

@@ -1,14 +1,19 @@
 // Time per figure for the figures of the performance targets, and each one's
 // speed-up over the plain renderer measured in the same run, both in processor
-// time (the "CPU" column).
+// time (the "CPU" column). Each figure of the targets is timed with the
+// kernels the renderer chooses under its own name, and again under
+// "<name>/<set>" with those of each instruction set the processor runs.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "plain_timing.h"
 #include "core/render_figure.h"
 #include "renderer/renderer.h"
+#include "renderer/stamp_kernels.h"
 #include "core/settings.h"
 
 namespace {
@@ -62,20 +67,45 @@ void Register(const char* name, const DrawingSettings& settings, int side = Surf
     })->Unit(benchmark::kMillisecond);
 }
 
+// With the kernels of one instruction set, whichever the renderer would choose.
+void RegisterWithKernels(const std::string& name, const DrawingSettings& settings, const std::string& set)
+{
+    benchmark::RegisterBenchmark((name + "/" + set).c_str(), [name, settings, set](benchmark::State& state) {
+        const std::string chosen(ChosenKernelSet());
+        UseKernelSet(set);
+        DrawFigure(state, name, settings, SurfaceSize, false);
+        UseKernelSet(chosen);
+    })->Unit(benchmark::kMillisecond);
+}
+
+struct TargetFigure {
+    const char* Name;
+    DrawingSettings Settings;
+};
+
+const TargetFigure TargetFigures[] = {
+    {"Figure/typical", Figure(1, 3, 5, 7, 0, 400, false, false)},
+    {"Figure/typical_smooth", Figure(1, 3, 5, 7, 0, 400, true, false)},
+    {"Figure/heaviest", Figure(1, 180, 90, 90, 0, 1000, true, true)},
+    {"Figure/heaviest_unrepeated", Figure(1, 179, 89, 91, 0, 1000, true, true)},
+    {"Figure/ring", Figure(3, 1, 7, 11, 13, 1000, true, true, 4)},
+    {"Figure/max_steps", Figure(2, 0.01f, 0.02f, 0.03f, 0.04f, 65535, true, false)},
+    {"Figure/worst", Figure(1, 179, 89, 91, 0, 65535, true, true)},
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    Register("Figure/typical", Figure(1, 3, 5, 7, 0, 400, false, false));
-    Register("Figure/typical_smooth", Figure(1, 3, 5, 7, 0, 400, true, false));
-    Register("Figure/heaviest", Figure(1, 180, 90, 90, 0, 1000, true, true));
-    Register("Figure/heaviest_unrepeated", Figure(1, 179, 89, 91, 0, 1000, true, true));
-    Register("Figure/ring", Figure(3, 1, 7, 11, 13, 1000, true, true, 4));
-    Register("Figure/max_steps", Figure(2, 0.01f, 0.02f, 0.03f, 0.04f, 65535, true, false));
-    Register("Figure/worst", Figure(1, 179, 89, 91, 0, 65535, true, true));
+    for (const TargetFigure& f : TargetFigures) Register(f.Name, f.Settings);
     Register("Figure/worst_stoppable", Figure(1, 179, 89, 91, 0, 65535, true, true), SurfaceSize, true);
     Register("Figure/typical_size1600", Figure(1, 3, 5, 7, 0, 400, false, false), 1600);
     Register("Figure/typical_size8000", Figure(1, 3, 5, 7, 0, 400, false, false), 8000);
+    for (const StampKernel& kernels : StampKernels()) {
+        if (!kernels.Supported() || kernels.Name == std::string_view("plain")) continue;
+        for (const TargetFigure& f : TargetFigures) RegisterWithKernels(f.Name, f.Settings, kernels.Name);
+    }
+    benchmark::AddCustomContext("kernels", std::string(ChosenKernelSet()));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -3,14 +3,15 @@
 # comma-decimal locale for the number-format tests. Does nothing when all is there.
 # Packages named on the command line are installed as well (the package check's
 # tools; Emscripten for the page in the browser, and a browser with its WebDriver
-# for its tests: see the Makefile's setup-web and setup-web-test).
+# for its tests; the cross compiler, qemu-user and arm64 libraries for the ARM
+# suites: see the Makefile's setup-web, setup-web-test and setup-arm64).
 set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-svg-dev libgl-dev
   libcli11-dev libwebp-dev libspng-dev libgif-dev zlib1g-dev qt6-image-formats-plugins
-  libfast-float-dev libfmt-dev
+  libfast-float-dev libfmt-dev libhwy-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev
   fonts-liberation locales

@@ -108,7 +108,7 @@ V Transport(const V& n, const V& from, const V& to)
 void CheckVerticesApart(const TubeMesh& mesh)
 {
     std::vector<std::array<float, 3>> sorted = mesh.Vertices;
-    // The iterator forms: the browser's C++ library has no range algorithms.
+    // The browser's library has no ranges algorithms yet.
     std::sort(sorted.begin(), sorted.end());
     if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) throw CrowdedMeshError();
 }

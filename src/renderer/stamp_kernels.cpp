@@ -1,20 +1,319 @@
-// The stamp kernels. Each cell lands on its own pixel, so the order of cells
-// within one stamp does not matter; only winning cells write.
-#include "renderer/stamp_kernels.h"
+// The kernels, one source for every instruction set: Highway compiles the part
+// between the target markers once for each set it targets in this build. Each
+// cell of a stamp lands on its own pixel, so the order of cells within one
+// stamp does not matter; only winning cells change. No kernel writes outside
+// the block it is given, so that blocks of different rows may be drawn at once.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "renderer/stamp_kernels.cpp"
+#include <hwy/foreach_target.h> // before highway.h: it includes this file again per set
+#include <hwy/highway.h>
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#define SINEVANE_X86 1
+#include "renderer/stamp_kernels.h"
+
+// The one-lane fallbacks are no faster than the plain loop, which stands in
+// for them.
+#if HWY_TARGET != HWY_SCALAR && HWY_TARGET != HWY_EMU128
+
+HWY_BEFORE_NAMESPACE();
+namespace sinevane::HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+// Up to one pen column of depths, and up to one block row of colours, a
+// register; the pen's planes are padded to RowBlock.
+using Depths = hn::CappedTag<int16_t, RowBlock>;
+using Words = hn::CappedTag<uint32_t, RowBlock>;
+
+// Where a masked store writes only the chosen lanes and never faults on the
+// others; elsewhere a block is read, blended and written whole, and the last
+// block of a run is moved back to end with the run. AVX2 has masked stores of
+// 32-bit lanes, but there they cost more than the blend.
+constexpr bool TrueMaskedStores =
+#if HWY_TARGET <= HWY_AVX3 || (HWY_TARGET & (HWY_SVE | HWY_SVE2 | HWY_SVE_256 | HWY_SVE2_128))
+    true;
+#else
+    false;
 #endif
 
-#if defined(__wasm_simd128__)
-#include <wasm_simd128.h>
-#define SINEVANE_WASM_SIMD 1
-#endif
+template <class D, class M>
+HWY_INLINE uint32_t MaskBits(D d, M m)
+{
+    uint8_t bytes[8] = {};
+    hn::StoreMaskBits(d, m, bytes);
+    uint32_t bits;
+    std::memcpy(&bits, bytes, sizeof bits);
+    return bits;
+}
+
+// The depth test of `rows` cells of one column (rows at least one register):
+// registers from the top, the last moved up to end with the column. The last
+// register is read before any is written, so that the rows it shares with the
+// one before are tested against the same depths in both and written the same.
+// Returns a bit a row for the cells that won.
+HWY_INLINE uint32_t TestColumn(const int16_t* HWY_RESTRICT heights, int16_t* HWY_RESTRICT cells, int rows,
+                               hn::Vec<Depths> z)
+{
+    const Depths d;
+    const int n = int(hn::Lanes(d));
+    const int last = rows - n;
+    const auto lastStored = hn::LoadU(d, cells + last);
+    const auto lastE = hn::Add(hn::LoadU(d, heights + last), z);
+    uint32_t wins = 0;
+    for (int r = 0; r < last; r += n) {
+        const auto stored = hn::LoadU(d, cells + r);
+        const auto e = hn::Add(hn::LoadU(d, heights + r), z);
+        wins |= MaskBits(d, hn::Gt(e, stored)) << r;
+        hn::StoreU(hn::Max(e, stored), d, cells + r);
+    }
+    wins |= MaskBits(d, hn::Gt(lastE, lastStored)) << last;
+    hn::StoreU(hn::Max(lastE, lastStored), d, cells + last);
+    return wins;
+}
+
+// The same for a column shorter than a register, or a whole block of 32 rows
+// in one register: masked to the rows, where masked loads and stores keep to
+// the chosen lanes; cell by cell elsewhere.
+HWY_INLINE uint32_t TestShortColumn(const int16_t* HWY_RESTRICT heights, int16_t* HWY_RESTRICT cells, int rows,
+                                    int16_t z)
+{
+    if constexpr (TrueMaskedStores) {
+        const Depths d;
+        const auto inside = hn::FirstN(d, std::size_t(rows));
+        const auto stored = hn::MaskedLoad(inside, d, cells);
+        const auto e = hn::Add(hn::MaskedLoad(inside, d, heights), hn::Set(d, z));
+        const auto win = hn::And(hn::Gt(e, stored), inside);
+        hn::BlendedStore(e, win, d, cells);
+        return MaskBits(d, win);
+    }
+    uint32_t wins = 0;
+    for (int r = 0; r < rows; ++r) {
+        const auto e = int16_t(z + heights[r]);
+        if (e > cells[r]) {
+            cells[r] = e;
+            wins |= 1u << r;
+        }
+    }
+    return wins;
+}
+
+HWY_INLINE uint32_t TestAnyColumn(const int16_t* HWY_RESTRICT heights, int16_t* HWY_RESTRICT cells, int rows,
+                                  int16_t z)
+{
+    const Depths d;
+    const int n = int(hn::Lanes(d));
+    if (rows < n) {
+        return TestShortColumn(heights, cells, rows, z);
+    }
+    return TestColumn(heights, cells, rows, hn::Set(d, z));
+}
+
+// The colours of the winning cells of a block of up to 32 x 32 cells, row by
+// row: one register of pixels at a time takes the colours of the columns whose
+// mask has the row's bit. `wins` holds 32 column masks, zero beyond the
+// block's `columns`; `colours` is the block's first row of RowColours.
+HWY_INLINE void WriteRows(const uint32_t* HWY_RESTRICT wins, uint32_t anyRow, int columns,
+                          const uint32_t* HWY_RESTRICT colours, int stride, uint32_t* HWY_RESTRICT pixels, int side)
+{
+    const Words d;
+    const int n = int(hn::Lanes(d));
+    for (; anyRow != 0; anyRow &= anyRow - 1) {
+        const int r = std::countr_zero(anyRow);
+        const auto bit = hn::Set(d, 1u << r);
+        uint32_t* line = pixels + std::size_t(r) * std::size_t(side);
+        const uint32_t* row = colours + std::size_t(r) * std::size_t(stride);
+        if constexpr (TrueMaskedStores) {
+            for (int c = 0; c < columns; c += n) {
+                const auto won = hn::TestBit(hn::LoadU(d, wins + c), bit);
+                hn::BlendedStore(hn::LoadU(d, row + c), won, d, line + c);
+            }
+        } else if (columns < n) {
+            for (int c = 0; c < columns; ++c) {
+                if (wins[c] >> r & 1) line[c] = row[c];
+            }
+        } else {
+            const int last = columns - n;
+            const auto lastOld = hn::LoadU(d, line + last);
+            for (int c = 0; c < last; c += n) {
+                const auto won = hn::TestBit(hn::LoadU(d, wins + c), bit);
+                hn::StoreU(hn::IfThenElse(won, hn::LoadU(d, row + c), hn::LoadU(d, line + c)), d, line + c);
+            }
+            const auto won = hn::TestBit(hn::LoadU(d, wins + last), bit);
+            hn::StoreU(hn::IfThenElse(won, hn::LoadU(d, row + last), lastOld), d, line + last);
+        }
+    }
+}
+
+// Whether any cell of `rows` of one column (rows at least one register) would
+// win, without writing.
+HWY_INLINE bool ColumnWins(const int16_t* HWY_RESTRICT heights, const int16_t* HWY_RESTRICT cells, int rows,
+                           hn::Vec<Depths> z)
+{
+    const Depths d;
+    const int n = int(hn::Lanes(d));
+    const int last = rows - n;
+    auto wins = hn::Gt(hn::Add(hn::LoadU(d, heights + last), z), hn::LoadU(d, cells + last));
+    for (int r = 0; r < last; r += n) {
+        wins = hn::Or(wins, hn::Gt(hn::Add(hn::LoadU(d, heights + r), z), hn::LoadU(d, cells + r)));
+    }
+    return !hn::AllFalse(d, wins);
+}
+
+// The window's 31-cell pen on the 800 surface: the geometry is constant, so
+// that the loops are laid out for it.
+void StampWindow(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int, int x, int y, int16_t z)
+{
+    static_assert(PenSize <= RowBlock);
+    const Depths d;
+    const auto zv = hn::Set(d, z);
+    HWY_ALIGN uint32_t wins[RowBlock];
+    const int16_t* heights = pen.Heights.data();
+    int16_t* cells = depth + DepthIndex(x, y, SurfaceSize);
+    uint32_t anyRow = 0;
+    const bool wide = int(hn::Lanes(d)) >= PenSize;
+    for (int c = 0; c < PenSize; ++c, cells += SurfaceSize, heights += RowBlock) {
+        // Most columns of a dense figure's stamps win nowhere: they are
+        // tested without writing first.
+        if (!wide && !ColumnWins(heights, cells, PenSize, zv)) {
+            wins[c] = 0;
+            continue;
+        }
+        const uint32_t w = wide ? TestShortColumn(heights, cells, PenSize, z) : TestColumn(heights, cells, PenSize, zv);
+        wins[c] = w;
+        anyRow |= w;
+    }
+    if (anyRow == 0) return;
+    wins[PenSize] = 0;
+    WriteRows(wins, anyRow, PenSize, pen.ColourRow(0), RowBlock, pixels + PixelOffset(x, y, SurfaceSize), SurfaceSize);
+}
+
+// Any pen on any surface, in blocks of up to 32 x 32 cells, each tested and
+// written as the window's kernel does its whole pen.
+void StampAny(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int side, int x, int y, int16_t z)
+{
+    const int across = pen.Side, stride = pen.Stride;
+    const int16_t* heights = pen.Heights.data();
+    const uint32_t* rowColours = pen.RowColours.data();
+    const Depths d;
+    const int n = int(hn::Lanes(d));
+    const auto zv = hn::Set(d, z);
+    HWY_ALIGN uint32_t wins[RowBlock];
+    for (int rb = 0; rb < across; rb += RowBlock) {
+        const int rows = std::min(RowBlock, across - rb);
+        for (int cb = 0; cb < across; cb += RowBlock) {
+            const int columns = std::min(RowBlock, across - cb);
+            uint32_t anyRow = 0;
+            for (int c = 0; c < columns; ++c) {
+                const int16_t* h = heights + std::size_t(cb + c) * std::size_t(stride) + std::size_t(rb);
+                int16_t* cells = depth + DepthIndex(x + cb + c, y + rb, side);
+                if (rows >= n && !ColumnWins(h, cells, rows, zv)) { // as in the window's kernel
+                    wins[c] = 0;
+                    continue;
+                }
+                const uint32_t w = TestAnyColumn(h, cells, rows, z);
+                wins[c] = w;
+                anyRow |= w;
+            }
+            if (anyRow == 0) continue;
+            std::fill(wins + columns, wins + RowBlock, 0u);
+            WriteRows(wins, anyRow, columns, rowColours + std::size_t(rb) * std::size_t(stride) + std::size_t(cb),
+                      stride, pixels + PixelOffset(x + cb, y + rb, side), side);
+        }
+    }
+}
+
+// `count` copies of one value from `to` on, the last register moved back to
+// end with the run.
+template <class D>
+HWY_INLINE void FillRun(D d, hn::TFromD<D>* HWY_RESTRICT to, int count, hn::Vec<D> value)
+{
+    const int n = int(hn::Lanes(d));
+    if (count < n) {
+        std::fill_n(to, count, hn::GetLane(value));
+        return;
+    }
+    for (int i = 0; i < count - n; i += n) hn::StoreU(value, d, to + i);
+    hn::StoreU(value, d, to + count - n);
+}
+
+void FillRows(uint32_t* pixels, int side, int column, int row, int width, int height, uint32_t stored)
+{
+    const hn::ScalableTag<uint32_t> d;
+    const auto words = hn::Set(d, stored);
+    for (int r = row; r < row + height; ++r) FillRun(d, pixels + PixelOffset(column, r, side), width, words);
+}
+
+void FillColumns(int16_t* depth, int side, int column, int row, int width, int height, int16_t value)
+{
+    const hn::ScalableTag<int16_t> d;
+    const auto depths = hn::Set(d, value);
+    for (int c = column; c < column + width; ++c) FillRun(d, depth + DepthIndex(c, row, side), height, depths);
+}
+
+// Byte stores of the pattern: the memory may hold words of any type.
+void FillBytes(void* to, std::size_t bytes, uint32_t pattern)
+{
+    const hn::ScalableTag<uint8_t> d;
+    const auto v = hn::BitCast(d, hn::Set(hn::ScalableTag<uint32_t>(), pattern));
+    auto* p = static_cast<uint8_t*>(to);
+    const std::size_t n = hn::Lanes(d);
+    std::size_t i = 0;
+    for (; i + n <= bytes; i += n) hn::StoreU(v, d, p + i);
+    for (; i < bytes; i += sizeof pattern) std::memcpy(p + i, &pattern, sizeof pattern);
+}
+
+void ColumnMasks(const int16_t* depth, int side, int first, int rows, int16_t floor, uint32_t* masks)
+{
+    const Depths d;
+    const int n = int(hn::Lanes(d));
+    const auto floors = hn::Set(d, floor);
+    for (int c = 0; c < side; ++c) {
+        const int16_t* cells = depth + DepthIndex(c, first, side);
+        uint32_t mask = 0;
+        if (rows < n) {
+            for (int r = 0; r < rows; ++r) mask |= uint32_t(cells[r] > floor) << r;
+        } else {
+            for (int r = 0; r < rows - n; r += n) mask |= MaskBits(d, hn::Gt(hn::LoadU(d, cells + r), floors)) << r;
+            mask |= MaskBits(d, hn::Gt(hn::LoadU(d, cells + rows - n), floors)) << (rows - n);
+        }
+        masks[c] = mask;
+    }
+}
+
+void MaskRow(const uint32_t* masks, int side, int bit, uint8_t* out)
+{
+    const hn::CappedTag<int32_t, 16> d;
+    const hn::Rebind<uint8_t, decltype(d)> bytes;
+    const int n = int(hn::Lanes(d));
+    const auto set = hn::Set(d, int32_t(1u << bit));
+    const auto full = hn::Set(d, 255);
+    const auto* words = reinterpret_cast<const int32_t*>(masks);
+    const auto row = [&](int c) {
+        const auto on = hn::TestBit(hn::LoadU(d, words + c), set);
+        hn::StoreU(hn::DemoteTo(bytes, hn::IfThenElseZero(on, full)), bytes, out + c);
+    };
+    if (side < n) {
+        for (int c = 0; c < side; ++c) out[c] = uint8_t(0 - (masks[c] >> bit & 1));
+        return;
+    }
+    for (int c = 0; c < side - n; c += n) row(c);
+    row(side - n);
+}
+
+} // namespace sinevane::HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();
+
+#endif // one-lane fallbacks
+
+#if HWY_ONCE
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace sinevane {
 
@@ -59,336 +358,6 @@ void StampPlain(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int side
     }
 }
 
-bool Always() { return true; }
-
-#if SINEVANE_X86
-
-// The window's geometry: the kernels below see it as constants.
-constexpr int WindowSide = SurfaceSize;
-static_assert(PenSize <= RowBlock);
-
-// A kernel's geometry: the window's as constants, so that the compiler lays
-// its loops out as for that one pen, or any, read from the pen at run time.
-template <bool Window>
-struct Geometry {
-    static constexpr int Side(const PenPlanes& pen) { return Window ? PenSize : pen.Side; }
-    static constexpr int Stride(const PenPlanes& pen) { return Window ? RowBlock : pen.Stride; }
-    static constexpr int Surface(int side) { return Window ? WindowSide : side; }
-};
-
-// Colour writes for the cells of one column whose bits are set in `wins`,
-// from row `r` on.
-inline void WriteColumn(const uint32_t* colours, uint32_t* pixels, int side, int x, int y, int r, uint32_t wins)
-{
-    for (; wins != 0; wins &= wins - 1) {
-        const int i = r + std::countr_zero(wins);
-        pixels[PixelOffset(x, y + i, side)] = colours[i];
-    }
-}
-
-// Eight rows at a time. The last block of a column starts 8 rows before its
-// end and overlaps the one before: a cell that has just won is no longer
-// strictly nearer, so nothing happens twice.
-template <bool Window>
-void StampColumnsSse2(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int surfaceSide, int x, int y,
-                      int16_t z)
-{
-    using G = Geometry<Window>;
-    const int n = G::Side(pen), stride = G::Stride(pen), side = G::Surface(surfaceSide);
-    const int16_t* heights = pen.Heights.data();
-    const uint32_t* colours = pen.ColumnColours.data();
-    const __m128i zv = _mm_set1_epi16(z);
-    for (int c = 0; c < n; ++c) {
-        int16_t* cells = depth + DepthIndex(x + c, y, side);
-        const int16_t* column = heights + std::size_t(c) * std::size_t(stride);
-        for (int block = 0; block < n; block += 8) {
-            const int r = std::min(block, n - 8);
-            const __m128i e = _mm_add_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(column + r)), zv);
-            const __m128i stored = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + r));
-            auto bytes = unsigned(_mm_movemask_epi8(_mm_cmpgt_epi16(e, stored)));
-            if (bytes == 0) continue;
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + r), _mm_max_epi16(e, stored));
-            for (; bytes != 0; bytes &= bytes - 1, bytes &= bytes - 1) { // two mask bits per cell
-                const int i = r + std::countr_zero(bytes) / 2;
-                pixels[PixelOffset(x + c, y + i, side)] = colours[std::size_t(c) * std::size_t(stride) + std::size_t(i)];
-            }
-        }
-    }
-}
-
-void StampSse2(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int side, int x, int y, int16_t z)
-{
-    StampColumnsSse2<true>(pen, depth, pixels, side, x, y, z);
-}
-
-void StampAnySse2(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int side, int x, int y, int16_t z)
-{
-    if (pen.Side < 8) StampPlain(pen, depth, pixels, side, x, y, z);
-    else StampColumnsSse2<false>(pen, depth, pixels, side, x, y, z);
-}
-
-bool HasBmi2() { return __builtin_cpu_supports("bmi2"); }
-
-// Sixteen rows at a time, overlapping at the end of a column as above. A
-// column of up to 32 rows gathers its winning rows before writing them.
-template <bool Window>
-__attribute__((target("avx2,bmi2"), always_inline)) inline void
-StampColumnsAvx2(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int surfaceSide, int x, int y, int16_t z)
-{
-    using G = Geometry<Window>;
-    const int n = G::Side(pen), stride = G::Stride(pen), side = G::Surface(surfaceSide);
-    const int16_t* heights = pen.Heights.data();
-    const uint32_t* colours = pen.ColumnColours.data();
-    const __m256i zv = _mm256_set1_epi16(z);
-    for (int c = 0; c < n; ++c) {
-        int16_t* cells = depth + DepthIndex(x + c, y, side);
-        const int16_t* column = heights + std::size_t(c) * std::size_t(stride);
-        const uint32_t* columnColours = colours + std::size_t(c) * std::size_t(stride);
-        uint32_t gathered = 0;
-        for (int block = 0; block < n; block += 16) {
-            const int r = std::min(block, n - 16);
-            const __m256i e = _mm256_add_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(column + r)), zv);
-            const __m256i stored = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cells + r));
-            const auto bytes = unsigned(_mm256_movemask_epi8(_mm256_cmpgt_epi16(e, stored)));
-            if (bytes == 0) continue;
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(cells + r), _mm256_max_epi16(e, stored));
-            const uint32_t wins = _pext_u32(bytes, 0xAAAAAAAAu);
-            if (Window) gathered |= wins << r;
-            else WriteColumn(columnColours, pixels, side, x + c, y, r, wins);
-        }
-        if (Window) WriteColumn(columnColours, pixels, side, x + c, y, 0, gathered);
-    }
-}
-
-__attribute__((target("avx2,bmi2"))) void StampAvx2(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int side,
-                                                    int x, int y, int16_t z)
-{
-    StampColumnsAvx2<true>(pen, depth, pixels, side, x, y, z);
-}
-
-__attribute__((target("avx2,bmi2"))) void StampAnyAvx2(const PenPlanes& pen, int16_t* depth, uint32_t* pixels,
-                                                       int side, int x, int y, int16_t z)
-{
-    if (pen.Side < 16) StampPlain(pen, depth, pixels, side, x, y, z);
-    else StampColumnsAvx2<false>(pen, depth, pixels, side, x, y, z);
-}
-
-bool HasAvx2() { return __builtin_cpu_supports("avx2") && HasBmi2(); }
-
-constexpr __mmask32 PenRows = (1u << PenSize) - 1;
-
-// The depth test of one window stamp, one register per column; returns the
-// rows with a winning cell and leaves each column's winning rows in `wins`.
-// Whole-register loads and stores let the next stamp, one pixel on, take its
-// depths straight from the store; the pad row is row y + 31 of the same
-// column, written back unchanged. Only at the bottom edge of the surface
-// would that lie outside the buffer, and there the loads and stores are
-// masked instead.
-template <bool Whole>
-__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline uint32_t
-TestDepthsAvx512(const PenPlanes& pen, int16_t* cells, int16_t z, uint32_t* wins)
-{
-    const __m512i zv = _mm512_set1_epi16(z);
-    const int16_t* heights = pen.Heights.data();
-    uint32_t anyRow = 0;
-#pragma GCC unroll 31
-    for (int c = 0; c < PenSize; ++c, cells += WindowSide, heights += RowBlock) {
-        const __m512i stored = Whole ? _mm512_loadu_si512(cells) : _mm512_maskz_loadu_epi16(PenRows, cells);
-        const __m512i e = _mm512_mask_add_epi16(stored, PenRows, _mm512_load_si512(heights), zv);
-        const __mmask32 w = _mm512_cmpgt_epi16_mask(e, stored);
-        if (w != 0) {
-            if (Whole) _mm512_storeu_si512(cells, _mm512_max_epi16(e, stored));
-            else _mm512_mask_storeu_epi16(cells, w, e);
-        }
-        wins[c] = w;
-        anyRow |= w;
-    }
-    return anyRow;
-}
-
-// The winning cells' colours of a block of up to 32 x 32 cells, row by row,
-// sixteen pixels to a masked store: the row masks come from testing one row
-// bit across sixteen column masks at a time. Whatever the density, this takes
-// fewer instructions than a store per winning cell or per column. `wins`
-// holds 32 column masks, zero beyond the block; `colours` is the block's
-// first row of RowColours.
-__attribute__((target("avx512f,avx512bw,avx512vl,bmi"), always_inline)) inline void
-WriteRowsAvx512(const uint32_t* wins, uint32_t anyRow, const uint32_t* colours, int stride, uint32_t* pixels,
-                int side)
-{
-    const __m512i left = _mm512_load_si512(wins);
-    const __m512i right = _mm512_load_si512(wins + 16);
-    for (; anyRow != 0; anyRow &= anyRow - 1) {
-        const int r = std::countr_zero(anyRow);
-        const __m512i bit = _mm512_set1_epi32(int(1u << r));
-        uint32_t* line = pixels + std::size_t(r) * std::size_t(side);
-        const uint32_t* row = colours + std::size_t(r) * std::size_t(stride);
-        _mm512_mask_storeu_epi32(line, _mm512_test_epi32_mask(left, bit), _mm512_load_si512(row));
-        _mm512_mask_storeu_epi32(line + 16, _mm512_test_epi32_mask(right, bit), _mm512_load_si512(row + 16));
-    }
-}
-
-__attribute__((target("avx512f,avx512bw,avx512vl,bmi"))) void
-StampAvx512(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int, int x, int y, int16_t z)
-{
-    alignas(CacheLine) uint32_t wins[RowBlock];
-    int16_t* cells = depth + DepthIndex(x, y, WindowSide);
-    const uint32_t anyRow = y + RowBlock <= WindowSide ? TestDepthsAvx512<true>(pen, cells, z, wins)
-                                                       : TestDepthsAvx512<false>(pen, cells, z, wins);
-    if (anyRow == 0) return;
-    wins[PenSize] = 0;
-    WriteRowsAvx512(wins, anyRow, pen.ColourRow(0), RowBlock, pixels + PixelOffset(x, y, WindowSide), WindowSide);
-}
-
-// Any pen, in blocks of 32 x 32 cells, each tested and written as the window
-// kernel does its whole pen; loads and stores are masked to the pen's rows.
-__attribute__((target("avx512f,avx512bw,avx512vl,bmi"))) void
-StampAnyAvx512(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int side, int x, int y, int16_t z)
-{
-    const __m512i zv = _mm512_set1_epi16(z);
-    // Read once: the masked stores below may alias anything.
-    const int n = pen.Side, stride = pen.Stride;
-    const int16_t* heights = pen.Heights.data();
-    const uint32_t* rowColours = pen.RowColours.data();
-    alignas(CacheLine) uint32_t wins[RowBlock];
-    for (int rb = 0; rb < n; rb += RowBlock) {
-        const int rows = std::min(RowBlock, n - rb);
-        const __mmask32 rowMask = rows == RowBlock ? ~__mmask32(0) : (__mmask32(1) << rows) - 1;
-        for (int cb = 0; cb < n; cb += RowBlock) {
-            const int columns = std::min(RowBlock, n - cb);
-            uint32_t anyRow = 0;
-            for (int c = 0; c < columns; ++c) {
-                int16_t* cells = depth + DepthIndex(x + cb + c, y + rb, side);
-                const __m512i stored = _mm512_maskz_loadu_epi16(rowMask, cells);
-                const __m512i e = _mm512_mask_add_epi16(
-                    stored, rowMask, _mm512_load_si512(heights + std::size_t(cb + c) * std::size_t(stride) + rb), zv);
-                const __mmask32 w = _mm512_cmpgt_epi16_mask(e, stored);
-                if (w != 0) _mm512_mask_storeu_epi16(cells, w, e);
-                wins[c] = w;
-                anyRow |= w;
-            }
-            if (anyRow == 0) continue;
-            for (int c = columns; c < RowBlock; ++c) wins[c] = 0;
-            WriteRowsAvx512(wins, anyRow, rowColours + std::size_t(rb) * std::size_t(stride) + cb, stride,
-                            pixels + PixelOffset(x + cb, y + rb, side), side);
-        }
-    }
-}
-
-bool HasAvx512()
-{
-    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-           __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("bmi");
-}
-
-#endif
-
-#if SINEVANE_WASM_SIMD
-
-// The browser's 128-bit vectors, for the window's pen on the 800 surface.
-// The depths are tested eight rows at a time as in the SSE2 kernel, a column
-// that wins nowhere costing one branch; the colours are then written row by
-// row, four pixels a store, each pixel chosen by its column's mask.
-void StampWasmSimd(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int, int x, int y, int16_t z)
-{
-    constexpr int Side = SurfaceSize;
-    static_assert(PenSize <= RowBlock && PenSize > 24);
-    const v128_t zv = wasm_i16x8_splat(z);
-    alignas(16) uint32_t wins[RowBlock];
-    uint32_t anyRow = 0;
-    for (int c = 0; c < PenSize; ++c) {
-        int16_t* cells = depth + DepthIndex(x + c, y, Side);
-        const int16_t* heights = pen.HeightColumn(c);
-        v128_t e[4], stored[4], win[4];
-        for (int k = 0; k < 4; ++k) {
-            const int r = k < 3 ? 8 * k : PenSize - 8;
-            e[k] = wasm_i16x8_add(wasm_v128_load(heights + r), zv);
-            stored[k] = wasm_v128_load(cells + r);
-            win[k] = wasm_i16x8_gt(e[k], stored[k]);
-        }
-        wins[c] = 0;
-        if (!wasm_v128_any_true(wasm_v128_or(wasm_v128_or(win[0], win[1]), wasm_v128_or(win[2], win[3])))) continue;
-        // The last block overlaps the one before: a cell that has just won
-        // is no longer strictly nearer, so it is tested again after the store.
-        uint32_t column = 0;
-        for (int k = 0; k < 4; ++k) {
-            const int r = k < 3 ? 8 * k : PenSize - 8;
-            if (k == 3) win[k] = wasm_i16x8_gt(e[k], stored[k] = wasm_v128_load(cells + r));
-            const auto w = uint32_t(wasm_i16x8_bitmask(win[k]));
-            if (w == 0) continue;
-            wasm_v128_store(cells + r, wasm_i16x8_max(e[k], stored[k]));
-            column |= w << r;
-        }
-        wins[c] = column;
-        anyRow |= column;
-    }
-    if (anyRow == 0) return;
-    for (int c = PenSize; c < RowBlock; ++c) wins[c] = 0;
-    v128_t masks[RowBlock / 4];
-    for (int k = 0; k < RowBlock / 4; ++k) masks[k] = wasm_v128_load(&wins[4 * k]);
-    // The pad column lies past the surface's last pixel only for the right-most
-    // stamps; their last block is written cell by cell.
-    const bool padInside = x + RowBlock <= Side;
-    for (; anyRow != 0; anyRow &= anyRow - 1) {
-        const int r = std::countr_zero(anyRow);
-        const v128_t bit = wasm_i32x4_splat(int32_t(1u << r));
-        uint32_t* line = pixels + PixelOffset(x, y + r, Side);
-        const uint32_t* colours = pen.ColourRow(r);
-        for (int k = 0; k < RowBlock / 4; ++k) {
-            const v128_t m = wasm_i32x4_ne(wasm_v128_and(masks[k], bit), wasm_i32x4_splat(0));
-            if (!wasm_v128_any_true(m)) continue;
-            if (k == RowBlock / 4 - 1 && !padInside) {
-                for (int c = 4 * k; c < PenSize; ++c) {
-                    if (wins[c] >> r & 1) line[c] = colours[c];
-                }
-                continue;
-            }
-            const v128_t old = wasm_v128_load(line + 4 * k);
-            wasm_v128_store(line + 4 * k, wasm_v128_bitselect(wasm_v128_load(colours + 4 * k), old, m));
-        }
-    }
-}
-
-#endif
-
-constexpr StampKernel Kernels[] = {
-    {"plain", Always, StampPlain, StampPlain},
-#if SINEVANE_X86
-    {"sse2", Always, StampSse2, StampAnySse2},
-    {"avx2", HasAvx2, StampAvx2, StampAnyAvx2},
-    {"avx512", HasAvx512, StampAvx512, StampAnyAvx512},
-#endif
-#if SINEVANE_WASM_SIMD
-    {"simd128", Always, StampWasmSimd, StampPlain},
-#endif
-};
-
-// Byte copies of the pattern: the memory may hold words of any type.
-void FillPlain(unsigned char* to, std::size_t bytes, uint32_t pattern)
-{
-    for (std::size_t i = 0; i < bytes; i += sizeof pattern) std::memcpy(to + i, &pattern, sizeof pattern);
-}
-
-#if SINEVANE_X86
-__attribute__((target("avx512f"))) void FillAvx512(unsigned char* to, std::size_t bytes, uint32_t pattern)
-{
-    const __m512i v = _mm512_set1_epi32(int(pattern));
-    std::size_t i = 0;
-    for (; i + sizeof v <= bytes; i += sizeof v) _mm512_storeu_si512(to + i, v);
-    FillPlain(to + i, bytes - i, pattern);
-}
-#endif
-
-#if SINEVANE_WASM_SIMD
-void FillWasmSimd(unsigned char* to, std::size_t bytes, uint32_t pattern)
-{
-    const v128_t v = wasm_i32x4_splat(int32_t(pattern));
-    std::size_t i = 0;
-    for (; i + sizeof v <= bytes; i += sizeof v) wasm_v128_store(to + i, v);
-    FillPlain(to + i, bytes - i, pattern);
-}
-#endif
-
 void FillRowsPlain(uint32_t* pixels, int side, int column, int row, int width, int height, uint32_t stored)
 {
     for (int r = row; r < row + height; ++r) std::fill_n(pixels + PixelOffset(column, r, side), width, stored);
@@ -399,34 +368,11 @@ void FillColumnsPlain(int16_t* depth, int side, int column, int row, int width, 
     for (int c = column; c < column + width; ++c) std::fill_n(depth + DepthIndex(c, row, side), height, value);
 }
 
-#if SINEVANE_X86
-// `count` copies of the value whose lanes are T wide, from `to` on.
-template <class T>
-__attribute__((target("avx512f,avx512bw"), always_inline)) inline void FillSpanAvx512(T* to, int count, __m512i value)
+void FillPatternPlain(void* to, std::size_t bytes, uint32_t pattern)
 {
-    constexpr int Lanes = 64 / sizeof(T);
-    int i = 0;
-    for (; i + Lanes <= count; i += Lanes) _mm512_storeu_si512(to + i, value);
-    if (i == count) return;
-    const uint64_t tail = (uint64_t(1) << (count - i)) - 1;
-    if constexpr (sizeof(T) == 4) _mm512_mask_storeu_epi32(to + i, __mmask16(tail), value);
-    else _mm512_mask_storeu_epi16(to + i, __mmask32(tail), value);
+    auto* p = static_cast<unsigned char*>(to);
+    for (std::size_t i = 0; i < bytes; i += sizeof pattern) std::memcpy(p + i, &pattern, sizeof pattern);
 }
-
-__attribute__((target("avx512f,avx512bw"))) void FillRowsAvx512(uint32_t* pixels, int side, int column, int row,
-                                                                int width, int height, uint32_t stored)
-{
-    const __m512i words = _mm512_set1_epi32(int(stored));
-    for (int r = row; r < row + height; ++r) FillSpanAvx512(pixels + PixelOffset(column, r, side), width, words);
-}
-
-__attribute__((target("avx512f,avx512bw"))) void FillColumnsAvx512(int16_t* depth, int side, int column, int row,
-                                                                   int width, int height, int16_t value)
-{
-    const __m512i depths = _mm512_set1_epi16(value);
-    for (int c = column; c < column + width; ++c) FillSpanAvx512(depth + DepthIndex(c, row, side), height, depths);
-}
-#endif
 
 void ColumnMasksPlain(const int16_t* depth, int side, int first, int rows, int16_t floor, uint32_t* masks)
 {
@@ -443,72 +389,140 @@ void MaskRowPlain(const uint32_t* masks, int side, int bit, uint8_t* out)
     for (int c = 0; c < side; ++c) out[c] = uint8_t(0 - (masks[c] >> bit & 1));
 }
 
-#if SINEVANE_X86
-// One register of depths a column; the band's last rows of the last column
-// would lie beyond the buffer, so the loads are masked to the band.
-__attribute__((target("avx512f,avx512bw"))) void ColumnMasksAvx512(const int16_t* depth, int side, int first,
-                                                                   int rows, int16_t floor, uint32_t* masks)
+bool Always() { return true; }
+
+// Whether the processor runs the set: asked of Highway where it chooses at run
+// time; elsewhere the build has only the set its compiler flags allow.
+template <int64_t Target>
+bool Runs()
 {
-    const __m512i floors = _mm512_set1_epi16(floor);
-    const __mmask32 band = rows == 32 ? ~__mmask32(0) : (__mmask32(1) << rows) - 1;
-    for (int c = 0; c < side; ++c) {
-        const __m512i cells = _mm512_maskz_loadu_epi16(band, depth + DepthIndex(c, first, side));
-        masks[c] = _mm512_mask_cmpgt_epi16_mask(band, cells, floors);
-    }
+#if HWY_HAVE_RUNTIME_DISPATCH
+    return (hwy::SupportedTargets() & Target) != 0;
+#else
+    return true;
+#endif
 }
 
-// Sixteen columns' masks tested for the row's bit at a time, the results
-// widened to bytes.
-__attribute__((target("avx512f,avx512bw,avx512vl"))) void MaskRowAvx512(const uint32_t* masks, int side, int bit,
-                                                                        uint8_t* out)
+// Every set of this build, from the narrowest to the widest (Highway's lower
+// bits are the wider sets), with the names SINEVANE_SIMD takes.
+#define SINEVANE_KERNEL_SETS(SET)                                                                                     \
+    SINEVANE_SET_SSSE3(SET) SINEVANE_SET_SSE4(SET) SINEVANE_SET_AVX2(SET) SINEVANE_SET_AVX3(SET)                     \
+    SINEVANE_SET_AVX3_DL(SET) SINEVANE_SET_NEON(SET) SINEVANE_SET_SVE(SET) SINEVANE_SET_SVE2(SET)                    \
+    SINEVANE_SET_SVE_256(SET) SINEVANE_SET_SVE2_128(SET) SINEVANE_SET_WASM(SET)
+
+#if HWY_TARGETS & HWY_SSSE3
+#define SINEVANE_SET_SSSE3(SET) SET("ssse3", HWY_SSSE3, N_SSSE3)
+#else
+#define SINEVANE_SET_SSSE3(SET)
+#endif
+#if HWY_TARGETS & HWY_SSE4
+#define SINEVANE_SET_SSE4(SET) SET("sse4", HWY_SSE4, N_SSE4)
+#else
+#define SINEVANE_SET_SSE4(SET)
+#endif
+#if HWY_TARGETS & HWY_AVX2
+#define SINEVANE_SET_AVX2(SET) SET("avx2", HWY_AVX2, N_AVX2)
+#else
+#define SINEVANE_SET_AVX2(SET)
+#endif
+#if HWY_TARGETS & HWY_AVX3
+#define SINEVANE_SET_AVX3(SET) SET("avx512", HWY_AVX3, N_AVX3)
+#else
+#define SINEVANE_SET_AVX3(SET)
+#endif
+#if HWY_TARGETS & HWY_AVX3_DL
+#define SINEVANE_SET_AVX3_DL(SET) SET("avx512dl", HWY_AVX3_DL, N_AVX3_DL)
+#else
+#define SINEVANE_SET_AVX3_DL(SET)
+#endif
+#if HWY_TARGETS & HWY_NEON
+#define SINEVANE_SET_NEON(SET) SET("neon", HWY_NEON, N_NEON)
+#else
+#define SINEVANE_SET_NEON(SET)
+#endif
+#if HWY_TARGETS & HWY_SVE
+#define SINEVANE_SET_SVE(SET) SET("sve", HWY_SVE, N_SVE)
+#else
+#define SINEVANE_SET_SVE(SET)
+#endif
+#if HWY_TARGETS & HWY_SVE2
+#define SINEVANE_SET_SVE2(SET) SET("sve2", HWY_SVE2, N_SVE2)
+#else
+#define SINEVANE_SET_SVE2(SET)
+#endif
+#if HWY_TARGETS & HWY_SVE_256
+#define SINEVANE_SET_SVE_256(SET) SET("sve256", HWY_SVE_256, N_SVE_256)
+#else
+#define SINEVANE_SET_SVE_256(SET)
+#endif
+#if HWY_TARGETS & HWY_SVE2_128
+#define SINEVANE_SET_SVE2_128(SET) SET("sve2_128", HWY_SVE2_128, N_SVE2_128)
+#else
+#define SINEVANE_SET_SVE2_128(SET)
+#endif
+#if HWY_TARGETS & HWY_WASM
+#define SINEVANE_SET_WASM(SET) SET("simd128", HWY_WASM, N_WASM)
+#else
+#define SINEVANE_SET_WASM(SET)
+#endif
+
+#define SINEVANE_STAMP(name, target, ns) {name, Runs<target>, ns::StampWindow, ns::StampAny},
+#define SINEVANE_FILL(name, target, ns) {name, Runs<target>, ns::FillRows, ns::FillColumns, ns::FillBytes},
+#define SINEVANE_COVERAGE(name, target, ns) {name, Runs<target>, ns::ColumnMasks, ns::MaskRow},
+
+constexpr StampKernel Kernels[] = {{"plain", Always, StampPlain, StampPlain}, SINEVANE_KERNEL_SETS(SINEVANE_STAMP)};
+constexpr BlockFill Fills[] = {{"plain", Always, FillRowsPlain, FillColumnsPlain, FillPatternPlain},
+                               SINEVANE_KERNEL_SETS(SINEVANE_FILL)};
+constexpr CoverageKernel Coverages[] = {{"plain", Always, ColumnMasksPlain, MaskRowPlain},
+                                        SINEVANE_KERNEL_SETS(SINEVANE_COVERAGE)};
+constexpr int SetCount = int(std::size(Kernels));
+static_assert(std::size(Fills) == SetCount && std::size(Coverages) == SetCount);
+
+int Widest()
 {
-    const __m512i bits = _mm512_set1_epi32(int(1u << bit));
-    int c = 0;
-    for (; c + 16 <= side; c += 16) {
-        const __mmask16 set = _mm512_test_epi32_mask(_mm512_loadu_si512(masks + c), bits);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + c), _mm_movm_epi8(set));
-    }
-    MaskRowPlain(masks + c, side - c, bit, out + c);
+    static const int widest = [] {
+        int best = 0;
+        for (int i = 0; i < SetCount; ++i) {
+            if (Kernels[i].Supported()) best = i;
+        }
+        return best;
+    }();
+    return widest;
 }
-#endif
 
-constexpr CoverageKernel Coverages[] = {
-    {"plain", Always, ColumnMasksPlain, MaskRowPlain},
-#if SINEVANE_X86
-    {"avx512", HasAvx512, ColumnMasksAvx512, MaskRowAvx512},
-#endif
-};
+int Find(std::string_view name)
+{
+    for (int i = 0; i < SetCount; ++i) {
+        if (name == Kernels[i].Name) return i;
+    }
+    return -1;
+}
 
-constexpr BlockFill Fills[] = {
-    {"plain", Always, FillRowsPlain, FillColumnsPlain},
-#if SINEVANE_X86
-    {"avx512", HasAvx512, FillRowsAvx512, FillColumnsAvx512},
-#endif
-};
+// A set the environment asks for that cannot be had is no reason not to draw:
+// the widest stands in, and the warning says so.
+int FromEnvironment()
+{
+    const char* asked = std::getenv("SINEVANE_SIMD");
+    if (asked == nullptr || *asked == '\0') return Widest();
+    const int i = Find(asked);
+    if (i >= 0 && Kernels[i].Supported()) return i;
+    std::string known;
+    for (const StampKernel& k : Kernels) {
+        if (k.Supported()) known += std::string(known.empty() ? "" : ", ") + k.Name;
+    }
+    std::fprintf(stderr, "sinevane: SINEVANE_SIMD=%s: %s; using %s (this processor runs: %s)\n", asked,
+                 i < 0 ? "no such instruction set in this build" : "this processor does not run it",
+                 Kernels[Widest()].Name, known.c_str());
+    return Widest();
+}
+
+std::atomic<int>& InUse()
+{
+    static std::atomic<int> index{FromEnvironment()};
+    return index;
+}
 
 } // namespace
-
-void FillPattern(void* to, std::size_t bytes, uint32_t pattern)
-{
-    auto* p = static_cast<unsigned char*>(to);
-    const auto byte = uint8_t(pattern);
-    if (pattern == 0x01010101u * byte) {
-        std::memset(p, byte, bytes);
-        return;
-    }
-#if SINEVANE_X86
-    static const bool wide = __builtin_cpu_supports("avx512f");
-    if (wide) {
-        FillAvx512(p, bytes, pattern);
-        return;
-    }
-#endif
-#if SINEVANE_WASM_SIMD
-    FillWasmSimd(p, bytes, pattern);
-#else
-    FillPlain(p, bytes, pattern);
-#endif
-}
 
 std::span<const StampKernel> StampKernels() { return Kernels; }
 
@@ -516,40 +530,38 @@ std::span<const BlockFill> BlockFills() { return Fills; }
 
 std::span<const CoverageKernel> CoverageKernels() { return Coverages; }
 
-const CoverageKernel& ChosenCoverageKernel()
+std::string_view ChosenKernelSet() { return Kernels[InUse().load(std::memory_order_relaxed)].Name; }
+
+std::string_view WidestKernelSet() { return Kernels[Widest()].Name; }
+
+bool UseKernelSet(std::string_view name)
 {
-    static const CoverageKernel& chosen = []() -> const CoverageKernel& {
-        const CoverageKernel* best = &Coverages[0];
-        for (const CoverageKernel& k : Coverages) {
-            if (k.Supported()) best = &k;
-        }
-        return *best;
-    }();
-    return chosen;
+    const int i = Find(name);
+    if (i < 0 || !Kernels[i].Supported()) return false;
+    InUse().store(i, std::memory_order_relaxed);
+    return true;
 }
 
-const BlockFill& ChosenBlockFill()
-{
-    static const BlockFill& chosen = []() -> const BlockFill& {
-        const BlockFill* best = &Fills[0];
-        for (const BlockFill& f : Fills) {
-            if (f.Supported()) best = &f;
-        }
-        return *best;
-    }();
-    return chosen;
-}
+const CoverageKernel& ChosenCoverageKernel() { return Coverages[InUse().load(std::memory_order_relaxed)]; }
+
+const BlockFill& ChosenBlockFill() { return Fills[InUse().load(std::memory_order_relaxed)]; }
 
 StampFunction ChosenStampKernel(int side, int penSide)
 {
-    static const StampKernel& chosen = [] () -> const StampKernel& {
-        const StampKernel* best = &Kernels[0];
-        for (const StampKernel& k : Kernels) {
-            if (k.Supported()) best = &k;
-        }
-        return *best;
-    }();
-    return side == SurfaceSize && penSide == PenSize ? chosen.Window : chosen.Any;
+    const StampKernel& k = Kernels[InUse().load(std::memory_order_relaxed)];
+    return side == SurfaceSize && penSide == PenSize ? k.Window : k.Any;
+}
+
+void FillPattern(void* to, std::size_t bytes, uint32_t pattern)
+{
+    const auto byte = uint8_t(pattern);
+    if (pattern == 0x01010101u * byte) {
+        std::memset(to, byte, bytes);
+        return;
+    }
+    ChosenBlockFill().Pattern(to, bytes, pattern);
 }
 
 } // namespace sinevane
+
+#endif // HWY_ONCE

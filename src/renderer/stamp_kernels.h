@@ -1,12 +1,16 @@
 #pragma once
-// The stamp in several instruction sets. Every kernel does exactly what the
-// plain loop does; the renderer picks the widest one the processor has, once.
-// Each instruction set has two kernels: one for the window's 31-cell pen on
-// the 800 surface, specialised to that geometry, and one for a pen and a
-// surface of any size.
+// The stamp, fill and coverage kernels, written once with Highway and compiled
+// for every instruction set it targets here (SSSE3 to AVX-512 on x86, NEON and
+// SVE on ARM, SIMD128 in the browser), beside the plain loop they are tested
+// against. Every kernel does exactly what the plain loop does. The renderer
+// uses the widest set the processor runs, or the one the environment variable
+// SINEVANE_SIMD names (read once; "plain" is the plain loop). Each set has two
+// stamp kernels: one for the window's 31-cell pen on the 800 surface,
+// specialised to that geometry, and one for a pen and a surface of any size.
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "renderer/pen.h"
 #include "renderer/surface.h"
@@ -46,11 +50,23 @@ struct StampKernel {
     StampFunction Any;
 };
 
-// From the plain loop to the widest; the plain loop comes first.
+// From the plain loop to the widest; the plain loop comes first. The block
+// fills and the coverage kernels list the same sets in the same order.
 std::span<const StampKernel> StampKernels();
 
-// The widest kernel this processor runs for this geometry.
+// The kernel of the set in use, for this geometry.
 StampFunction ChosenStampKernel(int side, int penSide);
+
+// The name of the set in use: SINEVANE_SIMD's, when this build has that set
+// and the processor runs it (otherwise a warning on the standard error and
+// the widest), or the widest.
+std::string_view ChosenKernelSet();
+// The widest set the processor runs.
+std::string_view WidestKernelSet();
+// Switches every kernel to the set of this name, for tests and benchmarks;
+// false, and nothing changes, when there is no such set or the processor does
+// not run it. Not while another thread draws.
+bool UseKernelSet(std::string_view name);
 
 // Asks for the cache lines a stamp of a pen `pen` cells across at (x, y)
 // will touch, ahead of time. The browser has no such instruction, and there
@@ -76,7 +92,7 @@ inline void PrefetchStamp([[maybe_unused]] const int16_t* depth, [[maybe_unused]
 }
 
 // Fills `bytes` bytes (a multiple of 4) with copies of a 32-bit pattern, at
-// the widest store width the processor has.
+// the store width of the set in use.
 void FillPattern(void* to, std::size_t bytes, uint32_t pattern);
 
 // Sets a block of `width` x `height` pixels from (column, row) to one stored
@@ -86,11 +102,14 @@ using RowFillFunction = void (*)(uint32_t* pixels, int side, int column, int row
 using ColumnFillFunction = void (*)(int16_t* depth, int side, int column, int row, int width, int height,
                                     int16_t value);
 
+using PatternFillFunction = void (*)(void* to, std::size_t bytes, uint32_t pattern);
+
 struct BlockFill {
     const char* Name;
     bool (*Supported)();
     RowFillFunction Rows;
     ColumnFillFunction Columns;
+    PatternFillFunction Pattern; // see FillPattern
 };
 
 // From the plain loop to the widest, as the stamp kernels.

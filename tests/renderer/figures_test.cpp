@@ -4,6 +4,7 @@
 // every pixel must be looked at again.
 #include "figure_compare.h"
 #include "renderer_fixture.h"
+#include "renderer/stamp_kernels.h"
 
 namespace sinevane::test {
 namespace {
@@ -38,18 +39,26 @@ struct FigureCase {
 
 class FigureTest : public RendererTest, public ::testing::WithParamInterface<FigureCase> {};
 
+// With the kernels of every instruction set the processor runs.
 TEST_P(FigureTest, SurfaceAndDepthsMatch)
 {
     const FigureCase& f = GetParam();
-    Draw(R, f.drawing);
-    EXPECT_EQ(R.StampsMade(), f.stamps);
-    const uint64_t h = FigureHash(R);
-    if (h != f.hash) {
-        const auto plain = DrawLiterally(f.drawing);
-        const std::string differences = Differences(R, *plain, f.name);
-        ADD_FAILURE() << std::hex << "hash 0x" << h << ", expected 0x" << f.hash << std::dec << "; "
-                      << (differences.empty() ? "the plain renderer draws the same" : differences);
+    const std::string inUse(ChosenKernelSet());
+    for (const StampKernel& kernels : StampKernels()) {
+        if (!UseKernelSet(kernels.Name)) continue;
+        SCOPED_TRACE(kernels.Name);
+        const uint64_t before = R.StampsMade();
+        Draw(R, f.drawing);
+        EXPECT_EQ(R.StampsMade() - before, f.stamps);
+        const uint64_t h = FigureHash(R);
+        if (h != f.hash) {
+            const auto plain = DrawLiterally(f.drawing);
+            const std::string differences = Differences(R, *plain, f.name);
+            ADD_FAILURE() << std::hex << "hash 0x" << h << ", expected 0x" << f.hash << std::dec << "; "
+                          << (differences.empty() ? "the plain renderer draws the same" : differences);
+        }
     }
+    ASSERT_TRUE(UseKernelSet(inUse));
 }
 
 INSTANTIATE_TEST_SUITE_P(

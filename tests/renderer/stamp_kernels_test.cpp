@@ -159,16 +159,45 @@ TEST_P(StampKernelTest, TieKeepsTheEarlierStampsColours)
 INSTANTIATE_TEST_SUITE_P(Kernels, StampKernelTest, ::testing::ValuesIn(StampKernels().begin(), StampKernels().end()),
                          [](const auto& test) { return std::string(test.param.Name); });
 
-TEST(StampKernelChoice, TheWidestAvailableKernelIsUsedAndTheWindowsOnlyForItsGeometry)
+// Without SINEVANE_SIMD the widest set the processor runs is used; every set it
+// runs can be switched to, the others and unknown names cannot.
+TEST(StampKernelChoice, TheSetInUseIsUsedAndTheWindowsKernelOnlyForItsGeometry)
 {
     const StampKernel* widest = nullptr;
     for (const StampKernel& k : StampKernels()) {
         if (k.Supported()) widest = &k;
     }
     ASSERT_NE(widest, nullptr);
-    EXPECT_EQ(ChosenStampKernel(SurfaceSize, PenSize), widest->Window);
-    EXPECT_EQ(ChosenStampKernel(1600, 62), widest->Any);
-    EXPECT_EQ(ChosenStampKernel(SurfaceSize, 1), widest->Any);
+    EXPECT_EQ(WidestKernelSet(), widest->Name);
+    const std::string before(ChosenKernelSet());
+    for (const StampKernel& k : StampKernels()) {
+        SCOPED_TRACE(k.Name);
+        ASSERT_EQ(UseKernelSet(k.Name), k.Supported());
+        if (!k.Supported()) continue;
+        EXPECT_EQ(ChosenKernelSet(), k.Name);
+        EXPECT_EQ(ChosenStampKernel(SurfaceSize, PenSize), k.Window);
+        EXPECT_EQ(ChosenStampKernel(1600, 62), k.Any);
+        EXPECT_EQ(ChosenStampKernel(SurfaceSize, 1), k.Any);
+    }
+    EXPECT_FALSE(UseKernelSet("mmx"));
+    ASSERT_TRUE(UseKernelSet(before));
+    EXPECT_EQ(ChosenKernelSet(), before);
+}
+
+TEST(StampKernelChoice, TheFillAndCoverageKernelsFollowTheSetInUse)
+{
+    const std::string before(ChosenKernelSet());
+    ASSERT_EQ(BlockFills().size(), StampKernels().size());
+    ASSERT_EQ(CoverageKernels().size(), StampKernels().size());
+    for (std::size_t i = 0; i < StampKernels().size(); ++i) {
+        const StampKernel& k = StampKernels()[i];
+        ASSERT_STREQ(BlockFills()[i].Name, k.Name);
+        ASSERT_STREQ(CoverageKernels()[i].Name, k.Name);
+        if (!UseKernelSet(k.Name)) continue;
+        EXPECT_EQ(&ChosenBlockFill(), &BlockFills()[i]) << k.Name;
+        EXPECT_EQ(&ChosenCoverageKernel(), &CoverageKernels()[i]) << k.Name;
+    }
+    ASSERT_TRUE(UseKernelSet(before));
 }
 
 TEST(BlockFillTest, FillsExactlyTheBlockInBothBuffers)
@@ -178,7 +207,8 @@ TEST(BlockFillTest, FillsExactlyTheBlockInBothBuffers)
         if (!fill.Supported()) continue;
         SCOPED_TRACE(fill.Name);
         for (const auto& [column, row, width, height] : {std::array{0, 0, 32, 32}, std::array{190, 171, 13, 32},
-                                                          std::array{5, 7, 17, 1}, std::array{64, 100, 1, 31}}) {
+                                                          std::array{5, 7, 17, 1}, std::array{64, 100, 1, 31},
+                                                          std::array{3, 9, 100, 45}, std::array{0, 150, 203, 53}}) {
             std::vector<uint32_t> pixels(std::size_t(side) * side, 1);
             std::vector<int16_t> depth(std::size_t(side) * side, 2);
             fill.Rows(pixels.data(), side, column, row, width, height, 0xFFFFFFFFu);
@@ -194,16 +224,24 @@ TEST(BlockFillTest, FillsExactlyTheBlockInBothBuffers)
     }
 }
 
+// Patterns whose bytes are all alike go to memset; the others to the set's
+// kernel, each of which is tried here.
 TEST(FillPatternTest, FillsExactlyTheGivenBytesWithThePattern)
 {
-    for (const std::size_t words : {1u, 15u, 16u, 17u, 100u, 160000u}) {
-        for (const uint32_t pattern : {0xFE70FE70u, 0xFFFFFFFFu, 0x00102030u}) {
-            std::vector<uint32_t> memory(words + 2, 0xA5A5A5A5u);
-            FillPattern(memory.data() + 1, words * sizeof(uint32_t), pattern);
-            EXPECT_EQ(memory.front(), 0xA5A5A5A5u);
-            EXPECT_EQ(memory.back(), 0xA5A5A5A5u);
-            EXPECT_EQ(std::count(memory.begin() + 1, memory.end() - 1, pattern), std::ptrdiff_t(words))
-                << words << " words of " << std::hex << pattern;
+    for (const BlockFill& fill : BlockFills()) {
+        if (!fill.Supported()) continue;
+        SCOPED_TRACE(fill.Name);
+        for (const std::size_t words : {1u, 3u, 15u, 16u, 17u, 100u, 160000u}) {
+            for (const uint32_t pattern : {0xFE70FE70u, 0xFFFFFFFFu, 0x00102030u}) {
+                for (const PatternFillFunction function : {fill.Pattern, &FillPattern}) {
+                    std::vector<uint32_t> memory(words + 2, 0xA5A5A5A5u);
+                    function(memory.data() + 1, words * sizeof(uint32_t), pattern);
+                    EXPECT_EQ(memory.front(), 0xA5A5A5A5u);
+                    EXPECT_EQ(memory.back(), 0xA5A5A5A5u);
+                    EXPECT_EQ(std::count(memory.begin() + 1, memory.end() - 1, pattern), std::ptrdiff_t(words))
+                        << words << " words of " << std::hex << pattern;
+                }
+            }
         }
     }
 }
