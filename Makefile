@@ -4,6 +4,7 @@
 BUILD ?= build
 INSTALL_BUILD ?= build-install
 SANITIZE_BUILD ?= build-sanitize
+RELEASE_BUILD ?= build-release
 FUZZ_BUILD ?= build-fuzz
 WEB_BUILD ?= build-web
 ARM_BUILD ?= build-arm64
@@ -16,7 +17,7 @@ FUZZ_FLAGS ?= $(SANITIZERS) -fsanitize=fuzzer-no-link
 FUZZ_DIR = $(FUZZ_BUILD)/fuzz
 FUZZ_RUNS = $(FUZZ_BUILD)/runs
 
-.PHONY: all setup configure build run test test-sanitize bench render fuzz fuzz-build screenshot install deb package-check clean \
+.PHONY: all setup configure build run test test-release test-sanitize bench render fuzz fuzz-build screenshot install deb package-check clean \
   setup-web setup-web-test web web-page test-web bench-web setup-arm64 test-arm64
 PREFIX ?= /usr/local
 DEB_BUILD ?= build-deb
@@ -36,6 +37,13 @@ build: configure
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS)
+
+# Every test again in a Release build: optimised harder, without debug
+# information or assertions, as a distribution may build it. The benchmarks,
+# which no test runs, are left out.
+test-release:
+	@$(MAKE) --no-print-directory test BUILD=$(RELEASE_BUILD) \
+	  CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=Release -DSINEVANE_BENCHMARKS=OFF $(CMAKE_FLAGS)"
 
 # Every test again, built by clang with warnings as errors and with the address
 # and undefined-behaviour sanitizers; any report fails the test it comes from.
@@ -92,6 +100,7 @@ $(eval $(call fuzzer,settings-fuzzer,settings-fuzz-seeds,-max_len=4096))
 $(eval $(call fuzzer,render-fuzzer,settings-fuzz-seeds,-max_len=64))
 $(eval $(call fuzzer,cli-fuzzer,cli-fuzz-seeds,-dict=fuzz/cli.dict -max_len=512))
 $(eval $(call fuzzer,image-fuzzer,,-max_len=5000))
+$(eval $(call fuzzer,link-fuzzer,link-fuzz-seeds,-dict=fuzz/link.dict -max_len=256))
 
 # Configures again first: building named targets does not pick up new ones.
 fuzz-build: setup $(FUZZ_BUILD)/CMakeCache.txt
@@ -204,4 +213,4 @@ test-arm64: setup-arm64 $(ARM_BUILD)/CMakeCache.txt
 	cd $(ARM_BUILD) && ctest --output-on-failure -j$(JOBS) -E '^(FullDisk|KilledRun)\.'
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(INSTALL_BUILD) $(FUZZ_BUILD) $(DEB_BUILD) $(WEB_BUILD) $(ARM_BUILD)
+	rm -rf $(BUILD) $(RELEASE_BUILD) $(SANITIZE_BUILD) $(INSTALL_BUILD) $(FUZZ_BUILD) $(DEB_BUILD) $(WEB_BUILD) $(ARM_BUILD)

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "export/frame_pattern.h"
 #include "core/random_figure.h"
+#include "export/frame_pattern.h"
 #include "export/render_command.h"
 #include "tools/render_options.h"
 
@@ -81,6 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     if (o.Help || o.Version) return 0;
 
     Check(!o.Output.empty() || !o.SaveSettings.empty());
+    Check(o.SaveSettings.empty() || !FormatOfName(o.SaveSettings)); // never over a picture
     Check((o.Output == "-") == (o.Kind == OutputKind::Stream));
     Check(o.Kind != OutputKind::None || o.Output.empty());
     Check(o.Jobs >= 1 && o.Jobs <= MaxJobs);

@@ -12,6 +12,7 @@
 
 #include "core/command_line.h"
 #include "core/setting_table.h"
+#include "export/settings_name.h"
 #include "session/export_request.h"
 #include "tools/option_values.h"
 
@@ -95,7 +96,8 @@ std::string RenderHelpText()
            "\n"
            "Exit status:\n"
            "  0  success\n"
-           "  1  a render or file error\n"
+           "  1  a render or file error, or a figure the format cannot draw (a single point\n"
+           "     as .svg, .stl or .obj)\n"
            "  2  bad arguments\n"
            "\n" +
            BugReportLine();
@@ -396,6 +398,9 @@ struct RenderCommandLine::Grammar {
         if (SettingsOverPicture(o)) {
             throw UsageError("-o and --save-settings name the same file " + Quoted(o.SaveSettings) +
                              "; the settings would replace the picture");
+        }
+        if (const auto refusal = SettingsNameRefusal(o.SaveSettings); refusal && !o.SaveSettings.empty()) {
+            throw UsageError("--save-settings takes a settings file; " + *refusal);
         }
     }
 

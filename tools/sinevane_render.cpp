@@ -166,16 +166,17 @@ int main(int argc, char** argv)
             try {
                 if (!SaveFigureMesh(settings, options.Output, options.MeshSize, &Control.Stop, options.MeshBase)) return EndInterrupted();
             } catch (const SinglePointError& e) {
-                SayError(std::string(e.what()) + "\n" + RenderHelpHint); // a usage error: nothing is written
-                return 2;
+                SayError(e.what()); // nothing is written
+                return 1;
             }
         } else if (options.Kind != OutputKind::None) {
             const RenderJob job = MakeRenderJob(options, settings);
+            // Every argument is good; the figure is what this format cannot draw.
             try {
                 CheckDrawable(job);
             } catch (const UsageError& e) {
-                SayError(std::string(e.what()) + "\n" + RenderHelpHint);
-                return 2;
+                SayError(e.what());
+                return 1;
             }
             ProgressLine progress(job.Sweep && ::isatty(STDERR_FILENO), job.Frames);
             try {

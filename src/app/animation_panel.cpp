@@ -291,10 +291,13 @@ void AnimationPanel::ShowFields()
     Check();
 }
 
+// A GIF refused for its rate says so beside the rate, but the fields are
+// right: Play, and an export in a format that takes the rate, stay open.
 std::optional<SweepRange> AnimationPanel::Sweep() const
 {
+    const bool fpsRight = Fps->value() >= MinFps && Fps->value() <= MaxFps;
     if (!FromMessage->text().isEmpty() || !ToMessage->text().isEmpty() || !FramesMessage->text().isEmpty() ||
-        !FpsMessage->text().isEmpty()) {
+        !fpsRight) {
         return std::nullopt;
     }
     return SweepRange{Swept(), from_, to_};
@@ -306,7 +309,7 @@ void AnimationPanel::Check()
     const auto rangeProblem = [this](double v) { return QString::fromStdString(SweepEndProblem(Swept(), v)); };
     FromMessage->setText(rangeProblem(from_));
     QString toProblem = rangeProblem(to_);
-    if (toProblem.isEmpty() && from_ == to_) toProblem = QStringLiteral("from and to are the same");
+    if (toProblem.isEmpty() && SweepsOneValue({Swept(), from_, to_})) toProblem = QStringLiteral("from and to are the same");
     ToMessage->setText(toProblem);
     const int frames = Frames->value();
     FramesMessage->setText(QString::fromStdString(FramesProblem(frames)));

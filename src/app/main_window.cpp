@@ -19,6 +19,7 @@
 #include "platform/application.h"
 #include "platform/device_scale.h"
 #include "export/image_formats.h"
+#include "export/settings_name.h"
 #include "app/main_window_access.h"
 #include "app/main_window_layout.h"
 #include "core/render_figure.h"
@@ -103,6 +104,11 @@ TForm1::TForm1(Renderer& renderer, QWidget* parent)
     , SaveDialog2(this, "Save image", ImageFileTypes(), true, ImageSaveSettings())
     , renderer_(renderer)
 {
+    // Settings never replace a picture: a picture's name is refused in the dialog.
+    SaveDialog1.SetRefusal([](const FileName& name) -> std::optional<QString> {
+        if (const auto why = SettingsNameRefusal(name.Bytes())) return QString::fromStdString(*why);
+        return std::nullopt;
+    });
     BuildLayout(*this);
     CreateShortcuts();
     SetUpKeyboardAndAccess(*this);

@@ -112,11 +112,17 @@ void TForm1::Timer1Timer()
     PaintFigure();
 }
 
-// A typed value is one change, painted at once, as a click is.
+// A typed value is one change, painted at once, as a click is. After a
+// figure failed, the window takes no value until it is cleared; a typed one is
+// refused aloud rather than lost, and the editor keeps it.
 void TForm1::StaticText1Edited(ValueBox* box, const QString& text)
 {
     StopPlayback();
-    if (Stepping.Busy) return;
+    if (Stepping.Busy) {
+        throw std::runtime_error("The last figure could not be drawn, so no value is taken until the window is "
+                                 "cleared: press \"clear\" and type the value again, or \"X\" to set the "
+                                 "coefficients back to 0.");
+    }
     UserChange([this, box, &text] {
         EnterValue(Settings, box->Tag(), text.toStdString());
         ShowValue(box->Tag());

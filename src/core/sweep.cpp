@@ -33,6 +33,10 @@ SweepRange ParseSweep(const std::string& text, const std::string& option)
         }
         *target = *v;
     }
+    if (SweepsOneValue(sweep)) {
+        throw UsageError(option + " " + name + "=FROM:TO takes two different values, not " + Quoted(text) +
+                         ": from and to are the same");
+    }
     return sweep;
 }
 
@@ -42,6 +46,12 @@ int ParseFrames(const std::string& text, const std::string& label)
 }
 
 int ParseFps(const std::string& text, const std::string& label) { return int(ParseWhole(label, text, MinFps, MaxFps)); }
+
+bool SweepsOneValue(const SweepRange& sweep)
+{
+    if (Row(sweep.Setting).Kind == SettingKind::Real) return float(sweep.From) == float(sweep.To);
+    return std::round(sweep.From) == std::round(sweep.To);
+}
 
 double SweepValue(const SweepRange& sweep, int frame, int frames)
 {

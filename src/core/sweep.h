@@ -33,9 +33,14 @@ constexpr int DefaultFps = 25;
 // shorter than two of them longer than asked.
 constexpr int MaxGifFps = 50;
 // NAME=FROM:TO with NAME a setting a sweep can vary: coefficients that stay
-// finite once rounded, whole numbers within what their option takes. Throws
-// UsageError naming `option`.
+// finite once rounded, whole numbers within what their option takes, and two
+// values that differ (see SweepsOneValue). Throws UsageError naming `option`.
 SweepRange ParseSweep(const std::string& text, const std::string& option = "--sweep");
+
+// Whether every frame has the same value: from and to are the same once
+// rounded as the setting is (to single precision, or to a whole number).
+// Such a sweep varies nothing, and no front end takes it.
+bool SweepsOneValue(const SweepRange& sweep);
 
 // A number of frames and a frame rate as `label` takes them; throw UsageError.
 int ParseFrames(const std::string& text, const std::string& label);

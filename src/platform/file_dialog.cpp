@@ -10,6 +10,9 @@
 #include <QSettings>
 #include <QSpinBox>
 
+#include "platform/application.h"
+
+#include <stdexcept>
 #include <utility>
 
 namespace sinevane {
@@ -67,11 +70,35 @@ std::vector<std::function<int()>> AddSettings(QFileDialog& dialog, const std::ve
     return values;
 }
 
+// Refuses a name before Qt's own accept, which asks about overwriting.
+class CheckedFileDialog : public QFileDialog {
+public:
+    CheckedFileDialog(QWidget* parent, const QString& title, const FileRequest& request)
+        : QFileDialog(parent, title), request_(request)
+    {
+    }
+
+    void accept() override
+    {
+        const QStringList chosen = selectedFiles();
+        if (request_.Refusal && !chosen.isEmpty()) {
+            if (const auto why = request_.Refusal(ChosenFileName(chosen.first()))) {
+                HandleError(*why);
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    const FileRequest& request_;
+};
+
 } // namespace
 
 std::optional<FileName> ChooseFileWithQt(FileRequest& request)
 {
-    QFileDialog dialog(request.Parent, request.Title);
+    CheckedFileDialog dialog(request.Parent, request.Title, request);
     // Qt's own dialog has no read-only check box to hide.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setSizeGripEnabled(true);
@@ -137,6 +164,9 @@ std::optional<FileName> FileDialog::Execute()
     auto configuration = UserConfiguration();
     request.StartFolder = configuration ? configuration->value(FolderKey(request.Title)).toString() : QString();
     std::optional<FileName> chosen = ChooserSlot()(request);
+    if (chosen && request.Refusal) {
+        if (const auto why = request.Refusal(*chosen)) throw std::runtime_error(why->toStdString());
+    }
     if (chosen) {
         // The name shown at the start stands for the bytes it was made from.
         if (!lastFile_.Empty() && *chosen == FileName(request.StartFile)) chosen = lastFile_;

@@ -42,6 +42,9 @@ struct FileRequest {
     QString StartFolder;         // the folder of the file chosen last, also in an earlier run, or empty
     std::vector<DialogSetting> Settings; // shown with their values; a chooser that
                                          // accepts leaves the chosen values there
+    // Why a name may not be chosen, or nothing. The Qt dialog says why and
+    // stays open for another name, before it asks about overwriting.
+    std::function<std::optional<QString>(const FileName&)> Refusal;
 };
 
 using FileChooser = std::function<std::optional<FileName>(FileRequest&)>;
@@ -60,8 +63,14 @@ public:
                std::vector<DialogSetting> settings = {});
 
     // The chosen path, or nothing when the user cancels. Accepted as the
-    // dialog started, it is the last file byte for byte.
+    // dialog started, it is the last file byte for byte. A name the refusal
+    // refuses is never returned: a chooser that returns one makes this throw
+    // std::runtime_error with the reason.
     std::optional<FileName> Execute();
+    void SetRefusal(std::function<std::optional<QString>(const FileName&)> refusal)
+    {
+        request_.Refusal = std::move(refusal);
+    }
     FileName LastFile() const { return lastFile_; }
     // The value of setting `index` chosen last, or its first value.
     int Setting(std::size_t index) const { return request_.Settings.at(index).Value; }

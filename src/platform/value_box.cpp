@@ -19,6 +19,7 @@ namespace sinevane {
 namespace {
 
 constexpr int WheelNotch = 120; // eighths of a degree, as Qt counts them
+constexpr int TextMargin = 1;   // between the text and the box's right edge
 
 // Keys count on the main keyboard and on the keypad alike; + may need Shift.
 bool Plain(const QKeyEvent* key, Qt::KeyboardModifiers allowed = Qt::NoModifier)
@@ -73,8 +74,44 @@ void ValueBox::SetText(const QString& text)
     if (text == text_)
         return;
     text_ = text;
+    ShowWholeValueWhereCut();
     update();
     AnnounceValue(this, text_.trimmed());
+}
+
+int ValueBox::TextRoom() const { return contentsRect().width() - TextMargin; }
+
+QString ValueBox::ShownText() const
+{
+    const QFontMetrics metrics(font());
+    const int room = TextRoom();
+    if (metrics.horizontalAdvance(text_) <= room)
+        return text_;
+    QString value = text_;
+    while (value.endsWith(QLatin1Char(' ')))
+        value.chop(1);
+    if (metrics.horizontalAdvance(value) <= room)
+        return value;
+    return metrics.elidedText(value, Qt::ElideRight, room);
+}
+
+void ValueBox::ShowWholeValueWhereCut()
+{
+    const QString value = text_.trimmed();
+    setToolTip(ShownText().trimmed() == value ? QString() : value);
+}
+
+void ValueBox::changeEvent(QEvent* event)
+{
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        ShowWholeValueWhereCut();
+}
+
+void ValueBox::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    ShowWholeValueWhereCut();
 }
 
 void ValueBox::SetColor(const QColor& background)
@@ -100,11 +137,11 @@ void ValueBox::paintEvent(QPaintEvent* event)
         // Placed by the advance of the whole string: alignment flags may
         // ignore trailing spaces, and the padding must take room.
         const QFontMetrics metrics(font());
-        constexpr int margin = 1;
-        const int x = inside.x() + inside.width() - margin - metrics.horizontalAdvance(text_);
+        const QString shown = ShownText();
+        const int x = inside.x() + inside.width() - TextMargin - metrics.horizontalAdvance(shown);
         const int baseline = inside.top() + (inside.height() - metrics.height()) / 2 + metrics.ascent();
         painter.setClipRect(inside);
-        painter.drawText(QPoint(x, baseline), text_);
+        painter.drawText(QPoint(x, baseline), shown);
         if (hasFocus()) {
             QStyleOptionFocusRect focus;
             focus.initFrom(this);

@@ -2,6 +2,9 @@
 // A sunken, right-aligned text box for a number the user steps with the
 // mouse. The text is drawn whole, trailing spaces included, so that values
 // padded on the right line up their decimal points in a fixed-pitch font.
+// A text too wide for the box loses its padding first, then its end, where an
+// ellipsis shows the cut; its front, which says what the value is, always
+// shows. The tooltip then holds the whole value, as the accessible value always does.
 //
 // From the keyboard, once Tab has brought the focus here: Up or + is a left
 // click and Down or - a right click, the keyboard's own repeat repeating
@@ -29,6 +32,8 @@ public:
 
     void SetText(const QString& text);
     QString Text() const { return text_; }
+    // What the box draws: the text, or as much of its front as fits.
+    QString ShownText() const;
     void SetColor(const QColor& background);
     QColor Color() const { return background_; }
     void SetTextColor(const QColor& c);
@@ -59,6 +64,8 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -70,6 +77,8 @@ protected:
 
 private:
     void FinishEditing(bool apply);
+    int TextRoom() const;
+    void ShowWholeValueWhereCut();
 
     QString text_;
     QColor background_;

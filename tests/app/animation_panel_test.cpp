@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QLineEdit>
 #include <QRadioButton>
 
 #include "core/setting_table.h"
 #include "core/sweep.h"
+#include "core/value_readers.h"
 
 namespace sinevane {
 namespace {
@@ -302,11 +304,89 @@ TEST_F(AnimationTest, AGifAbove50FramesASecondIsRefusedBesideTheRate)
     Click(panel->ExportButton);
     EXPECT_FALSE(panel->RunningExport());
     EXPECT_FALSE(panel->FpsMessage->text().isEmpty());
-    EXPECT_FALSE(panel->PlayButton->isEnabled());
     EXPECT_FALSE(QFile::exists(Path("fast.gif")));
     panel->Fps->setValue(50);
     EXPECT_TRUE(panel->FpsMessage->text().isEmpty());
     EXPECT_TRUE(errors.empty());
+}
+
+// The rate is wrong for a GIF only: after the refusal Play plays and Export
+// writes a WebP at the same rate, without the rate being touched.
+TEST_F(AnimationTest, AfterAGifIsRefusedForItsRateAWebPTakesIt)
+{
+    SetFigure(3, 5, 7);
+    SetSweep(0, "0", "1", 3, 60);
+    nextChoice = Path("fast.gif");
+    QTest::mouseClick(panel->ExportButton, Qt::LeftButton);
+    ASSERT_FALSE(panel->RunningExport());
+    EXPECT_EQ(panel->FpsMessage->text(), "1 to 50 frames a second for a GIF");
+    EXPECT_TRUE(panel->PlayButton->isEnabled());
+    EXPECT_TRUE(panel->ExportButton->isEnabled());
+
+    QTest::mouseClick(panel->PlayButton, Qt::LeftButton);
+    EXPECT_TRUE(panel->Playing());
+    QTest::mouseClick(panel->PlayButton, Qt::LeftButton);
+    EXPECT_FALSE(panel->Playing());
+
+    nextChoice = Path("fast.webp");
+    QTest::mouseClick(panel->ExportButton, Qt::LeftButton);
+    EXPECT_TRUE(panel->FpsMessage->text().isEmpty()) << "a WebP takes 60 frames a second";
+    ASSERT_TRUE(panel->RunningExport());
+    ASSERT_TRUE(WaitForExport());
+    EXPECT_THAT(errors, ::testing::IsEmpty());
+    EXPECT_GT(QFile(Path("fast.webp")).size(), 0);
+    EXPECT_FALSE(QFile::exists(Path("fast.gif")));
+    EXPECT_EQ(panel->Fps->value(), 60);
+}
+
+// From and to typed as a user types them; the panel refuses a sweep of a
+// single value exactly where the command line does.
+TEST_F(AnimationTest, ThePanelAndTheCommandLineRefuseTheSameSweepsOfOneValue)
+{
+    const auto type = [](ValueBox* box, const char* text) {
+        QTest::keyClick(box, Qt::Key_F2);
+        QLineEdit* editor = nullptr; // the one shown: a closed one waits for its deletion
+        for (QLineEdit* e : box->findChildren<QLineEdit*>()) {
+            if (e->isVisible()) editor = e;
+        }
+        ASSERT_NE(editor, nullptr) << "F2 opens the editor";
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, QString::fromLatin1(text));
+        QTest::keyClick(editor, Qt::Key_Return);
+        Settle();
+    };
+    struct Case {
+        int value;
+        const char* name;
+        const char* from;
+        const char* to;
+    } cases[] = {
+        {0, "a", "1", "1"},
+        {1, "b", "0.1", "0.1000000001"}, // the same in single precision
+        {2, "c", "-0", "0"},
+        {3, "d", "1", "1.0000002"},
+        {4, "steps", "100", "100"},
+        {4, "steps", "100", "100.4"},    // the same whole number of samples
+        {4, "steps", "100", "100.5"},
+        {0, "a", "0", "1"},
+    };
+    for (const Case& c : cases) {
+        const std::string line = std::string(c.name) + "=" + c.from + ":" + c.to;
+        SCOPED_TRACE(line);
+        panel->Value->setCurrentIndex(c.value);
+        type(panel->From, c.from);
+        type(panel->To, c.to);
+        bool lineTakesIt = true;
+        try {
+            ParseSweep(line);
+        } catch (const UsageError&) {
+            lineTakesIt = false;
+        }
+        EXPECT_EQ(panel->Sweep().has_value(), lineTakesIt);
+        EXPECT_EQ(panel->ExportButton->isEnabled(), lineTakesIt);
+        EXPECT_EQ(panel->ToMessage->text(), lineTakesIt ? QString() : QStringLiteral("from and to are the same"));
+    }
+    EXPECT_THAT(errors, ::testing::IsEmpty());
 }
 
 } // namespace

@@ -7,7 +7,8 @@
 set -euo pipefail
 build=$1
 mime_type_of=$(realpath "$2")
-web_page=${3:-} # the page for the browser, when the build has one
+debug_info=$3   # yes when the build compiles with debug information
+web_page=${4:-} # the page for the browser, when the build has one
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -33,9 +34,11 @@ for f in "$prefix/bin/sinevane" "$prefix/bin/sinevane-render" "$desktop" "$metai
   [ -f "$f" ] || fail "not installed: ${f#"$prefix"/}"
 done
 
-# Installed stripped; the build tree keeps the debug information.
+# Installed stripped; the build tree keeps the debug information where the
+# build has any.
 for program in sinevane sinevane-render; do
   readelf -S "$prefix/bin/$program" | grep -q '\.debug_info' && fail "$program is installed with debug information"
+  [ "$debug_info" = yes ] || continue
   built=$(find "$build" -name "$program" -type f -perm -u+x | head -n 1)
   readelf -S "$built" | grep -q '\.debug_info' || fail "the build tree's $program has no debug information"
 done

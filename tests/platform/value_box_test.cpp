@@ -67,6 +67,42 @@ TEST(ValueBox, TrailingSpacesTakeRoom)
     EXPECT_GE(full.last, box.contentsRect().right() - advance);
 }
 
+// Too wide a text loses its padding, then its end, never its front; the
+// tooltip holds the whole value while the box cuts it, also after a resize.
+TEST(ValueBox, AWideTextKeepsItsFrontAndTheTooltipHoldsTheWholeValue)
+{
+    ValueBox box;
+    box.setFixedSize(94, 25);
+    box.setFont(FixedPitch());
+    const struct {
+        const char* text;
+        const char* shown;
+        const char* tip;
+    } cases[] = {
+        {"0.125", "0.125", ""},
+        {"1234.5677", "1234.5677", ""},
+        {"-12345.5  ", "-12345.5", ""},
+        {"-1234.5677", "-1234.56\u2026", "-1234.5677"},
+        {"123456792.0  ", "12345679\u2026", "123456792.0"},
+        {"-INF", "-INF", ""},
+    };
+    for (const auto& c : cases) {
+        box.SetText(QString::fromUtf8(c.text));
+        EXPECT_EQ(box.ShownText(), QString::fromUtf8(c.shown)) << c.text;
+        EXPECT_EQ(box.toolTip(), QString::fromUtf8(c.tip)) << c.text;
+        const Ink ink = InkColumns(box);
+        EXPECT_GT(ink.first, box.contentsRect().left()) << c.text << ": nothing is cut at the front";
+    }
+    box.SetText(QStringLiteral("-1234.5677"));
+    box.show(); // a hidden widget gets its resize when shown
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    box.setFixedSize(120, 25);
+    EXPECT_EQ(box.ShownText(), "-1234.5677");
+    EXPECT_EQ(box.toolTip(), "");
+    box.setFixedSize(60, 25);
+    EXPECT_EQ(box.toolTip(), "-1234.5677");
+}
+
 TEST(ValueBox, PressAndReleaseReportTheButtonAlsoWhenReleasedOutside)
 {
     QWidget window;

@@ -232,7 +232,7 @@ TEST(SettingTableTest, HelpAndSweepsCoverEveryRow)
             const std::string text = RealText(v);
             bool refused = false;
             try {
-                ParseSweep(name + "=" + text + ":0");
+                ParseSweep(name + "=" + text + ":1"); // an end none of the values rounds to
             } catch (const UsageError&) {
                 refused = true;
             }

@@ -155,9 +155,6 @@ TEST_F(MeshToolTest, UsageErrorsWriteNothingAndKeepTheOldFile)
         const char* says;
     };
     const Case cases[] = {
-        {{"-o", "old.stl"}, "the figure is a single point"},
-        {{"--a", "3", "--steps", "0", "-o", "old.stl", "--save-settings", "s.q3d"}, "the figure is a single point"},
-        {{"--figure", "5", "--a", "3", "-o", "old.obj"}, "the figure is a single point"},
         {{"--a", "3", "--mesh-size", "9.99", "-o", "old.stl"}, "--mesh-size takes millimetres from 10 to 1000"},
         {{"--a", "3", "--mesh-size", "1001", "-o", "old.stl"}, "--mesh-size takes millimetres from 10 to 1000"},
         {{"--a", "3", "--mesh-size", "nan", "-o", "old.obj"}, "--mesh-size takes millimetres from 10 to 1000"},
@@ -180,6 +177,35 @@ TEST_F(MeshToolTest, UsageErrorsWriteNothingAndKeepTheOldFile)
         EXPECT_THAT(r.Err, StartsWith("sinevane-render: ")) << line;
         EXPECT_THAT(r.Err, HasSubstr(c.says)) << line;
         EXPECT_THAT(r.Err, EndsWith("\nTry 'sinevane-render --help'\n")) << line;
+        EXPECT_EQ(r.Out, "") << line;
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(Dir())) names.push_back(entry.path().filename().string());
+        EXPECT_THAT(names, ::testing::UnorderedElementsAre("old.stl", "old.obj")) << line;
+        EXPECT_EQ(test::ReadText(Path("old.stl")), "old") << line;
+        EXPECT_EQ(test::ReadText(Path("old.obj")), "old") << line;
+    }
+}
+
+// Every argument is good, but a single point has no tube: a render result,
+// found before anything is written.
+TEST_F(MeshToolTest, ASinglePointExitsWithOneAndKeepsTheOldFile)
+{
+    const std::vector<Args> cases = {
+        {"-o", "old.stl"},
+        {"--a", "3", "--steps", "0", "-o", "old.stl", "--save-settings", "s.q3d"},
+        {"--figure", "5", "--a", "3", "-o", "old.obj"},
+    };
+    for (const char* name : {"old.stl", "old.obj"}) {
+        std::ofstream(Path(name)) << "old";
+    }
+    for (const Args& args : cases) {
+        std::string line;
+        for (const auto& a : args) line += a + " ";
+        const test::ProcessResult r = RunTool(args, test::ProcessSetup().InDir(Dir().string()));
+        EXPECT_EQ(r.Code, 1) << line;
+        EXPECT_THAT(r.Err, StartsWith("sinevane-render: ")) << line;
+        EXPECT_THAT(r.Err, HasSubstr("the figure is a single point")) << line;
+        EXPECT_EQ(std::ranges::count(r.Err, '\n'), 1) << line << ": one line, and no hint to --help";
         EXPECT_EQ(r.Out, "") << line;
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(Dir())) names.push_back(entry.path().filename().string());

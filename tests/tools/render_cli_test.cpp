@@ -127,11 +127,7 @@ TEST_F(RenderToolTest, UsageErrorsExitWithTwoAndOneHintAndWriteNothing)
         {"--background", "none", "-o", "x.bmp"},
         {"--sweep", "a=0:1", "--fps", "51", "-o", "f.gif"},
         {"-o", "x.jpg"},
-        // SVG drawings: a figure of one point has no line, checked before
-        // any frame is written.
-        {"-o", "x.svg"},
-        {"--a", "3", "--b", "5", "--c", "7", "--steps", "0", "-o", "x.svg"},
-        {"--a", "3", "--b", "5", "--c", "7", "--sweep", "steps=5:0", "--frames", "3", "-o", "f%d.svg"},
+        {"--save-settings", "x.png"},
         {"--a", "3", "--stroke-width", "0", "-o", "x.svg"},
         {"--a", "3", "--hidden", "keep", "-o", "x.png"},
     };
@@ -148,11 +144,34 @@ TEST_F(RenderToolTest, UsageErrorsExitWithTwoAndOneHintAndWriteNothing)
     }
 }
 
+// Every argument is good, but the figure is a single point, which an SVG
+// drawing cannot draw: a render result, checked before any frame is written.
+TEST_F(RenderToolTest, AFigureTheFormatCannotDrawExitsWithOneAndWritesNothing)
+{
+    const std::vector<Args> cases = {
+        {"-o", "x.svg"},
+        {"--figure", "0", "--a", "3", "-o", "x.svg"},
+        {"--a", "3", "--b", "5", "--c", "7", "--steps", "0", "-o", "x.svg"},
+        {"--a", "3", "--b", "5", "--c", "7", "--sweep", "steps=5:0", "--frames", "3", "-o", "f%d.svg"},
+        {"--a", "3", "--steps", "0", "-o", "x.svg", "--save-settings", "s.q3d"},
+    };
+    for (const Args& args : cases) {
+        const ProcessResult r = RunTool(args, ProcessSetup().InDir(dir_.string()));
+        std::string line;
+        for (const auto& a : args) line += a + " ";
+        EXPECT_EQ(r.Code, 1) << line;
+        EXPECT_THAT(r.Err, StartsWith("sinevane-render: ")) << line;
+        EXPECT_THAT(r.Err, HasSubstr("the figure is a single point")) << line;
+        EXPECT_EQ(std::ranges::count(r.Err, '\n'), 1) << line << ": one line, and no hint to --help";
+        EXPECT_EQ(r.Out, "") << line;
+        EXPECT_THAT(Names(dir_), ::testing::IsEmpty()) << line;
+    }
+}
+
 TEST_F(RenderToolTest, ASinglePointSaysWhy)
 {
     const ProcessResult r = RunTool({"-o", In("x.svg")});
-    EXPECT_EQ(r.Err, "sinevane-render: the figure is a single point; an SVG drawing needs a line\n"
-                     "Try 'sinevane-render --help'\n");
+    EXPECT_EQ(r.Err, "sinevane-render: the figure is a single point; an SVG drawing needs a line\n");
     const ProcessResult frame = RunTool({"--a", "3", "--sweep", "steps=9:0", "--frames", "4", "-o", In("f%d.svg")});
     EXPECT_THAT(frame.Err, StartsWith("sinevane-render: frame 3: the figure is a single point"));
 }

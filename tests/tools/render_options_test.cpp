@@ -91,11 +91,14 @@ TEST(RenderOptionsTest, UnderflowsRoundToZeroOfTheirSign)
         EXPECT_EQ(*k, 0.0f) << i;
         EXPECT_EQ(std::signbit(*k), i >= 2) << i;
     }
-    const RenderOptions swept = ParseRenderOptions({"--sweep", "d=-1e-400:1e-999", "-o", "f%d.png"});
+    const RenderOptions swept = ParseRenderOptions({"--sweep", "d=-1e-400:1", "-o", "f%d.png"});
     ASSERT_TRUE(swept.Sweep);
     EXPECT_EQ(swept.Sweep->From, 0.0);
     EXPECT_TRUE(std::signbit(swept.Sweep->From));
-    EXPECT_EQ(swept.Sweep->To, 0.0);
+    const RenderOptions up = ParseRenderOptions({"--sweep", "d=1:1e-999", "-o", "f%d.png"});
+    ASSERT_TRUE(up.Sweep);
+    EXPECT_EQ(up.Sweep->To, 0.0);
+    EXPECT_FALSE(std::signbit(up.Sweep->To));
     EXPECT_THROW(ParseRenderOptions({"--a", "1e400", "-o", "x.bmp"}), UsageError);
 }
 
@@ -198,6 +201,13 @@ TEST(RenderOptionsTest, BadArgumentsAreUsageErrorsThatSayWhy)
         {{"--sweep", "a=0:1:2", "-o", "f%d.png"}, "takes finite numbers, not \"1:2\""},
         {{"--sweep", "steps=-1:5", "-o", "f%d.png"}, "--sweep steps=FROM:TO takes numbers from 0 to 65535, not \"-1\""},
         {{"--sweep", "steps=0:65536", "-o", "f%d.png"}, "takes numbers from 0 to 65535, not \"65536\""},
+        // A sweep of a single value, once rounded as the setting is.
+        {{"--sweep", "a=1:1", "-o", "f%d.png"},
+         "--sweep a=FROM:TO takes two different values, not \"a=1:1\": from and to are the same"},
+        {{"--sweep", "b=0.1:0.1000000001", "-o", "f.webp"}, "takes two different values"},
+        {{"--sweep", "d=-1e-400:1e-999", "-o", "f.webp"}, "takes two different values"},
+        {{"--sweep", "steps=10.2:9.6", "-o", "-"},
+         "--sweep steps=FROM:TO takes two different values, not \"steps=10.2:9.6\""},
         {{"--sweep", "a=0:1", "--frames", "1", "-o", "f%d.png"}, "--frames takes a whole number from 2 to 100000"},
         {{"--sweep", "a=0:1", "--frames", "100001", "-o", "f%d.png"}, "from 2 to 100000, not \"100001\""},
         {{"--sweep", "a=0:1", "--fps", "0", "-o", "f.webp"}, "--fps takes a whole number from 1 to 100, not \"0\""},
@@ -232,6 +242,20 @@ TEST(RenderOptionsTest, BadArgumentsAreUsageErrorsThatSayWhy)
         {{"--sweep", "a=0:1", "-o", "f.webp", "--save-settings", "f.webp"}, "name the same file"},
         {{"--sweep", "a=0:1", "--frames", "12", "-o", "f-%03d.png", "--save-settings", "f-011.png"},
          "name the same file"},
+        // A settings file under a picture's name, written by this run or not.
+        {{"--save-settings", "pic.png"},
+         "--save-settings takes a settings file; \"pic.png\" is a picture's name (.png): settings are saved under a "
+         "name that ends in .q3d, so that they never replace a picture"},
+        {{"--figure", "2", "--save-settings", "old/Knot.BMP"}, "\"old/Knot.BMP\" is a picture's name (.bmp)"},
+        {{"-o", "x.png", "--save-settings", "s.webp"}, "\"s.webp\" is a picture's name (.webp)"},
+        {{"--save-settings", "s.q3d.gif"}, "\"s.q3d.gif\" is a picture's name (.gif)"},
+        {{"--save-settings", "plot.svg"}, "\"plot.svg\" is a drawing's name (.svg)"},
+        {{"--save-settings", "part.Stl"}, "\"part.Stl\" is a mesh's name (.stl): settings are saved under a name that "
+                                          "ends in .q3d, so that they never replace a mesh"},
+        {{"--save-settings", "part.obj"}, "\"part.obj\" is a mesh's name (.obj)"},
+        {{"--sweep", "a=0:1", "--frames", "12", "-o", "f-%03d.png", "--save-settings", "f-012.png"},
+         "\"f-012.png\" is a picture's name"},
+        {{"--sweep", "a=0:1", "-o", "-", "--save-settings", "f.png"}, "\"f.png\" is a picture's name"},
     };
     for (const auto& c : cases) {
         EXPECT_THAT(UsageMessage(c.args), HasSubstr(c.message)) << Line(c.args);
@@ -313,14 +337,19 @@ TEST(RenderOptionsTest, DrawingsTakeAStrokeWidthAndWhatToDoWithHiddenLines)
     EXPECT_EQ(ParseRenderOptions({"-o", "x.svg", "--stroke-width", "1e3"}).StrokeWidth, 1000.0);
 }
 
-TEST(RenderOptionsTest, OnlyTheFramesTheSweepWritesCollideWithTheSettingsFile)
+// Settings go under any name that is not a picture's, also one that looks
+// like a frame of the sweep or has no extension at all.
+TEST(RenderOptionsTest, SettingsTakeEveryNameButAPicturesOne)
 {
     for (const Args& args : {
-             Args{"--sweep", "a=0:1", "--frames", "12", "-o", "f-%03d.png", "--save-settings", "f-012.png"},
-             Args{"--sweep", "a=0:1", "-o", "f-%03d.png", "--save-settings", "f-5.png"},
-             Args{"--sweep", "a=0:1", "-o", "f-%d.png", "--save-settings", "f-05.png"},
+             Args{"--sweep", "a=0:1", "--frames", "12", "-o", "f-%03d.png", "--save-settings", "f-012.q3d"},
+             Args{"--sweep", "a=0:1", "-o", "f-%03d.png", "--save-settings", "f-5"},
              Args{"--sweep", "a=0:1", "-o", "-", "--save-settings", "f.q3d"},
-             Args{"-o", "a.bmp", "--save-settings", "b.bmp"},
+             Args{"-o", "a.bmp", "--save-settings", "b.Q3D"},
+             Args{"-o", "a.bmp", "--save-settings", "png"},
+             Args{"--save-settings", "knot.png.q3d"},
+             Args{"--save-settings", "knot.pngx"},
+             Args{"--save-settings", "dir.png/knot"},
          }) {
         EXPECT_NO_THROW(ParseRenderOptions(args)) << Line(args);
     }
@@ -392,6 +421,36 @@ TEST(RenderOptionsTest, SweepsAreReadWithTheirDefaults)
     EXPECT_EQ(w.Fps, 100);
     EXPECT_EQ(ParseRenderOptions({"--sweep", "c=1:2", "-o", "-"}).Kind, OutputKind::Stream);
     EXPECT_EQ(ParseRenderOptions({"--sweep", "c=1:2", "-o", "f%d.BMP"}).Kind, OutputKind::Frames);
+}
+
+// One value in every frame: from and to the same once rounded as the setting.
+TEST(RenderOptionsTest, ASweepOfOneValueIsFromAndToRoundedAlike)
+{
+    const struct {
+        SweepRange sweep;
+        bool one;
+    } cases[] = {
+        {{SweptSetting::A, 1, 1}, true},
+        {{SweptSetting::A, 1, 2}, false},
+        {{SweptSetting::B, 0.1, 0.1000000001}, true},
+        {{SweptSetting::C, 1, 1.0000002}, false},
+        {{SweptSetting::D, -0.0, 0.0}, true},
+        {{SweptSetting::A, 3e38, 3.0000001e38}, true},
+        {{SweptSetting::Steps, 10.4, 10.6}, false},
+        {{SweptSetting::Steps, 10.2, 9.6}, true},
+        {{SweptSetting::Steps, 0, 0.49}, true},
+        {{SweptSetting::Steps, 65535, 65534.5}, true},
+        {{SweptSetting::Steps, 65535, 65534.4}, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SweepsOneValue(c.sweep), c.one) << SweepName(c.sweep.Setting) << "=" << c.sweep.From
+                                                  << ":" << c.sweep.To;
+        // Every frame then has the value of the first.
+        const DrawingSettings first = FrameSettings({}, c.sweep, 0, 5);
+        bool same = true;
+        for (int k = 1; k < 5; ++k) same = same && FrameSettings({}, c.sweep, k, 5) == first;
+        EXPECT_EQ(same, c.one);
+    }
 }
 
 TEST(RenderOptionsTest, FrameValuesRunFromFromToTo)
