@@ -4,15 +4,21 @@
 // size against Qt's, measured in the same run. Export/svg_heavy draws the
 // heaviest unrepeated figure and writes its SVG drawing, against the raster
 // render alone (Export/svg_heavy_raster); its counter "raster_ratio" is the
-// ratio of the two, measured in the same run.
+// ratio of the two, measured in the same run; Export/svg_dense does the same
+// for the densest figure. Export/svg_keep/800 and /8192 keep hidden lines,
+// which draws no raster.
 #include <benchmark/benchmark.h>
+
+#include <unistd.h>
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
+#include <string>
 #include <memory>
 
 #include "export/image_output.h"
@@ -114,6 +120,45 @@ void SvgHeavyRaster(benchmark::State& state)
     for (auto _ : state) RenderFigure(renderer, s);
 }
 
+// The densest figure: 65,535 samples, far apart.
+DrawingSettings Dense()
+{
+    DrawingSettings s;
+    s.Coefficients = {179.31f, 89.17f, 91.13f, 0.37f};
+    s.StepCount = 65535;
+    s.Smooth = true;
+    s.Grid = true;
+    return s;
+}
+
+void SvgDense(benchmark::State& state)
+{
+    const DrawingSettings s = Dense();
+    Renderer renderer;
+    std::size_t size = 0;
+    const auto drawing = [&] {
+        RenderFigure(renderer, s);
+        MemorySink out;
+        WriteSvg(renderer, s, {}, out);
+        size = out.Bytes.size();
+        benchmark::DoNotOptimize(out.Bytes.data());
+    };
+    for (auto _ : state) drawing();
+    state.counters["bytes"] = double(size);
+    state.counters["raster_ratio"] = Seconds(drawing, 2) / Seconds([&] { RenderFigure(renderer, s); }, 2);
+}
+
+// Kept hidden lines need no raster: the same time at any size.
+void SvgKeep(benchmark::State& state)
+{
+    const DrawingSettings s = Dense();
+    const std::string path = std::filesystem::temp_directory_path() /
+                             ("sinevane-export-bench-" + std::to_string(::getpid()) + ".svg");
+    for (auto _ : state) SaveSvg(s, {std::nullopt, HiddenLines::Keep, Background::Opaque}, int(state.range(0)), path);
+    state.counters["bytes"] = double(std::filesystem::file_size(path));
+    std::filesystem::remove(path);
+}
+
 // The STL of the 65,535-sample figure against its raster render, both timed
 // in the same run: "raster_ratio" is the STL's time over the render's. The
 // plain name is the mesh on its flat base; "_round" the tube without one.
@@ -164,6 +209,8 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("Export/stl_max_steps", StlMaxSteps, MeshBase::Flat)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Export/stl_max_steps_round", StlMaxSteps, MeshBase::None)
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Export/svg_dense", SvgDense)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Export/svg_keep", SvgKeep)->Arg(800)->Arg(8192)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -18,7 +18,7 @@ packages=(
   xvfb xdotool imagemagick x11-utils
   desktop-file-utils appstream shared-mime-info e2fsprogs
   help2man file man-db bash-completion zsh fish
-  librsvg2-bin admesh prusa-slicer cura-engine
+  librsvg2-bin inkscape admesh prusa-slicer cura-engine
   "$@"
 )
 

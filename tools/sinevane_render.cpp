@@ -81,11 +81,11 @@ public:
     ProgressLine(bool shown, int frames) : shown_(shown), frames_(frames) {}
     ~ProgressLine() { Clear(); }
 
-    void Show(int done)
+    void Show(const JobControl& control)
     {
         if (!shown_) return;
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-        Put(ProgressText(done, frames_, seconds));
+        Put(ProgressText(control, frames_, seconds));
     }
 
     void Clear()
@@ -171,19 +171,17 @@ int main(int argc, char** argv)
             }
         } else if (options.Kind != OutputKind::None) {
             const RenderJob job = MakeRenderJob(options, settings);
-            // Every argument is good; the figure is what this format cannot draw.
-            try {
-                CheckDrawable(job);
-            } catch (const UsageError& e) {
-                SayError(e.what());
-                return 1;
-            }
             ProgressLine progress(job.Sweep && ::isatty(STDERR_FILENO), job.Frames);
             try {
-                if (RunRenderJob(job, Control, [&] { progress.Show(Control.FramesDone); }) == JobResult::Stopped) {
+                if (RunRenderJob(job, Control, [&] { progress.Show(Control); }) == JobResult::Stopped) {
                     progress.Clear();
                     return EndInterrupted();
                 }
+            } catch (const SinglePointError& e) {
+                // Every argument is good; the figure is what this format cannot draw.
+                progress.Clear();
+                SayError(e.what()); // nothing is written
+                return 1;
             } catch (...) {
                 progress.Clear();
                 throw;

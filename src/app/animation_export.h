@@ -32,6 +32,7 @@ public:
     bool Running() const { return thread_.joinable(); }
     const RenderJob& Job() const { return job_; }
     int FramesDone() const { return control_.FramesDone; }
+    const JobControl& Control() const { return control_; }
     double Seconds() const;
 
     // On the window's thread: a few times a second while the run goes on,

@@ -451,7 +451,6 @@ void AnimationPanel::Export()
     const ExportRequest request = ExportRequestTo(path->Bytes());
     CheckRequest(request, SaveDialogWords);
     const RenderJob job = MakeRenderJob(request);
-    CheckDrawable(job);
     lastPath_ = path->Bytes();
     export_ = std::make_unique<AnimationExport>(job);
     export_->OnProgress = [this] { ShowProgress(); };
@@ -479,7 +478,8 @@ void AnimationPanel::ShowProgress()
     if (!export_ || export_->Cancelled()) return;
     const int done = export_->FramesDone();
     Progress->setValue(done);
-    ProgressLabel->setText(QString::fromStdString(ProgressText(done, export_->Job().Frames, export_->Seconds())));
+    ProgressLabel->setText(
+        QString::fromStdString(ProgressText(export_->Control(), export_->Job().Frames, export_->Seconds())));
 }
 
 // A failure is shown as the file layer says it; the files already finished stay.

@@ -28,8 +28,7 @@ bool SaveDrawing(const std::optional<DrawingSettings>& painted, int size, Backgr
     const DrawingSettings& figure = PaintedFigure(painted, path);
     SvgOptions options;
     options.Backdrop = background;
-    const std::unique_ptr<Renderer> renderer = MakeRenderer(size);
-    return SaveSvg(*renderer, figure, options, path, stop);
+    return SaveSvg(figure, options, size, path, stop);
 }
 
 } // namespace sinevane

@@ -25,24 +25,11 @@
 #include "export/surface_view.h"
 #include "export/svg_curve.h"
 #include "export/svg_writer.h"
+#include "export/tube_mesh.h"
 #include "core/thread_wake.h"
 #include "core/value_readers.h"
 
 namespace sinevane {
-
-void CheckDrawable(const RenderJob& job)
-{
-    const bool files = job.Output == OutputKind::Image || job.Output == OutputKind::Frames;
-    if (!files || FormatInfo(job.Format).Kind != FormatKind::Drawing) return;
-    for (int frame = 0; frame < job.Frames; ++frame) {
-        const DrawingSettings s = job.Frame(frame);
-        const auto& k = s.Coefficients;
-        if (SinglePoint(s.FigureType, RadiansPerSample(k[0], k[1], k[2], k[3]), s.StepCount)) {
-            throw UsageError((job.Sweep ? "frame " + std::to_string(frame) + ": " : std::string()) +
-                             SinglePointReason + "; an SVG drawing needs a line");
-        }
-    }
-}
 
 namespace {
 
@@ -60,6 +47,17 @@ constexpr int FramesAheadPerThread = 2;
 constexpr std::size_t ThreadBytesPerPixel = 7 + 11 + 4 + 2;
 constexpr std::size_t ThreadBytesFixed = std::size_t(2) << 20;
 constexpr std::size_t MemoryBudget = std::size_t(72) << 20;
+// An SVG drawing's thread holds a renderer for the depths, when hidden lines
+// are removed, and no picture: the walk along the curve holds a pen's width
+// of it at a time. As measured at 800, where the renderer also records its
+// stamps a byte a pixel: 9 bytes a pixel.
+constexpr std::size_t DrawingBytesPerPixel = 9;
+
+bool WritesDrawings(const RenderJob& job)
+{
+    return FormatInfo(job.Format).Kind == FormatKind::Drawing &&
+           (job.Output == OutputKind::Image || job.Output == OutputKind::Frames);
+}
 
 // A frame encoded by its worker, on its way to the stream (a PNG picture) or
 // the animation.
@@ -70,8 +68,11 @@ public:
     JobRun(const RenderJob& job, JobControl& control)
         : job_(job), control_(control), workers_(RenderThreads(job)),
           inOrder_(job.Output == OutputKind::Stream || job.Output == OutputKind::Animation),
-          wholeOrNothing_(job.Output == OutputKind::Image || job.Output == OutputKind::Animation)
+          wholeOrNothing_(job.Output == OutputKind::Image || job.Output == OutputKind::Animation),
+          checking_(WritesDrawings(job))
     {
+        control_.FramesChecked = 0;
+        control_.Checking = checking_;
         if (job.Output == OutputKind::Animation) animation_ = OpenAnimation(job.Format, job.Path, job.Fps);
         PrepareThreadWake();
     }
@@ -115,13 +116,52 @@ public:
 
         // Before the failure: a write the stop interrupted fails too.
         if (control_.Stop) return JobResult::Stopped;
+        if (singlePoint_) {
+            throw SinglePointError((job_.Sweep ? "frame " + std::to_string(*singlePoint_) + ": " : std::string()) +
+                                   SinglePointReason + "; an SVG drawing needs a line");
+        }
         if (failure_) throw *failure_;
         if (animation_) animation_->Finish();
         return JobResult::Done;
     }
 
 private:
-    bool Over() const { return failure_ || control_.Stop || next_ >= job_.Frames; }
+    bool Over() const { return failure_ || singlePoint_ || control_.Stop || next_ >= job_.Frames; }
+
+    // Whether the figure of each frame has a line to draw, before any frame
+    // is: the threads take the frames in turn, and once a frame fails, only
+    // those before it are still checked, to name the first.
+    void Check()
+    {
+        std::unique_lock lock(mutex_);
+        while (checking_) {
+            if (control_.Stop || failure_ || nextCheck_ >= job_.Frames || (singlePoint_ && nextCheck_ > *singlePoint_)) {
+                break;
+            }
+            const int frame = nextCheck_++;
+            ++inCheck_;
+            lock.unlock();
+            bool single = false;
+            std::optional<std::string> failed;
+            try {
+                const DrawingSettings s = job_.Frame(frame);
+                const auto& k = s.Coefficients;
+                single = SinglePoint(s.FigureType, RadiansPerSample(k[0], k[1], k[2], k[3]), s.StepCount);
+            } catch (const std::exception& e) {
+                failed = e.what();
+            }
+            ++control_.FramesChecked;
+            lock.lock();
+            --inCheck_;
+            if (failed) FailLocked(frame, *failed);
+            if (single && (!singlePoint_ || frame < *singlePoint_)) singlePoint_ = frame;
+        }
+        if (checking_ && inCheck_ == 0) {
+            checking_ = false;
+            control_.Checking = false;
+            changed_.notify_all();
+        }
+    }
 
     // The next frame to render, or none when the run is over. In order, no
     // frame runs further ahead of the writer than a few per thread.
@@ -129,6 +169,8 @@ private:
     {
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [this] {
+            if (control_.Stop) return true;
+            if (checking_) return false;
             return Over() || !inOrder_ || next_ - written_ < FramesAheadPerThread * workers_;
         });
         if (Over()) return std::nullopt;
@@ -145,18 +187,22 @@ private:
             const int nice = ::getpriority(PRIO_PROCESS, thread);
             if (errno == 0) ::setpriority(PRIO_PROCESS, thread, nice + job_.Niceness);
         }
+        Check();
         std::unique_ptr<Renderer> renderer;
         while (const std::optional<int> frame = Claim()) {
             try {
-                if (!renderer) renderer = MakeRenderer(job_.Size); // failing, it fails this frame
                 if (FormatInfo(job_.Format).Kind == FormatKind::Drawing) {
                     const bool image = job_.Output == OutputKind::Image;
                     const std::string path = image ? job_.Path : job_.FrameNames->Name(uint64_t(*frame));
-                    if (SaveSvg(*renderer, job_.Frame(*frame), job_.Drawing, path, image ? &control_.Stop : nullptr)) {
+                    // Only the removal of hidden lines needs a picture's depths.
+                    if (!renderer && job_.Drawing.Hidden == HiddenLines::Remove) renderer = MakeRenderer(job_.Size);
+                    if (SaveSvg(job_.Frame(*frame), job_.Drawing, job_.Size, path, image ? &control_.Stop : nullptr,
+                                renderer.get())) {
                         Done();
                     }
                     continue;
                 }
+                if (!renderer) renderer = MakeRenderer(job_.Size); // failing, it fails this frame
                 // A single image or an animation writes nothing once stopped:
                 // its frames in hand stop too.
                 RenderFigure(*renderer, job_.Frame(*frame), wholeOrNothing_ ? &control_.Stop : nullptr);
@@ -260,6 +306,10 @@ private:
     bool writing_ = false;
     std::map<int, Encoded> waiting_;
     std::optional<FrameError> failure_;
+    bool checking_;
+    int nextCheck_ = 0; // the next frame to check
+    int inCheck_ = 0;   // frames being checked
+    std::optional<int> singlePoint_; // the first frame found to be a single point
 };
 
 } // namespace
@@ -267,7 +317,11 @@ private:
 int RenderThreads(const RenderJob& job)
 {
     const std::size_t side = std::size_t(std::max(job.Size, 1));
-    const std::size_t thread = ThreadBytesFixed + side * side * ThreadBytesPerPixel;
+    std::size_t perPixel = ThreadBytesPerPixel;
+    if (FormatInfo(job.Format).Kind == FormatKind::Drawing) {
+        perPixel = job.Drawing.Hidden == HiddenLines::Remove ? DrawingBytesPerPixel : 0;
+    }
+    const std::size_t thread = ThreadBytesFixed + side * side * perPixel;
     const auto fit = int(std::min<std::size_t>(MemoryBudget / thread, MaxJobs));
     return std::max(1, std::min({job.Jobs, job.Frames, fit}));
 }
@@ -281,6 +335,14 @@ JobResult RunRenderJob(const RenderJob& job, JobControl& control, const std::fun
 int DefaultJobs()
 {
     return std::clamp(int(std::thread::hardware_concurrency()), 1, MaxJobs);
+}
+
+std::string ProgressText(const JobControl& control, int frames, double seconds)
+{
+    if (control.Checking) {
+        return "checking " + std::to_string(control.FramesChecked) + "/" + std::to_string(frames) + " frames";
+    }
+    return ProgressText(control.FramesDone, frames, seconds);
 }
 
 std::string ProgressText(int done, int frames, double seconds)

@@ -56,11 +56,6 @@ struct RenderJob {
     }
 };
 
-// Throws UsageError when the job writes SVG drawings and the figure of a
-// frame is a single point, which has no line to draw; checked before any
-// frame is written.
-void CheckDrawable(const RenderJob& job);
-
 // The first frame that failed: its render, its encoding or its file.
 class FrameError : public std::runtime_error {
 public:
@@ -71,6 +66,9 @@ public:
 struct JobControl {
     std::atomic<bool> Stop{false}; // set at any time, also from a signal handler
     std::atomic<int> FramesDone{0};
+    // While the frames are checked, before any is drawn: how many are.
+    std::atomic<bool> Checking{false};
+    std::atomic<int> FramesChecked{0};
 };
 
 enum class JobResult { Done, Stopped };
@@ -79,6 +77,9 @@ enum class JobResult { Done, Stopped };
 // and no more than a fixed memory budget holds at its picture size; at least one.
 int RenderThreads(const RenderJob& job);
 
+// A job that writes SVG drawings first checks, on its threads, that no
+// frame's figure is a single point, which has no line to draw: it throws
+// SinglePointError, naming the first such frame, before any frame is drawn.
 // Each thread owns its renderer and renders and encodes whole frames. A stream
 // and an animation take the frames in order, with a few per thread held at
 // most. After `stop` the frames in hand are finished and nothing else is
@@ -91,7 +92,9 @@ int RenderThreads(const RenderJob& job);
 JobResult RunRenderJob(const RenderJob& job, JobControl& control, const std::function<void()>& tick = {});
 
 // Frames done, frames per second and the time left, as a run's progress shows
-// them: "12/60 frames  3.4 frames/s  0:14 left".
+// them: "12/60 frames  3.4 frames/s  0:14 left"; while the frames are still
+// checked, how many are: "checking 500/60000 frames".
 std::string ProgressText(int done, int frames, double seconds);
+std::string ProgressText(const JobControl& control, int frames, double seconds);
 
 } // namespace sinevane

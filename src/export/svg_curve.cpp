@@ -1,9 +1,9 @@
 #include "export/svg_curve.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
-#include <deque>
 
 #include "renderer/renderer.h"
 
@@ -20,108 +20,238 @@ bool Joined(const SamplePosition& a, const SamplePosition& b)
     return std::abs(a.Column - b.Column) <= JoinedSamples && std::abs(a.Row - b.Row) <= JoinedSamples;
 }
 
-// The walk, one point a pixel of the surface: where two points fall on one
-// pixel, the later joins the earlier, keeping the nearer depth and, for a
-// sample, its place. Without smoothing, the walk between samples that are
-// not joined only tells what hides what; it is not drawn.
-struct Walk {
-    std::vector<WalkPoint> Points;
-    std::vector<uint8_t> Flags;
-    static constexpr uint8_t AtSample = 1, Drawn = 2, FromPrevious = 4; // a line from the point before
+constexpr uint8_t AtSample = 1, Drawn = 2, FromPrevious = 4; // a line from the point before
 
-    void Add(const WalkPoint& p, uint8_t flags)
-    {
-        if (!Points.empty()) {
-            WalkPoint& last = Points.back();
-            if (last.PixelColumn() == p.PixelColumn() && last.PixelRow() == p.PixelRow()) {
-                const int16_t depth = std::max(last.Depth, p.Depth);
-                uint8_t& kept = Flags.back();
-                if (flags & AtSample) {
-                    last = p;
-                    kept = uint8_t(flags | (kept & Drawn));
-                } else {
-                    kept |= flags & Drawn;
-                }
-                last.Depth = depth;
-                return;
-            }
-        }
-        Points.push_back(p);
-        Flags.push_back(flags);
-    }
+// A stamp on the surface: its pen's top-left cell and its depth, in the
+// surface's pixels and units. Its pen's middle lies a pen's Middle further on.
+struct Stamp {
+    int X, Y;
+    int16_t Depth;
 };
 
-// The nearest depth within `reach` points either side of each point.
-std::vector<int16_t> NearestAround(const std::vector<WalkPoint>& points, std::size_t reach)
-{
-    const std::size_t n = points.size();
-    std::vector<int16_t> nearest(n);
-    std::deque<std::size_t> window; // indices, their depths falling
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        for (; next < n && next <= i + reach; ++next) {
-            while (!window.empty() && points[window.back()].Depth <= points[next].Depth) window.pop_back();
-            window.push_back(next);
-        }
-        while (window.front() + reach < i) window.pop_front();
-        nearest[i] = points[window.front()].Depth;
-    }
-    return nearest;
-}
+// The last stage: a run starts at a visible point and goes on while the next
+// is visible and joined to it. It is written as its first point, its samples
+// and, when that is no sample, its last point.
+class Runs {
+public:
+    Runs(RunSink& out, double middle) : out_(out), middle_(middle) {}
 
-std::vector<CurveRun> Runs(const Renderer& renderer, const Walk& walk, const PenReach& pen, bool keepHidden)
-{
-    const std::vector<WalkPoint>& points = walk.Points;
-    const std::vector<int16_t> own = NearestAround(points, std::size_t(std::ceil(pen.Width / 2)));
-    const auto shown = [&](std::size_t i) {
-        return (walk.Flags[i] & Walk::Drawn) &&
-               (keepHidden ||
-                renderer.Nearer(points[i].PixelColumn(), points[i].PixelRow(), int16_t(own[i] + pen.Height + 1)));
-    };
-    const auto point = [&](std::size_t i) { return CurvePoint{points[i].Column, points[i].Row}; };
-    std::vector<CurveRun> runs;
-    for (std::size_t i = 0; i < points.size();) {
-        if (!shown(i)) {
-            ++i;
-            continue;
+    void Take(const Stamp& p, uint8_t flags, bool shown)
+    {
+        if (open_) {
+            if (shown && (flags & FromPrevious)) {
+                last_ = p;
+                lastAtSample_ = flags & AtSample;
+                extended_ = true;
+                if (lastAtSample_) out_.Next(At(p));
+                return;
+            }
+            Close();
         }
-        CurveRun run{point(i)};
-        std::size_t last = i;
-        for (std::size_t j = i + 1; j < points.size() && shown(j) && (walk.Flags[j] & Walk::FromPrevious); ++j) {
-            last = j;
-            if (walk.Flags[j] & Walk::AtSample) run.push_back(point(j));
+        if (shown) {
+            out_.Start(At(p));
+            open_ = true;
+            extended_ = false;
         }
-        if (last != i && !(walk.Flags[last] & Walk::AtSample)) run.push_back(point(last));
-        runs.push_back(std::move(run));
-        i = last + 1;
     }
-    return runs;
-}
+
+    void Close()
+    {
+        if (!open_) return;
+        if (extended_ && !lastAtSample_) out_.Next(At(last_));
+        out_.End();
+        open_ = false;
+    }
+
+private:
+    CurvePoint At(const Stamp& p) const { return {p.X + middle_, p.Y + middle_}; }
+
+    RunSink& out_;
+    const double middle_;
+    bool open_ = false, extended_ = false, lastAtSample_ = false;
+    Stamp last_{};
+};
+
+// The middle stage, removing hidden lines: each point waits until the depths
+// of the points `reach` either side of it are known, the nearest of them
+// kept by a queue of falling depths.
+class HiddenTest {
+public:
+    HiddenTest(const Renderer& depths, const PenReach& pen, Runs& runs)
+        : depths_(depths), reach_(std::size_t(std::ceil(pen.Width / 2))), height_(pen.Height),
+          pixel_(int(pen.Middle)), runs_(runs), mask_(std::bit_ceil(2 * reach_ + 2) - 1), points_(mask_ + 1),
+          flags_(mask_ + 1), falling_(mask_ + 1)
+    {
+    }
+
+    void Push(const Stamp& p, uint8_t flags)
+    {
+        const std::size_t j = count_++;
+        points_[j & mask_] = p;
+        flags_[j & mask_] = flags;
+        while (tail_ > head_ && points_[falling_[(tail_ - 1) & mask_] & mask_].Depth <= p.Depth) --tail_;
+        falling_[tail_++ & mask_] = j;
+        if (j >= reach_) Decide(j - reach_);
+    }
+
+    void Finish()
+    {
+        for (std::size_t i = count_ > reach_ ? count_ - reach_ : 0; i < count_; ++i) Decide(i);
+    }
+
+private:
+    void Decide(std::size_t i)
+    {
+        while (falling_[head_ & mask_] + reach_ < i) ++head_;
+        const Stamp& p = points_[i & mask_];
+        const uint8_t flags = flags_[i & mask_];
+        const auto own = int16_t(points_[falling_[head_ & mask_] & mask_].Depth + height_ + 1);
+        runs_.Take(p, flags, (flags & Drawn) && depths_.Nearer(p.X + pixel_, p.Y + pixel_, own));
+    }
+
+    const Renderer& depths_;
+    const std::size_t reach_;
+    const int16_t height_;
+    const int pixel_; // from a stamp's top-left pixel to that of its middle
+    Runs& runs_;
+    const std::size_t mask_;
+    std::vector<Stamp> points_; // the last points, by their place in the walk
+    std::vector<uint8_t> flags_;
+    std::vector<std::size_t> falling_; // places of points whose depths fall from head_ to tail_
+    std::size_t head_ = 0, tail_ = 0, count_ = 0;
+};
+
+// The first stage, one point a pixel of the surface: where two points fall on
+// one pixel, the later joins the earlier, keeping the nearer depth and, for a
+// sample, its place.
+class Walk {
+public:
+    Walk(Runs& runs, HiddenTest* hidden) : runs_(runs), hidden_(hidden) {}
+
+    void Add(const Stamp& p, uint8_t flags)
+    {
+        if (held_ && last_.X == p.X && last_.Y == p.Y) {
+            const int16_t depth = std::max(last_.Depth, p.Depth);
+            if (flags & AtSample) {
+                kept_ = uint8_t(flags | (kept_ & Drawn));
+            } else {
+                kept_ |= flags & Drawn;
+            }
+            last_.Depth = depth;
+            return;
+        }
+        Pass();
+        last_ = p;
+        kept_ = flags;
+        held_ = true;
+    }
+
+    void Finish()
+    {
+        Pass();
+        if (hidden_) hidden_->Finish();
+        runs_.Close();
+    }
+
+private:
+    void Pass()
+    {
+        if (!held_) return;
+        if (hidden_) hidden_->Push(last_, kept_);
+        else runs_.Take(last_, kept_, kept_ & Drawn);
+    }
+
+    Runs& runs_;
+    HiddenTest* hidden_;
+    bool held_ = false;
+    Stamp last_{};
+    uint8_t kept_ = 0;
+};
+
+// Stands for the stamps of a segment that is not drawn, where only their
+// being there counts: on no pixel of the surface.
+constexpr Stamp Gap{INT32_MIN, INT32_MIN, 0};
+
+class Collect final : public RunSink {
+public:
+    void Start(const CurvePoint& first) override { Runs.push_back({first}); }
+    void Next(const CurvePoint& point) override { Runs.back().push_back(point); }
+    void End() override {}
+    std::vector<CurveRun> Runs;
+};
 
 } // namespace
 
+TracedFigure TracedBy(const Renderer& renderer, uint8_t figureType, bool smooth)
+{
+    return {renderer.Scale(), renderer.FigurePen(), renderer.TracedSamples(), figureType, renderer.Angles(), smooth};
+}
+
+SampledFigure::SampledFigure(const DrawingSettings& settings, int side)
+    : scale_(side), pen_(settings.PenShape, settings.PenColor, scale_.Factor), figureType_(settings.FigureType),
+      angles_(RadiansPerSample(settings.Coefficients[0], settings.Coefficients[1], settings.Coefficients[2],
+                               settings.Coefficients[3])),
+      smooth_(settings.Smooth)
+{
+    CheckAngles(figureType_, angles_);
+    FigureSampler().Sample(figureType_, angles_, settings.StepCount, samples_);
+}
+
+TracedFigure SampledFigure::Traced() const { return {scale_, pen_, samples_, figureType_, angles_, smooth_}; }
+
+bool WalkRuns(const TracedFigure& figure, const Renderer* depths, RunSink& out, const std::atomic<bool>* stop)
+{
+    const std::span<const SamplePosition> samples =
+        figure.Samples.first(SamplesBeforeRepeat(figure.FigureType, figure.Angles, figure.Samples));
+    if (samples.empty()) return true;
+    const SurfaceScale& scale = figure.Scale;
+    const PenReach pen = ReachOf(figure.FigurePen);
+
+    Runs runs(out, pen.Middle);
+    std::optional<HiddenTest> hidden;
+    if (depths) hidden.emplace(*depths, pen, runs);
+    Walk walk(runs, hidden ? &*hidden : nullptr);
+    const auto stampOf = [&](const SamplePosition& p) {
+        return Stamp{scale.Position(p.Column), scale.Position(p.Row), scale.Depth(p.Depth)};
+    };
+
+    // Keeping every part, the samples alone decide the runs, with a gap for
+    // each segment that is not drawn: a drawn segment's stamps between its
+    // samples end no run, and on a surface of 800 or more, stamps of
+    // different places never share a pixel, so a segment that is not drawn
+    // always leaves a pixel of its own between its ends. Scaled down they
+    // may share one, and every stamp is walked.
+    const bool everyStamp = depths || scale.Factor < 1;
+    walk.Add(stampOf(samples[0]), AtSample | Drawn);
+    for (std::size_t i = 1; i < samples.size(); ++i) {
+        if (stop && (i & 255) == 0 && stop->load(std::memory_order_relaxed)) return false;
+        const bool line = figure.Smooth || Joined(samples[i - 1], samples[i]);
+        const uint8_t between = line ? Drawn | FromPrevious : 0;
+        const uint8_t end = uint8_t(AtSample | Drawn | (line ? FromPrevious : 0));
+        if (everyStamp) {
+            // Each stamp waits for the next, so that the last one is known.
+            Stamp held{};
+            bool holding = false;
+            VisitSegment(scale, samples[i - 1], samples[i], [&](int x, int y, int16_t z) {
+                if (holding) walk.Add(held, between);
+                held = {x, y, z};
+                holding = true;
+            });
+            walk.Add(held, end);
+        } else {
+            if (!line) walk.Add(Gap, 0);
+            walk.Add(stampOf(samples[i]), end);
+        }
+    }
+    walk.Finish();
+    return true;
+}
+
 std::vector<CurveRun> CurveRuns(const Renderer& renderer, uint8_t figureType, bool smooth, bool keepHidden)
 {
-    const std::span<const SamplePosition> all = renderer.TracedSamples();
-    const std::span<const SamplePosition> samples =
-        all.first(SamplesBeforeRepeat(figureType, renderer.Angles(), all));
-    const SurfaceScale& scale = renderer.Scale();
-    const PenReach pen = ReachOf(renderer.FigurePen());
-
-    if (samples.empty()) return {};
-    Walk walk;
-    walk.Add(StampCentre(scale, pen, samples[0]), Walk::AtSample | Walk::Drawn);
-    std::vector<WalkPoint> segment;
-    for (std::size_t i = 1; i < samples.size(); ++i) {
-        const bool line = smooth || Joined(samples[i - 1], samples[i]);
-        segment.clear();
-        WalkSegment(scale, pen, samples[i - 1], samples[i], segment);
-        for (std::size_t k = 0; k + 1 < segment.size(); ++k) {
-            walk.Add(segment[k], line ? Walk::Drawn | Walk::FromPrevious : 0);
-        }
-        walk.Add(segment.back(), uint8_t(Walk::AtSample | Walk::Drawn | (line ? Walk::FromPrevious : 0)));
-    }
-    return Runs(renderer, walk, pen, keepHidden);
+    Collect runs;
+    WalkRuns(TracedBy(renderer, figureType, smooth), keepHidden ? nullptr : &renderer, runs);
+    return runs.Runs;
 }
 
 } // namespace sinevane

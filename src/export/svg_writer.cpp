@@ -1,6 +1,8 @@
 #include "export/svg_writer.h"
 
 #include <cstdio>
+#include <memory>
+#include <optional>
 #include <span>
 
 #include "core/decimal_text.h"
@@ -11,6 +13,7 @@
 #include "core/render_figure.h"
 #include "renderer/renderer.h"
 #include "export/svg_curve.h"
+#include "export/surface_view.h"
 #include "export/text_output.h"
 
 namespace sinevane {
@@ -18,8 +21,6 @@ namespace sinevane {
 const char* const SinglePointReason = "the figure is a single point";
 
 namespace {
-
-constexpr double MillimetresPerPixel = 25.4 / 96;
 
 // Fixed to `decimals` places, trailing zeros and a lone minus of zero dropped.
 std::string Number(double v, int decimals = 2)
@@ -71,28 +72,63 @@ void Grid(TextOutput& svg, const SurfaceScale& scale)
     svg << "</g>\n";
 }
 
-void Curve(TextOutput& svg, const Renderer& rendered, const DrawingSettings& settings, const SvgOptions& options)
-{
-    const double width = options.StrokeWidth.value_or(ReachOf(rendered.FigurePen()).Width);
-    Layer(svg, "curve",
-          " fill=\"none\" stroke=\"" + Colour(settings.PenColor) + "\" stroke-width=\"" + Number(width) +
-              "\" stroke-linecap=\"round\" stroke-linejoin=\"round\"");
-    const bool keep = options.Hidden == HiddenLines::Keep;
-    for (const CurveRun& run : CurveRuns(rendered, settings.FigureType, settings.Smooth, keep)) {
-        svg << "<path d=\"M" << Point(run[0].Column, run[0].Row);
-        if (run.size() == 1) svg << "h0"; // a dot: round caps on a line of no length
-        for (std::size_t i = 1; i < run.size(); ++i) svg << (i == 1 ? "L" : " ") << Point(run[i].Column, run[i].Row);
-        svg << "\"/>\n";
+// Each run as a path written as the walk finds it.
+class Paths final : public RunSink {
+public:
+    explicit Paths(TextOutput& svg) : svg_(svg) {}
+
+    void Start(const CurvePoint& first) override
+    {
+        svg_ << "<path d=\"M" << Point(first.Column, first.Row);
+        points_ = 1;
     }
+    void Next(const CurvePoint& point) override
+    {
+        svg_ << (points_++ == 1 ? "L" : " ") << Point(point.Column, point.Row);
+    }
+    void End() override
+    {
+        if (points_ == 1) svg_ << "h0"; // a dot: round caps on a line of no length
+        svg_ << "\"/>\n";
+    }
+
+private:
+    TextOutput& svg_;
+    int points_ = 0;
+};
+
+bool Curve(TextOutput& svg, const TracedFigure& figure, const Renderer* depths, const SvgOptions& options,
+           const std::atomic<bool>* stop)
+{
+    const PenReach pen = ReachOf(figure.FigurePen);
+    const double width = options.StrokeWidth.value_or(pen.Width);
+    // The colour the picture shows at the pen's middle, never the background's.
+    const uint32_t colour = CentreColour(figure.FigurePen, pen,
+                                         options.Backdrop == Background::Opaque ? std::optional(White) : std::nullopt);
+    Layer(svg, "curve",
+          " fill=\"none\" stroke=\"" + Colour(colour) + "\" stroke-width=\"" + Number(width) +
+              "\" stroke-linecap=\"round\" stroke-linejoin=\"round\"");
+    Paths paths(svg);
+    if (!WalkRuns(figure, depths, paths, stop)) return false;
     svg << "</g>\n";
+    return true;
 }
 
-} // namespace
-
-void WriteSvg(const Renderer& rendered, const DrawingSettings& settings, const SvgOptions& options, ByteSink& out)
+// The physical size, in millimetres at 96 dots an inch to four places, just
+// short of `side` pixels: readers that round the size up to whole pixels
+// then make `side`, and so do those that round it to the nearest.
+std::string Millimetres(int side)
 {
-    const int side = rendered.Side();
-    const std::string mm = Number(side * MillimetresPerPixel, 4) + "mm";
+    // side * 25.4 / 96 mm is side * 15875 / 6 ten-thousandths.
+    const long long tenThousandths = (static_cast<long long>(side) * 15875 - 1) / 6;
+    return Number(double(tenThousandths) / 10000, 4) + "mm";
+}
+
+bool Write(const TracedFigure& figure, const Renderer* depths, const DrawingSettings& settings,
+           const SvgOptions& options, ByteSink& out, const std::atomic<bool>* stop)
+{
+    const int side = figure.Scale.Side;
+    const std::string mm = Millimetres(side);
     TextOutput svg(out);
     svg << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         << "<svg xmlns=\"http://www.w3.org/2000/svg\" "
@@ -104,24 +140,48 @@ void WriteSvg(const Renderer& rendered, const DrawingSettings& settings, const S
         svg << "<rect width=\"" << std::to_string(side) << "\" height=\"" << std::to_string(side)
             << "\" fill=\"#ffffff\"/>\n</g>\n";
     }
-    if (settings.Grid) Grid(svg, rendered.Scale());
-    Curve(svg, rendered, settings, options);
+    if (settings.Grid) Grid(svg, figure.Scale);
+    if (!Curve(svg, figure, depths, options, stop)) return false;
     svg << "</svg>\n";
     svg.Flush();
+    return true;
 }
 
-bool SaveSvg(Renderer& renderer, const DrawingSettings& settings, const SvgOptions& options, const std::string& path,
-             const std::atomic<bool>* stop)
+} // namespace
+
+void WriteSvg(const Renderer& rendered, const DrawingSettings& settings, const SvgOptions& options, ByteSink& out)
 {
-    try {
-        RenderFigure(renderer, settings, stop);
-    } catch (const RenderStopped&) {
-        return false;
+    const bool keep = options.Hidden == HiddenLines::Keep;
+    Write(TracedBy(rendered, settings.FigureType, settings.Smooth), keep ? nullptr : &rendered, settings, options, out,
+          nullptr);
+}
+
+bool SaveSvg(const DrawingSettings& settings, const SvgOptions& options, int side, const std::string& path,
+             const std::atomic<bool>* stop, Renderer* renderer)
+{
+    const auto& k = settings.Coefficients;
+    const std::array<float, 4> angles = RadiansPerSample(k[0], k[1], k[2], k[3]);
+    // Removing hidden lines needs the figure's depths; keeping them, its samples.
+    std::optional<SampledFigure> sampled;
+    std::unique_ptr<Renderer> own;
+    if (options.Hidden == HiddenLines::Keep) {
+        sampled.emplace(settings, side);
+    } else {
+        if (!renderer || renderer->Side() != side) renderer = (own = MakeRenderer(side)).get();
+        try {
+            RenderFigure(*renderer, settings, stop);
+        } catch (const RenderStopped&) {
+            return false;
+        }
     }
-    if (SinglePoint(settings.FigureType, renderer.Angles(), settings.StepCount)) {
+    if (SinglePoint(settings.FigureType, angles, settings.StepCount)) {
         throw FileError("Cannot save " + Quoted(path) + ": " + SinglePointReason);
     }
-    return WriteWhole(path, stop, [&](FileSink& file) { WriteSvg(renderer, settings, options, file); });
+    const TracedFigure figure = sampled ? sampled->Traced() : TracedBy(*renderer, settings.FigureType, settings.Smooth);
+    // A walk the stop ended leaves the file unfinished, and so no file.
+    return WriteWhole(path, stop, [&](FileSink& file) {
+        Write(figure, sampled ? nullptr : renderer, settings, options, file, stop);
+    });
 }
 
 } // namespace sinevane

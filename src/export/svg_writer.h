@@ -33,11 +33,13 @@ extern const char* const SinglePointReason; // "the figure is a single point"
 // FileError when the sink does.
 void WriteSvg(const Renderer& rendered, const DrawingSettings& settings, const SvgOptions& options, ByteSink& out);
 
-// Draws `settings` on `renderer` (of the picture's size) and saves the
-// drawing as `path`, whole, or leaves the old file. Throws RenderError, or
-// FileError, also for a figure that is a single point. Returns false, having
-// left the old file, when `stop` was set by the time it was written.
-bool SaveSvg(Renderer& renderer, const DrawingSettings& settings, const SvgOptions& options, const std::string& path,
-             const std::atomic<bool>* stop = nullptr);
+// Saves the drawing of `settings` at `side` pixels as `path`, whole, or leaves
+// the old file. Removing hidden lines draws the figure on `renderer`, when it
+// has that side, or on one of its own, for the depths; keeping them draws
+// nothing. Throws RenderError, or FileError, also for a figure that is a
+// single point. Returns false, having left the old file, when `stop` was set
+// by the time it was written.
+bool SaveSvg(const DrawingSettings& settings, const SvgOptions& options, int side, const std::string& path,
+             const std::atomic<bool>* stop = nullptr, Renderer* renderer = nullptr);
 
 } // namespace sinevane

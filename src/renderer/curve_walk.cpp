@@ -11,26 +11,6 @@ namespace sinevane {
 
 namespace {
 
-// Visits what the tracer's stamper would stamp, always placed by the scale:
-// on the 800 surface that places every stamp where it is and adds none between.
-struct Walker {
-    const SurfaceScale& Scale;
-    const PenReach& Pen;
-    std::vector<WalkPoint>& Out;
-
-    void operator()(int16_t x, int16_t y, int16_t z) { OnSurface(Scale.Position(x), Scale.Position(y), Scale.Depth(z)); }
-
-    void OnSurface(int x, int y, int16_t z)
-    {
-        Out.push_back({x + Pen.Middle, y + Pen.Middle, z});
-    }
-
-    void Between(const SubStepLine& line, const SamplePosition& previous, const SamplePosition& next)
-    {
-        BetweenSubSteps(Scale, line, previous, next, [this](int x, int y, int16_t z) { OnSurface(x, y, z); });
-    }
-};
-
 // A sample counts as back at the start when each angle is within this
 // fraction of a turn of whole turns: a third of a pixel at the figures' reach.
 constexpr double WholeTurns = 1.0 / (3 * 2 * std::numbers::pi * 250);
@@ -48,26 +28,32 @@ bool AtWholeTurns(uint8_t figureType, const std::array<float, 4>& angles, std::s
 
 WalkPoint StampCentre(const SurfaceScale& scale, const PenReach& pen, const SamplePosition& stamp)
 {
-    std::vector<WalkPoint> one;
-    Walker{scale, pen, one}(stamp.Column, stamp.Row, stamp.Depth);
-    return one.front();
+    return {scale.Position(stamp.Column) + pen.Middle, scale.Position(stamp.Row) + pen.Middle, scale.Depth(stamp.Depth)};
 }
 
 void WalkSegment(const SurfaceScale& scale, const PenReach& pen, const SamplePosition& from, const SamplePosition& to,
                  std::vector<WalkPoint>& out)
 {
-    Walker walker{scale, pen, out};
-    SubSteps(from, to, walker);
+    VisitSegment(scale, from, to, [&](int x, int y, int16_t z) { out.push_back({x + pen.Middle, y + pen.Middle, z}); });
 }
 
+namespace {
+
 // A cell is filled when it can win over a cleared surface at the nearest
-// depth a figure reaches. The outline is the edge of the empty cells that
-// reach the pen's border.
+// depth a figure reaches.
+auto FilledCells(const Pen& pen)
+{
+    const int lowest = (DepthFloor - FigureReachZ) * DepthUnitAt(pen.Scale());
+    return [&pen, lowest](int c, int r) { return pen.Height(c, r) > lowest; };
+}
+
+} // namespace
+
+// The outline is the edge of the empty cells that reach the pen's border.
 PenReach ReachOf(const Pen& pen)
 {
     const int side = pen.Side();
-    const int lowest = (DepthFloor - FigureReachZ) * DepthUnitAt(pen.Scale());
-    const auto filled = [&](int c, int r) { return pen.Height(c, r) > lowest; };
+    const auto filled = FilledCells(pen);
     int16_t highest = INT16_MIN;
     int first = side, last = -1;
     for (int c = 0; c < side; ++c) {
@@ -105,6 +91,33 @@ PenReach ReachOf(const Pen& pen)
         reach(c - 1, r), reach(c + 1, r), reach(c, r - 1), reach(c, r + 1);
     }
     return {2 * radius, middle, highest};
+}
+
+uint32_t CentreColour(const Pen& pen, const PenReach& reach, std::optional<uint32_t> unlike)
+{
+    const auto filled = FilledCells(pen);
+    const auto distance = [&](int c, int r) { // squared, exact: the middle lies on half cells
+        const double dc = c + 0.5 - reach.Middle, dr = r + 0.5 - reach.Middle;
+        return dc * dc + dr * dr;
+    };
+    const auto better = [&](int c, int r, int bc, int br) {
+        const double d = distance(c, r), best = distance(bc, br);
+        if (d != best) return d < best;
+        if (c + r != bc + br) return c + r < bc + br;
+        return c < bc;
+    };
+    std::optional<std::pair<int, int>> nearest, nearestUnlike;
+    for (int c = 0; c < pen.Side(); ++c) {
+        for (int r = 0; r < pen.Side(); ++r) {
+            if (!filled(c, r)) continue;
+            if (!nearest || better(c, r, nearest->first, nearest->second)) nearest.emplace(c, r);
+            if (unlike && pen.CellColour(c, r) == *unlike) continue;
+            if (!nearestUnlike || better(c, r, nearestUnlike->first, nearestUnlike->second)) nearestUnlike.emplace(c, r);
+        }
+    }
+    if (nearestUnlike) return pen.CellColour(nearestUnlike->first, nearestUnlike->second);
+    if (nearest) return pen.CellColour(nearest->first, nearest->second);
+    return pen.Colour();
 }
 
 namespace {
@@ -155,7 +168,17 @@ bool SinglePoint(uint8_t figureType, const std::array<float, 4>& angles, uint16_
     for (int k = 0; k < AnglesUsed(figureType); ++k) {
         if (!std::isfinite(angles[std::size_t(k)])) return false;
     }
-    return TraceCurve(figureType, angles, steps).SinglePoint();
+    // Nearly every figure leaves its start at once: its first samples answer,
+    // and only a figure that lingers there is sampled whole.
+    constexpr uint32_t First = 64;
+    const SamplePosition start = ExactSample(figureType, 0, angles);
+    for (uint32_t i = 1; i <= std::min<uint32_t>(steps, First); ++i) {
+        if (ExactSample(figureType, i, angles) != start) return false;
+    }
+    if (steps <= First) return true;
+    std::vector<SamplePosition> samples;
+    FigureSampler().Sample(figureType, angles, steps, samples);
+    return std::all_of(samples.begin(), samples.end(), [&](const SamplePosition& p) { return p == start; });
 }
 
 } // namespace sinevane

@@ -7,11 +7,13 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "renderer/figure_samples.h"
 #include "renderer/pen.h"
+#include "renderer/sub_steps.h"
 #include "renderer/surface.h"
 
 namespace sinevane {
@@ -41,13 +43,50 @@ struct PenReach {
 
 PenReach ReachOf(const Pen& pen);
 
+// The colour the picture shows of a stamp of this pen nearest its middle:
+// that of the filled cell nearest the middle, passing over cells of the
+// colour `unlike` (a white pen's front on a white background) unless every
+// filled cell has it. Ties go to the cell nearer the upper left, where the
+// light is, then to the one further left.
+uint32_t CentreColour(const Pen& pen, const PenReach& reach, std::optional<uint32_t> unlike = std::nullopt);
+
 // Where the middle of the pen of a stamp of the 800 figure at this position lands.
 WalkPoint StampCentre(const SurfaceScale& scale, const PenReach& pen, const SamplePosition& stamp);
 
-// Appends the stamps smooth mode makes from sample `from` to sample `to` on a
+// Visits the stamps smooth mode makes from sample `from` to sample `to` on a
 // surface of this scale, in the order the tracer makes them: every sub-step
 // and, scaled up, the stamps between, at least one a pixel along the line;
-// the last is `to` itself. `from` is not repeated.
+// the last is `to` itself. `from` is not repeated. `visit`(x, y, z) takes the
+// pen's top-left cell in the surface's pixels and its depth in the surface's
+// units; the pen's middle lies PenReach::Middle further right and down.
+template <class Visit>
+void VisitSegment(const SurfaceScale& scale, const SamplePosition& from, const SamplePosition& to, Visit&& visit)
+{
+    // The 800 surface places every stamp where it is and adds none between.
+    struct Unscaled {
+        Visit& Out;
+        void operator()(int16_t x, int16_t y, int16_t z) { Out(int(x), int(y), z); }
+        void Between(const SubStepLine&, const SamplePosition&, const SamplePosition&) {}
+    };
+    struct Scaled {
+        const SurfaceScale& Scale;
+        Visit& Out;
+        void operator()(int16_t x, int16_t y, int16_t z) { Out(Scale.Position(x), Scale.Position(y), Scale.Depth(z)); }
+        void Between(const SubStepLine& line, const SamplePosition& previous, const SamplePosition& next)
+        {
+            BetweenSubSteps(Scale, line, previous, next, Out);
+        }
+    };
+    if (scale.Side == SurfaceSize) {
+        Unscaled walker{visit};
+        SubSteps(from, to, walker);
+    } else {
+        Scaled walker{scale, visit};
+        SubSteps(from, to, walker);
+    }
+}
+
+// The same stamps, appended to `out`.
 void WalkSegment(const SurfaceScale& scale, const PenReach& pen, const SamplePosition& from, const SamplePosition& to,
                  std::vector<WalkPoint>& out);
 

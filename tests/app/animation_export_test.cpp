@@ -195,6 +195,44 @@ TEST_F(AnimationExportTest, AFullDiskIsShownAndLosesNothingElse)
     EXPECT_EQ(panel->Frame(), 0);
 }
 
+// The checks of SVG frames run on the export's thread: the window takes the
+// export at once, counts the checks in its progress and ends them at a
+// cancel; a frame of one point is named when the checks find it, before any
+// frame is written.
+TEST_F(AnimationExportTest, SvgChecksRunOnTheExportsThread)
+{
+    // Every frame lingers at its start for thousands of samples: checking
+    // them all takes minutes.
+    form->Settings.StepCount = 65535;
+    SetFigure(0, 0, 0);
+    SetSweep(0, "0.0001", "0.0002", MaxFrames, 25);
+    QDir(dir.path()).mkdir("lingering");
+    ExportTo(Path("lingering") + "/knot.svg");
+    QElapsedTimer timer;
+    timer.start();
+    while (!panel->ProgressLabel->text().startsWith("checking ") && timer.elapsed() < 10'000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    EXPECT_THAT(panel->ProgressLabel->text().toStdString(), ::testing::MatchesRegex("checking [0-9]+/100000 frames"));
+    Click(panel->CancelButton);
+    ASSERT_TRUE(WaitForExport(10'000));
+    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(Files(Path("lingering")).isEmpty());
+
+    // Frames 17 to 23, of a = 3 .. -3, move by less than a pixel.
+    form->Settings.StepCount = 1;
+    SetFigure(0, 0, 0);
+    SetSweep(0, "20", "-20", 41, 25);
+    QDir(dir.path()).mkdir("points");
+    ExportTo(Path("points") + "/knot.svg");
+    ASSERT_TRUE(WaitForExport());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_THAT(errors[0].toStdString(),
+                ::testing::HasSubstr("frame 17: the figure is a single point; an SVG drawing needs a line"));
+    EXPECT_TRUE(Files(Path("points")).isEmpty());
+    EXPECT_TRUE(panel->ExportButton->isEnabled());
+}
+
 TEST_F(AnimationExportTest, NamesThatHoldNoAnimationAreRefusedAndWriteNothing)
 {
     test::Scene scene;

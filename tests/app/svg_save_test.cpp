@@ -66,7 +66,8 @@ TEST_F(SvgSaveTest, TheDialogWritesADrawingOfThePaintedFigure)
     EXPECT_THAT(svg, HasSubstr("viewBox=\"0 0 1000 1000\""));
     EXPECT_THAT(svg, HasSubstr("width=\"264.5833mm\""));
     EXPECT_THAT(svg, HasSubstr("inkscape:label=\"grid\""));
-    EXPECT_THAT(svg, HasSubstr("inkscape:label=\"curve\" fill=\"none\" stroke=\"#ffffff\""));
+    // The white ball's shade at its middle, not the white of the background.
+    EXPECT_THAT(svg, HasSubstr("inkscape:label=\"curve\" fill=\"none\" stroke=\"#c0c0c0\""));
     EXPECT_THAT(svg, HasSubstr("<path d=\"M"));
     EXPECT_THAT(svg, HasSubstr("fill=\"#ffffff\"")) << "an opaque background, as the switch is off";
 }

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QImageReader>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -280,8 +283,8 @@ TEST(SvgDocument, SizedInMillimetresWithTheGridAndTheCurveInLayers)
 
         std::smatch m;
         ASSERT_TRUE(std::regex_search(svg, m, std::regex(R"re(<svg [^>]*width="([0-9.]+)mm" height="([0-9.]+)mm" viewBox="0 0 (\d+) (\d+)")re")));
-        EXPECT_NEAR(std::stod(m[1]), size * 25.4 / 96, 1e-3);
-        EXPECT_NEAR(std::stod(m[2]), size * 25.4 / 96, 1e-3);
+        EXPECT_NEAR(std::stod(m[1]), size * 25.4 / 96, 1e-4);
+        EXPECT_NEAR(std::stod(m[2]), size * 25.4 / 96, 1e-4);
         EXPECT_EQ(std::stoi(m[3]), size);
         EXPECT_EQ(std::stoi(m[4]), size);
         EXPECT_THAT(svg, HasSubstr("xmlns:inkscape=\"http://www.inkscape.org/namespaces/inkscape\""));
@@ -293,7 +296,7 @@ TEST(SvgDocument, SizedInMillimetresWithTheGridAndTheCurveInLayers)
         // The widest round stroke within the ball's outline: at 800 the ball's
         // disc has a radius of 15.1 cells, its jagged edge 14.6 from the middle.
         std::smatch width;
-        ASSERT_TRUE(std::regex_search(svg, width, std::regex(R"re(stroke="#12ab34" stroke-width="([0-9.]+)")re")));
+        ASSERT_TRUE(std::regex_search(svg, width, std::regex(R"re(stroke="#[0-9a-f]{6}" stroke-width="([0-9.]+)")re")));
         EXPECT_NEAR(std::stod(width[1]), 29.2 * size / 800, 0.5);
         EXPECT_EQ(svg.find("<rect"), std::string::npos) << "no background unless asked";
         EXPECT_EQ(svg.find("fill=\"#"), std::string::npos) << "nothing filled";
@@ -390,19 +393,207 @@ TEST(SvgCurve, AFigureOfOnePointHasNoLine)
     }
 }
 
+
+// The stroke's colour is one the picture shows nearest the pen's middle, on
+// a stamp that nothing else covers: the shaded colour where the middle is
+// filled, never the white of a white background. Every pen shape, in every
+// colour of the palette, on white and on none.
+TEST(SvgColour, EachStrokeTakesTheColourThePictureShowsAtThePensMiddle)
+{
+    for (const int size : {800, 1600}) {
+        for (uint8_t shape = 1; shape <= 4; ++shape) {
+            for (const uint32_t colour : Palette) {
+                for (const Background backdrop : {Background::Opaque, Background::Transparent}) {
+                    SCOPED_TRACE(testing::Message() << size << " " << PenName(shape) << " " << std::hex << colour
+                                                    << (backdrop == Background::Opaque ? " on white" : " on none"));
+                    // Two stamps far apart.
+                    DrawingSettings s;
+                    s.Coefficients = {90, 90, 90, 0};
+                    s.StepCount = 1;
+                    s.PenShape = shape;
+                    s.PenColor = colour;
+                    Renderer renderer(size);
+                    RenderFigure(renderer, s);
+                    MemorySink out;
+                    WriteSvg(renderer, s, {std::nullopt, HiddenLines::Remove, backdrop}, out);
+                    const std::string svg(reinterpret_cast<const char*>(out.Bytes.data()), out.Bytes.size());
+                    std::smatch m;
+                    ASSERT_TRUE(std::regex_search(
+                        svg, m, std::regex(R"re(inkscape:label="curve" fill="none" stroke="#([0-9a-f]{6})")re")));
+                    const auto stroke = uint32_t(std::stoul(m[1], nullptr, 16));
+                    if (backdrop == Background::Opaque) {
+                        EXPECT_NE(stroke, White);
+                    }
+
+                    // The picture's drawn pixels nearest the first stamp's middle,
+                    // passing over white ones on a white background.
+                    const WalkPoint middle = StampCentre(renderer.Scale(), ReachOf(renderer.FigurePen()),
+                                                         renderer.TracedSamples()[0]);
+                    const RenderSurface& picture = renderer.FigureBitmap();
+                    double nearest = INFINITY;
+                    std::vector<uint32_t> colours;
+                    const int reach = renderer.Scale().PenSide;
+                    for (int c = middle.PixelColumn() - reach; c <= middle.PixelColumn() + reach; ++c) {
+                        for (int r = middle.PixelRow() - reach; r <= middle.PixelRow() + reach; ++r) {
+                            if (renderer.Depth(c, r) == renderer.Scale().Floor) continue;
+                            const uint32_t shown = picture.Pixel(c, r);
+                            if (backdrop == Background::Opaque && shown == White) continue;
+                            const double d = std::pow(c + 0.5 - middle.Column, 2) + std::pow(r + 0.5 - middle.Row, 2);
+                            if (d < nearest) colours.clear(), nearest = d;
+                            if (d == nearest) colours.push_back(shown);
+                        }
+                    }
+                    EXPECT_THAT(colours, ::testing::Contains(stroke)) << std::hex << stroke;
+                }
+            }
+        }
+    }
+}
+
+// The default pen, the white ball, on white: its middle's shade, (182, 182, 182).
+TEST(SvgColour, TheWhiteBallOnWhiteIsDrawnInItsShade)
+{
+    DrawingSettings s;
+    s.Coefficients = {3, 5, 7, 0};
+    s.Smooth = true;
+    Renderer renderer(800);
+    RenderFigure(renderer, s);
+    MemorySink out;
+    WriteSvg(renderer, s, {std::nullopt, HiddenLines::Remove, Background::Opaque}, out);
+    const std::string svg(reinterpret_cast<const char*>(out.Bytes.data()), out.Bytes.size());
+    EXPECT_THAT(svg, HasSubstr("inkscape:label=\"curve\" fill=\"none\" stroke=\"#b6b6b6\""));
+    EXPECT_THAT(svg, ::testing::Not(HasSubstr("stroke=\"#ffffff\"")));
+}
+
+const DrawingSettings KeptFigures[] = {
+    // type, coefficients, steps, pen, smooth, grid
+    {.FigureType = 1, .Coefficients = {3, 5, 7, 0}, .StepCount = 400, .PenShape = 1, .Smooth = true, .Grid = true},
+    {.FigureType = 2, .Coefficients = {7, 11, 13, 17}, .StepCount = 150, .PenShape = 3},
+    // Stamps close together without smoothing, some on one pixel, some joined.
+    {.FigureType = 3, .Coefficients = {0.5f, 1.5f, 1, 2}, .StepCount = 1000, .PenShape = 2},
+    {.FigureType = 3, .Coefficients = {0.05f, 0.15f, 0.1f, 0.2f}, .StepCount = 5000, .PenShape = 4},
+    {.FigureType = 1, .Coefficients = {0.3f, 2.5f, 9, 0}, .StepCount = 3000, .PenShape = 1},
+    {.FigureType = 1, .Coefficients = {179, 89, 91, 0}, .StepCount = 1000, .PenShape = 1, .Smooth = true},
+};
+
+// Keeping every part, the walk visits the samples alone where it can: its
+// runs are those of the walk along every stamp with nothing hidden.
+TEST(SvgCurve, KeptRunsAreThoseOfTheWholeWalkWithNothingHidden)
+{
+    for (const int size : {100, 150, 400, 800, 1234, 1600}) {
+        for (const DrawingSettings& s : KeptFigures) {
+            SCOPED_TRACE(testing::Message() << size << " figure " << int(s.FigureType) << " a " << s.Coefficients[0]);
+            Renderer renderer(size);
+            RenderFigure(renderer, s);
+            const auto kept = CurveRuns(renderer, s.FigureType, s.Smooth, true);
+            renderer.ClearFigure(); // every depth at the floor: nothing hides anything
+            ASSERT_EQ(renderer.TracedSamples().size(), s.StepCount + 1u);
+            const auto whole = CurveRuns(renderer, s.FigureType, s.Smooth, false);
+            ASSERT_FALSE(whole.empty());
+            EXPECT_EQ(kept, whole);
+        }
+    }
+}
+
 using SaveSvgTest = test::TempFolderTest;
+
+// Without a raster, the drawing that keeps every part is the one drawn from
+// the raster's own samples.
+TEST_F(SaveSvgTest, KeepingHiddenLinesDrawsNoRasterAndTheSameDrawing)
+{
+    for (const int size : {100, 800, 1234, 2400}) {
+        for (const DrawingSettings& s : KeptFigures) {
+            SCOPED_TRACE(testing::Message() << size << " figure " << int(s.FigureType) << " a " << s.Coefficients[0]);
+            const SvgOptions options{std::nullopt, HiddenLines::Keep, Background::Opaque};
+            ASSERT_TRUE(SaveSvg(s, options, size, Path("kept.svg")));
+            Renderer renderer(size);
+            RenderFigure(renderer, s);
+            MemorySink drawn;
+            WriteSvg(renderer, s, options, drawn);
+            std::ifstream in(Path("kept.svg"), std::ios::binary);
+            const std::string saved(std::istreambuf_iterator<char>(in), {});
+            EXPECT_EQ(saved, std::string(reinterpret_cast<const char*>(drawn.Bytes.data()), drawn.Bytes.size()));
+        }
+    }
+}
+
+// Readers that round a size in millimetres to whole pixels make the picture's
+// own size, whichever way they round; the millimetres fall short of it by no
+// more than a ten-thousandth.
+class SvgSize : public test::TempFolderTest {
+protected:
+    static constexpr int Sizes[] = {100, 108, 799, 800, 1000, 1234, 3000, 8192};
+
+    std::vector<std::string> Drawings()
+    {
+        std::vector<std::string> paths;
+        DrawingSettings s;
+        s.Coefficients = {3, 5, 7, 0};
+        s.Smooth = true;
+        for (const int size : Sizes) {
+            paths.push_back(Path("size-" + std::to_string(size) + ".svg"));
+            // Kept hidden lines: no raster of 8192 x 8192 pixels to draw.
+            EXPECT_TRUE(SaveSvg(s, {std::nullopt, HiddenLines::Keep, Background::Opaque}, size, paths.back()));
+            std::ifstream in(paths.back());
+            const std::string svg(std::istreambuf_iterator<char>(in), {});
+            std::smatch m;
+            EXPECT_TRUE(std::regex_search(svg, m, std::regex(R"re(<svg [^>]*width="([0-9.]+)mm" height="\1mm")re")));
+            const double mm = std::stod(m[1]), exact = size * 25.4 / 96;
+            EXPECT_LT(mm, exact) << size;
+            EXPECT_GE(mm, exact - 1e-4 - 1e-9) << size;
+        }
+        return paths;
+    }
+
+    // From the header: the largest pictures are more than an image reader decodes.
+    static QSize SizeOf(const std::string& png) { return QImageReader(QString::fromStdString(png)).size(); }
+};
+
+TEST_F(SvgSize, RsvgConvertMakesTheSizeAskedFor)
+{
+    const std::vector<std::string> drawings = Drawings();
+    for (std::size_t k = 0; k < drawings.size(); ++k) {
+        const std::string png = drawings[k] + ".png";
+        const auto result = test::RunProcess("rsvg-convert", {"-o", png, drawings[k]});
+        ASSERT_EQ(result.Code, 0) << result.Err;
+        EXPECT_EQ(SizeOf(png), QSize(Sizes[k], Sizes[k]));
+        std::filesystem::remove(png);
+    }
+}
+
+TEST_F(SvgSize, InkscapeMakesTheSizeAskedFor)
+{
+    const bool there = test::RunProcess("sh", {"-c", "command -v inkscape"}).Code == 0;
+    if (!there) {
+        // CI installs it; elsewhere it may be missing.
+        if (std::getenv("CI")) FAIL() << "inkscape is not installed";
+        GTEST_SKIP() << "inkscape is not installed (scripts/setup.sh installs it)";
+    }
+    const std::vector<std::string> drawings = Drawings();
+    // One start for all, its preferences in the test's folder: each
+    // drawing's picture is written beside it.
+    std::vector<std::string> args = {"HOME=" + Dir().string(), "inkscape", "--export-type=png"};
+    args.insert(args.end(), drawings.begin(), drawings.end());
+    const auto result = test::RunProcess("env", args);
+    ASSERT_EQ(result.Code, 0) << result.Err;
+    for (std::size_t k = 0; k < drawings.size(); ++k) {
+        const std::string png = drawings[k].substr(0, drawings[k].size() - 4) + ".png";
+        EXPECT_EQ(SizeOf(png), QSize(Sizes[k], Sizes[k])) << png;
+    }
+}
 
 TEST_F(SaveSvgTest, ASinglePointIsRefusedAndTheOldFileKept)
 {
     std::ofstream(Path("old.svg")) << "old";
     Renderer renderer(800);
     DrawingSettings s;
-    EXPECT_THAT([&] { SaveSvg(renderer, s, {}, Path("old.svg")); }, ThrowsFileError("the figure is a single point"));
+    EXPECT_THAT([&] { SaveSvg(s, {}, 800, Path("old.svg"), nullptr, &renderer); },
+                ThrowsFileError("the figure is a single point"));
     std::ifstream in(Path("old.svg"));
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
 
     s.Coefficients = {3, 5, 7, 0};
-    EXPECT_TRUE(SaveSvg(renderer, s, {}, Path("old.svg")));
+    EXPECT_TRUE(SaveSvg(s, {}, 800, Path("old.svg"), nullptr, &renderer));
     std::ifstream written(Path("old.svg"));
     EXPECT_THAT(std::string(std::istreambuf_iterator<char>(written), {}), HasSubstr("</svg>"));
 }
