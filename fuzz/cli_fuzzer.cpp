@@ -50,7 +50,7 @@ void CheckSweep(const RenderOptions& o, const DrawingSettings& settings)
         if (sweep.Setting == SweptSetting::Steps) {
             Check(s.StepCount >= std::round(low) && s.StepCount <= std::round(high));
         } else {
-            Check(std::isfinite(s.Coefficients[std::size_t(sweep.Setting)]));
+            Check(std::isfinite(Row(sweep.Setting).Get(s)));
         }
     }
     Check(SweepValue(sweep, 0, o.Frames) == sweep.From);
@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         Check(o.Kind != OutputKind::Animation || (format.Animation && (o.Format != ImageFormat::Gif || o.Fps <= MaxGifFps)));
         Check(o.Kind == OutputKind::Stream || FormatOfName(o.Output) == &format);
     }
-    for (const auto& k : o.Coefficients) Check(!k || std::isfinite(*k));
+    for (const GivenSetting& given : o.Given) Check(std::isfinite(given.Value));
 
     DrawingSettings settings = ApplyOptions(DrawingSettings{}, o);
     if (o.Sweep) {

@@ -69,10 +69,8 @@ void CheckTexts(const DrawingSettings& settings)
     Check(!ValueText(settings, StepCountValue + 1));
 }
 
-void CheckStep(const DrawingSettings& before, const DrawingSettings& after)
+void CheckStep(const DrawingSettings& before, const DrawingSettings& after, uint8_t index, bool up)
 {
-    const uint8_t index = before.HeldValue;
-    const bool up = before.StepUp;
     if (index == StepSizeValue) {
         Check(after.StepIndex >= MinStepIndex && after.StepIndex <= MaxStepIndex);
         Check(after.StepSize == StepSizes[after.StepIndex]);
@@ -97,12 +95,10 @@ void StepEveryValue(DrawingSettings& settings)
 {
     for (uint8_t index = 0; index <= 6; ++index) {
         for (const bool up : {true, false}) {
-            settings.HeldValue = index;
-            settings.StepUp = up;
             const DrawingSettings before = settings;
             const bool steppable = index < 1 || index > 4 || std::isfinite(before.Coefficients[index - 1]);
             try {
-                StepValue(settings);
+                StepValue(settings, index, up);
             } catch (const StepError&) {
                 // Refused, and nothing changed; NaN compares unequal, so the bits are compared.
                 Check(!steppable);
@@ -110,10 +106,9 @@ void StepEveryValue(DrawingSettings& settings)
                 continue;
             }
             Check(steppable);
-            CheckStep(before, settings);
+            CheckStep(before, settings, index, up);
         }
     }
-    settings.HeldValue = 0;
 }
 
 // What follows the record: a block is read whole or not at all, and what a

@@ -27,7 +27,8 @@ double ParseStrokeWidth(const std::string& text)
 {
     const std::optional<double> v = ParseReal(text);
     if (!v || !(*v >= MinStrokeWidth && *v <= MaxStrokeWidth)) {
-        throw UsageError("--stroke-width takes a number of pixels from 0.1 to 1000, not " + Quoted(text));
+        throw UsageError("--stroke-width takes a number of pixels from " + CoefficientText(float(MinStrokeWidth)) +
+                         " to " + CoefficientText(float(MaxStrokeWidth)) + ", not " + Quoted(text));
     }
     return *v;
 }

@@ -11,10 +11,31 @@
 #include <thread>
 
 #include "core/command_line.h"
+#include "core/setting_table.h"
 #include "export/settings_name.h"
+#include "session/export_request.h"
 #include "tools/option_values.h"
 
 namespace sinevane {
+
+namespace {
+
+std::string Range(int min, int max) { return std::to_string(min) + ".." + std::to_string(max); }
+// The coefficients in degrees per sample, then the whole numbers: "a, b, c,
+// d (degrees per sample) or steps".
+std::string SweepNamesHelp()
+{
+    std::vector<const SettingRow*> reals, wholes;
+    for (const SettingRow* row : SweepableRows()) (row->Kind == SettingKind::Real ? reals : wholes).push_back(row);
+    std::string help = RowNames(reals);
+    if (!reals.empty()) help += " (degrees per sample)";
+    if (!wholes.empty()) help += (reals.empty() ? "" : " or ") + RowNames(wholes, "or");
+    return help;
+}
+
+std::string RealRange(double min, double max) { return CoefficientText(float(min)) + ".." + CoefficientText(float(max)); }
+
+} // namespace
 
 std::string RenderHelpText()
 {
@@ -27,19 +48,14 @@ std::string RenderHelpText()
            "  -o, --output FILE      image to write, by its extension: .bmp (the program's BMP format), .png,\n"
            "                         .webp (lossless), .gif, .svg (lines) or .stl and .obj (a solid), see\n"
            "                         below; - writes a PNG to standard output\n"
-           "  --size N               picture size in pixels a side, 100..8192 (default 800)\n"
+           "  --size N               picture size in pixels a side, " + Range(MinImageSize, MaxImageSize) +
+           " (default " + std::to_string(DefaultImageSize) + ")\n"
            "  --background KIND      white (default) or none: every pixel no pen or grid line touched is\n"
            "                         transparent; PNG, WebP, GIF and SVG only (an SVG drawing has no\n"
            "                         background unless white is given)\n"
            "  --settings FILE        start from a settings file (.q3d); options on the line override it\n"
-           "  --save-settings FILE   write the effective settings as a settings file (besides or instead of -o)\n"
-           "  --figure N             figure type, 0..255 (1..3 are the figures; others draw one pen at the origin)\n"
-           "  --a X, --b X, --c X, --d X   coefficients in degrees per sample (rounded to single precision)\n"
-           "  --steps N              0..65535: the index of the last sample\n"
-           "  --pen SHAPE            ball | cube | frame | ring, or a number 0..255\n"
-           "  --color RRGGBB         pen colour, six hex digits, optional 0x prefix\n"
-           "  --smooth, --no-smooth  join the samples into a tube, or stamp each one apart\n"
-           "  --grid, --no-grid      draw the grid behind and through the figure, or not\n"
+           "  --save-settings FILE   write the effective settings as a settings file (besides or instead of -o)\n" +
+           SettingHelpLines() +
            "  --random               pick figure, coefficients, pen, colour, smooth and grid at random\n"
            "                         and print the options that make the figure again\n"
            "  --seed N               with --random: the same N picks the same figure\n"
@@ -47,9 +63,11 @@ std::string RenderHelpText()
            "  --version              show the version and exit\n"
            "\n"
            "Animations:\n"
-           "  --sweep NAME=FROM:TO   vary one setting across the frames: a, b, c, d (degrees per sample) or steps\n"
-           "  --frames N             number of frames, 2..100000 (default 60)\n"
-           "  --fps N                frame rate of an animated file, 1..100 (default 25); 1..50 for GIF\n"
+           "  --sweep NAME=FROM:TO   vary one setting across the frames: " + SweepNamesHelp() + "\n"
+           "  --frames N             number of frames, " + Range(MinFrames, MaxFrames) + " (default " +
+           std::to_string(DefaultFrames) + ")\n"
+           "  --fps N                frame rate of an animated file, " + Range(MinFps, MaxFps) + " (default " +
+           std::to_string(DefaultFps) + "); " + Range(MinFps, MaxGifFps) + " for GIF\n"
            "  -j, --jobs N           render on N threads (default: the number of cores)\n"
            "  -o PATTERN             with --sweep: image files named by one printf-style integer field,\n"
            "                         e.g. knot-%04d.png, frames numbered from 0;\n"
@@ -58,7 +76,8 @@ std::string RenderHelpText()
            "                         or -: the frames as a PNG stream on standard output\n"
            "\n"
            "SVG drawings (-o FILE.svg), for pen plotters and vector editors:\n"
-           "  --stroke-width PX      width of the curve's strokes in pixels of the picture, 0.1..1000\n"
+           "  --stroke-width PX      width of the curve's strokes in pixels of the picture, " +
+           RealRange(MinStrokeWidth, MaxStrokeWidth) + "\n"
            "                         (default: the pen's width at --size)\n"
            "  --hidden KIND          remove (default): only the parts of the curve the picture shows;\n"
            "                         keep: every part\n"
@@ -69,7 +88,8 @@ std::string RenderHelpText()
            "                         Z in an .stl, which a slicer stands on its base; Y in an .obj, as 3-D\n"
            "                         programs read it, which a slicer, taking Z as up, lays on its back, the\n"
            "                         figure's front facing up and its top to the back of the bed\n"
-           "  --mesh-size MM         the tube's largest extent in millimetres, 10..1000 (default 100)\n"
+           "  --mesh-size MM         the tube's largest extent in millimetres, " + RealRange(MinMeshSize, MaxMeshSize) +
+           " (default " + CoefficientText(float(DefaultMeshSize)) + ")\n"
            "  --mesh-base KIND       flat (default): the tube cut level a little above its lowest point and\n"
            "                         closed there, so that it stands on a flat patch; none: the round tube,\n"
            "                         which touches the bed at a point\n"
@@ -93,8 +113,6 @@ const char* const RenderHelpHint = "Try 'sinevane-render --help'";
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* CoefficientOptions[] = {"--a", "--b", "--c", "--d"};
 
 // Two names for one file: the same file on disk, or the same path once links
 // and dots are resolved.
@@ -133,7 +151,8 @@ bool SettingsOverPicture(const RenderOptions& o)
     return false;
 }
 
-bool HasTransparency(const ImageFormatInfo& format) { return format.Transparency; }
+// The command line's names in the session's messages.
+const RequestWords LineWords{"--background none", "--fps", "--sweep"};
 
 void ClassifyOutput(RenderOptions& o)
 {
@@ -153,9 +172,7 @@ void ClassifyOutput(RenderOptions& o)
                          Quoted(o.Output));
     }
     o.Format = format->Format;
-    if (IsMesh(*format) && o.Sweep) {
-        throw UsageError("--sweep writes pictures; " + Quoted(o.Output) + " is a mesh, which holds one figure");
-    }
+    if (o.Sweep) CheckAnimationFormat(*format, o.Output, LineWords);
     // A sweep is one file where the format has animations, named as given;
     // else a file per frame.
     if (!o.Sweep) {
@@ -190,16 +207,8 @@ void CheckMeshOutput(const RenderOptions& o, bool sizeGiven, const char* meshOpt
 void CheckFormat(const RenderOptions& o)
 {
     if (o.Kind == OutputKind::None) return;
-    const ImageFormatInfo& format = FormatInfo(o.Format);
-    if (o.Background == Background::Transparent && !format.Transparency) {
-        throw UsageError("--background none takes " + ExtensionList(HasTransparency) + " output; " +
-                         Quoted(o.Output) + " is a " + format.Description + ", which has no transparency");
-    }
-    if (o.Kind == OutputKind::Animation && o.Format == ImageFormat::Gif && o.Fps > MaxGifFps) {
-        throw UsageError("--fps takes a whole number from " + std::to_string(MinFps) + " to " +
-                         std::to_string(MaxGifFps) + " for a GIF, not " + std::to_string(o.Fps) +
-                         ": GIF delays are whole hundredths of a second and players slow down shorter ones");
-    }
+    CheckTransparency(FormatInfo(o.Format), o.Background, o.Output, LineWords);
+    if (o.Kind == OutputKind::Animation) CheckGifRate(o.Format, o.Fps, LineWords);
 }
 
 // CLI11 reports a missing value or a value given to a flag in its own words;
@@ -243,19 +252,38 @@ struct RenderCommandLine::Grammar {
     };
 
     CLI::App App{"", "sinevane-render"};
-    Value Output{"-o,--output"}, SettingsFile{"--settings"}, SaveSettings{"--save-settings"}, Figure{"--figure"},
-        Steps{"--steps"}, Pen{"--pen"}, Color{"--color"}, Sweep{"--sweep"}, Frames{"--frames"}, Fps{"--fps"},
-        Jobs{"-j,--jobs"}, Seed{"--seed"}, Size{"--size"}, BackgroundKind{"--background"},
-        StrokeWidth{"--stroke-width"}, Hidden{"--hidden"};
+    Value Output{"-o,--output"}, SettingsFile{"--settings"}, SaveSettings{"--save-settings"}, Sweep{"--sweep"},
+        Frames{"--frames"}, Fps{"--fps"}, Jobs{"-j,--jobs"}, Seed{"--seed"}, Size{"--size"},
+        BackgroundKind{"--background"}, StrokeWidth{"--stroke-width"}, Hidden{"--hidden"};
     Value MeshSize{"--mesh-size"}, MeshBaseKind{"--mesh-base"};
-    std::array<Value, 4> Coefficients{Value{"--a"}, Value{"--b"}, Value{"--c"}, Value{"--d"}};
-    CLI::Option *Smooth, *NoSmooth, *Grid, *NoGrid, *Help, *Version, *Random;
+    // The figure's settings, one option (or a switch's two) for each row of
+    // the table the command line takes.
+    struct Setting {
+        const SettingRow* Row;
+        std::unique_ptr<Value> Option;       // all but switches
+        CLI::Option *On = nullptr, *Off = nullptr; // switches
+        bool Given() const { return Option ? Option->Given() : On->count() + Off->count() > 0; }
+    };
+    std::vector<Setting> Settings;
+    CLI::Option *Help, *Version, *Random;
 
     std::vector<Value*> Values()
     {
-        return {&Output, &SettingsFile, &SaveSettings, &Figure, &Steps, &Pen, &Color, &Sweep, &Frames, &Fps,
-                &Jobs, &Seed, &Size, &BackgroundKind, &Coefficients[0], &Coefficients[1], &Coefficients[2],
-                &Coefficients[3], &StrokeWidth, &Hidden, &MeshSize, &MeshBaseKind};
+        std::vector<Value*> values = {&Output, &SettingsFile, &SaveSettings, &Sweep, &Frames, &Fps, &Jobs,
+                                      &Seed, &Size, &BackgroundKind, &StrokeWidth, &Hidden, &MeshSize,
+                                      &MeshBaseKind};
+        for (Setting& setting : Settings) {
+            if (setting.Option) values.push_back(setting.Option.get());
+        }
+        return values;
+    }
+
+    const Setting* SettingOf(SettingId id) const
+    {
+        for (const Setting& setting : Settings) {
+            if (setting.Row->Id == id) return &setting;
+        }
+        return nullptr;
     }
 
     Grammar()
@@ -264,12 +292,18 @@ struct RenderCommandLine::Grammar {
         App.allow_extras();
         // As before the move to CLI11: a later word overrides an earlier one.
         App.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+        auto flag = [&](const std::string& names) { return App.add_flag(names)->disable_flag_override(); };
+        for (const SettingRow* row : RowsOn(OnCommandLine)) {
+            Setting setting{row, nullptr};
+            if (row->Kind == SettingKind::Switch) {
+                setting.On = flag("--" + row->Name);
+                setting.Off = flag("--no-" + row->Name);
+            } else {
+                setting.Option = std::make_unique<Value>("--" + row->Name);
+            }
+            Settings.push_back(std::move(setting));
+        }
         for (Value* v : Values()) v->Option = App.add_option(v->Names, v->Text);
-        auto flag = [&](const char* names) { return App.add_flag(names)->disable_flag_override(); };
-        Smooth = flag("--smooth");
-        NoSmooth = flag("--no-smooth");
-        Grid = flag("--grid");
-        NoGrid = flag("--no-grid");
         Help = flag("-h,--help");
         Version = flag("--version");
         Random = flag("--random");
@@ -305,22 +339,21 @@ struct RenderCommandLine::Grammar {
         o.Output = Output.Text;
         o.SettingsFile = SettingsFile.Text;
         o.SaveSettings = SaveSettings.Text;
-        if (Figure.Given()) o.Figure = uint8_t(ParseWhole("--figure", Figure.Text, 0, 255));
-        for (std::size_t i = 0; i < 4; ++i) {
-            if (!Coefficients[i].Given()) continue;
-            o.Coefficients[i] = ParseCoefficient(CoefficientOptions[i], Coefficients[i].Text);
+        for (const Setting& setting : Settings) {
+            if (setting.Option && setting.Option->Given()) {
+                const std::string label = "--" + setting.Row->Name;
+                o.Set(setting.Row->Id, ReadSetting(*setting.Row, setting.Option->Text, label));
+            }
         }
-        if (Steps.Given()) o.Steps = uint16_t(ParseWhole("--steps", Steps.Text, 0, 65535));
-        if (Pen.Given()) o.Pen = ParsePen(Pen.Text);
-        if (Color.Given()) o.Color = ParseColour(Color.Text);
         // The last of a pair of switches wins.
         for (const CLI::Option* option : App.parse_order()) {
-            if (option == Smooth || option == NoSmooth) o.Smooth = option == Smooth;
-            if (option == Grid || option == NoGrid) o.Grid = option == Grid;
+            for (const Setting& setting : Settings) {
+                if (option == setting.On || option == setting.Off) o.Set(setting.Row->Id, option == setting.On);
+            }
         }
         if (Sweep.Given()) o.Sweep = ParseSweep(Sweep.Text);
-        if (Frames.Given()) o.Frames = int(ParseWhole("--frames", Frames.Text, MinFrames, MaxFrames));
-        if (Fps.Given()) o.Fps = int(ParseWhole("--fps", Fps.Text, MinFps, MaxFps));
+        if (Frames.Given()) o.Frames = ParseFrames(Frames.Text, "--frames");
+        if (Fps.Given()) o.Fps = ParseFps(Fps.Text, "--fps");
         o.Jobs = Jobs.Given() ? int(ParseWhole("--jobs", Jobs.Text, 1, MaxJobs)) : DefaultJobs();
         o.Random = Random->count() > 0;
         if (Seed.Given()) o.Seed = ParseWhole("--seed", Seed.Text, 0, std::numeric_limits<uint64_t>::max());
@@ -350,11 +383,9 @@ struct RenderCommandLine::Grammar {
                 if (v->Given()) throw UsageError(v->Option->get_name() + " needs --sweep");
             }
         } else {
-            const auto swept = std::size_t(o.Sweep->Setting);
-            const bool alsoGiven =
-                o.Sweep->Setting == SweptSetting::Steps ? Steps.Given() : Coefficients[swept].Given();
-            if (alsoGiven) {
-                const std::string name = SweepNames[std::size_t(o.Sweep->Setting)];
+            const Setting* swept = SettingOf(o.Sweep->Setting);
+            if (swept && swept->Given()) {
+                const std::string& name = swept->Row->Name;
                 throw UsageError("--sweep " + name + " and --" + name + " both set " + name + "; give only one");
             }
         }
@@ -405,36 +436,47 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args)
     return RenderCommandLine().Parse(args);
 }
 
+void RenderOptions::Set(SettingId id, double value)
+{
+    std::erase_if(Given, [id](const GivenSetting& g) { return g.Id == id; });
+    Given.push_back({id, value});
+}
+
+std::optional<double> RenderOptions::Value(SettingId id) const
+{
+    for (const GivenSetting& g : Given) {
+        if (g.Id == id) return g.Value;
+    }
+    return std::nullopt;
+}
+
 DrawingSettings ApplyOptions(DrawingSettings base, const RenderOptions& options)
 {
-    base.FigureType = options.Figure.value_or(base.FigureType);
-    for (std::size_t i = 0; i < 4; ++i) {
-        base.Coefficients[i] = options.Coefficients[i].value_or(base.Coefficients[i]);
-    }
-    base.StepCount = options.Steps.value_or(base.StepCount);
-    base.PenShape = options.Pen.value_or(base.PenShape);
-    base.PenColor = options.Color.value_or(base.PenColor);
-    base.Smooth = options.Smooth.value_or(base.Smooth);
-    base.Grid = options.Grid.value_or(base.Grid);
+    for (const GivenSetting& g : options.Given) Row(g.Id).Set(base, g.Value);
     return base;
+}
+
+ExportRequest RequestOf(const RenderOptions& options, const DrawingSettings& base)
+{
+    ExportRequest request;
+    request.Settings = base;
+    request.Sweep = options.Sweep;
+    request.Frames = options.Frames;
+    request.Fps = options.Fps;
+    request.Output = options.Kind;
+    request.Format = options.Format;
+    request.Path = options.Output;
+    request.FrameNames = options.FrameNames;
+    request.Size = options.Size;
+    request.Background = options.Background;
+    request.Drawing = {options.StrokeWidth, options.Hidden, options.Background};
+    request.Jobs = options.Jobs;
+    return request;
 }
 
 RenderJob MakeRenderJob(const RenderOptions& options, const DrawingSettings& base)
 {
-    RenderJob job;
-    job.Base = base;
-    job.Sweep = options.Sweep;
-    job.Frames = options.Sweep ? options.Frames : 1;
-    job.Output = options.Kind;
-    job.Format = options.Format;
-    job.Size = options.Size;
-    job.Background = options.Background;
-    job.Drawing = {options.StrokeWidth, options.Hidden, options.Background};
-    job.Path = options.Output;
-    job.FrameNames = options.FrameNames;
-    job.Fps = options.Fps;
-    job.Jobs = options.Jobs;
-    return job;
+    return MakeRenderJob(RequestOf(options, base));
 }
 
 } // namespace sinevane

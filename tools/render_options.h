@@ -11,16 +11,22 @@
 
 #include "export/frame_pattern.h"
 #include "export/render_job.h"
-#include "core/sweep.h"
 #include "export/image_formats.h"
 #include "export/mesh_output.h"
+#include "core/setting_table.h"
 #include "core/settings.h"
 #include "core/sweep.h"
+#include "session/export_request.h"
 #include "core/value_readers.h" // UsageError, which the tool prints with a hint to --help
 #include "export/surface_view.h"
 #include "export/svg_writer.h"
 
 namespace sinevane {
+
+struct GivenSetting {
+    SettingId Id;
+    double Value;
+};
 
 // What the line says; values it does not give come from the settings file, from
 // --random or from the start-up settings.
@@ -38,13 +44,8 @@ struct RenderOptions {
     sinevane::MeshBase MeshBase = sinevane::MeshBase::Flat;
     std::string SettingsFile; // start from this settings file
     std::string SaveSettings; // write the effective settings here
-    std::optional<uint8_t> Figure;
-    std::array<std::optional<float>, 4> Coefficients; // a, b, c, d
-    std::optional<uint16_t> Steps;
-    std::optional<uint8_t> Pen;
-    std::optional<uint32_t> Color;
-    std::optional<bool> Smooth;
-    std::optional<bool> Grid;
+    // The figure's settings the line gives, each as its row reads it.
+    std::vector<GivenSetting> Given;
     std::optional<SweepRange> Sweep;
     int Frames = DefaultFrames;
     int Fps = DefaultFps;
@@ -53,6 +54,9 @@ struct RenderOptions {
     std::optional<uint64_t> Seed;
     bool Help = false;
     bool Version = false;
+
+    void Set(SettingId id, double value); // a later value replaces an earlier one
+    std::optional<double> Value(SettingId id) const;
 };
 
 std::string RenderHelpText(); // GNU layout, for help2man too
@@ -77,7 +81,9 @@ private:
 // The settings given on the line laid over `base`.
 DrawingSettings ApplyOptions(DrawingSettings base, const RenderOptions& options);
 
-// The job the line asks for, with `base` as the effective settings.
+// What the line asks the session for, with `base` as the effective settings,
+// and the job that writes it.
+ExportRequest RequestOf(const RenderOptions& options, const DrawingSettings& base);
 RenderJob MakeRenderJob(const RenderOptions& options, const DrawingSettings& base);
 
 } // namespace sinevane

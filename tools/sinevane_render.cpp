@@ -15,7 +15,7 @@
 #include "core/random_figure.h"
 #include "export/render_command.h"
 #include "tools/render_options.h"
-#include "core/settings_file.h"
+#include "session/settings_store.h"
 
 namespace {
 
@@ -119,7 +119,7 @@ EffectiveSettings ReadEffectiveSettings(const RenderOptions& options)
 {
     EffectiveSettings effective;
     if (!options.SettingsFile.empty()) {
-        LoadedSettings loaded = ApplySettingsFile(options.SettingsFile, effective.Settings);
+        LoadedSettings loaded = OpenSettingsFile(options.SettingsFile, effective.Settings);
         if (loaded.Warning) SayError("warning: " + *loaded.Warning);
         effective.Settings = loaded.Settings;
         effective.Extension = std::move(loaded.Extension);
@@ -190,9 +190,9 @@ int main(int argc, char** argv)
         if (Control.Stop) return EndInterrupted();
         if (!options.SaveSettings.empty()) {
             // With a sweep: the first frame, one that the animation shows.
-            SaveSettingsFile(options.SaveSettings,
-                             options.Sweep ? FrameSettings(settings, *options.Sweep, 0, options.Frames) : settings,
-                             effective.Extension);
+            WriteSettingsFile(options.SaveSettings,
+                              options.Sweep ? FrameSettings(settings, *options.Sweep, 0, options.Frames) : settings,
+                              effective.Extension);
         }
     } catch (const std::exception& e) {
         if (Control.Stop) return EndInterrupted(); // what failed was the interrupted write

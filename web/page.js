@@ -5,46 +5,12 @@
 (function () {
   'use strict';
 
-  const Size = 800;
-  const PenSize = 31;
-  const PaletteNames = ['white', 'red', 'green', 'blue', 'yellow', 'magenta', 'cyan'];
-
   const $ = (id) => document.getElementById(id);
   const page = $('page');
   const canvas = $('figure');
   const status = $('status');
 
   function hex6(colour) { return colour.toString(16).toUpperCase().padStart(6, '0'); }
-
-  // A row for each of the values with a field: its name, − and + buttons and
-  // the typed field, numbered by the window's value index.
-  ['a', 'b', 'c', 'd', 'steps'].forEach((name, i) => {
-    const index = String(i + 1);
-    const row = document.createElement('div');
-    row.className = 'value';
-    row.dataset.index = index;
-    const label = document.createElement('label');
-    label.className = 'name';
-    label.htmlFor = 'value-' + index;
-    label.textContent = name;
-    const stepper = (text, up) => {
-      const button = document.createElement('button');
-      button.type = 'button';
-      button.className = 'step';
-      button.dataset.up = up ? '1' : '0';
-      button.textContent = text;
-      button.setAttribute('aria-label', name + (up ? ' up' : ' down'));
-      return button;
-    };
-    const field = document.createElement('input');
-    field.id = 'value-' + index;
-    field.type = 'text';
-    field.inputMode = name === 'steps' ? 'numeric' : 'decimal';
-    field.spellcheck = false;
-    field.autocomplete = 'off';
-    row.append(label, stepper('−', false), field, stepper('+', true));
-    $('value-rows').appendChild(row);
-  });
 
   function start(m) {
     // Strings go in through the module's heap and come out as plain text.
@@ -58,6 +24,47 @@
       try { return call(...pointers); } finally { pointers.forEach((p) => m._free(p)); }
     }
     const text = (pointer) => m.UTF8ToString(pointer);
+
+    // The figure's constants and names come from the module.
+    const Size = m._PageSurfaceSize();
+    const PenSize = m._PagePenSize();
+    const PaletteNames = [];
+    for (let i = 0; i < m._PagePaletteSize(); ++i) PaletteNames.push(text(m._PagePaletteName(i)));
+    const sweepNames = [];
+    for (let i = 0; text(m._PageSweepName(i)) !== ''; ++i) sweepNames.push(text(m._PageSweepName(i)));
+
+    // A row for each of the values with a field: its name, − and + buttons
+    // and the typed field, numbered by the window's value index.
+    const valueIndices = [];
+    for (let i = 1; text(m._PageValueName(i)) !== ''; ++i) valueIndices.push(i);
+    valueIndices.forEach((i) => {
+      const name = text(m._PageValueName(i));
+      const index = String(i);
+      const row = document.createElement('div');
+      row.className = 'value';
+      row.dataset.index = index;
+      const label = document.createElement('label');
+      label.className = 'name';
+      label.htmlFor = 'value-' + index;
+      label.textContent = name;
+      const stepper = (sign, up) => {
+        const button = document.createElement('button');
+        button.type = 'button';
+        button.className = 'step';
+        button.dataset.up = up ? '1' : '0';
+        button.textContent = sign;
+        button.setAttribute('aria-label', name + (up ? ' up' : ' down'));
+        return button;
+      };
+      const field = document.createElement('input');
+      field.id = 'value-' + index;
+      field.type = 'text';
+      field.inputMode = m._PageValueWhole(i) ? 'numeric' : 'decimal';
+      field.spellcheck = false;
+      field.autocomplete = 'off';
+      row.append(label, stepper('−', false), field, stepper('+', true));
+      $('value-rows').appendChild(row);
+    });
 
     function say(message, error) {
       status.textContent = message;
@@ -100,9 +107,9 @@
 
     // The controls show the module's settings --------------------------------
 
-    const valueFields = [1, 2, 3, 4, 5].map((i) => $('value-' + i));
+    const valueFields = valueIndices.map((i) => $('value-' + i));
     const stepSize = $('step-size');
-    for (let i = 1; i <= 13; ++i) {
+    for (let i = m._PageMinStepIndex(); i <= m._PageMaxStepIndex(); ++i) {
       const option = document.createElement('option');
       option.value = String(i);
       option.textContent = text(m._PageStepSizeText(i));
@@ -125,7 +132,7 @@
 
     let shownColour = -1;
     function showControls() {
-      valueFields.forEach((field, i) => { field.value = text(m._PageValueText(i + 1)); });
+      valueFields.forEach((field, i) => { field.value = text(m._PageValueText(valueIndices[i])); });
       stepSize.value = String(m._PageStepIndex());
       const figure = m._PageFigure();
       radios.forEach((r) => { r.checked = Number(r.value) === figure; });
@@ -219,7 +226,7 @@
     valueFields.forEach((field, i) => {
       field.addEventListener('change', () => {
         stopAnimation();
-        if (withText([field.value], (p) => m._PageTypeValue(i + 1, p))) {
+        if (withText([field.value], (p) => m._PageTypeValue(valueIndices[i], p))) {
           say('', false);
           showAll();
         } else {
@@ -349,11 +356,24 @@
       play.setAttribute('aria-pressed', 'false');
       showLink();
     }
+    // The sweep's names and its start from the module's table.
+    sweepName.replaceChildren(...sweepNames.map((name) => {
+      const option = document.createElement('option');
+      option.value = name;
+      option.textContent = name;
+      return option;
+    }));
+    $('sweep-frames').value = String(m._PageDefaultFrames());
+    $('sweep-fps').value = String(m._PageDefaultFps());
+    $('image-size').value = String(m._PageDefaultImageSize());
+    $('image-size-label').title = "the saved picture's size in pixels a side, " + m._PageMinImageSize() + ' to ' +
+      m._PageMaxImageSize();
     function suggestSweep() {
-      const index = ['a', 'b', 'c', 'd', 'steps'].indexOf(sweepName.value) + 1;
+      const index = valueIndices.find((i) => text(m._PageValueName(i)) === sweepName.value);
       const now = text(m._PageValueText(index));
-      $('sweep-from').value = index === 5 ? '0' : now;
-      $('sweep-to').value = index === 5 ? now : String(Number(now) + 1);
+      const whole = m._PageValueWhole(index);
+      $('sweep-from').value = whole ? '0' : now;
+      $('sweep-to').value = whole ? now : String(Number(now) + 1);
     }
     sweepName.addEventListener('change', suggestSweep);
     const sweepFields = ['sweep-name', 'sweep-from', 'sweep-to', 'sweep-frames', 'sweep-fps'];

@@ -9,9 +9,13 @@
 #include <array>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "web/page_state.h"
 #include "core/random_figure.h"
+#include "core/setting_table.h"
+#include "core/value_entry.h"
+#include "export/surface_view.h"
 
 using namespace sinevane;
 
@@ -59,6 +63,35 @@ EMSCRIPTEN_KEEPALIVE const char* PageStepSizeText(int index)
     return Text(FormatValue(StepSizes[std::size_t(std::clamp(index, int(MinStepIndex), int(MaxStepIndex)))]));
 }
 EMSCRIPTEN_KEEPALIVE unsigned PagePaletteColour(int index) { return Palette[std::size_t(index) % Palette.size()]; }
+
+// The figure's constants, names and ranges, so that the script writes none.
+EMSCRIPTEN_KEEPALIVE int PageSurfaceSize() { return SurfaceSize; }
+EMSCRIPTEN_KEEPALIVE int PagePenSize() { return PenSize; }
+EMSCRIPTEN_KEEPALIVE int PagePaletteSize() { return int(Palette.size()); }
+EMSCRIPTEN_KEEPALIVE const char* PagePaletteName(int index)
+{
+    return index >= 0 && std::size_t(index) < PaletteNames.size() ? PaletteNames[std::size_t(index)] : "";
+}
+EMSCRIPTEN_KEEPALIVE int PageMinStepIndex() { return MinStepIndex; }
+EMSCRIPTEN_KEEPALIVE int PageMaxStepIndex() { return MaxStepIndex; }
+// The values typed into a field, by the window's value index; "" past the last.
+EMSCRIPTEN_KEEPALIVE const char* PageValueName(int index) { return Text(ValueName(uint8_t(index))); }
+EMSCRIPTEN_KEEPALIVE int PageValueWhole(int index)
+{
+    const SettingRow* row = RowOfValueIndex(uint8_t(index));
+    return row && row->Kind != SettingKind::Real;
+}
+// The settings a sweep can vary, in the table's order; "" past the last.
+EMSCRIPTEN_KEEPALIVE const char* PageSweepName(int index)
+{
+    const std::vector<const SettingRow*> rows = SweepableRows();
+    return index >= 0 && std::size_t(index) < rows.size() ? Text(rows[std::size_t(index)]->Name) : "";
+}
+EMSCRIPTEN_KEEPALIVE int PageDefaultImageSize() { return DefaultImageSize; }
+EMSCRIPTEN_KEEPALIVE int PageMinImageSize() { return MinImageSize; }
+EMSCRIPTEN_KEEPALIVE int PageMaxImageSize() { return MaxImageSize; }
+EMSCRIPTEN_KEEPALIVE int PageDefaultFrames() { return DefaultFrames; }
+EMSCRIPTEN_KEEPALIVE int PageDefaultFps() { return DefaultFps; }
 
 EMSCRIPTEN_KEEPALIVE int PageFirstRepeatMs() { return FirstRepeatMs; }
 EMSCRIPTEN_KEEPALIVE int PageRepeatSpeedUpMs() { return RepeatSpeedUpMs; }

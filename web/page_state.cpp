@@ -15,6 +15,8 @@
 #include "core/random_figure.h"
 #include "core/render_figure.h"
 #include "core/settings_link.h"
+#include "core/setting_table.h"
+#include "session/settings_store.h"
 #include "export/surface_view.h"
 #include "core/value_entry.h"
 
@@ -89,8 +91,6 @@ bool PageState::Refuse(std::string message)
 bool PageState::Show(const DrawingSettings& next)
 {
     settings_ = next;
-    settings_.Busy = false;
-    settings_.HeldValue = 0;
     message_.clear();
     Draw();
     return true;
@@ -105,11 +105,7 @@ void PageState::Draw()
 
 void PageState::Step(uint8_t index, bool up)
 {
-    Change([&](DrawingSettings& s) {
-        s.HeldValue = index;
-        s.StepUp = up;
-        StepValue(s);
-    });
+    Change([&](DrawingSettings& s) { StepValue(s, index, up); });
 }
 
 bool PageState::TypeValue(uint8_t index, const std::string& text)
@@ -193,12 +189,12 @@ bool PageState::OpenFile(const std::string& name, std::span<const std::byte> sta
         const bool written = f && std::fwrite(start.data(), 1, count, f) == count;
         const bool closed = f && std::fclose(f) == 0;
         if (!written || !closed) return Refuse("Cannot read " + Quoted(name) + ": no room to hold a copy");
-        loaded = ApplySettingsFile(name, settings_);
+        loaded = OpenSettingsFile(name, settings_);
     } catch (const FileError& e) {
         return Refuse(e.what());
     }
     if (const auto k = NonFinite(loaded.Settings)) {
-        return Refuse(Quoted(name) + " is not used: its coefficient " + ValueName(uint8_t(*k + 1)) +
+        return Refuse(Quoted(name) + " is not used: its " + RowOfValueIndex(uint8_t(*k + 1))->Words +
                       " is not a finite number");
     }
     extension_ = std::move(loaded.Extension);
@@ -209,7 +205,8 @@ bool PageState::OpenFile(const std::string& name, std::span<const std::byte> sta
 
 std::vector<std::byte> PageState::SettingsFile() const
 {
-    return SettingsFileBytes(MakeSettingsRecord(settings_), extension_);
+    const SettingsFileContent file = SettingsFileOf(settings_, extension_);
+    return SettingsFileBytes(file.Record, file.Extension);
 }
 
 bool PageState::SetSweep(const std::string& name, const std::string& from, const std::string& to,
@@ -217,8 +214,8 @@ bool PageState::SetSweep(const std::string& name, const std::string& from, const
 {
     try {
         const SweepRange sweep = ParseSweep(name + "=" + from + ":" + to, "sweep");
-        frames_ = int(ParseWhole("frames", frames, MinFrames, MaxFrames));
-        fps_ = int(ParseWhole("fps", fps, MinFps, MaxFps));
+        frames_ = ParseFrames(frames, "frames");
+        fps_ = ParseFps(fps, "fps");
         sweep_ = sweep;
     } catch (const UsageError& e) {
         return Refuse(e.what());

@@ -20,8 +20,8 @@
 #include "core/file_io.h"
 #include "export/image_formats.h"
 #include "app/main_window.h"
-#include "export/mesh_output.h"
 #include "export/render_command.h"
+#include "session/export_request.h"
 #include "app/system_colors.h"
 #include "platform/value_box.h"
 #include "core/value_entry.h"
@@ -33,15 +33,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The frame's value in its box while the drawing area shows a frame.
-const QColor& FrameValueColor() { return colors::Blue; }
-
 constexpr int StartSteps = 20; // "to" starts this many steps above "from"
-// A held box repeats as the window's boxes do: after 500 ms, then 50 ms
-// sooner each time down to every 300 ms.
-constexpr int FirstRepeat = 500;
-constexpr int FastestRepeat = 300;
-constexpr int RepeatQuickening = 50;
 constexpr auto TickTolerance = 1ms; // a tick this early still shows its frame
 constexpr const char* DefaultExportName = "animation.webp";
 // The export's render threads yield to the window's own.
@@ -67,23 +59,14 @@ std::vector<FileType> ExportTypes()
             Type("BMP frames", "bmp")};
 }
 
+// The fields of a picture save, as the window's save-image dialog asks them.
 std::vector<DialogSetting> ExportSettings()
 {
-    return {{"size", DefaultImageSize, MinImageSize, MaxImageSize, false}, {"transparent background", 0, 0, 1, true}};
-}
-
-// Frame files named after the chosen one: knot.png becomes knot-%04d.png,
-// unless the name already holds a number field.
-std::string FrameNamePattern(const std::string& path, int frames)
-{
-    if (FramePattern::HasField(path)) return path;
-    const std::size_t slash = path.rfind('/');
-    const std::size_t dot = path.rfind('.');
-    const std::size_t cut = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? dot : path.size();
-    std::string escaped;
-    for (std::size_t i = 0; i < cut; ++i) escaped += path[i] == '%' ? "%%" : std::string(1, path[i]);
-    const int width = std::max(4, int(std::to_string(frames - 1).size()));
-    return escaped + "-%0" + std::to_string(width) + "d" + path.substr(cut);
+    std::vector<DialogSetting> settings;
+    for (const SaveField& field : PictureSaveFields()) {
+        settings.push_back({QString::fromLatin1(field.Label), field.Value, field.Min, field.Max, field.Switch});
+    }
+    return settings;
 }
 
 } // namespace
@@ -106,7 +89,7 @@ AnimationPanel::AnimationPanel(TForm1& form)
     };
 
     Value = new QComboBox(this);
-    for (const char* name : SweepNames) Value->addItem(QString::fromLatin1(name));
+    for (const SettingRow* swept : SweepableRows()) Value->addItem(QString::fromStdString(swept->Name));
     addRow("value", Value);
 
     for (ValueBox** box : {&From, &To}) {
@@ -122,7 +105,7 @@ AnimationPanel::AnimationPanel(TForm1& form)
             held_ = value;
             heldUp_ = button == Qt::LeftButton;
             StepField(*value, heldUp_);
-            HoldTimer->start(FirstRepeat);
+            HoldTimer->start(FirstRepeatMs); // the beat of the window's own boxes
         };
         (*box)->OnMouseUp = [this](Qt::MouseButton, QPoint) { held_ = nullptr; };
         (*box)->OnEditStart = [value] { return QString::fromStdString(RealText(*value)); };
@@ -196,7 +179,7 @@ AnimationPanel::AnimationPanel(TForm1& form)
             }));
     connect(Frames, &QSpinBox::valueChanged, this, handle([this] { Check(); }));
     connect(Fps, &QSpinBox::valueChanged, this, handle([this] {
-                if (Fps->value() <= MaxGifFps) gifTooFast_ = false;
+                if (!GifTooFast(ImageFormat::Gif, Fps->value())) gifTooFast_ = false;
                 if (playing_) Play(); // the new rate from the frame shown
                 Check();
             }));
@@ -218,40 +201,50 @@ AnimationPanel::AnimationPanel(TForm1& form)
 
 AnimationPanel::~AnimationPanel() = default;
 
-SweptSetting AnimationPanel::Swept() const { return SweptSetting(Value->currentIndex()); }
+SweptSetting AnimationPanel::Swept() const
+{
+    const std::vector<const SettingRow*> rows = SweepableRows();
+    return rows[std::size_t(std::clamp(Value->currentIndex(), 0, int(rows.size()) - 1))]->Id;
+}
+
+bool AnimationPanel::SweepsWholeNumbers() const { return Row(Swept()).Kind != SettingKind::Real; }
 
 void AnimationPanel::ResetRange()
 {
-    const uint8_t index = SweptValueIndex(Swept());
-    if (Swept() == SweptSetting::Steps) {
-        from_ = form_.Settings.StepCount;
+    const SettingRow& row = Row(Swept());
+    if (SweepsWholeNumbers()) {
+        from_ = row.Get(form_.Session().Settings);
         to_ = from_ + StartSteps * StepCountStep;
     } else {
-        DrawingSettings s = form_.Settings;
-        from_ = s.Coefficients[index - 1];
-        s.HeldValue = index;
-        s.StepUp = true;
+        DrawingSettings s = form_.Session().Settings;
+        from_ = row.Get(s);
         // As the box steps: onto the step size's multiples, and no further than its bound.
-        if (std::isfinite(s.Coefficients[index - 1])) {
-            for (int i = 0; i < StartSteps; ++i) sinevane::StepValue(s);
+        if (std::isfinite(from_)) {
+            for (int i = 0; i < StartSteps; ++i) StepAsItsBox(row, s, true);
         }
-        to_ = s.Coefficients[index - 1];
+        to_ = row.Get(s);
     }
     ShowFields();
 }
 
+// A value with a box of the window steps as that box does; one without, by
+// the step size.
+void AnimationPanel::StepAsItsBox(const SettingRow& row, DrawingSettings& s, bool up)
+{
+    if (row.ValueIndex) sinevane::StepValue(s, *row.ValueIndex, up);
+    else row.Set(s, row.Get(s) + (up ? s.StepSize : -s.StepSize));
+}
+
 void AnimationPanel::StepField(double& value, bool up)
 {
-    if (Swept() == SweptSetting::Steps) {
+    if (SweepsWholeNumbers()) {
         value += up ? StepCountStep : -StepCountStep;
     } else {
-        const uint8_t index = SweptValueIndex(Swept());
-        DrawingSettings s = form_.Settings;
-        s.Coefficients[index - 1] = float(value);
-        s.HeldValue = index;
-        s.StepUp = up;
-        sinevane::StepValue(s);
-        value = s.Coefficients[index - 1];
+        const SettingRow& row = Row(Swept());
+        DrawingSettings s = form_.Session().Settings;
+        row.Set(s, value);
+        StepAsItsBox(row, s, up);
+        value = row.Get(s);
     }
     ShowFields();
 }
@@ -266,16 +259,15 @@ void AnimationPanel::RepeatHeldField()
         return;
     }
     StepField(*held_, heldUp_);
-    if (HoldTimer->interval() > FastestRepeat) HoldTimer->setInterval(HoldTimer->interval() - RepeatQuickening);
+    if (HoldTimer->interval() > FastestRepeatMs) HoldTimer->setInterval(HoldTimer->interval() - RepeatSpeedUpMs);
 }
 
 void AnimationPanel::EditField(double& value, const QString& text)
 {
     const std::string typed = text.toStdString();
-    const std::string name = SweepNames[std::size_t(Swept())];
+    const std::string& name = SweepName(Swept());
     const std::optional<double> v = ParseReal(typed);
-    const bool steps = Swept() == SweptSetting::Steps;
-    if (!v || !std::isfinite(steps ? *v : double(float(*v)))) {
+    if (!v || !std::isfinite(SweepsWholeNumbers() ? *v : double(float(*v)))) {
         throw UsageError(name + " takes a finite number, not " + Quoted(typed));
     }
     value = *v;
@@ -284,10 +276,9 @@ void AnimationPanel::EditField(double& value, const QString& text)
 
 void AnimationPanel::ShowFields()
 {
-    const uint8_t index = SweptValueIndex(Swept());
     for (const auto& [box, value] : {std::pair{From, from_}, std::pair{To, to_}}) {
         std::string text;
-        if (Swept() == SweptSetting::Steps && value == std::floor(value) && std::abs(value) < 1e15) {
+        if (SweepsWholeNumbers() && value == std::floor(value) && std::abs(value) < 1e15) {
             text = std::to_string((long long)value);
         } else {
             DrawingSettings s;
@@ -295,7 +286,7 @@ void AnimationPanel::ShowFields()
             text = *ValueText(s, 1);
         }
         box->SetText(QString::fromStdString(text));
-        box->setAccessibleDescription(QString::fromStdString(ValueName(index)));
+        box->setAccessibleDescription(QString::fromStdString(SweepName(Swept())));
     }
     Check();
 }
@@ -315,23 +306,14 @@ std::optional<SweepRange> AnimationPanel::Sweep() const
 // Each wrong field says why beside it; Play and Export wait until all are right.
 void AnimationPanel::Check()
 {
-    const bool steps = Swept() == SweptSetting::Steps;
-    const auto rangeProblem = [steps](double v) -> QString {
-        if (steps && (v < 0 || v > MaxSweptSteps)) return QStringLiteral("steps go from 0 to 65535");
-        if (!steps && !std::isfinite(float(v))) return QStringLiteral("not a finite number");
-        return {};
-    };
+    const auto rangeProblem = [this](double v) { return QString::fromStdString(SweepEndProblem(Swept(), v)); };
     FromMessage->setText(rangeProblem(from_));
     QString toProblem = rangeProblem(to_);
     if (toProblem.isEmpty() && SweepsOneValue({Swept(), from_, to_})) toProblem = QStringLiteral("from and to are the same");
     ToMessage->setText(toProblem);
     const int frames = Frames->value();
-    FramesMessage->setText(frames < MinFrames || frames > MaxFrames ? QStringLiteral("2 to 100000 frames")
-                                                                     : QString());
-    const int fps = Fps->value();
-    FpsMessage->setText(fps < MinFps || fps > MaxFps ? QStringLiteral("1 to 100 frames a second")
-                        : gifTooFast_            ? QStringLiteral("1 to 50 frames a second for a GIF")
-                                                 : QString());
+    FramesMessage->setText(QString::fromStdString(FramesProblem(frames)));
+    FpsMessage->setText(QString::fromStdString(FpsProblem(Fps->value(), gifTooFast_)));
 
     const bool valid = Sweep().has_value();
     if (!valid && playing_) Pause();
@@ -397,22 +379,12 @@ void AnimationPanel::ShowFrame(int frame)
 {
     const std::optional<SweepRange> sweep = Sweep();
     if (!sweep) return;
-    const DrawingSettings settings = FrameSettings(form_.Settings, *sweep, frame, Frames->value());
+    const DrawingSettings settings = FrameSettings(form_.Session().Settings, *sweep, frame, Frames->value());
     shown_ = frame;
     settingSlider_ = true;
     FrameSlider->setValue(frame);
     settingSlider_ = false;
-    const uint8_t index = SweptValueIndex(sweep->Setting);
-    if (tinted_ != index) {
-        EndFrames();
-        shown_ = frame;
-        tinted_ = index;
-        tintedColor_ = form_.ValueBoxes()[index]->TextColor();
-    }
-    ValueBox* box = form_.ValueBoxes()[index];
-    box->SetTextColor(FrameValueColor());
-    const std::string text = *ValueText(settings, index);
-    box->SetText(QString::fromStdString(text));
+    form_.ShowPlayingValue(settings, SweptValueIndex(sweep->Setting));
     FrameLabel->setText(QStringLiteral("frame %1").arg(frame));
     try {
         form_.ShowFrame(settings);
@@ -425,11 +397,7 @@ void AnimationPanel::ShowFrame(int frame)
 // The value box shows the settings again in its own colour.
 void AnimationPanel::EndFrames()
 {
-    if (tinted_ != 0) {
-        form_.ValueBoxes()[tinted_]->SetTextColor(tintedColor_);
-        form_.ShowValue(tinted_);
-        tinted_ = 0;
-    }
+    form_.EndPlayingValue();
     shown_ = -1;
 }
 
@@ -445,36 +413,27 @@ void AnimationPanel::UseThisFrame()
 {
     const std::optional<SweepRange> sweep = Sweep();
     if (!sweep) return;
-    const DrawingSettings frame = FrameSettings(form_.Settings, *sweep, Frame(), Frames->value());
+    const DrawingSettings frame = FrameSettings(form_.Session().Settings, *sweep, Frame(), Frames->value());
     StopPlayback();
     form_.UseFrame(frame);
 }
 
-RenderJob AnimationPanel::ExportJob(const std::string& path) const
+ExportRequest AnimationPanel::ExportRequestTo(const std::string& path) const
 {
-    RenderJob job;
-    job.Base = form_.Settings;
-    job.Base.HeldValue = 0;
-    job.Sweep = Sweep();
-    job.Frames = Frames->value();
-    job.Fps = Fps->value();
-    job.Size = ExportDialog.Setting(SizeSetting);
-    job.Background = ExportDialog.Setting(TransparentSetting) ? Background::Transparent : Background::Opaque;
-    job.Drawing.Backdrop = job.Background; // frames named .svg are drawings
-    job.Jobs = DefaultJobs();
-    job.Niceness = ExportNiceness;
-    const ImageFormatInfo* format = FormatOfName(path);
-    job.Format = format ? format->Format : ImageFormat::WebP;
-    if (format && !format->Animation) {
-        job.Output = OutputKind::Frames;
-        job.Path = FrameNamePattern(path, job.Frames);
-        job.FrameNames = FramePattern::Parse(job.Path);
-    } else {
-        job.Output = OutputKind::Animation;
-        job.Path = path;
-    }
-    return job;
+    ExportRequest request;
+    request.Settings = form_.Session().Settings;
+    request.Sweep = Sweep();
+    request.Frames = Frames->value();
+    request.Fps = Fps->value();
+    request.Size = ExportDialog.Setting(SizeSetting);
+    request.Background = ExportDialog.Setting(TransparentSetting) ? Background::Transparent : Background::Opaque;
+    request.Jobs = DefaultJobs();
+    request.Niceness = ExportNiceness;
+    AimAnimation(request, path);
+    return request;
 }
+
+RenderJob AnimationPanel::ExportJob(const std::string& path) const { return MakeRenderJob(ExportRequestTo(path)); }
 
 void AnimationPanel::Export()
 {
@@ -485,17 +444,13 @@ void AnimationPanel::Export()
     if (!format) {
         throw FileError("Cannot save " + Quoted(path->Bytes()) + ": the name ends in none of " + ExtensionList());
     }
-    if (IsMesh(*format)) {
-        throw FileError("Cannot save " + Quoted(path->Bytes()) + ": a mesh holds one figure, not an animation");
-    }
-    gifTooFast_ = format->Format == ImageFormat::Gif && Fps->value() > MaxGifFps;
+    CheckAnimationFormat(*format, path->Bytes(), SaveDialogWords);
+    gifTooFast_ = GifTooFast(format->Format, Fps->value());
     Check();
     if (gifTooFast_) return;
-    const RenderJob job = ExportJob(path->Bytes());
-    if (job.Background == Background::Transparent && !format->Transparency) {
-        throw FileError("Cannot save " + Quoted(path->Bytes()) + ": a " + format->Description +
-                        " has no transparent background");
-    }
+    const ExportRequest request = ExportRequestTo(path->Bytes());
+    CheckRequest(request, SaveDialogWords);
+    const RenderJob job = MakeRenderJob(request);
     lastPath_ = path->Bytes();
     export_ = std::make_unique<AnimationExport>(job);
     export_->OnProgress = [this] { ShowProgress(); };
@@ -541,8 +496,8 @@ void AnimationPanel::ExportFinished(const std::string& failure, bool)
 void AnimationPanel::CopyCommandLine()
 {
     if (!Sweep()) return;
-    const RenderJob job = ExportJob(lastPath_.empty() ? DefaultExportName : lastPath_);
-    QGuiApplication::clipboard()->setText(QString::fromStdString(ShellLine(RenderCommand(job))));
+    const ExportRequest request = ExportRequestTo(lastPath_.empty() ? DefaultExportName : lastPath_);
+    QGuiApplication::clipboard()->setText(QString::fromStdString(EquivalentCommandLine(request)));
 }
 
 void AnimationPanel::showEvent(QShowEvent* event)

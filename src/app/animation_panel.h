@@ -15,6 +15,8 @@
 
 #include "platform/file_dialog.h"
 #include "export/render_job.h"
+#include "core/setting_table.h"
+#include "session/export_request.h"
 
 class QComboBox;
 class QProgressBar;
@@ -59,7 +61,9 @@ public:
     // As the panel's Cancel: the running export stops.
     void CancelExport();
     void CopyCommandLine();
-    // The job an export to `path` runs, and the copied line describes.
+    // What an export to `path` asks the session for, and the job it runs,
+    // which the copied line describes.
+    ExportRequest ExportRequestTo(const std::string& path) const;
     RenderJob ExportJob(const std::string& path) const;
     // What the fields say, when every one is right.
     std::optional<SweepRange> Sweep() const;
@@ -82,8 +86,8 @@ public:
     QTimer* PlayTimer;
     QTimer* HoldTimer; // repeats a held from or to box, as the window's boxes repeat
     FileDialog ExportDialog;
-    static constexpr std::size_t SizeSetting = 0;
-    static constexpr std::size_t TransparentSetting = 1;
+    static constexpr std::size_t SizeSetting = SizeField;
+    static constexpr std::size_t TransparentSetting = TransparentField;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -91,6 +95,8 @@ protected:
 
 private:
     SweptSetting Swept() const;
+    bool SweepsWholeNumbers() const;
+    void StepAsItsBox(const SettingRow& row, DrawingSettings& settings, bool up);
     void StepField(double& value, bool up);
     void EditField(double& value, const QString& text);
     void ShowFields();
@@ -108,8 +114,6 @@ private:
     Clock::time_point start_;
     long long startPosition_ = 0; // where in the loop or bounce the play began
     int shown_ = -1;              // the frame the drawing area shows, -1 none
-    uint8_t tinted_ = 0;          // the value box that shows a frame's value, 0 none
-    QColor tintedColor_;          // its own text colour
     bool gifTooFast_ = false;     // the last export chosen was a GIF above its rate
     bool settingSlider_ = false;
     double* held_ = nullptr; // the field a held box steps

@@ -24,6 +24,8 @@
 #include "app/main_window_layout.h"
 #include "core/render_figure.h"
 #include "renderer/renderer.h"
+#include "session/export_request.h"
+#include "session/settings_store.h"
 #include "app/surface_image.h"
 #include "export/surface_view.h"
 #include "app/system_colors.h"
@@ -76,10 +78,15 @@ std::vector<FileType> ImageFileTypes()
     return types;
 }
 
-// In the order of TForm1::ImageSizeSetting and TForm1::TransparentSetting.
+// The fields of a picture save, in the order of TForm1::ImageSizeSetting and
+// TForm1::TransparentSetting.
 std::vector<DialogSetting> ImageSaveSettings()
 {
-    return {{"size", DefaultImageSize, MinImageSize, MaxImageSize, false}, {"transparent background", 0, 0, 1, true}};
+    std::vector<DialogSetting> settings;
+    for (const SaveField& field : PictureSaveFields()) {
+        settings.push_back({Latin1(field.Label), field.Value, field.Min, field.Max, field.Switch});
+    }
+    return settings;
 }
 
 } // namespace
@@ -149,10 +156,10 @@ void TForm1::PaintFigure()
 {
     msglabel->setText("busy...");
     ProcessWaitingEvents(); // shows the status line before the work starts
-    Settings.Busy = true;
+    Stepping.Busy = true;
     painted_ = Settings;
     RenderFigure(renderer_, Settings); // an error leaves Busy set until "clear" or "X"
-    Settings.Busy = false;
+    Stepping.Busy = false;
     PaintBox1Paint();
     msglabel->setText("done");
 }
@@ -222,14 +229,14 @@ void TForm1::ShowValue(uint8_t index)
 void TForm1::StepValue()
 {
     try {
-        sinevane::StepValue(Settings);
+        sinevane::StepValue(Settings, Stepping.HeldValue, Stepping.StepUp);
     } catch (const StepError&) {
         // A value that cannot be stepped is not held: the next tick stops the
         // timer instead of raising the same error again.
-        Settings.HeldValue = 0;
+        Stepping.HeldValue = 0;
         throw;
     }
-    ShowValue(Settings.HeldValue);
+    ShowValue(Stepping.HeldValue);
 }
 
 // ---- Settings files ----
@@ -241,13 +248,12 @@ void TForm1::OpenSettingsFile(const FileName& path, ForeignFile foreign)
     StopPlayback();
     LetGoOfValueBoxes();
     SettingsFileContent content = ReadSettingsFile(path.Bytes());
-    const SettingsRecord& record = content.Record;
     DrawingSettings loaded = Settings;
-    if (!sinevane::ApplySettingsRecord(record, loaded)) {
+    if (!ApplySettingsFileContent(content, loaded)) {
         if (foreign == ForeignFile::Report) throw NotSettingsFileError(path.Bytes());
         return;
     }
-    if (MakeSettingsRecord(loaded) != MakeSettingsRecord(Settings) && !KeepUnsavedWork()) return;
+    if (!SameStoredSettings(loaded, Settings) && !KeepUnsavedWork()) return;
     UserChange([this, &content] {
         RecordBuffer = content.Record;
         extension_ = std::move(content.Extension);
@@ -259,8 +265,9 @@ void TForm1::OpenSettingsFile(const FileName& path, ForeignFile foreign)
 
 void TForm1::ApplySettingsRecord()
 {
-    if (!sinevane::ApplySettingsRecord(RecordBuffer, Settings)) return; // not ours: ignored silently
-    savedRecord_ = MakeSettingsRecord(Settings);
+    // Not ours: ignored silently.
+    if (!ApplySettingsFileContent({RecordBuffer, extension_, std::nullopt}, Settings)) return;
+    session_.MarkSaved(Settings);
     // The palette keeps its button, also when the loaded colour is none of its own.
     ShowSettings();
     PaintFigure();
@@ -268,20 +275,20 @@ void TForm1::ApplySettingsRecord()
 
 bool TForm1::SaveSettings()
 {
-    RecordBuffer = MakeSettingsRecord(Settings);
+    const SettingsFileContent file = SettingsFileOf(Settings, extension_);
+    RecordBuffer = file.Record;
     const auto path = SaveDialog1.Execute();
     if (!path) return false;
-    const SettingsRecord record = RecordBuffer;
-    const SettingsExtension extension = extension_;
-    const bool saved = RunSave(*path, [record, extension, bytes = path->Bytes()](const std::atomic<bool>&) {
-        SaveSettingsFile(bytes, record, extension);
+    const DrawingSettings saving = Settings;
+    const bool saved = RunSave(*path, [file, bytes = path->Bytes()](const std::atomic<bool>&) {
+        SaveSettingsFile(bytes, file.Record, file.Extension);
         return true;
     });
-    if (saved) savedRecord_ = record;
+    if (saved) session_.MarkSaved(saving);
     return saved;
 }
 
-bool TForm1::Unsaved() const { return MakeSettingsRecord(Settings) != savedRecord_; }
+bool TForm1::Unsaved() const { return session_.Unsaved(); }
 
 bool TForm1::KeepUnsavedWork()
 {
@@ -397,37 +404,26 @@ void TForm1::CopyImage() { QGuiApplication::clipboard()->setImage(DrawingAreaIma
 
 // ---- Undo and redo ----
 
-void TForm1::UserChange(const std::function<void()>& body)
-{
-    const DrawingSettings before = Settings;
-    try {
-        body();
-    } catch (...) {
-        History.Record(before, Settings); // what changed before the error stays undoable
-        throw;
-    }
-    History.Record(before, Settings);
-}
+void TForm1::UserChange(const std::function<void()>& body) { session_.Change(body); }
 
 void TForm1::Undo()
 {
     StopPlayback();
-    Restore(History.Undo(Settings));
+    Restored(session_.Undo());
 }
 
 void TForm1::Redo()
 {
     StopPlayback();
-    Restore(History.Redo(Settings));
+    Restored(session_.Redo());
 }
 
-// Shown and painted as a loaded file is. A held value box lets go: its
-// repeats would otherwise go on from the restored value unrecorded.
-void TForm1::Restore(const std::optional<DrawingSettings>& settings)
+// A held value box lets go: its repeats would otherwise go on from the
+// restored value unrecorded.
+void TForm1::Restored(bool changed)
 {
-    if (!settings) return;
-    Settings = *settings;
-    Settings.HeldValue = 0;
+    if (!changed) return;
+    Stepping.HeldValue = 0;
     ShowSettings();
     PaintFigure();
 }
@@ -463,7 +459,7 @@ void TForm1::UseFrame(const DrawingSettings& frame)
     StopPlayback();
     UserChange([this, &frame] {
         Settings = frame;
-        Settings.HeldValue = 0;
+        Stepping.HeldValue = 0;
     });
     ShowSettings();
     PaintFigure();
@@ -472,6 +468,29 @@ void TForm1::UseFrame(const DrawingSettings& frame)
 void TForm1::StopPlayback()
 {
     if (animation_) animation_->StopPlayback();
+}
+
+void TForm1::ShowPlayingValue(const DrawingSettings& frame, uint8_t index)
+{
+    // Index 0 is the step size's box, which no sweep varies: a swept value
+    // without a box of its own shows in none.
+    const auto text = ValueText(frame, index);
+    if (index == StepSizeValue || !text) return;
+    if (playing_ != index) {
+        EndPlayingValue();
+        playing_ = index;
+        playingColor_ = ValueBoxes()[index]->TextColor();
+    }
+    ValueBox* box = ValueBoxes()[index];
+    box->SetTextColor(colors::Blue);
+    box->SetText(QString::fromStdString(*text));
+}
+
+void TForm1::EndPlayingValue()
+{
+    if (playing_ == 0) return;
+    ValueBoxes()[playing_]->SetTextColor(playingColor_);
+    ShowValue(std::exchange(playing_, 0));
 }
 
 // ---- Drag and drop ----

@@ -22,6 +22,8 @@
 #include "core/settings.h"
 #include "core/settings_file.h"
 #include "core/settings_history.h"
+#include "session/export_request.h"
+#include "session/figure_session.h"
 #include "platform/value_box.h"
 #include "controls/vorn_array_btn.h"
 
@@ -36,6 +38,8 @@ int DrawingAreaSide();
 
 class TForm1 : public CanvasWidget {
     Q_OBJECT
+    FigureSession session_; // before the names below, which refer to it
+
 public:
     explicit TForm1(Renderer& renderer, QWidget* parent = nullptr);
 
@@ -112,11 +116,18 @@ public:
     void UseFrame(const DrawingSettings& frame);
     // Before the window's own controls act: the panel's playback stops.
     void StopPlayback();
+    // While the drawing area shows a frame, the swept value's box shows the
+    // frame's value in another colour; then the settings' value again.
+    void ShowPlayingValue(const DrawingSettings& frame, uint8_t index);
+    void EndPlayingValue();
 
-    DrawingSettings Settings;
-    SettingsHistory History;
+    // The figure's settings and their undo history, which the animation
+    // panel reads; the window alone changes them.
+    const FigureSession& Session() const { return session_; }
+    DrawingSettings& Settings = session_.Settings;
+    SettingsHistory& History = session_.History;
+    ValueStepping Stepping; // the value boxes' stepping, apart from the figure
     uint8_t HoverTool = 0;
-    SettingsRecord RecordBuffer; // the record a save writes or a load read
 
     // Components, named as in the layout; BuildLayout creates them.
     CanvasWidget* PaintBox1;
@@ -135,8 +146,8 @@ public:
     QTimer* Timer1;
     FileDialog OpenDialog1, SaveDialog1, SaveDialog2;
     // The settings of SaveDialog2, beside the file's name.
-    static constexpr std::size_t ImageSizeSetting = 0;
-    static constexpr std::size_t TransparentSetting = 1;
+    static constexpr std::size_t ImageSizeSetting = SizeField;
+    static constexpr std::size_t TransparentSetting = TransparentField;
 
     std::array<ValueBox*, 6> ValueBoxes() const
     {
@@ -159,7 +170,8 @@ private:
     void UserChange(const std::function<void()>& body);
     // Brings every control in line with Settings.
     void ShowSettings();
-    void Restore(const std::optional<DrawingSettings>& settings);
+    // Shown and painted as a loaded file is.
+    void Restored(bool changed);
     // Runs a save of `path` off the GUI thread and waits for it, serving the
     // window's events; throws what the save threw. False when it was cancelled.
     bool RunSave(const FileName& path, BackgroundJob::Work work);
@@ -170,7 +182,7 @@ private:
     void QuitOnceStopped();
 
     Renderer& renderer_;
-    SettingsRecord savedRecord_; // what the last save wrote or the last load read, as applied
+    SettingsRecord RecordBuffer; // the record a save writes or a load read
     // The extension block of the file loaded last, written back by every save
     // until another file is loaded: a newer program's settings survive.
     SettingsExtension extension_;
@@ -178,6 +190,8 @@ private:
     // once cleared. An image of another size is drawn again from them.
     std::optional<DrawingSettings> painted_;
     AnimationPanel* animation_ = nullptr;
+    uint8_t playing_ = 0; // the value box that shows a frame's value, 0 none
+    QColor playingColor_; // its own text colour
     BackgroundJob saves_{this};
     bool closeWhenSaved_ = false; // the window was closed while a save ran
     bool imageSave_ = false;      // the save running is an image's

@@ -22,6 +22,7 @@
 #include "export/surface_view.h"
 #include "app/system_colors.h"
 #include "core/value_entry.h"
+#include "session/export_request.h"
 
 namespace sinevane {
 
@@ -56,7 +57,7 @@ void TForm1::FormCreate()
     VornArrayBtn1->PressBtn(0);
     VornArrayBtn1->SetShowHint(true);
     renderer_.ClearFigure();
-    savedRecord_ = MakeSettingsRecord(Settings); // nothing to save yet
+    session_.MarkSaved(Settings); // nothing to save yet
 }
 
 void TForm1::FormPaint()
@@ -78,10 +79,10 @@ void TForm1::PaintBox1Paint() { PaintBox1->Canvas().ShowImage(SurfaceImage(rende
 void TForm1::StaticText1MouseDown(ValueBox* box, Qt::MouseButton button)
 {
     StopPlayback();
-    if (Settings.Busy) return;
+    if (Stepping.Busy) return;
     History.Begin(Settings); // one step however long the box is held
-    Settings.HeldValue = box->Tag();
-    Settings.StepUp = button == Qt::LeftButton;
+    Stepping.HeldValue = box->Tag();
+    Stepping.StepUp = button == Qt::LeftButton;
     StepValue();
     PaintFigure();
     Timer1->setInterval(FirstRepeatMs);
@@ -90,7 +91,7 @@ void TForm1::StaticText1MouseDown(ValueBox* box, Qt::MouseButton button)
 
 void TForm1::StaticText1MouseUp()
 {
-    Settings.HeldValue = 0;
+    Stepping.HeldValue = 0;
     History.End(Settings);
 }
 
@@ -99,9 +100,9 @@ void TForm1::StaticText1MouseUp()
 // A box whose press has lost the mouse since the last tick lets go first.
 void TForm1::Timer1Timer()
 {
-    if (Settings.Busy) return;
+    if (Stepping.Busy) return;
     for (ValueBox* box : ValueBoxes()) box->CheckHold();
-    if (Settings.HeldValue == 0) {
+    if (Stepping.HeldValue == 0) {
         Timer1->stop();
         return;
     }
@@ -118,7 +119,7 @@ void TForm1::Timer1Timer()
 void TForm1::StaticText1Edited(ValueBox* box, const QString& text)
 {
     StopPlayback();
-    if (Settings.Busy) {
+    if (Stepping.Busy) {
         throw std::runtime_error("The last figure could not be drawn, so no value is taken until the window is "
                                  "cleared: press \"clear\" and type the value again, or \"X\" to set the "
                                  "coefficients back to 0.");
@@ -133,6 +134,7 @@ void TForm1::StaticText1Edited(ValueBox* box, const QString& text)
 void TForm1::SpeedButton1Click()
 {
     StopPlayback();
+    Stepping.Busy = false;
     UserChange([this] {
         ResetValues(Settings);
         for (uint8_t i = 0; i <= 4; ++i) ShowValue(i);
@@ -187,7 +189,7 @@ void TForm1::VornArrayBtn1BtnChange(uint8_t BtnNr)
 void TForm1::clearBtnClick()
 {
     StopPlayback();
-    Settings.Busy = false;
+    Stepping.Busy = false;
     painted_.reset();
     renderer_.ClearFigure();
     PaintBox1->Invalidate();
@@ -196,7 +198,7 @@ void TForm1::clearBtnClick()
 void TForm1::paintBtnClick()
 {
     StopPlayback();
-    if (!Settings.Busy) PaintFigure();
+    if (!Stepping.Busy) PaintFigure();
 }
 
 // Set from code, a box reads back the value the settings already hold: no step.
@@ -241,6 +243,10 @@ void TForm1::saveImageBtnClick()
     }
     const int size = SaveDialog2.Setting(ImageSizeSetting);
     const Background background = SaveDialog2.Setting(TransparentSetting) ? Background::Transparent : Background::Opaque;
+    // Asked as the animation panel asks it, refused with the same words.
+    if (const ImageFormatInfo* format = FormatOfName(path->Bytes())) {
+        CheckTransparency(*format, background, path->Bytes(), SaveDialogWords);
+    }
     if (NamesDrawing(path->Bytes())) {
         RunSave(*path, [painted = painted_, size, background, bytes = path->Bytes()](const std::atomic<bool>& stop) {
             return SaveDrawing(painted, size, background, bytes, &stop);

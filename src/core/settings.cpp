@@ -74,11 +74,10 @@ std::optional<std::string> ValueText(const DrawingSettings& settings, uint8_t in
     return text;
 }
 
-void StepValue(DrawingSettings& settings)
+void StepValue(DrawingSettings& settings, uint8_t index, bool up)
 {
-    const uint8_t index = settings.HeldValue;
     if (index == StepSizeValue) {
-        if (settings.StepUp) {
+        if (up) {
             if (settings.StepIndex < MaxStepIndex) ++settings.StepIndex;
         } else {
             if (settings.StepIndex > MinStepIndex) --settings.StepIndex;
@@ -103,14 +102,14 @@ void StepValue(DrawingSettings& settings)
         // file would make a conversion to an integer undefined.
         const double n = std::trunc(v / s + 0.5 * double(FloatSign(coefficient)));
         double f = n * s;
-        if (settings.StepUp) {
+        if (up) {
             if (f < CoefficientBound) f += s;
         } else {
             if (f > -CoefficientBound) f -= s;
         }
         coefficient = float(f);
     } else if (index == StepCountValue) {
-        if (settings.StepUp) {
+        if (up) {
             if (settings.StepCount < MaxStepCount) settings.StepCount += StepCountStep;
         } else {
             if (settings.StepCount > MinStepCount) settings.StepCount -= StepCountStep;
@@ -120,7 +119,6 @@ void StepValue(DrawingSettings& settings)
 
 void ResetValues(DrawingSettings& settings)
 {
-    settings.Busy = false;
     settings.StepIndex = StartStepIndex;
     settings.StepSize = StepSizes[StartStepIndex];
     settings.Coefficients = {0.0f, 0.0f, 0.0f, 0.0f};

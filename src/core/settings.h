@@ -61,11 +61,16 @@ struct DrawingSettings {
     uint8_t PaletteIndex = 0;               // 0..6, never stored in a file
     bool Smooth = false;
     bool Grid = false;
-    bool Busy = false;                      // set while a figure is rendered
-    uint8_t HeldValue = 0;                  // value index of the held box; 0 also means none
-    bool StepUp = true;
 
     bool operator==(const DrawingSettings&) const = default;
+};
+
+// The window's stepping of its value boxes, apart from the figure: nothing
+// of it is drawn, stored, undone or passed on.
+struct ValueStepping {
+    bool Busy = false;     // set while a figure is rendered
+    uint8_t HeldValue = 0; // value index of the held box; 0 also means none
+    bool StepUp = true;
 };
 
 // A number in the pattern "#0.0###": rounded half away from zero to four
@@ -83,10 +88,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// One step of the value HeldValue in the direction StepUp. The caller shows the
-// new text (ValueText(settings, settings.HeldValue)) and repaints. Throws
-// StepError, changing nothing, when the held coefficient is not finite.
-void StepValue(DrawingSettings& settings);
+// One step of value `index` up or down. The caller shows the new text
+// (ValueText(settings, index)) and repaints. Throws StepError, changing
+// nothing, when the coefficient is not finite.
+void StepValue(DrawingSettings& settings, uint8_t index, bool up);
 
 // The settings side of the "X" button: step size back to 1, coefficients to 0.
 void ResetValues(DrawingSettings& settings);

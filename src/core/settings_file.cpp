@@ -7,13 +7,13 @@
 #include "core/file_io.h"
 #include "core/little_endian.h"
 #include "core/quoted.h"
+#include "core/setting_table.h"
 
 namespace sinevane {
 
 namespace {
 
 constexpr uint32_t LowByte = 0xFF;
-constexpr uint32_t Low16 = 0xFFFF;
 
 } // namespace
 
@@ -23,15 +23,8 @@ SettingsRecord MakeSettingsRecord(const DrawingSettings& settings)
     for (std::size_t i = 0; i < SettingsSignature.size(); ++i) {
         record.Cells[i] = static_cast<unsigned char>(SettingsSignature[i]);
     }
-    record.Cells[FigureTypeCell] = settings.FigureType;
-    record.Cells[PenShapeCell] = settings.PenShape;
-    record.Cells[PenColorCell] = settings.PenColor;
-    record.Cells[SmoothCell] = settings.Smooth ? 1 : 0;
-    record.Cells[GridCell] = settings.Grid ? 1 : 0;
-    record.Cells[StepCountCell] = settings.StepCount;
-    record.Cells[StepIndexCell] = settings.StepIndex;
-    for (std::size_t k = 0; k < settings.Coefficients.size(); ++k) {
-        record.Cells[CoefficientCell + k] = FloatBits(settings.Coefficients[k]);
+    for (const SettingRow& row : SettingRows()) {
+        if (row.Storage.Cell) record.Cells[*row.Storage.Cell] = ToCell(row, settings);
     }
     return record;
 }
@@ -63,24 +56,14 @@ bool HasSignature(const SettingsRecord& record)
     return true;
 }
 
+// Taken as stored, without range checks; only the step index is brought
+// into the table's range (see its row). Coefficients keep their bit patterns:
+// NaN payloads and negative zero survive.
 bool ApplySettingsRecord(const SettingsRecord& record, DrawingSettings& settings)
 {
     if (!HasSignature(record)) return false;
-
-    settings.FigureType = uint8_t(record.Cells[FigureTypeCell] & LowByte);
-    settings.PenShape = uint8_t(record.Cells[PenShapeCell] & LowByte);
-    settings.PenColor = record.Cells[PenColorCell];
-    settings.Smooth = record.Cells[SmoothCell] == 1;
-    settings.Grid = record.Cells[GridCell] == 1;
-    settings.StepCount = uint16_t(record.Cells[StepCountCell] & Low16);
-    // Clamped rather than refused: the rest of the file is still good, and the
-    // step size must stay an entry of StepSizes, which has none outside 1..13.
-    settings.StepIndex =
-        std::clamp(uint8_t(record.Cells[StepIndexCell] & LowByte), MinStepIndex, MaxStepIndex);
-    settings.StepSize = StepSizes[settings.StepIndex];
-    // Bit patterns as they are: NaN payloads and negative zero survive.
-    for (std::size_t k = 0; k < settings.Coefficients.size(); ++k) {
-        settings.Coefficients[k] = BitsFloat(record.Cells[CoefficientCell + k]);
+    for (const SettingRow& row : SettingRows()) {
+        if (row.Storage.Cell) FromCell(row, record.Cells[*row.Storage.Cell], settings);
     }
     return true;
 }

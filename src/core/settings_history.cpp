@@ -53,14 +53,6 @@ void SettingsHistory::End(const DrawingSettings& current)
     if (!SameDrawing(before, current)) Push(before);
 }
 
-DrawingSettings SettingsHistory::Restored(DrawingSettings drawing, const DrawingSettings& current)
-{
-    drawing.Busy = current.Busy;
-    drawing.HeldValue = current.HeldValue;
-    drawing.StepUp = current.StepUp;
-    return drawing;
-}
-
 std::optional<DrawingSettings> SettingsHistory::Move(std::deque<DrawingSettings>& from,
                                                     std::deque<DrawingSettings>& to, const DrawingSettings& current)
 {
@@ -69,7 +61,7 @@ std::optional<DrawingSettings> SettingsHistory::Move(std::deque<DrawingSettings>
     const DrawingSettings target = from.back();
     from.pop_back();
     to.push_back(current);
-    return Restored(target, current);
+    return target;
 }
 
 std::optional<DrawingSettings> SettingsHistory::Undo(const DrawingSettings& current) { return Move(undo_, redo_, current); }

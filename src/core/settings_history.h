@@ -2,7 +2,7 @@
 // Undo and redo of the drawing settings. A step is one change the user made:
 // a press on a value box however long it is held, "X", a colour, a pen, a
 // figure, a switch, a loaded file. Only the drawing is remembered; the
-// stepping state (Busy, HeldValue, StepUp) stays as it is when going back.
+// window's stepping state is none of it.
 
 #include <cstddef>
 #include <deque>
@@ -13,7 +13,7 @@
 namespace sinevane {
 
 // True when both settings draw the same figure with the same controls shown:
-// every setting but the stepping state, coefficients compared bit for bit.
+// every setting, coefficients compared bit for bit.
 bool SameDrawing(const DrawingSettings& a, const DrawingSettings& b);
 
 class SettingsHistory {
@@ -33,8 +33,8 @@ public:
     void End(const DrawingSettings& current);
     bool Open() const { return open_.has_value(); }
 
-    // The settings to go back or forward to, with the stepping state of
-    // `current`; nothing when there is no step that way. A new step after an
+    // The settings to go back or forward to from `current`; nothing when
+    // there is no step that way. A new step after an
     // undo drops the steps that could be redone.
     std::optional<DrawingSettings> Undo(const DrawingSettings& current);
     std::optional<DrawingSettings> Redo(const DrawingSettings& current);
@@ -49,7 +49,6 @@ private:
     // Ends an open step, then moves from the top of one stack to the other.
     std::optional<DrawingSettings> Move(std::deque<DrawingSettings>& from, std::deque<DrawingSettings>& to,
                                         const DrawingSettings& current);
-    static DrawingSettings Restored(DrawingSettings drawing, const DrawingSettings& current);
 
     std::size_t limit_;
     std::deque<DrawingSettings> undo_; // oldest first

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/setting_table.h"
 #include "core/value_readers.h"
 #include "core/random_figure.h"
 #include "core/value_entry.h"
@@ -42,35 +43,14 @@ std::string Unescaped(const std::string& text, const std::string& piece)
 
 bool Switch(const std::string& name, const std::string& value) { return ParseWhole(name, value, 0, 1) == 1; }
 
-// One value laid over the settings; false for a name the link does not know.
-bool Apply(const std::string& name, const std::string& value, DrawingSettings& s)
-{
-    if (name == "figure") s.FigureType = uint8_t(ParseWhole(name, value, 0, 255));
-    else if (name == "steps") s.StepCount = uint16_t(ParseWhole(name, value, 0, 65535));
-    else if (name == "pen") s.PenShape = ParsePen(value, name);
-    else if (name == "color") s.PenColor = ParseColour(value, name);
-    else if (name == "smooth") s.Smooth = Switch(name, value);
-    else if (name == "grid") s.Grid = Switch(name, value);
-    else {
-        for (uint8_t i = 1; i <= 4; ++i) {
-            if (name == ValueName(i)) {
-                s.Coefficients[i - 1u] = ParseCoefficient(name, value);
-                return true;
-            }
-        }
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 std::string SettingsLink(const DrawingSettings& s)
 {
-    std::string link = "figure=" + std::to_string(s.FigureType);
-    for (uint8_t i = 1; i <= 4; ++i) link += "&" + ValueName(i) + "=" + CoefficientText(s.Coefficients[i - 1u]);
-    link += "&steps=" + std::to_string(s.StepCount) + "&pen=" + PenName(s.PenShape) + "&color=" + ColourText(s.PenColor);
-    link += std::string("&smooth=") + (s.Smooth ? "1" : "0") + "&grid=" + (s.Grid ? "1" : "0");
+    std::string link;
+    for (const SettingRow* row : RowsOn(InLink)) {
+        link += (link.empty() ? "" : "&") + row->Name + "=" + SettingText(*row, row->Get(s));
+    }
     return link;
 }
 
@@ -94,10 +74,12 @@ DrawingSettings ReadSettingsLink(const std::string& fragment, DrawingSettings ba
     if (seed && !random) throw UsageError("seed needs random=1");
     if (random) base = RandomSettings(base, seed.value_or(FreshSeed()));
     for (const auto& [name, value] : values) {
-        if (!Apply(name, value, base)) {
-            throw UsageError("the link has no setting " + Quoted(name) +
-                             "; it knows figure, a, b, c, d, steps, pen, color, smooth, grid, random and seed");
+        const SettingRow* row = RowNamed(name);
+        if (!row || !(row->Fronts & InLink)) {
+            throw UsageError("the link has no setting " + Quoted(name) + "; it knows " + RowNames(RowsOn(InLink)) +
+                             ", random and seed");
         }
+        row->Set(base, ReadSetting(*row, value, name));
     }
     return base;
 }

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "core/value_readers.h"
 
@@ -15,22 +16,20 @@ SweepRange ParseSweep(const std::string& text, const std::string& option)
     const auto eq = text.find('=');
     const auto colon = text.find(':', eq == std::string::npos ? 0 : eq);
     const std::string name = text.substr(0, eq);
-    const auto known = std::find(SweepNames.begin(), SweepNames.end(), name);
-    if (eq == std::string::npos || colon == std::string::npos || known == std::end(SweepNames)) {
-        throw UsageError(option + " takes NAME=FROM:TO with NAME one of a, b, c, d, steps, not " + Quoted(text));
+    const std::vector<const SettingRow*> sweepable = SweepableRows();
+    const auto known = std::find_if(sweepable.begin(), sweepable.end(), [&](const SettingRow* r) { return r->Name == name; });
+    if (eq == std::string::npos || colon == std::string::npos || known == sweepable.end()) {
+        throw UsageError(option + " takes NAME=FROM:TO with NAME one of " + RowNames(sweepable) + ", not " +
+                         Quoted(text));
     }
+    const SettingRow& row = **known;
     SweepRange sweep;
-    sweep.Setting = SweptSetting(known - std::begin(SweepNames));
-    const bool steps = sweep.Setting == SweptSetting::Steps;
+    sweep.Setting = row.Id;
     for (const auto& [part, target] : {std::pair{text.substr(eq + 1, colon - eq - 1), &sweep.From},
                                        std::pair{text.substr(colon + 1), &sweep.To}}) {
         const std::optional<double> v = ParseReal(part);
-        // A coefficient must stay finite once rounded, like --a; a sample count
-        // must be one.
-        const bool fits = v && (steps ? *v >= 0 && *v <= MaxSweptSteps : std::isfinite(float(*v)));
-        if (!fits) {
-            throw UsageError(option + " " + name + "=FROM:TO takes " +
-                             (steps ? "numbers from 0 to 65535" : "finite numbers") + ", not " + Quoted(part));
+        if (!v || !SweepValueFits(row, *v)) {
+            throw UsageError(option + " " + name + "=FROM:TO takes " + SweepValueWords(row) + ", not " + Quoted(part));
         }
         *target = *v;
     }
@@ -41,10 +40,17 @@ SweepRange ParseSweep(const std::string& text, const std::string& option)
     return sweep;
 }
 
+int ParseFrames(const std::string& text, const std::string& label)
+{
+    return int(ParseWhole(label, text, MinFrames, MaxFrames));
+}
+
+int ParseFps(const std::string& text, const std::string& label) { return int(ParseWhole(label, text, MinFps, MaxFps)); }
+
 bool SweepsOneValue(const SweepRange& sweep)
 {
-    if (sweep.Setting == SweptSetting::Steps) return std::round(sweep.From) == std::round(sweep.To);
-    return float(sweep.From) == float(sweep.To);
+    if (Row(sweep.Setting).Kind == SettingKind::Real) return float(sweep.From) == float(sweep.To);
+    return std::round(sweep.From) == std::round(sweep.To);
 }
 
 double SweepValue(const SweepRange& sweep, int frame, int frames)
@@ -57,18 +63,31 @@ double SweepValue(const SweepRange& sweep, int frame, int frames)
 
 DrawingSettings FrameSettings(DrawingSettings base, const SweepRange& sweep, int frame, int frames)
 {
-    const double v = SweepValue(sweep, frame, frames);
-    if (sweep.Setting == SweptSetting::Steps) {
-        base.StepCount = uint16_t(std::round(v)); // halves away from zero
-    } else {
-        base.Coefficients[std::size_t(sweep.Setting)] = float(v);
-    }
+    SetSwept(Row(sweep.Setting), base, SweepValue(sweep, frame, frames));
     return base;
 }
 
-uint8_t SweptValueIndex(SweptSetting setting)
+uint8_t SweptValueIndex(SweptSetting setting) { return Row(setting).ValueIndex.value_or(0); }
+
+std::string SweepEndProblem(SweptSetting setting, double value)
 {
-    return setting == SweptSetting::Steps ? StepCountValue : uint8_t(1 + int(setting));
+    const SettingRow& row = Row(setting);
+    if (SweepValueFits(row, value)) return {};
+    if (row.Kind == SettingKind::Real) return "not a finite number";
+    return row.Name + " go from " + std::to_string(uint64_t(row.Min)) + " to " + std::to_string(uint64_t(row.Max));
+}
+
+std::string FramesProblem(int frames)
+{
+    if (frames >= MinFrames && frames <= MaxFrames) return {};
+    return std::to_string(MinFrames) + " to " + std::to_string(MaxFrames) + " frames";
+}
+
+std::string FpsProblem(int fps, bool gif)
+{
+    if (fps < MinFps || fps > MaxFps) return std::to_string(MinFps) + " to " + std::to_string(MaxFps) + " frames a second";
+    if (gif && fps > MaxGifFps) return std::to_string(MinFps) + " to " + std::to_string(MaxGifFps) + " frames a second for a GIF";
+    return {};
 }
 
 } // namespace sinevane

@@ -6,15 +6,16 @@
 #include <array>
 #include <string>
 
+#include "core/setting_table.h"
 #include "core/settings.h"
 
 namespace sinevane {
 
-// The settings a sweep can vary.
-enum class SweptSetting { A, B, C, D, Steps };
+// A sweep varies one setting whose row says it can be swept.
+using SweptSetting = SettingId;
 
-// As the command line names them: a, b, c, d, steps.
-inline constexpr std::array<const char*, 5> SweepNames = {"a", "b", "c", "d", "steps"};
+// As the command line names it.
+inline const std::string& SweepName(SweptSetting setting) { return Row(setting).Name; }
 
 struct SweepRange {
     SweptSetting Setting = SweptSetting::A;
@@ -31,18 +32,19 @@ constexpr int DefaultFps = 25;
 // GIF delays are whole hundredths of a second, and players hold a frame
 // shorter than two of them longer than asked.
 constexpr int MaxGifFps = 50;
-// A swept sample count stays within what --steps takes.
-constexpr double MaxSweptSteps = 65535;
-
-// NAME=FROM:TO with NAME one of SweepNames: coefficients that stay finite
-// once rounded, sample counts within 0..MaxSweptSteps, and two values that
-// differ (see SweepsOneValue). Throws UsageError naming `option`.
+// NAME=FROM:TO with NAME a setting a sweep can vary: coefficients that stay
+// finite once rounded, whole numbers within what their option takes, and two
+// values that differ (see SweepsOneValue). Throws UsageError naming `option`.
 SweepRange ParseSweep(const std::string& text, const std::string& option = "--sweep");
 
 // Whether every frame has the same value: from and to are the same once
-// rounded as the setting is (to single precision, or to a whole number of
-// samples). Such a sweep varies nothing, and no front end takes it.
+// rounded as the setting is (to single precision, or to a whole number).
+// Such a sweep varies nothing, and no front end takes it.
 bool SweepsOneValue(const SweepRange& sweep);
+
+// A number of frames and a frame rate as `label` takes them; throw UsageError.
+int ParseFrames(const std::string& text, const std::string& label);
+int ParseFps(const std::string& text, const std::string& label);
 
 // Frame k of n: from + (to - from) * k / (n - 1), in double.
 double SweepValue(const SweepRange& sweep, int frame, int frames);
@@ -53,5 +55,14 @@ DrawingSettings FrameSettings(DrawingSettings base, const SweepRange& sweep, int
 
 // The value index of the window's box that shows the swept setting (1..5).
 uint8_t SweptValueIndex(SweptSetting setting);
+
+// Why a sweep's end cannot be `value`, in the words the animation panel
+// shows beside the field: "steps go from 0 to 65535", "not a finite number";
+// empty when it can.
+std::string SweepEndProblem(SweptSetting setting, double value);
+// Why a number of frames or a rate cannot be used, likewise: "2 to 100000
+// frames", "1 to 100 frames a second", "1 to 50 frames a second for a GIF".
+std::string FramesProblem(int frames);
+std::string FpsProblem(int fps, bool gif);
 
 } // namespace sinevane

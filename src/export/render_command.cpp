@@ -1,8 +1,8 @@
 #include "export/render_command.h"
 
 #include <charconv>
-#include <cstdio>
 
+#include "core/setting_table.h"
 #include "core/value_readers.h"
 
 namespace sinevane {
@@ -16,18 +16,17 @@ std::string RealText(double value)
 
 std::vector<std::string> FigureArguments(const DrawingSettings& s, std::optional<SweptSetting> swept)
 {
-    std::vector<std::string> words = {"--figure", std::to_string(s.FigureType)};
-    for (std::size_t i = 0; i < 4; ++i) {
-        if (swept == SweptSetting(i)) continue;
-        words.push_back(std::string("--") + SweepNames[i]);
-        words.push_back(CoefficientText(s.Coefficients[i]));
+    std::vector<std::string> words;
+    for (const SettingRow* row : RowsOn(OnCommandLine)) {
+        if (swept == row->Id) continue;
+        const double value = row->Get(s);
+        if (row->Kind == SettingKind::Switch) {
+            words.push_back((value != 0 ? "--" : "--no-") + row->Name);
+        } else {
+            words.push_back("--" + row->Name);
+            words.push_back(SettingText(*row, value));
+        }
     }
-    if (swept != SweptSetting::Steps) words.insert(words.end(), {"--steps", std::to_string(s.StepCount)});
-    char colour[8];
-    std::snprintf(colour, sizeof colour, "%06X", unsigned(s.PenColor & 0xFFFFFFu));
-    words.insert(words.end(), {"--pen", PenName(s.PenShape), "--color", colour});
-    words.push_back(s.Smooth ? "--smooth" : "--no-smooth");
-    words.push_back(s.Grid ? "--grid" : "--no-grid");
     return words;
 }
 
@@ -46,7 +45,7 @@ std::vector<std::string> RenderCommand(const RenderJob& job)
     words.insert(words.end(), figure.begin(), figure.end());
     if (job.Sweep) {
         words.push_back("--sweep");
-        words.push_back(std::string(SweepNames[std::size_t(job.Sweep->Setting)]) + "=" + RealText(job.Sweep->From) +
+        words.push_back(SweepName(job.Sweep->Setting) + "=" + RealText(job.Sweep->From) +
                         ":" + RealText(job.Sweep->To));
         words.insert(words.end(), {"--frames", std::to_string(job.Frames), "--fps", std::to_string(job.Fps)});
     }

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include "core/setting_table.h"
 #include "core/sweep.h"
 #include "core/value_readers.h"
 
@@ -180,6 +181,45 @@ TEST_F(AnimationPlayback, UseThisFrameIsOneUndoStepPaintedAsALoad)
     form->Undo();
     EXPECT_EQ(form->Settings, before);
     EXPECT_EQ(form->History.UndoSteps(), undo);
+}
+
+// The panel offers the values the table says a sweep can vary, a row added
+// to the table among them, and exports and copies a sweep of it.
+double Twist = 0;
+
+TEST_F(AnimationTest, TheValuesOfferedAreTheTablesSweepableRows)
+{
+    const auto names = [](QComboBox* box) {
+        std::vector<std::string> items;
+        for (int i = 0; i < box->count(); ++i) items.push_back(box->itemText(i).toStdString());
+        return items;
+    };
+    std::vector<std::string> expected;
+    for (const SettingRow* row : SweepableRows()) expected.push_back(row->Name);
+    EXPECT_EQ(names(panel->Value), expected);
+
+    SettingRow twist;
+    twist.Name = "twist";
+    twist.Kind = SettingKind::Real;
+    twist.Sweepable = true;
+    twist.Storage.ExtensionTag = 0x7001;
+    twist.Get = [](const DrawingSettings&) { return Twist; };
+    twist.Set = [](DrawingSettings&, double v) { Twist = v; };
+    const ScopedSettingRow added(twist);
+    AnimationPanel another(*form);
+    expected.push_back("twist");
+    EXPECT_EQ(names(another.Value), expected);
+    another.Value->setCurrentIndex(int(expected.size()) - 1);
+    another.From->OnEdited(QStringLiteral("1"));
+    another.To->OnEdited(QStringLiteral("2"));
+    another.Frames->setValue(3);
+    ASSERT_TRUE(another.Sweep());
+    EXPECT_EQ(another.Sweep()->Setting, added.Id());
+    EXPECT_EQ(another.ExportRequestTo("t.webp").Sweep->To, 2.0);
+    EXPECT_EQ(another.ExportJob("t.webp").Frame(1).StepCount, form->Settings.StepCount);
+    EXPECT_EQ(Twist, 1.5) << "frame 1 of 3 from 1 to 2";
+    EXPECT_THAT(EquivalentCommandLine(another.ExportRequestTo("t.webp")),
+                ::testing::HasSubstr(" --sweep twist=1:2 --frames 3 "));
 }
 
 TEST_F(AnimationTest, FromAndToStartAtTheValueAndTwentyStepsAbove)

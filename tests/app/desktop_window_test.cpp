@@ -160,7 +160,7 @@ TEST_F(DesktopWindowTest, KeysWorkWhileTheMouseIsOverAnyControl)
 
 TEST_F(DesktopWindowTest, ReturnPaintsNothingWhileBusy)
 {
-    form->Settings.Busy = true;
+    form->Stepping.Busy = true;
     Key(Qt::Key_Return);
     EXPECT_EQ(form->msglabel->text(), "");
 }

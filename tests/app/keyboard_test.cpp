@@ -240,10 +240,10 @@ TEST_F(KeyboardTest, SpaceAndTheArrowsDoWhatClicksDo)
         TabTo(w);
         ExpectSame(Do([&] { Type(Qt::Key_Space); }), Do([&] { Click(w); }), Name(w));
     }
-    form->Settings.Busy = true;
+    form->Stepping.Busy = true;
     TabTo(form->clearBtn);
     Type(Qt::Key_Space);
-    EXPECT_FALSE(form->Settings.Busy) << "clear";
+    EXPECT_FALSE(form->Stepping.Busy) << "clear";
     EXPECT_THAT(errors, IsEmpty());
 }
 
@@ -272,7 +272,6 @@ TEST_F(KeyboardTest, ThePalettesArrowsMoveTheHighlightAndSpacePressesIt)
     DrawingSettings byMouse = form->Settings;
     form->Undo();
     ClickPalette(2);
-    byMouse.HeldValue = form->Settings.HeldValue;
     EXPECT_TRUE(SameDrawing(form->Settings, byMouse));
 }
 

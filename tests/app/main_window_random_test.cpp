@@ -172,7 +172,7 @@ protected:
     {
         const DrawingSettings& s = form->Settings;
         std::ostringstream p;
-        if (s.Busy) p << "Busy is set between events. ";
+        if (form->Stepping.Busy) p << "Busy is set between events. ";
         for (uint8_t i = 0; i <= StepCountValue; ++i) {
             const std::string shown = form->ValueBoxes()[i]->Text().toStdString();
             if (shown != *ValueText(s, i)) p << "value box " << int(i) << " shows \"" << shown << "\". ";

@@ -364,8 +364,8 @@ TEST_F(MainWindowTest, EveryEventOfTheLayoutReachesItsHandler)
          [this] { return form->Settings.Grid; }},
         {"paint click", form->paintBtn, EventKind::Click, [this] { form->msglabel->clear(); },
          clicked(form->paintBtn), [this] { return form->msglabel->text() == "done"; }},
-        {"clear click", form->clearBtn, EventKind::Click, [this] { form->Settings.Busy = true; },
-         clicked(form->clearBtn), [this] { return !form->Settings.Busy; }},
+        {"clear click", form->clearBtn, EventKind::Click, [this] { form->Stepping.Busy = true; },
+         clicked(form->clearBtn), [this] { return !form->Stepping.Busy; }},
         {"help click", form->helpBtn, EventKind::Click, [this] { urls.clear(); }, clicked(form->helpBtn),
          [this] { return !urls.empty() && urls.back().path().endsWith("help/index.html"); }},
         {"logo click", form->vorndataBtn, EventKind::Click, [this] { urls.clear(); }, clicked(form->vorndataBtn),
@@ -520,7 +520,7 @@ TEST_F(MainWindowTest, SingleLeftClickOnAStepsOnceAndTheFirstTickAfterTheRelease
     Press(form->StaticText2);
     EXPECT_EQ(form->Settings.Coefficients[0], 1.0f);
     EXPECT_EQ(form->StaticText2->Text(), "1.0  ");
-    EXPECT_EQ(form->Settings.HeldValue, 1);
+    EXPECT_EQ(form->Stepping.HeldValue, 1);
     EXPECT_EQ(renderer->StampsMade(), 401u) << "one figure of 400 samples";
     EXPECT_EQ(form->msglabel->text(), "done");
     EXPECT_TRUE(form->Timer1->isActive());
@@ -529,7 +529,7 @@ TEST_F(MainWindowTest, SingleLeftClickOnAStepsOnceAndTheFirstTickAfterTheRelease
     ExpectDrawingAreaShowsSurface();
 
     Release(form->StaticText2);
-    EXPECT_EQ(form->Settings.HeldValue, 0);
+    EXPECT_EQ(form->Stepping.HeldValue, 0);
     EXPECT_TRUE(form->Timer1->isActive()) << "the release does not touch the timer";
 
     Tick();
@@ -601,8 +601,8 @@ TEST_P(ValueBoxPress, StepsAtThePressAndOnTicksWhileHeld)
             EXPECT_EQ(Texts()[std::size_t(i)], textsBefore[std::size_t(i)]) << "box " << i;
         }
     }
-    EXPECT_EQ(form->Settings.HeldValue, c.box);
-    EXPECT_EQ(form->Settings.StepUp, c.button == Qt::LeftButton);
+    EXPECT_EQ(form->Stepping.HeldValue, c.box);
+    EXPECT_EQ(form->Stepping.StepUp, c.button == Qt::LeftButton);
     EXPECT_EQ(renderer->StampsMade(), form->Settings.StepCount + 1u) << "painted once";
     EXPECT_TRUE(form->Timer1->isActive());
 
@@ -618,7 +618,7 @@ TEST_P(ValueBoxPress, StepsAtThePressAndOnTicksWhileHeld)
         EXPECT_EQ(renderer->StampsMade(), before);
     }
     Release(box, c.button);
-    EXPECT_EQ(form->Settings.HeldValue, 0);
+    EXPECT_EQ(form->Stepping.HeldValue, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllBoxes, ValueBoxPress,
@@ -656,7 +656,7 @@ TEST_F(MainWindowTest, PaintCommandShowsBusyAndLetsWaitingEventsThroughBeforeItI
     QMetaObject::invokeMethod(
         form.get(),
         [&] {
-            seen = {form->msglabel->text(), form->Settings.Busy, renderer->StampsMade(), true};
+            seen = {form->msglabel->text(), form->Stepping.Busy, renderer->StampsMade(), true};
         },
         Qt::QueuedConnection);
 
@@ -666,7 +666,7 @@ TEST_F(MainWindowTest, PaintCommandShowsBusyAndLetsWaitingEventsThroughBeforeItI
     EXPECT_FALSE(seen.busy) << "Busy is set after the waiting events";
     EXPECT_EQ(seen.stamps, 0u) << "before the renderer starts";
     EXPECT_EQ(form->msglabel->text(), "done");
-    EXPECT_FALSE(form->Settings.Busy);
+    EXPECT_FALSE(form->Stepping.Busy);
     EXPECT_EQ(renderer->StampsMade(), 401u);
 }
 
@@ -729,7 +729,7 @@ TEST_P(BusyRules, NothingStepsOrPaintsUntilClearOrX)
 {
     Press(form->StaticText2); // a = 1, held, timer running
     ASSERT_TRUE(form->Timer1->isActive());
-    form->Settings.Busy = true; // as a failed render leaves it
+    form->Stepping.Busy = true; // as a failed render leaves it
 
     const DrawingSettings held = form->Settings;
     const uint64_t stamps = renderer->StampsMade();
@@ -755,7 +755,7 @@ TEST_P(BusyRules, NothingStepsOrPaintsUntilClearOrX)
     EXPECT_EQ(form->msglabel->text(), "done");
 
     Click(form.get()->*GetParam().button);
-    EXPECT_FALSE(form->Settings.Busy);
+    EXPECT_FALSE(form->Stepping.Busy);
     Tick();
     EXPECT_FALSE(form->Timer1->isActive()) << "nothing held: the tick stops the timer";
 
@@ -797,7 +797,7 @@ TEST_F(MainWindowTest, NotANumberFromAFileIsReportedAndLeavesTheWindowBusyUntilX
 
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_THAT(errors[0].toStdString(), Not(IsEmpty()));
-    EXPECT_TRUE(form->Settings.Busy);
+    EXPECT_TRUE(form->Stepping.Busy);
     EXPECT_EQ(form->msglabel->text(), "busy...");
 
     Press(form->StaticText3);
@@ -851,7 +851,7 @@ TEST_F(MainWindowTest, SteppingACoefficientThatIsNotFiniteFailsBeforeAnythingIsP
             Press(form->StaticText5, button);
             ASSERT_EQ(errors.size(), 1u);
             EXPECT_THAT(errors[0].toStdString(), ::testing::StartsWith(c.says));
-            EXPECT_FALSE(form->Settings.Busy);
+            EXPECT_FALSE(form->Stepping.Busy);
             EXPECT_EQ(form->msglabel->text(), "done");
             EXPECT_EQ(renderer->StampsMade(), stamps) << "nothing painted";
             EXPECT_EQ(form->StaticText5->Text(), c.text);

@@ -136,7 +136,7 @@ TEST_F(TypedValuesTest, AValueTypedAfterAFailedFigureIsRefusedWithWhatToDo)
               "The last figure could not be drawn, so no value is taken until the window is cleared: press "
               "\"clear\" and type the value again, or \"X\" to set the coefficients back to 0.");
     EXPECT_TRUE(MakeSettingsRecord(form->Settings) == MakeSettingsRecord(held)) << "a NaN stays a NaN";
-    EXPECT_TRUE(form->Settings.Busy);
+    EXPECT_TRUE(form->Stepping.Busy);
     EXPECT_EQ(form->msglabel->text(), "busy...");
     ASSERT_NE(EditorShown(), nullptr) << "the typed text stays in the editor";
     EXPECT_EQ(EditorShown()->text(), "5");
@@ -150,7 +150,7 @@ TEST_F(TypedValuesTest, AValueTypedAfterAFailedFigureIsRefusedWithWhatToDo)
     EXPECT_EQ(errors.size(), 2u);
     EXPECT_EQ(form->Settings.Coefficients[0], 3.0f);
     EXPECT_EQ(form->msglabel->text(), "done");
-    EXPECT_FALSE(form->Settings.Busy);
+    EXPECT_FALSE(form->Stepping.Busy);
 }
 
 } // namespace

@@ -121,9 +121,6 @@ TEST(SettingsRecordTest, ApplyReadsEachCellAsStored)
 {
     DrawingSettings s;
     s.PaletteIndex = 6;
-    s.HeldValue = 2;
-    s.StepUp = false;
-    s.Busy = true;
     ASSERT_TRUE(ApplySettingsRecord(SignedRecord(), s));
 
     DrawingSettings expected;
@@ -137,9 +134,6 @@ TEST(SettingsRecordTest, ApplyReadsEachCellAsStored)
     expected.StepSize = StepSizes[4];
     expected.Coefficients = {1.5f, -2.25f, 100.0f, -0.001f};
     expected.PaletteIndex = 6; // never stored, never loaded
-    expected.HeldValue = 2;
-    expected.StepUp = false;
-    expected.Busy = true;
     EXPECT_EQ(s, expected);
 }
 

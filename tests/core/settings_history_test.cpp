@@ -38,9 +38,6 @@ TEST(SameDrawingTest, EverySettingCountsButTheSteppingState)
         {"palette button", [](DrawingSettings& s) { s.PaletteIndex = 3; }, false},
         {"smooth", [](DrawingSettings& s) { s.Smooth = true; }, false},
         {"grid", [](DrawingSettings& s) { s.Grid = true; }, false},
-        {"busy", [](DrawingSettings& s) { s.Busy = true; }, true},
-        {"held box", [](DrawingSettings& s) { s.HeldValue = 3; }, true},
-        {"direction", [](DrawingSettings& s) { s.StepUp = false; }, true},
     };
     for (const auto& c : cases) {
         DrawingSettings changed;
@@ -104,9 +101,8 @@ TEST(SettingsHistoryTest, AChangeThatChangesNothingIsNoStepAndKeepsTheRedoSteps)
     SettingsHistory history;
     history.Record(WithA(0), WithA(1));
     const auto back = history.Undo(WithA(1));
-    DrawingSettings busy = *back;
-    busy.Busy = true; // the stepping state is no drawing setting
-    history.Record(*back, busy);
+    const DrawingSettings same = *back;
+    history.Record(*back, same);
     EXPECT_EQ(history.UndoSteps(), 0u);
     EXPECT_TRUE(history.CanRedo());
 
@@ -156,23 +152,13 @@ TEST(SettingsHistoryTest, AnOpenStepEndsWhereTheNextChangeOrAnUndoComes)
     }
 }
 
-TEST(SettingsHistoryTest, GoingBackKeepsTheCurrentSteppingState)
+TEST(SettingsHistoryTest, GoingBackGivesTheDrawingBefore)
 {
     SettingsHistory history;
-    DrawingSettings before = WithA(1);
-    before.Busy = true;
-    before.HeldValue = 2;
-    before.StepUp = false;
-    history.Record(before, WithA(2));
-
-    DrawingSettings current = WithA(2);
-    current.HeldValue = 4;
-    const auto s = history.Undo(current);
+    history.Record(WithA(1), WithA(2));
+    const auto s = history.Undo(WithA(2));
     ASSERT_TRUE(s.has_value());
     EXPECT_EQ(s->Coefficients[0], 1.0f);
-    EXPECT_FALSE(s->Busy);
-    EXPECT_EQ(s->HeldValue, 4);
-    EXPECT_TRUE(s->StepUp);
 }
 
 TEST(SettingsHistoryTest, OnlyTheNewestStepsAreKept)

@@ -14,15 +14,20 @@
 namespace sinevane {
 namespace {
 
+// The settings with the window's stepping state beside them, stepped as the
+// window steps its held box.
+struct Held : DrawingSettings, ValueStepping {};
+void StepValue(Held& s) { sinevane::StepValue(s, s.HeldValue, s.StepUp); }
+
 std::string Text(const DrawingSettings& s, uint8_t index)
 {
     const auto text = ValueText(s, index);
     return text ? *text : "<none>";
 }
 
-DrawingSettings WithCoefficient(uint8_t index, float value, uint8_t stepIndex)
+Held WithCoefficient(uint8_t index, float value, uint8_t stepIndex)
 {
-    DrawingSettings s;
+    Held s;
     s.Coefficients[index - 1] = value;
     s.StepIndex = stepIndex;
     s.StepSize = StepSizes[stepIndex];
@@ -43,9 +48,9 @@ TEST(DrawingSettingsTest, StartValues)
     EXPECT_EQ(s.PaletteIndex, 0);
     EXPECT_FALSE(s.Smooth);
     EXPECT_FALSE(s.Grid);
-    EXPECT_FALSE(s.Busy);
-    EXPECT_EQ(s.HeldValue, 0);
-    EXPECT_TRUE(s.StepUp);
+    EXPECT_FALSE(ValueStepping{}.Busy);
+    EXPECT_EQ(ValueStepping{}.HeldValue, 0);
+    EXPECT_TRUE(ValueStepping{}.StepUp);
 
     const std::vector<std::string> texts = {"1.0", "0.0  ", "0.0  ", "0.0  ", "0.0  ", "400"};
     for (uint8_t i = 0; i < texts.size(); ++i) EXPECT_EQ(Text(s, i), texts[i]) << int(i);
@@ -181,7 +186,7 @@ TEST_P(CoefficientStepTest, StepsOnlyTheHeldCoefficient)
 {
     const CoefficientStep c = GetParam();
     for (uint8_t index = 1; index <= 4; ++index) {
-        DrawingSettings s = WithCoefficient(index, c.value, c.stepIndex);
+        Held s = WithCoefficient(index, c.value, c.stepIndex);
         s.StepUp = c.up;
         DrawingSettings expected = s;
         expected.Coefficients[index - 1] = c.expected;
@@ -244,7 +249,7 @@ TEST(StepValueTest, CoefficientThatIsNotFiniteFailsAndStaysAsItWas)
     for (const auto& c : cases) {
         for (uint8_t index = 1; index <= 4; ++index) {
             for (const bool up : {true, false}) {
-                DrawingSettings s = WithCoefficient(index, c.value, 10);
+                Held s = WithCoefficient(index, c.value, 10);
                 s.StepUp = up;
                 const std::string what =
                     std::string(c.text) + ", box " + std::to_string(index) + (up ? " up" : " down");
@@ -263,7 +268,7 @@ TEST(StepValueTest, CoefficientThatIsNotFiniteFailsAndStaysAsItWas)
 // count step as usual beside one that is not finite.
 TEST(StepValueTest, OtherValuesStepBesideACoefficientThatIsNotFinite)
 {
-    DrawingSettings s;
+    Held s;
     s.Coefficients = {std::numeric_limits<float>::quiet_NaN(), 2.0f, Inf, 4.0f};
     for (const uint8_t index : {0, 2, 4, 5}) {
         s.HeldValue = index;
@@ -280,7 +285,7 @@ TEST(StepValueTest, OtherValuesStepBesideACoefficientThatIsNotFinite)
 TEST(StepValueTest, TenStepsOfATenthShowEachTenth)
 {
     for (const bool up : {true, false}) {
-        DrawingSettings s = WithCoefficient(2, 0.0f, 7);
+        Held s = WithCoefficient(2, 0.0f, 7);
         s.StepUp = up;
         for (int k = 1; k <= 10; ++k) {
             StepValue(s);
@@ -292,7 +297,7 @@ TEST(StepValueTest, TenStepsOfATenthShowEachTenth)
 
 TEST(StepValueTest, SmallStepsStopAtTheFirstValueReachingTheBound)
 {
-    DrawingSettings s = WithCoefficient(1, 999.99f, 1);
+    Held s = WithCoefficient(1, 999.99f, 1);
     int moves = 0;
     std::string before;
     for (int k = 0; k < 100; ++k) {
@@ -326,7 +331,7 @@ TEST(StepValueTest, StepSizeStaysWithinTheTable)
         {1, true, 2, "0.002"},
     };
     for (const auto& c : cases) {
-        DrawingSettings s;
+        Held s;
         s.Coefficients = {1.5f, -2.5f, 3.25f, 4.0f};
         s.StepIndex = c.index;
         s.StepSize = 0.0f; // set again even when the index stays
@@ -352,7 +357,7 @@ TEST(StepValueTest, SampleCountStepsByFiftyWithinItsRange)
         {65535, true, 65535}, {65535, false, 65485},
     };
     for (const auto& c : cases) {
-        DrawingSettings s;
+        Held s;
         s.HeldValue = 5;
         s.StepCount = c.count;
         s.StepUp = c.up;
@@ -368,7 +373,7 @@ TEST(StepValueTest, OtherIndicesChangeNothing)
 {
     for (const uint8_t index : {6, 7, 200, 255}) {
         for (const bool up : {true, false}) {
-            DrawingSettings s;
+            Held s;
             s.Coefficients = {1, 2, 3, 4};
             s.HeldValue = index;
             s.StepUp = up;
@@ -382,7 +387,6 @@ TEST(StepValueTest, OtherIndicesChangeNothing)
 TEST(ResetValuesTest, ResetsStepSizeAndCoefficientsOnly)
 {
     DrawingSettings s;
-    s.Busy = true;
     s.StepIndex = 3;
     s.StepSize = StepSizes[3];
     s.Coefficients = {12.5f, -3.0f, std::numeric_limits<float>::quiet_NaN(), 999.0f};
@@ -393,11 +397,8 @@ TEST(ResetValuesTest, ResetsStepSizeAndCoefficientsOnly)
     s.PaletteIndex = 5;
     s.Smooth = true;
     s.Grid = true;
-    s.HeldValue = 3;
-    s.StepUp = false;
 
     DrawingSettings expected = s;
-    expected.Busy = false;
     expected.StepIndex = 10;
     expected.StepSize = 1.0f;
     expected.Coefficients = {0, 0, 0, 0};

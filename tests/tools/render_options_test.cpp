@@ -86,9 +86,10 @@ TEST(RenderOptionsTest, UnderflowsRoundToZeroOfTheirSign)
     const RenderOptions o =
         ParseRenderOptions({"--a", "1e-46", "--b", "1e-400", "--c", "-1e-400", "--d=-1e-46", "-o", "x.bmp"});
     for (std::size_t i = 0; i < 4; ++i) {
-        ASSERT_TRUE(o.Coefficients[i]) << i;
-        EXPECT_EQ(*o.Coefficients[i], 0.0f) << i;
-        EXPECT_EQ(std::signbit(*o.Coefficients[i]), i >= 2) << i;
+        const std::optional<double> k = o.Value(SettingId(std::size_t(SettingId::A) + i));
+        ASSERT_TRUE(k) << i;
+        EXPECT_EQ(*k, 0.0f) << i;
+        EXPECT_EQ(std::signbit(*k), i >= 2) << i;
     }
     const RenderOptions swept = ParseRenderOptions({"--sweep", "d=-1e-400:1", "-o", "f%d.png"});
     ASSERT_TRUE(swept.Sweep);
@@ -119,7 +120,8 @@ TEST(RenderOptionsTest, TheParserTakesEveryUsualSpelling)
     for (const auto& c : cases) {
         const RenderOptions o = ParseRenderOptions(c.args);
         EXPECT_EQ(o.Output, c.output) << Line(c.args);
-        EXPECT_EQ(o.Smooth, c.smooth) << Line(c.args);
+        const std::optional<double> smooth = o.Value(SettingId::Smooth);
+        EXPECT_EQ(smooth ? std::optional<bool>(*smooth != 0) : std::nullopt, c.smooth) << Line(c.args);
         EXPECT_EQ(o.Jobs, c.jobs) << Line(c.args);
     }
     EXPECT_EQ(ParseRenderOptions({"-o", "-"}).Kind, OutputKind::Stream);
@@ -441,7 +443,7 @@ TEST(RenderOptionsTest, ASweepOfOneValueIsFromAndToRoundedAlike)
         {{SweptSetting::Steps, 65535, 65534.4}, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(SweepsOneValue(c.sweep), c.one) << SweepNames[std::size_t(c.sweep.Setting)] << "=" << c.sweep.From
+        EXPECT_EQ(SweepsOneValue(c.sweep), c.one) << SweepName(c.sweep.Setting) << "=" << c.sweep.From
                                                   << ":" << c.sweep.To;
         // Every frame then has the value of the first.
         const DrawingSettings first = FrameSettings({}, c.sweep, 0, 5);

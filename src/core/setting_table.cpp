@@ -1,0 +1,361 @@
+#include "core/setting_table.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+#include "core/little_endian.h"
+#include "core/settings_file.h"
+#include "core/value_readers.h"
+
+namespace sinevane {
+
+namespace {
+
+constexpr double Byte = 255;
+constexpr double Half = std::numeric_limits<uint16_t>::max();
+
+SettingStorage InCell(std::size_t cell, CellCodec codec) { return {cell, codec, std::nullopt}; }
+
+SettingRow NewRow(SettingId id, const char* name, SettingKind kind, double min = 0, double max = 0, double start = 0)
+{
+    SettingRow row;
+    row.Id = id;
+    row.Name = name;
+    row.Kind = kind;
+    row.Min = min;
+    row.Max = max;
+    row.Default = start;
+    return row;
+}
+
+template <std::size_t K>
+SettingRow Coefficient(SettingId id, const char* name)
+{
+    SettingRow row = NewRow(id, name, SettingKind::Real);
+    row.Storage = InCell(CoefficientCell + K, CellCodec::FloatBits);
+    row.Sweepable = true;
+    row.ValueIndex = uint8_t(1 + K);
+    row.Words = std::string("coefficient ") + name;
+    row.HelpValue = "X";
+    row.Completion = "any";
+    row.Get = [](const DrawingSettings& s) { return double(s.Coefficients[K]); };
+    row.Set = [](DrawingSettings& s, double v) { s.Coefficients[K] = float(v); };
+    row.GetBits = [](const DrawingSettings& s) { return FloatBits(s.Coefficients[K]); };
+    row.SetBits = [](DrawingSettings& s, uint32_t bits) { s.Coefficients[K] = BitsFloat(bits); };
+    if (K == 0) {
+        row.HelpNames = "--a X, --b X, --c X, --d X";
+        row.Help = "coefficients in degrees per sample (rounded to single precision)";
+    }
+    return row;
+}
+
+std::vector<SettingRow> TableRows()
+{
+    std::vector<SettingRow> rows;
+
+    SettingRow figure = NewRow(SettingId::Figure, "figure", SettingKind::Whole, 0, Byte, 1);
+    figure.Storage = InCell(FigureTypeCell, CellCodec::LowByte);
+    figure.Words = "figure type";
+    figure.HelpValue = "N";
+    figure.Help = "figure type, {range} (1..3 are the figures; others draw one pen at the origin)";
+    figure.Completion = "words:1|2|3";
+    figure.Get = [](const DrawingSettings& s) { return double(s.FigureType); };
+    figure.Set = [](DrawingSettings& s, double v) { s.FigureType = uint8_t(v); };
+    rows.push_back(figure);
+
+    rows.push_back(Coefficient<0>(SettingId::A, "a"));
+    rows.push_back(Coefficient<1>(SettingId::B, "b"));
+    rows.push_back(Coefficient<2>(SettingId::C, "c"));
+    rows.push_back(Coefficient<3>(SettingId::D, "d"));
+
+    SettingRow steps = NewRow(SettingId::Steps, "steps", SettingKind::Whole, 0, Half, 400);
+    steps.Storage = InCell(StepCountCell, CellCodec::Low16);
+    steps.Sweepable = true;
+    steps.ValueIndex = StepCountValue;
+    steps.Words = "sample count";
+    steps.HelpValue = "N";
+    steps.Help = "{range}: the index of the last sample";
+    steps.Completion = "any";
+    steps.Get = [](const DrawingSettings& s) { return double(s.StepCount); };
+    steps.Set = [](DrawingSettings& s, double v) { s.StepCount = uint16_t(v); };
+    rows.push_back(steps);
+
+    // The window's own: neither the command line nor a link sets it.
+    SettingRow stepSize = NewRow(SettingId::StepSize, "step size", SettingKind::StepSize, MinStepIndex, MaxStepIndex,
+                        StartStepIndex);
+    stepSize.Storage = InCell(StepIndexCell, CellCodec::LowByte);
+    stepSize.Fronts = 0;
+    stepSize.ValueIndex = StepSizeValue;
+    stepSize.Words = "step size";
+    stepSize.Get = [](const DrawingSettings& s) { return double(s.StepIndex); };
+    // Clamped rather than refused: the step size must stay an entry of
+    // StepSizes, which has none outside 1..13.
+    stepSize.Set = [](DrawingSettings& s, double v) {
+        s.StepIndex = std::clamp(uint8_t(v), MinStepIndex, MaxStepIndex);
+        s.StepSize = StepSizes[s.StepIndex];
+    };
+    rows.push_back(stepSize);
+
+    SettingRow pen = NewRow(SettingId::Pen, "pen", SettingKind::Pen, 0, Byte, 1);
+    pen.Storage = InCell(PenShapeCell, CellCodec::LowByte);
+    pen.Words = "pen";
+    pen.HelpValue = "SHAPE";
+    pen.Help = "{pens}, or a number {range}";
+    pen.Completion = "words:ball|cube|frame|ring";
+    pen.Get = [](const DrawingSettings& s) { return double(s.PenShape); };
+    pen.Set = [](DrawingSettings& s, double v) { s.PenShape = uint8_t(v); };
+    rows.push_back(pen);
+
+    SettingRow color = NewRow(SettingId::Color, "color", SettingKind::Colour, 0, double(0xFFFFFFFFu), Palette[0]);
+    color.Storage = InCell(PenColorCell, CellCodec::Word);
+    color.Words = "pen colour";
+    color.HelpValue = "RRGGBB";
+    color.Help = "pen colour, six hex digits, optional 0x prefix";
+    color.Completion = "any";
+    color.Get = [](const DrawingSettings& s) { return double(s.PenColor); };
+    color.Set = [](DrawingSettings& s, double v) { s.PenColor = uint32_t(v); };
+    rows.push_back(color);
+
+    SettingRow smooth = NewRow(SettingId::Smooth, "smooth", SettingKind::Switch, 0, 1, 0);
+    smooth.Storage = InCell(SmoothCell, CellCodec::Flag);
+    smooth.Words = "smooth";
+    smooth.Help = "join the samples into a tube, or stamp each one apart";
+    smooth.Completion = "-";
+    smooth.Get = [](const DrawingSettings& s) { return s.Smooth ? 1.0 : 0.0; };
+    smooth.Set = [](DrawingSettings& s, double v) { s.Smooth = v != 0; };
+    rows.push_back(smooth);
+
+    SettingRow grid = NewRow(SettingId::Grid, "grid", SettingKind::Switch, 0, 1, 0);
+    grid.Storage = InCell(GridCell, CellCodec::Flag);
+    grid.Words = "grid";
+    grid.Help = "draw the grid behind and through the figure, or not";
+    grid.Completion = "-";
+    grid.Get = [](const DrawingSettings& s) { return s.Grid ? 1.0 : 0.0; };
+    grid.Set = [](DrawingSettings& s, double v) { s.Grid = v != 0; };
+    rows.push_back(grid);
+
+    return rows;
+}
+
+std::vector<SettingRow>& Rows()
+{
+    static std::vector<SettingRow> rows = TableRows();
+    return rows;
+}
+
+std::string StepSizeList()
+{
+    std::string list;
+    for (uint8_t i = MinStepIndex; i <= MaxStepIndex; ++i) {
+        list += (i == MinStepIndex ? "" : i == MaxStepIndex ? " or " : ", ") + FormatValue(StepSizes[i]);
+    }
+    return list;
+}
+
+constexpr std::size_t HelpColumn = 23; // after the line's two leading spaces
+
+std::string WholeText(double v) { return std::to_string(uint64_t(v)); }
+
+std::string Replaced(std::string text, const std::string& field, const std::string& by)
+{
+    const std::size_t at = text.find(field);
+    if (at != std::string::npos) text.replace(at, field.size(), by);
+    return text;
+}
+
+} // namespace
+
+std::span<const SettingRow> SettingRows() { return Rows(); }
+
+const SettingRow& Row(SettingId id)
+{
+    for (const SettingRow& row : Rows()) {
+        if (row.Id == id) return row;
+    }
+    throw std::logic_error("no setting has the id " + std::to_string(int(id)));
+}
+
+const SettingRow* RowNamed(const std::string& name)
+{
+    for (const SettingRow& row : Rows()) {
+        if (row.Fronts != 0 && row.Name == name) return &row;
+    }
+    return nullptr;
+}
+
+const SettingRow* RowOfValueIndex(uint8_t index)
+{
+    for (const SettingRow& row : Rows()) {
+        if (row.ValueIndex == index) return &row;
+    }
+    return nullptr;
+}
+
+std::vector<const SettingRow*> RowsOn(SettingFronts front)
+{
+    std::vector<const SettingRow*> rows;
+    for (const SettingRow& row : Rows()) {
+        if (row.Fronts & front) rows.push_back(&row);
+    }
+    return rows;
+}
+
+std::vector<const SettingRow*> SweepableRows()
+{
+    std::vector<const SettingRow*> rows;
+    for (const SettingRow& row : Rows()) {
+        if (row.Sweepable) rows.push_back(&row);
+    }
+    return rows;
+}
+
+std::string RowNames(const std::vector<const SettingRow*>& rows, const char* last)
+{
+    std::string names;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i > 0) names += last && i + 1 == rows.size() ? std::string(" ") + last + " " : std::string(", ");
+        names += rows[i]->Name;
+    }
+    return names;
+}
+
+double ReadSetting(const SettingRow& row, const std::string& text, const std::string& label)
+{
+    switch (row.Kind) {
+    case SettingKind::Whole:
+    case SettingKind::Switch: return double(ParseWhole(label, text, uint64_t(row.Min), uint64_t(row.Max)));
+    case SettingKind::Real: return double(ParseCoefficient(label, text));
+    case SettingKind::Pen: return double(ParsePen(text, label));
+    case SettingKind::Colour: return double(ParseColour(text, label));
+    case SettingKind::StepSize: {
+        // The nearest float of what was typed must be one of the table's own.
+        const std::optional<double> v = ParseReal(text);
+        const auto first = StepSizes.begin() + MinStepIndex;
+        const auto found = v ? std::find(first, StepSizes.end(), float(*v)) : StepSizes.end();
+        if (found == StepSizes.end()) throw UsageError(label + " takes " + StepSizeList() + ", not " + Quoted(text));
+        return double(found - StepSizes.begin());
+    }
+    }
+    throw std::logic_error("a setting of no kind");
+}
+
+std::string SettingText(const SettingRow& row, double value)
+{
+    switch (row.Kind) {
+    case SettingKind::Whole: return WholeText(value);
+    case SettingKind::Switch: return value != 0 ? "1" : "0";
+    case SettingKind::Real: return CoefficientText(float(value));
+    case SettingKind::Pen: return PenName(uint8_t(value));
+    case SettingKind::Colour: return ColourText(uint32_t(value));
+    case SettingKind::StepSize: return FormatValue(StepSizes[std::clamp(std::size_t(value), std::size_t(MinStepIndex),
+                                                                       std::size_t(MaxStepIndex))]);
+    }
+    throw std::logic_error("a setting of no kind");
+}
+
+void SetSwept(const SettingRow& row, DrawingSettings& settings, double value)
+{
+    // A whole number goes halves away from zero; a real one to single precision.
+    row.Set(settings, row.Kind == SettingKind::Real ? double(float(value)) : std::round(value));
+}
+
+bool SweepValueFits(const SettingRow& row, double value)
+{
+    if (row.Kind == SettingKind::Real) return std::isfinite(float(value));
+    return value >= row.Min && value <= row.Max;
+}
+
+std::string SweepValueWords(const SettingRow& row)
+{
+    if (row.Kind == SettingKind::Real) return "finite numbers";
+    return "numbers from " + WholeText(row.Min) + " to " + WholeText(row.Max);
+}
+
+void FromCell(const SettingRow& row, uint32_t cell, DrawingSettings& settings)
+{
+    switch (row.Storage.Codec) {
+    case CellCodec::LowByte: row.Set(settings, double(cell & 0xFFu)); break;
+    case CellCodec::Low16: row.Set(settings, double(cell & 0xFFFFu)); break;
+    case CellCodec::Word: row.Set(settings, double(cell)); break;
+    case CellCodec::Flag: row.Set(settings, cell == 1 ? 1.0 : 0.0); break;
+    case CellCodec::FloatBits: row.SetBits(settings, cell); break;
+    }
+}
+
+uint32_t ToCell(const SettingRow& row, const DrawingSettings& settings)
+{
+    switch (row.Storage.Codec) {
+    case CellCodec::LowByte:
+    case CellCodec::Low16:
+    case CellCodec::Word: return uint32_t(row.Get(settings));
+    case CellCodec::Flag: return row.Get(settings) != 0 ? 1 : 0;
+    case CellCodec::FloatBits: return row.GetBits(settings);
+    }
+    return 0;
+}
+
+std::vector<uint8_t> ExtensionBytes(const SettingRow& row, const DrawingSettings& settings)
+{
+    const double v = row.Get(settings);
+    if (row.Kind == SettingKind::Real) return FloatValueBytes(float(v));
+    return IntValueBytes(int32_t(uint32_t(v))); // a colour word keeps its 32 bits
+}
+
+void StoreExtensionValues(const DrawingSettings& settings, SettingsExtension& extension)
+{
+    for (const SettingRow& row : Rows()) {
+        if (row.Storage.ExtensionTag) extension.Set(*row.Storage.ExtensionTag, ExtensionBytes(row, settings));
+    }
+}
+
+// A value the row cannot read is passed over like an unknown tag: the record
+// and the other values still load.
+void ApplyExtensionValues(const SettingsExtension& extension, DrawingSettings& settings)
+{
+    for (const SettingRow& row : Rows()) {
+        if (!row.Storage.ExtensionTag) continue;
+        if (row.Kind == SettingKind::Real) {
+            const std::optional<float> v = extension.FindFloat(*row.Storage.ExtensionTag);
+            if (v && std::isfinite(*v)) row.Set(settings, double(*v));
+        } else if (const std::optional<int32_t> v = extension.FindInt(*row.Storage.ExtensionTag)) {
+            const double value = row.Kind == SettingKind::Colour ? double(uint32_t(*v)) : double(*v);
+            if (row.Kind == SettingKind::Colour || (value >= row.Min && value <= row.Max)) row.Set(settings, value);
+        }
+    }
+}
+
+std::string SettingHelpLines()
+{
+    std::string pens;
+    for (const char* name : PenNames) pens += (pens.empty() ? "" : " | ") + std::string(name);
+    std::string lines;
+    for (const SettingRow* row : RowsOn(OnCommandLine)) {
+        if (row->Help.empty()) continue;
+        std::string names = row->HelpNames;
+        if (names.empty()) {
+            names = row->Kind == SettingKind::Switch ? "--" + row->Name + ", --no-" + row->Name
+                                                      : "--" + row->Name + " " + row->HelpValue;
+        }
+        // The descriptions line up in one column; longer names keep a gap of three.
+        names += names.size() < HelpColumn - 1 ? std::string(HelpColumn - names.size(), ' ') : "   ";
+        std::string help = Replaced(row->Help, "{range}", WholeText(row->Min) + ".." + WholeText(row->Max));
+        lines += "  " + names + Replaced(help, "{pens}", pens) + "\n";
+    }
+    return lines;
+}
+
+ScopedSettingRow::ScopedSettingRow(SettingRow row)
+    : id_(SettingId(uint8_t(Rows().back().Id) + 1))
+{
+    row.Id = id_;
+    Rows().push_back(std::move(row));
+}
+
+ScopedSettingRow::~ScopedSettingRow()
+{
+    std::erase_if(Rows(), [this](const SettingRow& row) { return row.Id == id_; });
+}
+
+} // namespace sinevane

@@ -1,0 +1,392 @@
+// Every row of the table of settings, taken by every front end that reads
+// it: the same text accepted with the same value, or refused with the same
+// message in the front end's spelling of the name.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <cmath>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/setting_table.h"
+#include "core/settings_file.h"
+#include "core/settings_link.h"
+#include "core/sweep.h"
+#include "core/value_entry.h"
+#include "core/value_readers.h"
+#include "export/render_command.h"
+#include "session/settings_store.h"
+#include "tools/render_options.h"
+#include "temp_folder.h"
+#include "web/page_state.h"
+
+namespace sinevane {
+namespace {
+
+using ::testing::HasSubstr;
+
+// What a front end made of one text: the value, or the message of its refusal.
+struct Outcome {
+    std::optional<double> Value;
+    std::string Message;
+};
+
+bool SameValue(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b) || a == b; }
+
+// Texts of each kind, good and bad, near and at the edges of the ranges.
+std::vector<std::string> Samples(const SettingRow& row)
+{
+    switch (row.Kind) {
+    case SettingKind::Whole: {
+        const auto whole = [](double v) { return std::to_string(uint64_t(v)); };
+        return {whole(row.Min), whole(row.Max), whole(row.Max + 1), "7", "x", " 5", "-1", "2.5", ""};
+    }
+    case SettingKind::Real: return {"2.5", "-1e3", "1e-46", "1e400", "nan", "inf", "abc", "+7", ""};
+    case SettingKind::Pen: return {"ring", "ball", "200", "256", "pencil", "0"};
+    case SettingKind::Colour: return {"FF8040", "0x00ff80", "12345", "GGGGGG", "0X123456"};
+    case SettingKind::Switch: return {"0", "1", "2", "on"};
+    case SettingKind::StepSize: return {"0.5", "0.3", "10", "0.001", "x"};
+    }
+    return {};
+}
+
+template <class Take>
+Outcome Try(const SettingRow& row, Take take)
+{
+    try {
+        DrawingSettings s;
+        take(s);
+        return {row.Get(s), {}};
+    } catch (const UsageError& e) {
+        return {std::nullopt, e.what()};
+    }
+}
+
+Outcome FromCommandLine(const SettingRow& row, const std::string& text)
+{
+    return Try(row, [&](DrawingSettings& s) {
+        std::vector<std::string> args;
+        if (row.Kind == SettingKind::Switch) {
+            args = {text == "1" ? "--" + row.Name : "--no-" + row.Name}; // a switch's 1 and 0
+        } else {
+            args = {"--" + row.Name, text};
+        }
+        args.insert(args.end(), {"-o", "x.png"});
+        s = ApplyOptions(s, ParseRenderOptions(args));
+    });
+}
+
+Outcome FromLink(const SettingRow& row, const std::string& text)
+{
+    return Try(row, [&](DrawingSettings& s) { s = ReadSettingsLink(row.Name + "=" + text, s); });
+}
+
+Outcome FromPageLink(const SettingRow& row, const std::string& text)
+{
+    PageState page;
+    const bool opened = page.OpenLink(row.Name + "=" + text);
+    if (!opened) return {std::nullopt, page.Message()};
+    return {row.Get(page.Settings()), {}};
+}
+
+Outcome FromWindowBox(const SettingRow& row, const std::string& text)
+{
+    return Try(row, [&](DrawingSettings& s) { EnterValue(s, *row.ValueIndex, text); });
+}
+
+Outcome FromPageField(const SettingRow& row, const std::string& text)
+{
+    PageState page;
+    if (!page.TypeValue(*row.ValueIndex, text)) return {std::nullopt, page.Message()};
+    return {row.Get(page.Settings()), {}};
+}
+
+void ExpectAlike(const Outcome& a, const Outcome& b, const std::string& what)
+{
+    ASSERT_EQ(a.Value.has_value(), b.Value.has_value()) << what << ": " << a.Message << " | " << b.Message;
+    if (a.Value) {
+        EXPECT_TRUE(SameValue(*a.Value, *b.Value)) << what << ": " << *a.Value << " and " << *b.Value;
+    } else {
+        EXPECT_EQ(a.Message, b.Message) << what;
+    }
+}
+
+void ExpectTakenAlike(const SettingRow& row)
+{
+    for (const std::string& text : Samples(row)) {
+        const std::string what = row.Name + " " + Quoted(text);
+        std::optional<Outcome> reference;
+        if (row.Fronts & InLink) {
+            const Outcome link = FromLink(row, text);
+            reference = link;
+            ExpectAlike(link, FromPageLink(row, text), what + " in the page's link");
+            // A switch takes no value on the command line: only its 1 and 0 meet.
+            if (row.Kind == SettingKind::Switch && !link.Value) continue;
+            const Outcome line = FromCommandLine(row, text);
+            ASSERT_EQ(line.Value.has_value(), link.Value.has_value()) << what << ": " << line.Message;
+            if (line.Value) {
+                EXPECT_TRUE(SameValue(*line.Value, *link.Value)) << what;
+            } else {
+                // The command line names the option as it is written: --NAME.
+                EXPECT_EQ(line.Message, "--" + link.Message) << what;
+            }
+        }
+        if (row.ValueIndex) {
+            const Outcome box = FromWindowBox(row, text);
+            if (reference) ExpectAlike(box, *reference, what + " typed into the window's box");
+            ExpectAlike(box, FromPageField(row, text), what + " typed into the page's field");
+        }
+    }
+}
+
+TEST(SettingTableTest, EveryFrontEndTakesEveryRowAlike)
+{
+    for (const SettingRow& row : SettingRows()) {
+        SCOPED_TRACE(row.Name);
+        ExpectTakenAlike(row);
+    }
+}
+
+// The start-up settings are each row's default.
+TEST(SettingTableTest, TheStartUpSettingsAreTheDefaults)
+{
+    for (const SettingRow& row : SettingRows()) EXPECT_EQ(row.Get(DrawingSettings{}), row.Default) << row.Name;
+}
+
+// A value the user can reach in each row, other than its default.
+DrawingSettings Unusual()
+{
+    DrawingSettings s;
+    s.FigureType = 3;
+    s.Coefficients = {-0.1f, 12.345678f, 1000.0001f, -0.0f};
+    s.StepCount = 975;
+    s.StepIndex = 3;
+    s.StepSize = StepSizes[3];
+    s.PenShape = 4;
+    s.PenColor = 0x00FF8040;
+    s.Smooth = true;
+    s.Grid = true;
+    return s;
+}
+
+void ExpectSameRows(const DrawingSettings& a, const DrawingSettings& b, unsigned fronts, const char* how)
+{
+    for (const SettingRow& row : SettingRows()) {
+        if (fronts && !(row.Fronts & fronts)) continue;
+        EXPECT_TRUE(SameValue(row.Get(a), row.Get(b))) << how << ": " << row.Name;
+    }
+}
+
+// What each front end writes reads back the same in every row: the link,
+// the equivalent command line, the settings file, the window's edit text.
+TEST(SettingTableTest, EveryWriterReadsBackInEveryRow)
+{
+    const DrawingSettings s = Unusual();
+    ExpectSameRows(ReadSettingsLink(SettingsLink(s), {}), s, InLink, "the link");
+
+    std::vector<std::string> line = FigureArguments(s, std::nullopt);
+    line.insert(line.end(), {"-o", "x.png"});
+    ExpectSameRows(ApplyOptions({}, ParseRenderOptions(line)), s, OnCommandLine, "the equivalent command line");
+
+    DrawingSettings loaded;
+    ASSERT_TRUE(ApplySettingsRecord(FromBytes(ToBytes(MakeSettingsRecord(s))), loaded));
+    for (const SettingRow& row : SettingRows()) {
+        if (row.Storage.Cell) {
+            EXPECT_TRUE(SameValue(row.Get(loaded), row.Get(s))) << "the settings file: " << row.Name;
+        }
+    }
+
+    for (const SettingRow& row : SettingRows()) {
+        if (!row.ValueIndex) continue;
+        DrawingSettings typed;
+        EnterValue(typed, *row.ValueIndex, EditText(s, *row.ValueIndex));
+        EXPECT_TRUE(SameValue(row.Get(typed), row.Get(s))) << "the edit text: " << row.Name;
+    }
+}
+
+// Each row the command line takes has its --help line; each one a sweep can
+// vary is a sweep's name, with the range its option takes.
+TEST(SettingTableTest, HelpAndSweepsCoverEveryRow)
+{
+    const std::string help = RenderHelpText();
+    for (const SettingRow* row : RowsOn(OnCommandLine)) {
+        EXPECT_THAT(help, HasSubstr("--" + row->Name)) << row->Name;
+    }
+    for (const SettingRow& row : SettingRows()) {
+        const std::string name = row.Name;
+        if (!row.Sweepable) {
+            EXPECT_THROW(ParseSweep(name + "=0:1"), UsageError) << name;
+            continue;
+        }
+        const SweepRange sweep = ParseSweep(name + "=1:2");
+        EXPECT_EQ(sweep.Setting, row.Id);
+        EXPECT_EQ(SweptValueIndex(sweep.Setting), row.ValueIndex.value_or(0));
+        // The panel's field says no exactly where the sweep refuses.
+        for (const double v : {-1.0, 0.0, 1.5, 65535.0, 65536.0, 1e39, double(INFINITY)}) {
+            const std::string text = RealText(v);
+            bool refused = false;
+            try {
+                ParseSweep(name + "=" + text + ":1"); // an end none of the values rounds to
+            } catch (const UsageError&) {
+                refused = true;
+            }
+            EXPECT_EQ(refused, !SweepEndProblem(row.Id, v).empty()) << name << " " << text;
+        }
+    }
+}
+
+// The shells complete each option's value as its row says, and a sweep's
+// names are the rows a sweep can vary.
+TEST(SettingTableTest, TheShellsCompleteEveryRowAsTheTableSays)
+{
+    std::ifstream table(SINEVANE_COMPLETION_TABLE);
+    ASSERT_TRUE(table) << SINEVANE_COMPLETION_TABLE;
+    std::map<std::string, std::string> values; // each name's VALUE column
+    for (std::string line; std::getline(table, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        std::string names, value;
+        words >> names >> value;
+        std::istringstream each(names);
+        for (std::string name; std::getline(each, name, ',');) values[name] = value;
+    }
+    for (const SettingRow* row : RowsOn(OnCommandLine)) {
+        if (row->Kind == SettingKind::Switch) {
+            EXPECT_EQ(values["--" + row->Name], "-") << row->Name;
+            EXPECT_EQ(values["--no-" + row->Name], "-") << row->Name;
+        } else {
+            EXPECT_EQ(values["--" + row->Name], row->Completion) << row->Name;
+        }
+    }
+    std::string sweeps = "words:";
+    for (const SettingRow* row : SweepableRows()) sweeps += (sweeps.size() > 6 ? "|" : "") + row->Name + "=";
+    EXPECT_EQ(values["--sweep"], sweeps);
+}
+
+// The text of the messages that sat in the front ends, now made from the rows.
+TEST(SettingTableTest, ThePanelsRangeWordsComeFromTheTable)
+{
+    EXPECT_EQ(SweepEndProblem(SettingId::Steps, 65536), "steps go from 0 to 65535");
+    EXPECT_EQ(SweepEndProblem(SettingId::A, 1e39), "not a finite number");
+    EXPECT_EQ(SweepEndProblem(SettingId::A, 1e3), "");
+    EXPECT_EQ(FramesProblem(1), "2 to 100000 frames");
+    EXPECT_EQ(FramesProblem(100000), "");
+    EXPECT_EQ(FpsProblem(101, false), "1 to 100 frames a second");
+    EXPECT_EQ(FpsProblem(51, true), "1 to 50 frames a second for a GIF");
+    EXPECT_EQ(FpsProblem(51, false), "");
+}
+
+// A row a test adds reaches every front end: the command line and its help,
+// the link, the page, the sweep, the equivalent command line and the block
+// of tagged values after the record.
+double Twist = 0;
+
+SettingRow TwistRow()
+{
+    SettingRow row;
+    row.Name = "twist";
+    row.Kind = SettingKind::Real;
+    row.Storage.ExtensionTag = 0x7001;
+    row.Sweepable = true;
+    row.Words = "twist";
+    row.HelpValue = "X";
+    row.Help = "turns the figure, in degrees";
+    row.Completion = "any";
+    row.Get = [](const DrawingSettings&) { return Twist; };
+    row.Set = [](DrawingSettings&, double v) { Twist = double(float(v)); };
+    return row;
+}
+
+TEST(SettingTableTest, AnAddedRowReachesEveryFrontEnd)
+{
+    const ScopedSettingRow added(TwistRow());
+    ASSERT_EQ(RowNamed("twist"), &Row(added.Id()));
+
+    EXPECT_THAT(RenderHelpText(), HasSubstr("  --twist X              turns the figure, in degrees\n"));
+    EXPECT_THAT(RenderHelpText(), HasSubstr("across the frames: a, b, c, d, twist (degrees per sample) or steps\n"));
+    Twist = 0;
+    ApplyOptions({}, ParseRenderOptions({"--twist", "2.5", "-o", "x.png"}));
+    EXPECT_EQ(Twist, 2.5);
+    try {
+        ParseRenderOptions({"--twist", "x", "-o", "x.png"});
+        ADD_FAILURE() << "--twist x was taken";
+    } catch (const UsageError& e) {
+        EXPECT_STREQ(e.what(), "--twist takes a finite number, not \"x\"");
+    }
+
+    ReadSettingsLink("twist=3", {});
+    EXPECT_EQ(Twist, 3);
+    EXPECT_THAT(SettingsLink({}), HasSubstr("&twist=3"));
+    EXPECT_THAT(ShellLine(FigureArguments({}, std::nullopt)), HasSubstr("--twist 3"));
+
+    PageState page;
+    EXPECT_TRUE(page.OpenLink("twist=4")) << page.Message();
+    EXPECT_EQ(Twist, 4);
+    EXPECT_FALSE(page.OpenLink("twist=nan"));
+    EXPECT_EQ(page.Message(), "twist takes a finite number, not \"nan\"");
+
+    const SweepRange sweep = ParseSweep("twist=0:10");
+    EXPECT_EQ(sweep.Setting, added.Id());
+    FrameSettings({}, sweep, 1, 3);
+    EXPECT_EQ(Twist, 5);
+    EXPECT_THAT(ShellLine(FigureArguments({}, sweep.Setting)), ::testing::Not(HasSubstr("--twist")));
+
+    // No cell of the record: a file of today's settings stays as it was; the
+    // value goes under its tag, and a newer program's value beside it stays.
+    EXPECT_EQ(MakeSettingsRecord({}), MakeSettingsRecord(DrawingSettings{}));
+    Twist = 0.25;
+    SettingsExtension kept;
+    kept.SetText(0x7002, "a newer program's");
+    const SettingsFileContent file = SettingsFileOf({}, kept);
+    ASSERT_EQ(file.Extension.Values.size(), 2u);
+    EXPECT_EQ(file.Extension.FindFloat(0x7001), 0.25f);
+    EXPECT_EQ(file.Extension.FindText(0x7002), "a newer program's");
+    Twist = 0;
+    const std::vector<std::byte> bytes = SettingsFileBytes(file.Record, file.Extension);
+    EXPECT_GT(bytes.size(), SettingsRecordSize);
+    const SettingsFileContent back = ReadSettingsBytes(std::span(bytes).first<SettingsRecordSize>(),
+                                                       std::span(bytes).subspan(SettingsRecordSize), "twist.q3d");
+    EXPECT_FALSE(back.Warning);
+    DrawingSettings loaded;
+    ASSERT_TRUE(ApplySettingsFileContent(back, loaded));
+    EXPECT_EQ(Twist, 0.25);
+    // Through a file, as --save-settings and --settings write and read it.
+    const test::TempFolder folder;
+    ASSERT_FALSE(folder.Root().empty());
+    Twist = 0.75;
+    WriteSettingsFile(folder.Path("twist.q3d"), DrawingSettings{}, kept);
+    Twist = 0;
+    const LoadedSettings opened = OpenSettingsFile(folder.Path("twist.q3d"), {});
+    EXPECT_EQ(Twist, 0.75);
+    EXPECT_FALSE(opened.Warning);
+    EXPECT_EQ(opened.Extension.FindText(0x7002), "a newer program's");
+    Twist = 0.25;
+
+    // A value its row cannot read is passed over, as an unknown tag is.
+    SettingsExtension odd;
+    odd.SetText(0x7001, "x");
+    ApplyExtensionValues(odd, loaded);
+    EXPECT_EQ(Twist, 0.25);
+}
+
+TEST(SettingTableTest, AnAddedRowLeavesWithItsScope)
+{
+    const std::size_t rows = SettingRows().size();
+    {
+        const ScopedSettingRow added(TwistRow());
+        EXPECT_EQ(SettingRows().size(), rows + 1);
+    }
+    EXPECT_EQ(SettingRows().size(), rows);
+    EXPECT_EQ(RowNamed("twist"), nullptr);
+    EXPECT_THAT(RenderHelpText(), ::testing::Not(HasSubstr("--twist")));
+    EXPECT_THROW(ReadSettingsLink("twist=1", {}), UsageError);
+}
+
+} // namespace
+} // namespace sinevane
