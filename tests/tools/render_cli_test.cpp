@@ -572,8 +572,9 @@ const Args SlowFigure = {"--random", "--seed", "1", "--figure", "1", "--a", "179
 TEST_F(RenderToolTest, InterruptedDuringTheLastFrameWritesNoAnimationAndNoImage)
 {
     const std::vector<std::pair<const char*, Args>> cases = {
-        {"animation", {"--sweep", "c=91.7:92", "--frames", "2", "-j", "2", "-o", In("a.webp")}},
-        {"image", {"--c", "91.7", "-o", In("i.png")}},
+        // At 800 a fast machine draws these before the signal lands.
+        {"animation", {"--sweep", "c=91.7:92", "--frames", "2", "-j", "2", "--size", "1600", "-o", In("a.webp")}},
+        {"image", {"--c", "91.7", "--size", "1600", "-o", In("i.png")}},
     };
     for (const auto& [name, output] : cases) {
         TestProcess run(SINEVANE_RENDER, Join(SlowFigure, output));
