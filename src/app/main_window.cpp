@@ -19,6 +19,7 @@
 #include "platform/application.h"
 #include "platform/device_scale.h"
 #include "export/image_formats.h"
+#include "export/render_job.h"
 #include "export/settings_name.h"
 #include "app/main_window_access.h"
 #include "app/main_window_layout.h"
@@ -104,6 +105,10 @@ TForm1::TForm1(Renderer& renderer, QWidget* parent)
     , SaveDialog2(this, "Save image", ImageFileTypes(), true, ImageSaveSettings())
     , renderer_(renderer)
 {
+    // A heavy figure is drawn in bands of rows on every core, to the same
+    // pixels as on one, so that a playback keeps its beat; a light one, a
+    // few thousand stamps of the window's pen, stays on this thread.
+    renderer_.SetThreads(DefaultJobs(), 4e6);
     // Settings never replace a picture: a picture's name is refused in the dialog.
     SaveDialog1.SetRefusal([](const FileName& name) -> std::optional<QString> {
         if (const auto why = SettingsNameRefusal(name.Bytes())) return QString::fromStdString(*why);

@@ -94,8 +94,14 @@ public:
     void SetGrid(uint8_t on) { gridFlag_ = on; }
     void SetSteps(uint16_t steps) { steps_ = steps; }
     // Threads a figure is drawn on, each taking a band of rows; the picture
-    // is the one a single thread draws. At least 1.
-    void SetThreads(int threads) { threads_ = std::max(1, threads); }
+    // is the one a single thread draws. At least 1. With `minCellsABand`, a
+    // figure whose stamps promise fewer pen cells than that a band takes
+    // fewer bands: starting a thread costs more than a light figure's stamps.
+    void SetThreads(int threads, double minCellsABand = 0)
+    {
+        threads_ = std::max(1, threads);
+        minCellsABand_ = minCellsABand;
+    }
     int Threads() const { return threads_; }
     const std::array<float, 4>& Angles() const { return angles_; } // radians per sample: a, b, c, d
     // With `stop`, the tracer looks at it as it goes and throws RenderStopped
@@ -154,6 +160,7 @@ private:
     uint8_t gridFlag_ = 0;
     uint16_t steps_ = 0;
     int threads_ = 1;
+    double minCellsABand_ = 0;
 
     uint64_t stampsMade_ = 0;
     uint64_t stampsSkipped_ = 0;

@@ -162,11 +162,11 @@ namespace {
 // stamp, so beyond a few bands, fewer the smaller the pen, more of them
 // cost more than they save.
 std::vector<int> BandEdges(const SurfaceScale& scale, std::span<const SamplePosition> samples, bool smooth,
-                           int threads)
+                           int threads, double minCellsABand)
 {
     const int groups = (scale.Side + BandRows - 1) / BandRows;
     const int worth = std::clamp(scale.PenSide / 8, 2, 8);
-    const int bands = std::clamp(std::min({threads, groups, worth}), 1, MaxBands);
+    int bands = std::clamp(std::min({threads, groups, worth}), 1, MaxBands);
     if (bands == 1 || samples.empty()) return {0, scale.Side};
     std::vector<double> change(std::size_t(groups) + 1, 0.0);
     const auto spread = [&](int row0, int row1, double stamps) {
@@ -186,6 +186,11 @@ std::vector<int> BandEdges(const SurfaceScale& scale, std::span<const SamplePosi
     std::vector<double> work(static_cast<std::size_t>(groups));
     double level = 0, total = 0;
     for (int g = 0; g < groups; ++g) total += work[std::size_t(g)] = level += change[std::size_t(g)];
+    if (minCellsABand > 0) {
+        const double cells = total * double(scale.PenSide) * double(scale.PenSide);
+        bands = std::clamp(int(cells / minCellsABand), 1, bands);
+        if (bands == 1) return {0, scale.Side};
+    }
     std::vector<int> edges{0};
     double sum = 0;
     for (int g = 0; g < groups && int(edges.size()) < bands; ++g) {
@@ -208,7 +213,7 @@ void Renderer::DrawFigure(uint8_t figureType, const std::atomic<bool>* stop)
 
     TraceScratch& t = *scratch_;
     t.Sampler.Sample(figureType, angles_, steps_, t.Samples);
-    const std::vector<int> edges = BandEdges(scale_, t.Samples, smoothFlag_, threads_);
+    const std::vector<int> edges = BandEdges(scale_, t.Samples, smoothFlag_, threads_, minCellsABand_);
     const int bands = int(edges.size()) - 1;
     while (int(t.Bands.size()) < bands) t.Bands.push_back(std::make_unique<BandScratch>());
     std::vector<TraceCount> counts(static_cast<std::size_t>(bands));
