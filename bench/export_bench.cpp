@@ -96,9 +96,9 @@ double Seconds(const std::function<void()>& work, int times)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / times;
 }
 
-void SvgHeavy(benchmark::State& state)
+// A figure drawn as an SVG, with the time of its raster alone beside it.
+void SvgDrawing(benchmark::State& state, const DrawingSettings& s, int ratioRuns)
 {
-    const DrawingSettings s = HeaviestUnrepeated();
     Renderer renderer;
     std::size_t size = 0;
     const auto drawing = [&] {
@@ -110,8 +110,11 @@ void SvgHeavy(benchmark::State& state)
     };
     for (auto _ : state) drawing();
     state.counters["bytes"] = double(size);
-    state.counters["raster_ratio"] = Seconds(drawing, 5) / Seconds([&] { RenderFigure(renderer, s); }, 5);
+    state.counters["raster_ratio"] =
+        Seconds(drawing, ratioRuns) / Seconds([&] { RenderFigure(renderer, s); }, ratioRuns);
 }
+
+void SvgHeavy(benchmark::State& state) { SvgDrawing(state, HeaviestUnrepeated(), 5); }
 
 void SvgHeavyRaster(benchmark::State& state)
 {
@@ -131,22 +134,7 @@ DrawingSettings Dense()
     return s;
 }
 
-void SvgDense(benchmark::State& state)
-{
-    const DrawingSettings s = Dense();
-    Renderer renderer;
-    std::size_t size = 0;
-    const auto drawing = [&] {
-        RenderFigure(renderer, s);
-        MemorySink out;
-        WriteSvg(renderer, s, {}, out);
-        size = out.Bytes.size();
-        benchmark::DoNotOptimize(out.Bytes.data());
-    };
-    for (auto _ : state) drawing();
-    state.counters["bytes"] = double(size);
-    state.counters["raster_ratio"] = Seconds(drawing, 2) / Seconds([&] { RenderFigure(renderer, s); }, 2);
-}
+void SvgDense(benchmark::State& state) { SvgDrawing(state, Dense(), 2); }
 
 // Kept hidden lines need no raster: the same time at any size.
 void SvgKeep(benchmark::State& state)

@@ -58,15 +58,10 @@ void SweepToOutput(benchmark::State& state, OutputKind output, const std::string
         benchmark::Counter(double(SweepFrames) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-// The peak resident memory of a whole sweep, run in a child process of its
-// own so that no earlier benchmark's peak counts.
-void SweepMemory(benchmark::State& state, OutputKind output, const std::string& extension, int frames)
+// The peak resident memory of a whole run, in a child process of its own so
+// that no earlier benchmark's peak counts.
+void JobMemory(benchmark::State& state, const RenderJob& job, const fs::path& dir)
 {
-    const fs::path dir = fs::temp_directory_path() / ("sinevane-sweep-bench-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    RenderJob job = HeavySweep(output, dir, extension);
-    job.Frames = frames;
-    job.Jobs = 2;
     double peakMb = 0;
     for (auto _ : state) {
         const pid_t child = ::fork();
@@ -87,37 +82,35 @@ void SweepMemory(benchmark::State& state, OutputKind output, const std::string& 
     state.counters["peak_rss_mb"] = peakMb;
 }
 
+fs::path BenchFolder()
+{
+    const fs::path dir = fs::temp_directory_path() / ("sinevane-sweep-bench-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    return dir;
+}
+
+void SweepMemory(benchmark::State& state, OutputKind output, const std::string& extension, int frames)
+{
+    const fs::path dir = BenchFolder();
+    RenderJob job = HeavySweep(output, dir, extension);
+    job.Frames = frames;
+    job.Jobs = 2;
+    JobMemory(state, job, dir);
+}
+
 // 30 SVG drawings of the densest figure at 800 on `jobs` threads, in a
 // child process: each thread holds its renderer and a pen's width of the
 // curve's walk, within the threads' memory budget.
 void SvgSweepMemory(benchmark::State& state, int jobs)
 {
-    const fs::path dir = fs::temp_directory_path() / ("sinevane-sweep-bench-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const fs::path dir = BenchFolder();
     RenderJob job = HeavySweep(OutputKind::Frames, dir, "svg");
     job.Base.Coefficients = {179.31f, 89.17f, 91.13f, 0.37f};
     job.Base.StepCount = 65535;
     job.Sweep = SweepRange{SweptSetting::B, 89.17, 90.17};
     job.Frames = 30;
     job.Jobs = jobs;
-    double peakMb = 0;
-    for (auto _ : state) {
-        const pid_t child = ::fork();
-        if (child == 0) {
-            JobControl control;
-            ::_exit(RunRenderJob(job, control) == JobResult::Done ? 0 : 1);
-        }
-        int status = 0;
-        rusage usage{};
-        if (child < 0 || ::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
-            WEXITSTATUS(status) != 0) {
-            state.SkipWithError("the sweep failed");
-            break;
-        }
-        peakMb = std::max(peakMb, double(usage.ru_maxrss) / 1024); // kilobytes
-    }
-    fs::remove_all(dir);
-    state.counters["peak_rss_mb"] = peakMb;
+    JobMemory(state, job, dir);
 }
 
 // The time to the first of 100,000 SVG frames of 65,535 samples each: the
