@@ -190,44 +190,10 @@ void StampWindow(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int, in
     WriteRows(wins, anyRow, PenSize, pen.ColourRow(0), RowBlock, pixels + PixelOffset(x, y, SurfaceSize), SurfaceSize);
 }
 
-// Any pen on any surface, in blocks of up to 32 x 32 cells, each tested and
-// written as the window's kernel does its whole pen.
-void StampAny(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int side, int x, int y, int16_t z)
-{
-    const int across = pen.Side, stride = pen.Stride;
-    const int16_t* heights = pen.Heights.data();
-    const uint32_t* rowColours = pen.RowColours.data();
-    const Depths d;
-    const int n = int(hn::Lanes(d));
-    const auto zv = hn::Set(d, z);
-    HWY_ALIGN uint32_t wins[RowBlock];
-    for (int rb = 0; rb < across; rb += RowBlock) {
-        const int rows = std::min(RowBlock, across - rb);
-        for (int cb = 0; cb < across; cb += RowBlock) {
-            const int columns = std::min(RowBlock, across - cb);
-            uint32_t anyRow = 0;
-            for (int c = 0; c < columns; ++c) {
-                const int16_t* h = heights + std::size_t(cb + c) * std::size_t(stride) + std::size_t(rb);
-                int16_t* cells = depth + DepthIndex(x + cb + c, y + rb, side);
-                if (rows >= n && !ColumnWins(h, cells, rows, zv)) { // as in the window's kernel
-                    wins[c] = 0;
-                    continue;
-                }
-                const uint32_t w = TestAnyColumn(h, cells, rows, z);
-                wins[c] = w;
-                anyRow |= w;
-            }
-            if (anyRow == 0) continue;
-            std::fill(wins + columns, wins + RowBlock, 0u);
-            WriteRows(wins, anyRow, columns, rowColours + std::size_t(rb) * std::size_t(stride) + std::size_t(cb),
-                      stride, pixels + PixelOffset(x + cb, y + rb, side), side);
-        }
-    }
-}
-
-// The cells of a rectangle of the pen, in blocks of up to 32 x 32 cells as
-// above, each column's rows within the rectangle's: what a stamp clipped to a
-// band of rows, or a stamp between sub-steps, draws.
+// The cells of a rectangle of the pen, in blocks of up to 32 x 32 cells, each
+// tested and written as the window's kernel does its whole pen, each column's
+// rows within the rectangle's: what a stamp clipped to a band of rows, or a
+// stamp between sub-steps, draws.
 void StampCells(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int side, int x, int y, int16_t z,
                 PenCells part)
 {
@@ -260,6 +226,12 @@ void StampCells(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int side
                       stride, pixels + PixelOffset(x + cb, y + rb, side), side);
         }
     }
+}
+
+// Any pen on any surface: the rectangle of the whole pen.
+void StampAny(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int side, int x, int y, int16_t z)
+{
+    StampCells(pen, depth, pixels, side, x, y, z, PenCells{0, pen.Side, 0, pen.Side});
 }
 
 // `count` copies of one value from `to` on, the last register moved back to
