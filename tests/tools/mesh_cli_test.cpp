@@ -61,7 +61,18 @@ double MeshSizeOf(const Args& args)
     return at == args.end() ? 100 : std::stod(*(at + 1));
 }
 
-class MeshToolTest : public test::TempFolderTest {};
+class MeshToolTest : public test::TempFolderTest {
+protected:
+    // The folder holds the two old files, as they were, and nothing else.
+    void ExpectOldMeshesKept(const std::string& line)
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(Dir())) names.push_back(entry.path().filename().string());
+        EXPECT_THAT(names, ::testing::UnorderedElementsAre("old.stl", "old.obj")) << line;
+        EXPECT_EQ(test::ReadText(Path("old.stl")), "old") << line;
+        EXPECT_EQ(test::ReadText(Path("old.obj")), "old") << line;
+    }
+};
 
 TEST_F(MeshToolTest, AdmeshFindsEveryStlClosedAndOutward)
 {
@@ -178,11 +189,7 @@ TEST_F(MeshToolTest, UsageErrorsWriteNothingAndKeepTheOldFile)
         EXPECT_THAT(r.Err, HasSubstr(c.says)) << line;
         EXPECT_THAT(r.Err, EndsWith("\nTry 'sinevane-render --help'\n")) << line;
         EXPECT_EQ(r.Out, "") << line;
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(Dir())) names.push_back(entry.path().filename().string());
-        EXPECT_THAT(names, ::testing::UnorderedElementsAre("old.stl", "old.obj")) << line;
-        EXPECT_EQ(test::ReadText(Path("old.stl")), "old") << line;
-        EXPECT_EQ(test::ReadText(Path("old.obj")), "old") << line;
+        ExpectOldMeshesKept(line);
     }
 }
 
@@ -207,11 +214,7 @@ TEST_F(MeshToolTest, ASinglePointExitsWithOneAndKeepsTheOldFile)
         EXPECT_THAT(r.Err, HasSubstr("the figure is a single point")) << line;
         EXPECT_EQ(std::ranges::count(r.Err, '\n'), 1) << line << ": one line, and no hint to --help";
         EXPECT_EQ(r.Out, "") << line;
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(Dir())) names.push_back(entry.path().filename().string());
-        EXPECT_THAT(names, ::testing::UnorderedElementsAre("old.stl", "old.obj")) << line;
-        EXPECT_EQ(test::ReadText(Path("old.stl")), "old") << line;
-        EXPECT_EQ(test::ReadText(Path("old.obj")), "old") << line;
+        ExpectOldMeshesKept(line);
     }
 }
 
