@@ -10,7 +10,7 @@ namespace sinevane {
 
 class Renderer;
 
-// The coefficients, smoothing, grid and sample count, for any renderer with
+// The coefficients, smoothing, grid, sample count and view, for any renderer with
 // these setters: the plain reference renderer of the tests takes them too.
 template <class AnyRenderer>
 void HandOverSettings(AnyRenderer& renderer, const DrawingSettings& settings)
@@ -20,6 +20,9 @@ void HandOverSettings(AnyRenderer& renderer, const DrawingSettings& settings)
     renderer.SetSmooth(settings.Smooth);
     renderer.SetGrid(settings.Grid);
     renderer.SetSteps(settings.StepCount);
+    // A mesh is the figure in its own space: its curve takes no view.
+    if constexpr (requires { renderer.SetView(settings.View); })
+        renderer.SetView(settings.View);
 }
 
 // Throws RenderError when a coefficient the figure uses is not a number, and

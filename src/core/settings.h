@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "renderer/figure_view.h"
+
 namespace sinevane {
 
 constexpr uint8_t MinStepIndex = 1;
@@ -61,6 +63,7 @@ struct DrawingSettings {
     uint8_t PaletteIndex = 0;               // 0..6, never stored in a file
     bool Smooth = false;
     bool Grid = false;
+    FigureView View;                        // kept in the file's extension block
 
     bool operator==(const DrawingSettings&) const = default;
 };

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "renderer/figure_samples.h"
+#include "renderer/figure_view.h"
 #include "renderer/pen.h"
 #include "renderer/surface.h"
 
@@ -93,6 +94,9 @@ public:
     void SetSmooth(uint8_t on) { smoothFlag_ = on; }
     void SetGrid(uint8_t on) { gridFlag_ = on; }
     void SetSteps(uint16_t steps) { steps_ = steps; }
+    // The angle the figure and its grid are seen from.
+    void SetView(const FigureView& view) { view_ = view; }
+    const FigureView& View() const { return view_; }
     // Threads a figure is drawn on, each taking a band of rows; the picture
     // is the one a single thread draws. At least 1. With `minCellsABand`, a
     // figure whose stamps promise fewer pen cells than that a band takes
@@ -159,6 +163,7 @@ private:
     uint8_t smoothFlag_ = 0;
     uint8_t gridFlag_ = 0;
     uint16_t steps_ = 0;
+    FigureView view_;
     int threads_ = 1;
     double minCellsABand_ = 0;
 
