@@ -3,7 +3,9 @@
 style, the WebAssembly module's script and the page's own script inlined,
 and a content security policy that lets only these run and loads nothing.
 
-usage: build_page.py PAGE.html STYLE.css MODULE.js SCRIPT.js OUTPUT.html
+usage: build_page.py PAGE.html STYLE.css MODULE.js OUTPUT.html SCRIPT.js [SCRIPT.js ...]
+
+The page's scripts are joined in the order given into one inlined script.
 """
 import base64
 import hashlib
@@ -23,11 +25,17 @@ def inline(tag, text, name):
     return f"<{tag}>{text}</{tag}>"
 
 
-def main(page_path, style_path, module_path, script_path, output_path):
+def main(page_path, style_path, module_path, output_path, *script_paths):
     texts = {}
-    for key, path in (("page", page_path), ("style", style_path), ("module", module_path), ("script", script_path)):
+    for key, path in (("page", page_path), ("style", style_path), ("module", module_path)):
         with open(path, encoding="utf-8") as f:
             texts[key] = f.read()
+    scripts = []
+    for path in script_paths:
+        with open(path, encoding="utf-8") as f:
+            scripts.append(f.read())
+    texts["script"] = "\n".join(scripts)
+    script_path = " + ".join(script_paths)
     policy = "; ".join([
         "default-src 'none'",
         "script-src " + source_hash(texts["module"]) + " " + source_hash(texts["script"]) + " 'wasm-unsafe-eval'",
@@ -55,6 +63,6 @@ def main(page_path, style_path, module_path, script_path, output_path):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 6:
+    if len(sys.argv) < 6:
         sys.exit(__doc__)
     main(*sys.argv[1:])
