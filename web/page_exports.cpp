@@ -48,6 +48,10 @@ EMSCRIPTEN_KEEPALIVE int PageStart()
 }
 
 EMSCRIPTEN_KEEPALIVE const uint8_t* PagePicture() { return Page().Picture(); }
+EMSCRIPTEN_KEEPALIVE void PageDrawOnChange(int on) { Page().DrawOnChange(on != 0); }
+EMSCRIPTEN_KEEPALIVE const uint8_t* PageDrawAt(int side) { return Page().DrawAt(side); }
+EMSCRIPTEN_KEEPALIVE int PageMinDrawSide() { return MinImageSize; }
+EMSCRIPTEN_KEEPALIVE int PageMaxDrawSide() { return MaxImageSize; }
 EMSCRIPTEN_KEEPALIVE const uint8_t* PagePenPreview(int shape) { return Page().PenPreview(uint8_t(shape)); }
 EMSCRIPTEN_KEEPALIVE const char* PageMessage() { return Page().Message().c_str(); }
 
@@ -157,6 +161,6 @@ EMSCRIPTEN_KEEPALIVE int PageFrames() { return Page().Frames(); }
 EMSCRIPTEN_KEEPALIVE int PageFps() { return Page().Fps(); }
 EMSCRIPTEN_KEEPALIVE void PageShowFrame(int frame) { Page().ShowFrame(frame); }
 
-EMSCRIPTEN_KEEPALIVE double PageTimeDraws(int repeats) { return Page().TimeDraws(repeats); }
+EMSCRIPTEN_KEEPALIVE double PageTimeDraws(int repeats, int side) { return Page().TimeDraws(repeats, side); }
 
 } // extern "C"

@@ -68,7 +68,7 @@ class PageTest(unittest.TestCase):
 
     def assertPixelsLikeCommandLine(self, args, what):
         got = self.browser.pixels()
-        expected = self.renderer.pixels(args)
+        expected = self.renderer.pixels(args + ["--size", str(self.browser.canvas_side())])
         if got != expected:
             self.fail("%s: the canvas differs from sinevane-render %s %s" % (
                 what, " ".join(args), reference.first_difference(got, expected)))
@@ -411,7 +411,7 @@ class AnimationTest(PageTest):
         frame = values.index(b.settings()["b"])
         pattern = os.path.join(self.renderer.folder, "frame-%d.bmp")
         self.renderer.run(["--a", "3", "--c", "7", "--smooth", "--sweep", "b=4:6", "--frames", "5", "-j", "1",
-                           "-o", pattern])
+                           "--size", str(b.canvas_side()), "-o", pattern])
         with open(pattern % frame, "rb") as f:
             expected = reference.bmp_pixels(f.read())
         got = b.pixels()
