@@ -376,6 +376,7 @@
     // how large it may be.
     const progressBar = $('save-progress');
     const BigSaveMs = 2000;
+    const BigSaveBytes = 64e6;
     let saving = null;
 
     // A guess from the last figure drawn: the time grows with the area.
@@ -419,8 +420,8 @@
       const expected = guess(how.side || 0, how.frames);
       const run = PageWorkers.save(request, (done, total) => { if (saving === run) showProgress(done, total); });
       Object.assign(run, how, { label: how.button.textContent, started: performance.now() });
-      run.note = expected.ms >= BigSaveMs ? 'about ' + seconds(expected.ms) + ' and at most ' + megabytes(expected.bytes)
-        : '';
+      run.note = expected.ms >= BigSaveMs || expected.bytes >= BigSaveBytes
+        ? 'about ' + seconds(expected.ms) + ', at most ' + megabytes(expected.bytes) : '';
       saving = run;
       how.button.textContent = 'stop saving';
       $('saving').hidden = false;

@@ -2,6 +2,8 @@
 // leaves what the page shows in the one PageState; texts and pictures stay
 // valid until the next call.
 #include <emscripten/emscripten.h>
+#include <emscripten/heap.h>
+#include <malloc.h>
 #include <unistd.h>
 #include <sys/stat.h>
 
@@ -160,6 +162,11 @@ EMSCRIPTEN_KEEPALIVE int PageSetSweep(const char* name, const char* from, const 
 EMSCRIPTEN_KEEPALIVE int PageFrames() { return Page().Frames(); }
 EMSCRIPTEN_KEEPALIVE int PageFps() { return Page().Fps(); }
 EMSCRIPTEN_KEEPALIVE void PageShowFrame(int frame) { Page().ShowFrame(frame); }
+
+// The module's memory in use and the most it may grow to, in bytes, so that
+// a save that will not fit is stopped at its start.
+EMSCRIPTEN_KEEPALIVE double PageMemoryInUse() { return double(mallinfo().uordblks); }
+EMSCRIPTEN_KEEPALIVE double PageMemoryLimit() { return double(emscripten_get_heap_max()); }
 
 EMSCRIPTEN_KEEPALIVE double PageTimeDraws(int repeats, int side) { return Page().TimeDraws(repeats, side); }
 

@@ -63,6 +63,9 @@
     sendFile(request.id, copyOut(m, m._PageFile(), m._PageFileSize()));
   }
 
+  // Finishing an animated file copies its frames once more.
+  const FinishingCopies = 2;
+
   // The frames go out one at a time, each with word of how far the save is.
   function saveAnimation(m, request) {
     openLink(m, request.link);
@@ -72,9 +75,23 @@
       throw new Refusal(message(m));
     }
     const total = m._PageFrames();
+    const limit = m._PageMemoryLimit();
+    let first = 0;
     while (m._PageSaving()) {
       if (!m._PageAddFrames(1)) throw new Refusal(message(m));
-      self.postMessage({ kind: 'progress', id: request.id, done: m._PageSaving() ? m._PageFramesSaved() : total, total });
+      const done = m._PageSaving() ? m._PageFramesSaved() : total;
+      // The first frames tell what the rest will hold: a save that cannot
+      // fit stops at its start, not when the memory runs out at its end.
+      if (done === 1) first = m._PageMemoryInUse();
+      else if (done < total && (done <= 8 || (done & (done - 1)) === 0)) {
+        const now = m._PageMemoryInUse();
+        const need = now + (now - first) / (done - 1) * (total - done) * FinishingCopies;
+        if (need > limit) {
+          throw new Refusal('its ' + total + ' frames at ' + request.size + ' pixels a side need about ' +
+            (need / 1e9).toFixed(1) + ' GB, more memory than the browser gives');
+        }
+      }
+      self.postMessage({ kind: 'progress', id: request.id, done, total });
     }
     sendFile(request.id, copyOut(m, m._PageFile(), m._PageFileSize()));
   }
