@@ -414,11 +414,12 @@
     }
     $('cancel-save').addEventListener('click', stopSave);
 
-    function startSave(request, how) {
+    function startSave(request, how, writable) {
       stopAnimation();
       if (saving) stopSave();
       const expected = guess(how.side || 0, how.frames);
-      const run = PageWorkers.save(request, how.type, (done, total) => { if (saving === run) showProgress(done, total); });
+      const run = PageWorkers.save(request, how.type, (done, total) => { if (saving === run) showProgress(done, total); },
+        writable);
       Object.assign(run, how, { label: how.button.textContent, started: performance.now() });
       run.note = expected.ms >= BigSaveMs || expected.bytes >= BigSaveBytes
         ? 'about ' + seconds(expected.ms) + ', at most ' + megabytes(expected.bytes) : '';
@@ -430,8 +431,8 @@
       run.done.then((file) => {
         if (saving !== run) return;
         endSave();
-        say('', false);
-        download(file, how.name);
+        say(file ? '' : 'The ' + how.what + ' is saved.', false);
+        if (file) download(file, how.name);
       }, (error) => {
         if (saving !== run || error instanceof PageWorkers.Stopped) return;
         endSave();
@@ -526,8 +527,21 @@
       const video = VideoTypes[extension];
       const request = video ? { kind: 'video', link: text(m._PageLink()), sweep, container: extension, size }
         : { kind: 'animation', link: text(m._PageLink()), sweep, extension, size, transparent: $('transparent').checked };
-      startSave(request, { what: video ? 'video' : 'animation', button: saveAnimation, side: Number(size),
-        frames: m._PageFrames(), type: video || 'image/' + extension, name: 'sinevane.' + extension });
+      const how = { what: video ? 'video' : 'animation', button: saveAnimation, side: Number(size),
+        frames: m._PageFrames(), type: video || 'image/' + extension, name: 'sinevane.' + extension };
+      // Where the browser lets the page write a file as it is made, a video
+      // goes straight to the file the user picks, and is never whole in memory.
+      if (video && typeof window.showSaveFilePicker === 'function') {
+        stopAnimation();
+        window.showSaveFilePicker({ suggestedName: how.name,
+          types: [{ description: extension.toUpperCase() + ' video', accept: { [video]: ['.' + extension] } }] })
+          .then((handle) => handle.createWritable())
+          .then((writable) => startSave(request, how, writable), (error) => {
+            if (error.name !== 'AbortError') say('The video is not saved: ' + error.message, true);
+          });
+        return;
+      }
+      startSave(request, how);
     });
 
     // Video where the browser encodes it: WebM (VP9) and, where its encoder
@@ -564,6 +578,7 @@
     // The milliseconds per figure in the drawing worker, `side` pixels a side;
     // and how the playing animation keeps time.
     window.sinevanePage = Object.freeze({
+      kernels: text(m._PageKernelSet()),
       timeDraws: (repeats, side) => figure.time(text(m._PageLink()), side || Size, repeats),
       playback: () => (animation ? { frame: animation.frame, shown: animation.shown, dropped: animation.dropped,
         due: Math.floor((performance.now() - animation.started) * m._PageFps() / 1000) % m._PageFrames() } : null),

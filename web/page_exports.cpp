@@ -18,6 +18,7 @@
 #include "core/setting_table.h"
 #include "core/value_entry.h"
 #include "export/surface_view.h"
+#include "renderer/stamp_kernels.h"
 
 using namespace sinevane;
 
@@ -167,6 +168,10 @@ EMSCRIPTEN_KEEPALIVE void PageShowFrame(int frame) { Page().ShowFrame(frame); }
 // a save that will not fit is stopped at its start.
 EMSCRIPTEN_KEEPALIVE double PageMemoryInUse() { return double(mallinfo().uordblks); }
 EMSCRIPTEN_KEEPALIVE double PageMemoryLimit() { return double(emscripten_get_heap_max()); }
+
+// The renderer's instruction set: "simd128" where the module is built for
+// the browser's vector instructions.
+EMSCRIPTEN_KEEPALIVE const char* PageKernelSet() { return Text(std::string(ChosenKernelSet())); }
 
 EMSCRIPTEN_KEEPALIVE double PageTimeDraws(int repeats, int side) { return Page().TimeDraws(repeats, side); }
 

@@ -158,17 +158,47 @@ const PageWorkers = (function () {
     blob(type) { return new Blob(this.parts.map((part) => part.blob), { type }); }
   }
 
+  // A file written where the user chose as its pieces come, through the
+  // browser's file system access: each write in turn, at its place.
+  class StreamedFile {
+    constructor(writable) {
+      this.writable = writable;
+      this.writing = Promise.resolve();
+    }
+
+    write(position, bytes) {
+      this.writing = this.writing.then(() => this.writable.write({ type: 'write', position, data: bytes }));
+    }
+
+    finish() { return this.writing.then(() => this.writable.close()); }
+
+    // A stopped save leaves the file the user chose as it was.
+    abort() {
+      const abort = () => this.writable.abort();
+      this.writing.then(abort, abort).catch(() => {});
+    }
+  }
+
   // One save in a worker of its own, ended when the save ends or is
-  // stopped. `onProgress(done, total)` follows it; it ends in the file's
-  // Blob of `type`, whether the worker sent it whole or in pieces.
-  function save(request, type, onProgress) {
+  // stopped. `onProgress(done, total)` follows it. It ends in the file's
+  // Blob of `type`, whether the worker sent it whole or in pieces, or, with
+  // a `writable` file the user chose, in that file, written as it comes.
+  function save(request, type, onProgress, writable) {
     const helper = new Helper();
-    const pieces = new PiecedFile();
-    const done = helper.ask(request, onProgress, (position, bytes) => pieces.write(position, bytes))
-      .then((reply) => (reply.bytes ? new Blob([reply.bytes], { type }) : pieces.blob(type)));
+    const file = writable ? new StreamedFile(writable) : new PiecedFile();
+    const done = helper.ask(request, onProgress, (position, bytes) => file.write(position, bytes)).then((reply) => {
+      if (reply.bytes) return new Blob([reply.bytes], { type });
+      return writable ? file.finish().then(() => null) : file.blob(type);
+    });
     const finish = () => helper.end();
     done.then(finish, finish);
-    return { done, stop: () => helper.end() };
+    return {
+      done,
+      stop: () => {
+        helper.end();
+        if (writable) file.abort();
+      },
+    };
   }
 
   return { Figure, save, Stopped, PiecedFile };

@@ -26,7 +26,35 @@ PLAYER = """<!DOCTYPE html><html><body><video id="v" muted></video><script>
 </script></body></html>"""
 
 
-class VideoTest(browser_test.PageTest):
+# A browser that has the file system access to write a file as it is made,
+# with a file the user picked standing in for the disk: the page's writes to
+# it, kept for the test.
+PICKED_FILE = """
+    window.testPicked = null;
+    window.testWrites = [];
+    window.showSaveFilePicker = async (options) => {
+      window.testPicked = options;
+      return { createWritable: async () => ({
+        write: async (w) => { window.testWrites.push([w.type, w.position, Array.from(new Uint8Array(w.data))]); },
+        close: async () => { window.testWrites.push(['close']); },
+        abort: async () => { window.testWrites.push(['abort']); },
+      }) };
+    };"""
+
+
+class VideoPage(browser_test.PageTest):
+    """The page with a script of the test's own run before the page's."""
+    def setUp(self):
+        self.injected = self.browser.driver.execute_cdp_cmd(
+            "Page.addScriptToEvaluateOnNewDocument", {"source": self.injection()})["identifier"]
+
+    def tearDown(self):
+        self.browser.driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", {"identifier": self.injected})
+
+    def injection(self):
+        # Without file system access: the video comes as a download.
+        return "delete window.showSaveFilePicker;"
+
     def offered(self):
         b = self.browser
         b.wait_until(lambda: b.driver.execute_script("return document.getElementById('page').dataset.video"),
@@ -66,6 +94,9 @@ class VideoTest(browser_test.PageTest):
         finally:
             shutil.rmtree(folder, ignore_errors=True)
 
+
+
+class VideoTest(VideoPage):
     def test_the_video_plays_to_its_end_with_the_sweeps_length_and_frames(self):
         self.open(FIGURE)
         offered = self.offered()
@@ -101,6 +132,58 @@ class VideoTest(browser_test.PageTest):
                 b.find("#image-size").send_keys(size)
                 b.find("#save-animation").click()
                 self.assertRefused("The video is not saved: " + said, link, pixels)
+
+
+class PickedFileTest(VideoPage):
+    def injection(self):
+        return PICKED_FILE
+
+    def test_a_video_is_written_to_the_picked_file_as_it_is_made(self):
+        b = self.browser
+        self.open(FIGURE)
+        self.offered()
+        frames, fps, size = 20, 10, 160
+        b.find("#animation-format option[value='webm']").click()
+        for field, text in [("#sweep-from", "7"), ("#sweep-to", "8"), ("#sweep-frames", str(frames)),
+                            ("#sweep-fps", str(fps)), ("#image-size", str(size))]:
+            b.find(field).clear()
+            b.find(field).send_keys(text)
+        b.find("#save-animation").click()
+        b.wait_until(lambda: b.status() == "The video is saved.", "the video written; the status says " + b.status(),
+                     timeout=60)
+        picked = b.driver.execute_script("return window.testPicked")
+        self.assertEqual(picked["suggestedName"], "sinevane.webm")
+        writes = b.driver.execute_script("return window.testWrites")
+        self.assertEqual(writes[-1], ["close"])
+        data = bytearray()
+        for kind, position, piece in (w for w in writes[:-1]):
+            self.assertEqual(kind, "write")
+            data.extend(bytes(max(0, position - len(data))))
+            data[position:position + len(piece)] = bytes(piece)
+        played, probed = self.play(bytes(data), "picked.webm")
+        self.assertTrue(played["ended"], played)
+        self.assertAlmostEqual(played["duration"], frames / fps, delta=0.5 / fps)
+        if probed:
+            self.assertEqual(int(probed["nb_read_frames"]), frames)
+        self.assertEqual([n for n in os.listdir(b.downloads) if n.startswith("sinevane")], [])
+
+
+class NoVideoEncoderTest(browser_test.PageTest):
+    def test_a_browser_without_a_video_encoder_is_told_so_and_offered_webp(self):
+        b = self.browser
+        hidden = b.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                          {"source": "delete window.VideoEncoder;"})
+        try:
+            self.open(FIGURE)
+            b.wait_until(lambda: b.find("#video-note").is_displayed(), "the note")
+            self.assertEqual(b.find("#video-note").text,
+                             "This browser cannot encode video: save the animation as WebP instead.")
+            offered = [o.get_attribute("value") for o in b.driver.find_elements("css selector", "#animation-format option")]
+            self.assertEqual(offered, ["webp", "gif"])
+        finally:
+            b.driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", {"identifier": hidden["identifier"]})
+        self.open(FIGURE)
+        self.assertFalse(b.find("#video-note").is_displayed())
 
 
 class PiecedFileTest(browser_test.PageTest):

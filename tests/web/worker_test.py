@@ -168,6 +168,12 @@ class SavingTest(browser_test.PageTest):
         self.assertEqual(b.find("#save-animation").text, "save animation")
 
 
+class DrawingTest(browser_test.PageTest):
+    def test_the_page_draws_with_the_browsers_vector_instructions(self):
+        self.open(TYPICAL)
+        self.assertEqual(self.browser.driver.execute_script("return window.sinevanePage.kernels"), "simd128")
+
+
 class PlaybackTest(browser_test.PageTest):
     def test_a_slow_figure_plays_by_the_clock_dropping_frames(self):
         b = self.browser
