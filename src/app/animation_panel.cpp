@@ -440,10 +440,7 @@ void AnimationPanel::Export()
     if (!Sweep() || export_) return;
     const std::optional<FileName> path = ExportDialog.Execute();
     if (!path) return;
-    const ImageFormatInfo* format = FormatOfName(path->Bytes());
-    if (!format) {
-        throw FileError("Cannot save " + Quoted(path->Bytes()) + ": the name ends in none of " + ExtensionList());
-    }
+    const ImageFormatInfo* format = &FormatToWrite(path->Bytes());
     CheckAnimationFormat(*format, path->Bytes(), SaveDialogWords);
     gifTooFast_ = GifTooFast(format->Format, Fps->value());
     Check();

@@ -242,7 +242,7 @@ TEST_F(AnimationExportTest, NamesThatHoldNoAnimationAreRefusedAndWriteNothing)
     const struct {
         const char* name;
         const char* why;
-    } cases[] = {{"knot.stl", "a mesh holds one figure"}, {"knot.obj", "a mesh holds one figure"}, {"knot.txt", "ends in none of"}};
+    } cases[] = {{"knot.stl", "a mesh holds one figure"}, {"knot.obj", "a mesh holds one figure"}, {"knot.txt", "the name must end in .bmp"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         errors.clear();
