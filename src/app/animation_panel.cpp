@@ -96,7 +96,7 @@ AnimationPanel::AnimationPanel(TForm1& form)
         *box = new ValueBox(this);
         (*box)->SetColor(colors::InactiveCaption);
         (*box)->SetTextColor(colors::Black);
-        (*box)->setFont(form.StaticText1->font());
+        (*box)->setFont(form.ValueBoxFont());
         (*box)->setMinimumSize(94, 25);
         (*box)->setFocusPolicy(Qt::TabFocus);
         (*box)->setCursor(Qt::PointingHandCursor);

@@ -100,9 +100,9 @@ int DrawingAreaSide()
 
 TForm1::TForm1(Renderer& renderer, QWidget* parent)
     : CanvasWidget(parent)
-    , OpenDialog1(this, "Open settings", {SettingsFileType()}, false)
-    , SaveDialog1(this, "Save settings", {SettingsFileType()}, true)
-    , SaveDialog2(this, "Save image", ImageFileTypes(), true, ImageSaveSettings())
+    , WindowParts(FileDialog(this, "Open settings", {SettingsFileType()}, false),
+                  FileDialog(this, "Save settings", {SettingsFileType()}, true),
+                  FileDialog(this, "Save image", ImageFileTypes(), true, ImageSaveSettings()))
     , renderer_(renderer)
 {
     // A heavy figure is drawn in bands of rows on every core, to the same
@@ -114,9 +114,9 @@ TForm1::TForm1(Renderer& renderer, QWidget* parent)
         if (const auto why = SettingsNameRefusal(name.Bytes())) return QString::fromStdString(*why);
         return std::nullopt;
     });
-    BuildLayout(*this);
+    BuildLayout(*this, *this);
     CreateShortcuts();
-    SetUpKeyboardAndAccess(*this);
+    SetUpKeyboardAndAccess(*this, *this);
     setAcceptDrops(true);
     RunHandler([this] { FormCreate(); });
 }
@@ -520,5 +520,7 @@ void TForm1::dropEvent(QDropEvent* event)
         RunHandler([this, &path] { OpenSettingsFile(path, ForeignFile::Report); });
     });
 }
+
+QFont TForm1::ValueBoxFont() const { return StaticText1->font(); }
 
 } // namespace sinevane
