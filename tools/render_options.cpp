@@ -85,6 +85,8 @@ std::string RenderHelpText()
            "  --mesh-base KIND       flat (default): the tube cut level a little above its lowest point and\n"
            "                         closed there, so that it stands on a flat patch; none: the round tube,\n"
            "                         which touches the bed at a point\n"
+           "  A mesh is the figure in its own space: the view (--azimuth, --elevation, --roll, --zoom,\n"
+           "  --projection, --fov) does not turn it.\n"
            "\n"
            "Exit status:\n"
            "  0  success\n"

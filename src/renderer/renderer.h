@@ -114,6 +114,9 @@ public:
     // The stamp positions of the samples of the last DrawFigure, on the 800
     // figure; empty before the first.
     std::span<const SamplePosition> TracedSamples() const;
+    // In a turned view, a 1 for each of them stamped on its own, after a
+    // hidden sample; empty in the default view.
+    std::span<const uint8_t> TracedStarts() const;
     // The stamps of smooth mode from the previous sample to this one, both
     // stamp positions of the 800 figure.
     void ConnectSamples(const SamplePosition& from, const SamplePosition& to);

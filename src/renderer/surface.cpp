@@ -153,9 +153,7 @@ void Renderer::DrawTurnedGrid()
             if (c < 0 || r < 0 || c >= SurfaceSize || r >= SurfaceSize) return;
             const int column = s.Position(c), row = s.Position(r);
             const int width = std::min(s.Unit, Side() - column), height = std::min(s.Unit, Side() - row);
-            const double t = std::trunc(double(d) / (2 * view.Zoom()));
-            const auto g = uint32_t(std::clamp(128 - t, 0.0, 255.0));
-            PlotBlock(column, row, width, height, s.Depth(d), g << 16 | g << 8 | 0xFF, !depthAxis);
+            PlotBlock(column, row, width, height, s.Depth(d), TurnedGridColour(d, view.Zoom()), !depthAxis);
         };
         struct Walk {
             decltype(plot)& Plot;

@@ -377,26 +377,11 @@ void Renderer::ConnectSamples(const SamplePosition& from, const SamplePosition& 
 
 std::span<const SamplePosition> Renderer::TracedSamples() const { return scratch_->Samples; }
 
-// The samples that are not hidden, each where the view places it; a sample
-// after a hidden one starts anew.
+std::span<const uint8_t> Renderer::TracedStarts() const { return scratch_->Starts; }
+
 void Renderer::SampleTurned(uint8_t figureType)
 {
-    TraceScratch& t = *scratch_;
-    const ViewProjection view(view_);
-    t.Samples.clear();
-    t.Starts.clear();
-    bool fresh = true;
-    for (uint32_t i = 0; i <= steps_; ++i) {
-        const FigurePoint f = ExactPoint(figureType, i, angles_);
-        const std::optional<SamplePosition> at = view.Placed(f.X, f.Y, f.Z, StampOffset);
-        if (!at) {
-            fresh = true;
-            continue;
-        }
-        t.Samples.push_back(*at);
-        t.Starts.push_back(fresh ? 1 : 0);
-        fresh = false;
-    }
+    TurnedSamples(figureType, angles_, steps_, view_, scratch_->Samples, scratch_->Starts);
 }
 
 void Renderer::StampPen(int16_t x, int16_t y, int16_t z)

@@ -1,5 +1,6 @@
 #include "renderer/view_projection.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -62,6 +63,55 @@ std::optional<SamplePosition> ViewProjection::Placed(double x, double y, double 
     if (!p) return std::nullopt;
     const int lean = kind_ == Projection::Oblique ? p->Z : 0;
     return SamplePosition{int16_t(p->X - lean + offset), int16_t(p->Y + lean + offset), int16_t(p->Z)};
+}
+
+void TurnedSamples(uint8_t figureType, const std::array<float, 4>& angles, uint16_t steps, const FigureView& view,
+                   std::vector<SamplePosition>& samples, std::vector<uint8_t>& starts)
+{
+    const ViewProjection projection(view);
+    samples.clear();
+    starts.clear();
+    bool fresh = true;
+    for (uint32_t i = 0; i <= steps; ++i) {
+        const FigurePoint f = ExactPoint(figureType, i, angles);
+        const std::optional<SamplePosition> at = projection.Placed(f.X, f.Y, f.Z, StampOffset);
+        if (!at) {
+            fresh = true;
+            continue;
+        }
+        samples.push_back(*at);
+        starts.push_back(fresh ? 1 : 0);
+        fresh = false;
+    }
+}
+
+std::vector<GridStroke> TurnedGridStrokes(const SurfaceScale& scale, const FigureView& view)
+{
+    const ViewProjection projection(view);
+    const std::span<const GridLinePlan> lines = GridLinePlans();
+    const double half = scale.Unit / 2.0;
+    std::vector<GridStroke> strokes;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const GridLinePlan& line = lines[i];
+        if (std::find(lines.begin(), lines.begin() + std::ptrdiff_t(i), line) != lines.begin() + std::ptrdiff_t(i)) {
+            continue;
+        }
+        const auto from = projection.Placed(line.X1, line.Y1, line.Z1, GridOffset);
+        const auto to = projection.Placed(line.X2, line.Y2, line.Z2, GridOffset);
+        if (!from || !to) continue;
+        strokes.push_back({scale.Position(from->Column) + half, scale.Position(from->Row) + half,
+                           scale.Position(to->Column) + half, scale.Position(to->Row) + half, double(scale.Unit),
+                           double(from->Depth), double(to->Depth), TurnedGridColour(from->Depth, projection.Zoom()),
+                           TurnedGridColour(to->Depth, projection.Zoom())});
+    }
+    return strokes;
+}
+
+uint32_t TurnedGridColour(int depth, double zoom)
+{
+    const double t = std::trunc(double(depth) / (2 * zoom));
+    const auto g = uint32_t(std::clamp(128 - t, 0.0, 255.0));
+    return g << 16 | g << 8 | 0xFF;
 }
 
 } // namespace sinevane

@@ -4,11 +4,14 @@
 // perspective if asked, and placed on the 800 surface. The tracer, the grid
 // and the writers that follow the curve take their places from here.
 
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "renderer/figure_samples.h"
 #include "renderer/figure_view.h"
+#include "renderer/grid_lines.h"
 
 namespace sinevane {
 
@@ -42,5 +45,18 @@ private:
 constexpr int StampOffset = 385;
 // A grid pixel's.
 constexpr int GridOffset = 400;
+
+// Samples 0 .. steps of a figure where the view places them, the hidden
+// ones left out; `starts` has a 1 for each sample stamped on its own: the
+// first, and each after a hidden one.
+void TurnedSamples(uint8_t figureType, const std::array<float, 4>& angles, uint16_t steps, const FigureView& view,
+                   std::vector<SamplePosition>& samples, std::vector<uint8_t>& starts);
+
+// Each line of the grid once, from the middle of its first end's pixel to
+// that of its second's; a line with a hidden end is left out.
+std::vector<GridStroke> TurnedGridStrokes(const SurfaceScale& scale, const FigureView& view);
+
+// A grid pixel's colour at the depth `depth` of the 800 figure, zoomed by `zoom`.
+uint32_t TurnedGridColour(int depth, double zoom);
 
 } // namespace sinevane
