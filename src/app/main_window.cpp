@@ -602,9 +602,11 @@ void TForm1::PaintBox1Wheel(QPoint angle)
     StopPlayback();
     if (Stepping.Busy || drag_) return;
     const int step = notches > 0 ? 1 : -1;
+    const FigureView before = Settings.View;
     for (int i = 0; i != notches; i += step) {
         UserChange([this, step] { Settings.View = ZoomedView(Settings.View, step); });
     }
+    if (Settings.View == before) return; // at the end of the zoom's range
     DrawNow();
     ShowViewValues();
 }

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,10 +17,34 @@
 
 namespace sinevane {
 
+namespace {
+
+// A field's Return takes its value before the window's Return paints.
+class ReturnBeforeShortcuts : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                event->accept();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
 ViewPanel::ViewPanel(TForm1& form) : QWidget(&form, Qt::Tool), form_(form)
 {
     setWindowTitle(QStringLiteral("View"));
     auto* grid = new QGridLayout(this);
+    auto* returns = new ReturnBeforeShortcuts(this);
     int line = 0;
     for (std::size_t i = 0; i < ViewSettings.size(); ++i) {
         const SettingRow& row = Row(ViewSettings[i]);
@@ -32,6 +57,7 @@ ViewPanel::ViewPanel(TForm1& form) : QWidget(&form, Qt::Tool), form_(form)
         } else {
             auto* edit = new QLineEdit(this);
             edit->setMinimumWidth(94);
+            edit->installEventFilter(returns);
             const SettingId id = row.Id;
             connect(edit, &QLineEdit::returnPressed, this, [this, id] { RunHandler([&] { Typed(id); }); });
             fields_[i] = edit;
