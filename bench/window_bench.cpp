@@ -67,16 +67,26 @@ DrawingSettings Figure(float a, float b, float c, uint16_t steps, bool smooth, b
     return s;
 }
 
+// The window as the program makes it, shown, with the heaviest figure that
+// does not repeat itself in its settings.
+struct HeavyWindow {
+    HeavyWindow()
+    {
+        form.show();
+        auto& s = test::SettingsOf(form);
+        s.Coefficients = {179, 89, 91, 0};
+        s.StepCount = 1000;
+        s.Smooth = true;
+        s.Grid = true;
+    }
+    std::unique_ptr<Renderer> renderer = std::make_unique<Renderer>(DrawingAreaSide());
+    TForm1 form{*renderer};
+};
+
 void PlaybackFrame(benchmark::State& state)
 {
-    auto renderer = std::make_unique<Renderer>(DrawingAreaSide());
-    TForm1 form(*renderer);
-    form.show();
-    auto& s = test::SettingsOf(form);
-    s.Coefficients = {179, 89, 91, 0};
-    s.StepCount = 1000;
-    s.Smooth = true;
-    s.Grid = true;
+    HeavyWindow window;
+    TForm1& form = window.form;
     form.OpenAnimationPanel();
     AnimationPanel& panel = *form.Animation();
     QCoreApplication::processEvents();
@@ -99,14 +109,8 @@ void PlaybackFrame(benchmark::State& state)
 
 void DragFrame(benchmark::State& state)
 {
-    auto renderer = std::make_unique<Renderer>(DrawingAreaSide());
-    TForm1 form(*renderer);
-    form.show();
-    auto& s = test::SettingsOf(form);
-    s.Coefficients = {179, 89, 91, 0};
-    s.StepCount = 1000;
-    s.Smooth = true;
-    s.Grid = true;
+    HeavyWindow window;
+    TForm1& form = window.form;
     form.PaintFigure();
     QCoreApplication::processEvents();
     CanvasWidget* area = test::Parts(form).PaintBox1;
