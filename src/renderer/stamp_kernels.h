@@ -60,8 +60,10 @@ struct StampKernel {
     StampFunction Window; // a 31-cell pen on the 800 surface only
     StampFunction Any;
     CellsFunction Cells;
-    // The same, where only the pen's filled cells (height not Empty) may win:
-    // below a turned view's clear even an empty cell's depth would.
+    // The same three, where only the pen's filled cells (height not Empty)
+    // may win: over a turned view's clear even an empty cell's depth would.
+    StampFunction FilledWindow;
+    StampFunction FilledAny;
     CellsFunction FilledCells;
 };
 
@@ -72,6 +74,7 @@ std::span<const StampKernel> StampKernels();
 // The kernel of the set in use, for this geometry.
 StampFunction ChosenStampKernel(int side, int penSide);
 CellsFunction ChosenCellsKernel();
+StampFunction ChosenFilledStampKernel(int side, int penSide);
 CellsFunction ChosenFilledCellsKernel();
 
 // The name of the set in use: SINEVANE_SIMD's, when this build has that set

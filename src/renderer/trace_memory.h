@@ -144,6 +144,7 @@ public:
     std::vector<SamplePosition> Samples;
     // A turned view: 1 for each sample stamped on its own, after a hidden one.
     std::vector<uint8_t> Starts;
+    std::vector<FigurePoint> Points;
     std::vector<std::unique_ptr<BandScratch>> Bands;
 };
 

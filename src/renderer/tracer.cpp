@@ -51,6 +51,8 @@ struct Stamper {
     // A turned view: stamps may reach past the surface's edges and are cut
     // to it, and only the pen's filled cells may win.
     bool Clipped = false;
+    // Pen cells no higher than this cannot win over a cleared surface.
+    int Lowest = Scale.Floor - FigureReachZ * Scale.Unit;
     uint64_t Made = 0;
     uint64_t Skipped = 0;
     // The whole stamp asked for last, drawn or left out: either way the
@@ -74,27 +76,21 @@ struct Stamper {
         const int dx = x - BeforeX, dy = y - BeforeY, dz = z - BeforeZ;
         if constexpr (Scaled) Asked(x, y, z);
         if (y >= End || y + Pen.Side <= First) return;
-        if (Clipped) {
-            const PenCells cells{std::max(0, -x), std::min(Pen.Side, Scale.Side - x), std::max(0, First - y),
-                                 std::min(Pen.Side, End - y)};
-            if (cells.C0 >= cells.C1) return;
-            if (Scale.Side != SurfaceSize)
-                Drawn.Mark(x + cells.C0, y + cells.R0, cells.C1 - cells.C0, cells.R1 - cells.R0);
-            Cells(Pen, Depth, Pixels, Scale.Side, x, y, z, cells);
-            return;
-        }
+        if (Clipped && (x >= Scale.Side || x + Pen.Side <= 0)) return;
         if (Recorded && Recorded->Covered(x, y, z)) {
             ++Skipped;
             return;
         }
         const int r0 = std::max(0, First - y), r1 = std::min(Pen.Side, End - y);
-        if (Scale.Side != SurfaceSize) Drawn.Mark(x, y + r0, Pen.Side, r1 - r0); // see ClearFigure
+        const int c0 = Clipped ? std::max(0, -x) : 0, c1 = Clipped ? std::min(Pen.Side, Scale.Side - x) : Pen.Side;
+        if (Scale.Side != SurfaceSize) Drawn.Mark(x + c0, y + r0, c1 - c0, r1 - r0); // see ClearFigure
+        const PenCells within{c0, c1, r0, r1};
         if (const auto* fresh = Scaled && after ? FreshAfter(dx, dy, dz) : nullptr) {
-            StampNewCells(*fresh, x, y, z, PenCells{0, Pen.Side, r0, r1});
-        } else if (r0 == 0 && r1 == Pen.Side) {
+            StampNewCells(*fresh, x, y, z, within);
+        } else if (r0 == 0 && r1 == Pen.Side && c0 == 0 && c1 == Pen.Side) {
             Kernel(Pen, Depth, Pixels, Scale.Side, x, y, z);
         } else {
-            Cells(Pen, Depth, Pixels, Scale.Side, x, y, z, PenCells{0, Pen.Side, r0, r1});
+            Cells(Pen, Depth, Pixels, Scale.Side, x, y, z, within);
         }
     }
 
@@ -110,7 +106,7 @@ struct Stamper {
     const std::vector<NewCells::Run>* FreshAfter(int dx, int dy, int dz)
     {
         if (!Fresh || std::abs(dx) >= Pen.Side || std::abs(dy) >= Pen.Side) return nullptr;
-        return Fresh->After(Pen, Scale.Floor - FigureReachZ * Scale.Unit, dx, dy, dz);
+        return Fresh->After(Pen, Lowest, dx, dy, dz);
     }
 
     // The runs of cells that can win, within the cells given.
@@ -249,11 +245,14 @@ void Renderer::DrawFigure(uint8_t figureType, const std::atomic<bool>* stop)
         const int first = edges[std::size_t(k)], end = edges[std::size_t(k) + 1];
         if (smoothFlag_) b.Segments.Forget(steps_);
         if (turned) {
-            // Nothing proves a stamp useless here: the records assume the
-            // figure's depths of the default view.
-            counts[std::size_t(k)] = Side() == SurfaceSize
-                                         ? Trace<StampRecord, false>(nullptr, b, first, end, k == 0, stop)
-                                         : Trace<ScaledStampRecord, true>(nullptr, b, first, end, k == 0, stop);
+            // Stamps reach beyond the surface and deeper than the window's
+            // record holds: the scaled record takes them at every size.
+            if (!b.ScaledStamps) b.ScaledStamps = std::make_unique<ScaledStampRecord>();
+            b.ScaledStamps->Forget();
+            counts[std::size_t(k)] =
+                Side() == SurfaceSize
+                    ? Trace<ScaledStampRecord, false>(b.ScaledStamps.get(), b, first, end, k == 0, stop)
+                    : Trace<ScaledStampRecord, true>(b.ScaledStamps.get(), b, first, end, k == 0, stop);
         } else if (Side() == SurfaceSize) {
             if (!b.Stamps) b.Stamps = std::make_unique<StampRecord>();
             b.Stamps->Forget();
@@ -308,11 +307,12 @@ Renderer::TraceCount Renderer::Trace(Record* record, BandScratch& band, int firs
     if (band.CellsPen != penBuilds_) band.Cells.Forget();
     band.CellsPen = penBuilds_;
     const uint8_t* starts = t.Starts.empty() ? nullptr : t.Starts.data();
+    stamp.Fresh = &band.Cells;
     if (starts) {
         stamp.Clipped = true;
+        stamp.Kernel = ChosenFilledStampKernel(scale_.Side, scale_.PenSide);
         stamp.Cells = ChosenFilledCellsKernel();
-    } else {
-        stamp.Fresh = &band.Cells;
+        stamp.Lowest = scale_.Empty;
     }
     // The rows a smooth segment's stamps can reach: the stamps between
     // sub-steps follow the line, up to half a pixel of the 800 surface off
@@ -381,7 +381,8 @@ std::span<const uint8_t> Renderer::TracedStarts() const { return scratch_->Start
 
 void Renderer::SampleTurned(uint8_t figureType)
 {
-    TurnedSamples(figureType, angles_, steps_, view_, scratch_->Samples, scratch_->Starts);
+    TraceScratch& t = *scratch_;
+    TurnedSamples(figureType, angles_, steps_, view_, t.Samples, t.Starts, t.Sampler, t.Points);
 }
 
 void Renderer::StampPen(int16_t x, int16_t y, int16_t z)
