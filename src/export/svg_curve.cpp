@@ -200,7 +200,11 @@ SampledFigure::SampledFigure(const DrawingSettings& settings, int side)
 {
     CheckAngles(figureType_, angles_);
     if (settings.View.IsDefault()) FigureSampler().Sample(figureType_, angles_, settings.StepCount, samples_);
-    else TurnedSamples(figureType_, angles_, settings.StepCount, settings.View, samples_, starts_);
+    else {
+        FigureSampler sampler;
+        std::vector<FigurePoint> points;
+        TurnedSamples(figureType_, angles_, settings.StepCount, settings.View, samples_, starts_, sampler, points);
+    }
 }
 
 TracedFigure SampledFigure::Traced() const { return {scale_, pen_, samples_, figureType_, angles_, smooth_, starts_}; }
