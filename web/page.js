@@ -530,8 +530,13 @@
       const how = { what: video ? 'video' : 'animation', button: saveAnimation, side: Number(size),
         frames: m._PageFrames(), type: video || 'image/' + extension, name: 'sinevane.' + extension };
       // Where the browser lets the page write a file as it is made, a video
-      // goes straight to the file the user picks, and is never whole in memory.
+      // goes straight to the file the user picks, and is never whole in
+      // memory. A size it cannot take is named before the user picks one.
       if (video && typeof window.showSaveFilePicker === 'function') {
+        if (!withText([size], (p) => m._PageImageSide(p))) {
+          refused('The video is not saved: ');
+          return;
+        }
         stopAnimation();
         window.showSaveFilePicker({ suggestedName: how.name,
           types: [{ description: extension.toUpperCase() + ' video', accept: { [video]: ['.' + extension] } }] })

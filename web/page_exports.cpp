@@ -148,6 +148,7 @@ EMSCRIPTEN_KEEPALIVE int PageMakePng(const char* size, int transparent)
 {
     return Page().MakePng(size, transparent != 0);
 }
+EMSCRIPTEN_KEEPALIVE int PageImageSide(const char* size) { return Page().ImageSideOf(size); }
 EMSCRIPTEN_KEEPALIVE int PageStartAnimation(const char* extension, const char* size, int transparent)
 {
     return Page().StartAnimation(extension, size, transparent != 0);

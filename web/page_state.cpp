@@ -278,6 +278,18 @@ bool PageState::MakeFile(const std::string& size, Make make)
     return true;
 }
 
+int PageState::ImageSideOf(const std::string& size)
+{
+    try {
+        const int side = ImageSide(size);
+        message_.clear();
+        return side;
+    } catch (const UsageError& e) {
+        Refuse(e.what());
+        return 0;
+    }
+}
+
 bool PageState::MakePng(const std::string& size, bool transparent)
 {
     file_.clear();

@@ -94,6 +94,9 @@ public:
     // background, as --background none. A size outside MinImageSize to
     // MaxImageSize is refused with a message naming it, and nothing is kept.
     bool MakePng(const std::string& size, bool transparent);
+    // The side a typed size gives a picture or a video, or 0 with a message
+    // naming the rule, by the rule MakePng follows.
+    int ImageSideOf(const std::string& size);
     // The bytes of the file made last.
     const std::vector<std::byte>& File() const { return file_; }
 

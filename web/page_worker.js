@@ -157,10 +157,8 @@
     openLink(m, request.link);
     if (!withText(m, request.sweep, (...p) => m._PageSetSweep(...p))) throw new Refusal(message(m));
     const container = Containers[request.container];
-    const side = Number(request.size.trim());
-    if (!Number.isInteger(side) || side < m._PageMinDrawSide() || side > m._PageMaxDrawSide()) {
-      throw new Refusal('size takes a whole number from ' + m._PageMinDrawSide() + ' to ' + m._PageMaxDrawSide());
-    }
+    const side = withText(m, [request.size], (p) => m._PageImageSide(p));
+    if (!side) throw new Refusal(message(m));
     if (container.even && side % 2 !== 0) throw new Refusal('an MP4 video takes an even size, not ' + side);
     const frames = m._PageFrames();
     const fps = m._PageFps();

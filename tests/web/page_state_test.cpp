@@ -343,6 +343,19 @@ TEST_F(PageStateTest, TheFigureDrawsAtAnySideAsTheCommandLineDrawsIt)
     EXPECT_TRUE(Shown(page_) == CanvasBytesOf(page_.Settings()));
 }
 
+TEST_F(PageStateTest, ATypedSizeGivesTheSideOrNamesTheRule)
+{
+    const struct {
+        const char* typed;
+        int side;
+    } cases[] = {{"800", 800}, {"100", 100}, {"8192", 8192}, {"99", 0}, {"8193", 0}, {"12.5", 0}, {"", 0}, {"big", 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(page_.ImageSideOf(c.typed), c.side) << c.typed;
+        if (c.side == 0) EXPECT_THAT(page_.Message(), HasSubstr("size takes a whole number from 100 to 8192")) << c.typed;
+        else EXPECT_EQ(page_.Message(), "") << c.typed;
+    }
+}
+
 TEST_F(PageStateTest, PenPreviewsShowThePensColoursRowByRow)
 {
     page_.SetColour(0x00FF0000);

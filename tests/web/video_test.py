@@ -168,6 +168,19 @@ class PickedFileTest(VideoPage):
         self.assertEqual([n for n in os.listdir(b.downloads) if n.startswith("sinevane")], [])
 
 
+    def test_a_size_the_video_cannot_take_is_named_before_a_file_is_picked(self):
+        b = self.browser
+        self.open(FIGURE)
+        self.offered()
+        link, pixels = b.fragment(), b.pixels()
+        b.find("#animation-format option[value='webm']").click()
+        b.find("#image-size").clear()
+        b.find("#image-size").send_keys("8200")
+        b.find("#save-animation").click()
+        self.assertRefused("The video is not saved: size takes a whole number from 100 to 8192", link, pixels)
+        self.assertIsNone(b.driver.execute_script("return window.testPicked"))
+
+
 class NoVideoEncoderTest(browser_test.PageTest):
     def test_a_browser_without_a_video_encoder_is_told_so_and_offered_webp(self):
         b = self.browser
