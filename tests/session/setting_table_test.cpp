@@ -310,6 +310,7 @@ SettingRow TwistRow()
     row.HelpValue = "X";
     row.Help = "turns the figure, in degrees";
     row.Completion = "any";
+    row.Summary = "turn of the figure";
     row.Get = [](const DrawingSettings&) { return Twist; };
     row.Set = [](DrawingSettings&, double v) { Twist = double(float(v)); };
     return row;
@@ -322,6 +323,9 @@ TEST(SettingTableTest, AnAddedRowReachesEveryFrontEnd)
 
     EXPECT_THAT(RenderHelpText(), HasSubstr("  --twist X              turns the figure, in degrees\n"));
     EXPECT_THAT(RenderHelpText(), HasSubstr("across the frames: a, b, c, d, steps, azimuth, elevation, roll, zoom or twist\n"));
+    // The shells' completion is written from the same list at build time.
+    EXPECT_THAT(CompletionTable(), HasSubstr("\n--twist any turn of the figure\n"));
+    EXPECT_THAT(CompletionTable(), ::testing::ContainsRegex("\n--sweep words:a=[^ ]*\\|twist= "));
     Twist = 0;
     ApplyOptions({}, ParseRenderOptions({"--twist", "2.5", "-o", "x.png"}));
     EXPECT_EQ(Twist, 2.5);
