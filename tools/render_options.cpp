@@ -47,7 +47,7 @@ std::string RenderHelpText()
            "Options:\n"
            "  -o, --output FILE      image to write, by its extension: .bmp (the program's BMP format), .png,\n"
            "                         .webp (lossless), .gif, .svg (lines) or .stl and .obj (a solid), see\n"
-           "                         below; - writes a PNG to standard output\n"
+           "                         below; .mp4 and .webm with --sweep; - writes a PNG to standard output\n"
            "  --size N               picture size in pixels a side, " + Range(MinImageSize, MaxImageSize) +
            " (default " + std::to_string(DefaultImageSize) + ")\n"
            "  --background KIND      white (default) or none: every pixel no pen or grid line touched is\n"
@@ -68,11 +68,16 @@ std::string RenderHelpText()
            std::to_string(DefaultFrames) + ")\n"
            "  --fps N                frame rate of an animated file, " + Range(MinFps, MaxFps) + " (default " +
            std::to_string(DefaultFps) + "); " + Range(MinFps, MaxGifFps) + " for GIF\n"
+           "  --quality N            a video's constant rate factor, " + Range(MinVideoQuality, MaxVideoQuality) +
+           ", lower is better: 0 is\n"
+           "                         lossless (default " + std::to_string(DefaultVideoQuality) +
+           ", which looks the same as the pictures)\n"
            "  -j, --jobs N           render on N threads (default: the number of cores)\n"
            "  -o PATTERN             with --sweep: image files named by one printf-style integer field,\n"
            "                         e.g. knot-%04d.png, frames numbered from 0;\n"
            "                         or FILE.webp or FILE.gif: one looping animation (GIF: exact colours up\n"
            "                         to 256 a frame, else reduced by giflib's GifQuantizeBuffer);\n"
+           "                         or FILE.mp4 (H.264, even sizes only) or FILE.webm (VP9): a video\n"
            "                         or -: the frames as a PNG stream on standard output\n"
            "\n"
            "SVG drawings (-o FILE.svg), for pen plotters and vector editors:\n"
@@ -152,7 +157,7 @@ bool SettingsOverPicture(const RenderOptions& o)
 }
 
 // The command line's names in the session's messages.
-const RequestWords LineWords{"--background none", "--fps", "--sweep"};
+const RequestWords LineWords{"--background none", "--fps", "--sweep", "--size"};
 
 void ClassifyOutput(RenderOptions& o)
 {
@@ -209,6 +214,7 @@ void CheckFormat(const RenderOptions& o)
     if (o.Kind == OutputKind::None) return;
     CheckTransparency(FormatInfo(o.Format), o.Background, o.Output, LineWords);
     if (o.Kind == OutputKind::Animation) CheckGifRate(o.Format, o.Fps, LineWords);
+    CheckVideo(FormatInfo(o.Format), o.Kind, o.Size, o.Output, LineWords);
 }
 
 // CLI11 reports a missing value or a value given to a flag in its own words;
@@ -253,7 +259,7 @@ struct RenderCommandLine::Grammar {
 
     CLI::App App{"", "sinevane-render"};
     Value Output{"-o,--output"}, SettingsFile{"--settings"}, SaveSettings{"--save-settings"}, Sweep{"--sweep"},
-        Frames{"--frames"}, Fps{"--fps"}, Jobs{"-j,--jobs"}, Seed{"--seed"}, Size{"--size"},
+        Frames{"--frames"}, Fps{"--fps"}, Quality{"--quality"}, Jobs{"-j,--jobs"}, Seed{"--seed"}, Size{"--size"},
         BackgroundKind{"--background"}, StrokeWidth{"--stroke-width"}, Hidden{"--hidden"};
     Value MeshSize{"--mesh-size"}, MeshBaseKind{"--mesh-base"};
     // The figure's settings, one option (or a switch's two) for each row of
@@ -269,7 +275,7 @@ struct RenderCommandLine::Grammar {
 
     std::vector<Value*> Values()
     {
-        std::vector<Value*> values = {&Output, &SettingsFile, &SaveSettings, &Sweep, &Frames, &Fps, &Jobs,
+        std::vector<Value*> values = {&Output, &SettingsFile, &SaveSettings, &Sweep, &Frames, &Fps, &Quality, &Jobs,
                                       &Seed, &Size, &BackgroundKind, &StrokeWidth, &Hidden, &MeshSize,
                                       &MeshBaseKind};
         for (Setting& setting : Settings) {
@@ -354,6 +360,9 @@ struct RenderCommandLine::Grammar {
         if (Sweep.Given()) o.Sweep = ParseSweep(Sweep.Text);
         if (Frames.Given()) o.Frames = ParseFrames(Frames.Text, "--frames");
         if (Fps.Given()) o.Fps = ParseFps(Fps.Text, "--fps");
+        if (Quality.Given()) {
+            o.Quality = int(ParseWhole("--quality", Quality.Text, MinVideoQuality, MaxVideoQuality));
+        }
         o.Jobs = Jobs.Given() ? int(ParseWhole("--jobs", Jobs.Text, 1, MaxJobs)) : DefaultJobs();
         o.Random = Random->count() > 0;
         if (Seed.Given()) o.Seed = ParseWhole("--seed", Seed.Text, 0, std::numeric_limits<uint64_t>::max());
@@ -393,6 +402,12 @@ struct RenderCommandLine::Grammar {
             throw UsageError("nothing to write: give -o FILE or --save-settings FILE");
         }
         ClassifyOutput(o);
+        const bool video = o.Kind != OutputKind::None && o.Kind != OutputKind::Stream &&
+                           FormatInfo(o.Format).Kind == FormatKind::Video;
+        if (Quality.Given() && !video) {
+            throw UsageError("--quality needs -o with a " + ExtensionList(IsVideo) + " file" +
+                             (o.Output.empty() ? std::string() : "; " + Quoted(o.Output) + " is not one"));
+        }
         CheckMesh(o);
         CheckFormat(o);
         if (SettingsOverPicture(o)) {
@@ -463,6 +478,7 @@ ExportRequest RequestOf(const RenderOptions& options, const DrawingSettings& bas
     request.Sweep = options.Sweep;
     request.Frames = options.Frames;
     request.Fps = options.Fps;
+    request.Quality = options.Quality;
     request.Output = options.Kind;
     request.Format = options.Format;
     request.Path = options.Output;

@@ -18,6 +18,7 @@
 #include "app/animation_export.h"
 #include "platform/application.h"
 #include "core/file_io.h"
+#include "export/animation.h"
 #include "export/image_formats.h"
 #include "app/main_window.h"
 #include "export/render_command.h"
@@ -55,8 +56,10 @@ FileType Type(const char* description, const char* extension)
 
 std::vector<FileType> ExportTypes()
 {
-    return {Type("animated WebP", "webp"), Type("GIF animation", "gif"), Type("PNG frames", "png"),
-            Type("BMP frames", "bmp")};
+    std::vector<FileType> types = {Type("animated WebP", "webp"), Type("GIF animation", "gif")};
+    if (VideoBuiltIn()) types.insert(types.end(), {Type("MP4 video", "mp4"), Type("WebM video", "webm")});
+    types.insert(types.end(), {Type("PNG frames", "png"), Type("BMP frames", "bmp")});
+    return types;
 }
 
 // The fields of a picture save, as the window's save-image dialog asks them.

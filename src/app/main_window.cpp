@@ -68,11 +68,12 @@ bool TakeAsCopy(QDropEvent* event)
     return true;
 }
 
-// Every format the export layer writes, bitmap first.
+// Every format the export layer writes one picture in, bitmap first.
 std::vector<FileType> ImageFileTypes()
 {
     std::vector<FileType> types;
     for (const ImageFormatInfo& format : ImageFormats()) {
+        if (format.Kind == FormatKind::Video) continue; // the animation panel's
         const QString extension = Latin1(format.Extension);
         types.push_back({Latin1(format.Description), "*." + extension, extension});
     }

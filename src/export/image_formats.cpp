@@ -27,6 +27,10 @@ constexpr ImageFormatInfo Formats[] = {
      .Animation = false, .Encode = nullptr, .Kind = FormatKind::Mesh, .EncodeMesh = EncodeStl},
     {.Format = ImageFormat::Obj, .Extension = "obj", .Description = "OBJ mesh", .Transparency = false,
      .Animation = false, .Encode = nullptr, .Kind = FormatKind::Mesh, .EncodeMesh = EncodeObj},
+    {.Format = ImageFormat::Mp4, .Extension = "mp4", .Description = "MP4 video", .Transparency = false,
+     .Animation = true, .Encode = nullptr, .Kind = FormatKind::Video},
+    {.Format = ImageFormat::WebM, .Extension = "webm", .Description = "WebM video", .Transparency = false,
+     .Animation = true, .Encode = nullptr, .Kind = FormatKind::Video},
 };
 
 } // namespace

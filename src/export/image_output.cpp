@@ -50,10 +50,10 @@ const ImageFormatInfo& FormatToSave(const ImageView& view, const std::string& pa
         throw FileError("Cannot save " + Quoted(path) + ": the name must end in " + ExtensionList());
     }
     if (format->Kind != FormatKind::Picture) {
-        throw FileError("Cannot save " + Quoted(path) + ": " + Quoted(std::string(".") + format->Extension) +
-                        (format->Kind == FormatKind::Mesh ? " is made from the figure's curve"
-                                                          : " is drawn from the figure") +
-                        ", not from its pixels");
+        const char* why = format->Kind == FormatKind::Mesh    ? " is made from the figure's curve, not from its pixels"
+                          : format->Kind == FormatKind::Video ? " is a video, which holds a sweep, not one picture"
+                                                              : " is drawn from the figure, not from its pixels";
+        throw FileError("Cannot save " + Quoted(path) + ": " + Quoted(std::string(".") + format->Extension) + why);
     }
     if (view.Transparent() && !format->Transparency) {
         throw FileError("Cannot save " + Quoted(path) + ": a " + format->Description +

@@ -49,6 +49,9 @@ std::vector<std::string> RenderCommand(const RenderJob& job)
                         ":" + RealText(job.Sweep->To));
         words.insert(words.end(), {"--frames", std::to_string(job.Frames), "--fps", std::to_string(job.Fps)});
     }
+    if (FormatInfo(job.Format).Kind == FormatKind::Video && job.Quality != DefaultVideoQuality) {
+        words.insert(words.end(), {"--quality", std::to_string(job.Quality)});
+    }
     if (job.Size != DefaultImageSize) words.insert(words.end(), {"--size", std::to_string(job.Size)});
     // A drawing has no background unless asked for; a picture has one.
     const bool drawing = FormatInfo(job.Format).Kind == FormatKind::Drawing;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "export/animation.h"
 #include "export/mesh_output.h"
 #include "export/render_command.h"
 
@@ -54,6 +55,20 @@ void CheckAnimationFormat(const ImageFormatInfo& format, const std::string& path
     }
 }
 
+void CheckVideo(const ImageFormatInfo& format, OutputKind output, int size, const std::string& path,
+                const RequestWords& words)
+{
+    if (format.Kind != FormatKind::Video || output == OutputKind::None || output == OutputKind::Stream) return;
+    if (!VideoBuiltIn()) throw UsageError("cannot write " + Quoted(path) + ": " + NoVideoReason(format.Format));
+    if (output != OutputKind::Animation) {
+        throw UsageError(Quoted(path) + " is a video, which holds a sweep, not one picture: give " + words.Sweep);
+    }
+    if (format.Format == ImageFormat::Mp4 && size % 2 != 0) {
+        throw UsageError(words.Size + " takes an even number for an MP4 video, not " + std::to_string(size) +
+                         ": H.264 halves the colour of the picture in both directions");
+    }
+}
+
 void CheckRequest(const ExportRequest& request, const RequestWords& words)
 {
     if (request.Output == OutputKind::None) return;
@@ -62,6 +77,7 @@ void CheckRequest(const ExportRequest& request, const RequestWords& words)
     }
     CheckTransparency(FormatInfo(request.Format), request.Background, request.Path, words);
     if (request.Output == OutputKind::Animation) CheckGifRate(request.Format, request.Fps, words);
+    CheckVideo(FormatInfo(request.Format), request.Output, request.Size, request.Path, words);
 }
 
 void AimAnimation(ExportRequest& request, const std::string& path)
@@ -94,6 +110,7 @@ RenderJob MakeRenderJob(const ExportRequest& request)
     job.Path = request.Path;
     job.FrameNames = request.FrameNames;
     job.Fps = request.Fps;
+    job.Quality = request.Quality;
     job.Jobs = request.Jobs;
     job.Niceness = request.Niceness;
     return job;

@@ -35,7 +35,7 @@ ExportRequest Request(OutputKind output, const std::string& path, Background bac
 
 TEST(ExportRequestTest, EachRuleHasOneMessageInTheAskersWords)
 {
-    const RequestWords line{"--background none", "--fps", "--sweep"};
+    const RequestWords line{"--background none", "--fps", "--sweep", "--size"};
     const RequestWords& panel = SaveDialogWords;
     const ExportRequest bitmap = Request(OutputKind::Frames, "f-%02d.bmp", Background::Transparent, 25);
     EXPECT_EQ(Refusal(bitmap, line),
