@@ -47,7 +47,9 @@ const ImageFormatInfo& FormatToSave(const ImageView& view, const std::string& pa
 {
     const ImageFormatInfo* format = FormatOfName(path);
     if (!format) {
-        throw FileError("Cannot save " + Quoted(path) + ": the name must end in " + ExtensionList());
+        // A video holds a sweep, which a save of one picture is not.
+        throw FileError("Cannot save " + Quoted(path) + ": the name must end in " +
+                        ExtensionList([](const ImageFormatInfo& f) { return !IsVideo(f); }));
     }
     if (format->Kind != FormatKind::Picture) {
         const char* why = format->Kind == FormatKind::Mesh    ? " is made from the figure's curve, not from its pixels"

@@ -120,6 +120,7 @@ TEST(FullDisk, EveryFormatLeavesTheOldFile)
     const test::TestPicture big = Noise(1500, 1500, 7);
     for (const ImageFormatInfo& format : ImageFormats()) {
         if (format.Kind == FormatKind::Drawing) continue; // drawn from a figure: svg_test
+        if (IsVideo(format)) continue;                    // a sweep's: video_cli_test
         SCOPED_TRACE(format.Extension);
         Scene scene;
         ASSERT_TRUE(scene.Ready());
@@ -142,7 +143,8 @@ TEST(FullDisk, EveryFormatLeavesTheOldFile)
 // An animation stopped before its end, as Ctrl+C stops a sweep, leaves nothing.
 TEST(StoppedAnimation, LeavesNothing)
 {
-    for (const ImageFormat format : {ImageFormat::Gif, ImageFormat::WebP}) {
+    for (const ImageFormat format : {ImageFormat::Gif, ImageFormat::WebP, ImageFormat::Mp4, ImageFormat::WebM}) {
+        if (IsVideo(FormatInfo(format)) && !VideoBuiltIn()) continue;
         Scene scene;
         ASSERT_TRUE(scene.Ready());
         scene.Write("old.anim", OldContent);
