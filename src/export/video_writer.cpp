@@ -227,6 +227,8 @@ private:
         AVFormatContext* format = nullptr;
         Check(avformat_alloc_output_context2(&format, nullptr, codec_.Container, url.c_str()), "no muxer");
         format_.reset(format);
+        // The same sweep gives the same file: no random identifier, no date.
+        format_->flags |= AVFMT_FLAG_BITEXACT;
 
         context_.reset(avcodec_alloc_context3(codec));
         if (!context_) Fail("out of memory");

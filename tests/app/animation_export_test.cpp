@@ -76,6 +76,8 @@ TEST_F(AnimationExportTest, FilesAreTheCommandLinesAndTheCopiedLineWritesThemAga
     const Case cases[] = {
         {"anim.webp", {"anim.webp"}, "anim.webp"},
         {"anim.gif", {"anim.gif"}, "anim.gif"},
+        {"anim.mp4", {"anim.mp4"}, "anim.mp4"},
+        {"anim.webm", {"anim.webm"}, "anim.webm"},
         {"frames.png", {"frames-0000.png", "frames-0001.png", "frames-0002.png", "frames-0003.png", "frames-0004.png"},
          "frames-%04d.png"},
         {"frames.bmp", {"frames-0000.bmp", "frames-0004.bmp"}, "frames-%04d.bmp"},
@@ -126,7 +128,8 @@ TEST_F(AnimationExportTest, CancelLeavesTheFinishedFramesAndNothingElse)
         const char* chosen;
         bool frames;
     };
-    for (const Case& c : {Case{"png", "knot.png", true}, Case{"webp", "knot.webp", false}}) {
+    for (const Case& c : {Case{"png", "knot.png", true}, Case{"webp", "knot.webp", false},
+                          Case{"mp4", "knot.mp4", false}, Case{"webm", "knot.webm", false}}) {
         SCOPED_TRACE(c.chosen);
         QDir(dir.path()).mkdir(c.folder);
         const QString folder = Path(c.folder);
@@ -171,7 +174,7 @@ TEST_F(AnimationExportTest, AFullDiskIsShownAndLosesNothingElse)
     Heavy(60);
     const DrawingSettings settings = form->Settings;
 
-    for (const char* chosen : {"knot.png", "knot.webp"}) {
+    for (const char* chosen : {"knot.png", "knot.webp", "knot.mp4"}) {
         SCOPED_TRACE(chosen);
         errors.clear();
         ExportTo(disk + "/" + chosen);
