@@ -67,9 +67,6 @@ struct PacketFree {
 struct ScaleFree {
     void operator()(SwsContext* c) const { sws_freeContext(c); }
 };
-struct DictionaryFree {
-    void operator()(AVDictionary* d) const { av_dict_free(&d); }
-};
 using CodecContext = std::unique_ptr<AVCodecContext, CodecContextFree>;
 using FormatContext = std::unique_ptr<AVFormatContext, FormatContextFree>;
 using Frame = std::unique_ptr<AVFrame, FrameFree>;
@@ -259,10 +256,8 @@ private:
             av_dict_set(&options, "cpu-used", "4", 0);
             av_dict_set(&options, "row-mt", "0", 0);
         }
-        std::unique_ptr<AVDictionary, DictionaryFree> opened(options);
-        AVDictionary* left = opened.release();
-        const int result = avcodec_open2(&c, codec, &left);
-        opened.reset(left);
+        const int result = avcodec_open2(&c, codec, &options);
+        av_dict_free(&options); // what the encoder did not take
         Check(result, "the encoder does not start");
 
         stream_ = avformat_new_stream(format_.get(), nullptr);
