@@ -4,6 +4,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -12,6 +17,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -287,6 +293,46 @@ TEST_F(VideoToolTest, AFailedWriteLeavesTheOldFile)
         EXPECT_EQ(Names(Dir()), std::vector<std::string>{name});
         EXPECT_EQ(test::ReadText(In(name)), "the old video");
         fs::remove(In(name));
+    }
+}
+
+// The peak resident memory of a run of the tool, in KiB; none when it failed.
+std::optional<long> PeakMemory(const Args& args)
+{
+    std::vector<std::string> words = Join({SINEVANE_RENDER}, args);
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (child < 0 || ::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return std::nullopt;
+    }
+    return usage.ru_maxrss;
+}
+
+// Ten times the frames hold no more memory: the frames wait in a short queue,
+// whatever their number (the benchmarks measure it at 800).
+TEST_F(VideoToolTest, MemoryStaysFlatWithTheFrames)
+{
+    for (const char* name : {"long.mp4", "long.webm"}) {
+        SCOPED_TRACE(name);
+        const auto run = [&](int frames) {
+            return PeakMemory(Join(LightSweep, {"--frames", std::to_string(frames), "--size", "300", "-j", "2",
+                                                "-o", In(name)}));
+        };
+        const std::optional<long> shorter = run(80), longer = run(800);
+        ASSERT_TRUE(shorter && longer);
+        EXPECT_LE(double(*longer), 1.2 * double(*shorter)) << *shorter << " KiB, then " << *longer << " KiB";
+        EXPECT_EQ(Probe(In(name))["nb_read_frames"], "800");
     }
 }
 
