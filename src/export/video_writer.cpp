@@ -149,14 +149,22 @@ public:
     // The picture as YUV 4:2:0, its three planes one after another.
     AnimationFrame Prepare(const ImageView& view) const override
     {
-        thread_local Scale scale;
-        scale.reset(sws_getCachedContext(scale.release(), view.Width, view.Height, AV_PIX_FMT_BGR0, view.Width,
-                                         view.Height, AV_PIX_FMT_YUV420P, SWS_BICUBIC | SWS_ACCURATE_RND, nullptr,
-                                         nullptr, nullptr));
-        if (!scale) Fail("the pictures cannot be converted to video");
-        // BT.709 in the video's range, as the stream says.
-        const int* matrix = sws_getCoefficients(SWS_CS_ITU709);
-        sws_setColorspaceDetails(scale.get(), matrix, 1, matrix, 0, 0, 1 << 16, 1 << 16);
+        // Each render thread keeps its converter for the pictures of its size.
+        thread_local struct {
+            Scale Context;
+            int Width = 0, Height = 0;
+        } scale;
+        if (!scale.Context || scale.Width != view.Width || scale.Height != view.Height) {
+            scale.Context.reset(sws_getContext(view.Width, view.Height, AV_PIX_FMT_BGR0, view.Width, view.Height,
+                                               AV_PIX_FMT_YUV420P, SWS_BICUBIC | SWS_ACCURATE_RND, nullptr, nullptr,
+                                               nullptr));
+            if (!scale.Context) Fail("the pictures cannot be converted to video");
+            // BT.709 in the video's range, as the stream says.
+            const int* matrix = sws_getCoefficients(SWS_CS_ITU709);
+            sws_setColorspaceDetails(scale.Context.get(), matrix, 1, matrix, 0, 0, 1 << 16, 1 << 16);
+            scale.Width = view.Width;
+            scale.Height = view.Height;
+        }
         AnimationFrame frame;
         frame.Width = view.Width;
         frame.Height = view.Height;
@@ -170,7 +178,7 @@ public:
         const auto* from = reinterpret_cast<const uint8_t*>(view.Row0);
         const int fromStride[4] = {int(view.Stride * 4), 0, 0, 0};
         const uint8_t* const fromPlanes[4] = {from, nullptr, nullptr, nullptr};
-        sws_scale(scale.get(), fromPlanes, fromStride, 0, view.Height, to, toStride);
+        sws_scale(scale.Context.get(), fromPlanes, fromStride, 0, view.Height, to, toStride);
         return frame;
     }
 
