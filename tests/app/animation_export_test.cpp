@@ -17,6 +17,8 @@
 #include <functional>
 #include <iostream>
 
+#include "export/animation.h"
+#include "export/image_formats.h"
 #include "file_scene.h"
 #include "qt_printing.h"
 
@@ -89,6 +91,7 @@ TEST_F(AnimationExportTest, FilesAreTheCommandLinesAndTheCopiedLineWritesThemAga
     QDir(dir.path()).mkdir("copied");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chosen);
+        if (IsVideo(*FormatOfName(c.chosen)) && !VideoBuiltIn()) continue;
         ExportTo(Path(c.chosen));
         ASSERT_TRUE(WaitForExport());
         ASSERT_TRUE(errors.empty()) << errors.front().toStdString();
@@ -131,6 +134,7 @@ TEST_F(AnimationExportTest, CancelLeavesTheFinishedFramesAndNothingElse)
     for (const Case& c : {Case{"png", "knot.png", true}, Case{"webp", "knot.webp", false},
                           Case{"mp4", "knot.mp4", false}, Case{"webm", "knot.webm", false}}) {
         SCOPED_TRACE(c.chosen);
+        if (IsVideo(*FormatOfName(c.chosen)) && !VideoBuiltIn()) continue;
         QDir(dir.path()).mkdir(c.folder);
         const QString folder = Path(c.folder);
         ExportTo(folder + "/" + c.chosen);
@@ -176,6 +180,7 @@ TEST_F(AnimationExportTest, AFullDiskIsShownAndLosesNothingElse)
 
     for (const char* chosen : {"knot.png", "knot.webp", "knot.mp4"}) {
         SCOPED_TRACE(chosen);
+        if (IsVideo(*FormatOfName(chosen)) && !VideoBuiltIn()) continue;
         errors.clear();
         ExportTo(disk + "/" + chosen);
         ASSERT_TRUE(WaitForExport());
