@@ -8,7 +8,6 @@
 // do. Only a finished video is copied through the file layer and put in place;
 // a stopped or failed one leaves the old file and no temporary file behind.
 #include <fcntl.h>
-#include <pthread.h>
 #include <unistd.h>
 
 extern "C" {
@@ -21,7 +20,6 @@ extern "C" {
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
-#include <csignal>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -292,10 +290,6 @@ private:
     // and the file's index.
     void Encode()
     {
-        // Signals are for the threads that stop; a write here is not interrupted.
-        sigset_t all;
-        sigfillset(&all);
-        pthread_sigmask(SIG_BLOCK, &all, nullptr);
         try {
             for (int64_t index = 0;; ++index) {
                 AnimationFrame next;
