@@ -46,7 +46,7 @@ struct RenderOptions {
     std::string SaveSettings; // write the effective settings here
     // The figure's settings the line gives, each as its row reads it.
     std::vector<GivenSetting> Given;
-    std::optional<SweepRange> Sweep;
+    SweepMotion Motion; // the sweeps, in the line's order
     int Frames = DefaultFrames;
     int Fps = DefaultFps;
     int Jobs = 1;

@@ -422,7 +422,7 @@ ExportRequest AnimationPanel::ExportRequestTo(const std::string& path) const
 {
     ExportRequest request;
     request.Settings = form_.Session().Settings;
-    request.Sweep = Sweep();
+    if (const std::optional<SweepRange> sweep = Sweep()) request.Motion.Sweeps = {*sweep};
     request.Frames = Frames->value();
     request.Fps = Fps->value();
     request.Size = ExportDialog.Setting(SizeSetting);

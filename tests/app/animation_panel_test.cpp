@@ -215,7 +215,7 @@ TEST_F(AnimationTest, TheValuesOfferedAreTheTablesSweepableRows)
     another.Frames->setValue(3);
     ASSERT_TRUE(another.Sweep());
     EXPECT_EQ(another.Sweep()->Setting, added.Id());
-    EXPECT_EQ(another.ExportRequestTo("t.webp").Sweep->To, 2.0);
+    EXPECT_EQ(another.ExportRequestTo("t.webp").Motion.Sweeps.at(0).To, 2.0);
     EXPECT_EQ(another.ExportJob("t.webp").Frame(1).StepCount, form->Settings.StepCount);
     EXPECT_EQ(Twist, 1.5) << "frame 1 of 3 from 1 to 2";
     EXPECT_THAT(EquivalentCommandLine(another.ExportRequestTo("t.webp")),

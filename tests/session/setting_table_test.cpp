@@ -190,7 +190,7 @@ TEST(SettingTableTest, EveryWriterReadsBackInEveryRow)
     const DrawingSettings s = Unusual();
     ExpectSameRows(ReadSettingsLink(SettingsLink(s), {}), s, InLink, "the link");
 
-    std::vector<std::string> line = FigureArguments(s, std::nullopt);
+    std::vector<std::string> line = FigureArguments(s, {});
     line.insert(line.end(), {"-o", "x.png"});
     ExpectSameRows(ApplyOptions({}, ParseRenderOptions(line)), s, OnCommandLine, "the equivalent command line");
 
@@ -323,7 +323,7 @@ TEST(SettingTableTest, AnAddedRowReachesEveryFrontEnd)
     ReadSettingsLink("twist=3", {});
     EXPECT_EQ(Twist, 3);
     EXPECT_THAT(SettingsLink({}), HasSubstr("&twist=3"));
-    EXPECT_THAT(ShellLine(FigureArguments({}, std::nullopt)), HasSubstr("--twist 3"));
+    EXPECT_THAT(ShellLine(FigureArguments({}, {})), HasSubstr("--twist 3"));
 
     PageState page;
     EXPECT_TRUE(page.OpenLink("twist=4")) << page.Message();
@@ -335,7 +335,7 @@ TEST(SettingTableTest, AnAddedRowReachesEveryFrontEnd)
     EXPECT_EQ(sweep.Setting, added.Id());
     FrameSettings({}, sweep, 1, 3);
     EXPECT_EQ(Twist, 5);
-    EXPECT_THAT(ShellLine(FigureArguments({}, sweep.Setting)), ::testing::Not(HasSubstr("--twist")));
+    EXPECT_THAT(ShellLine(FigureArguments({}, {sweep.Setting})), ::testing::Not(HasSubstr("--twist")));
 
     // No cell of the record: a file of today's settings stays as it was; the
     // value goes under its tag, and a newer program's value beside it stays.

@@ -61,7 +61,7 @@ TEST(RenderCommand, ReadsBackAsTheSameJob)
         SCOPED_TRACE(c.path);
         RenderJob job;
         job.Base = base;
-        job.Sweep = c.sweep;
+        job.Motion.Sweeps = {c.sweep};
         job.Frames = 7;
         job.Fps = 30;
         job.Size = c.size;
@@ -86,9 +86,9 @@ TEST(RenderCommand, ReadsBackAsTheSameJob)
             EXPECT_EQ(back.Drawing.Hidden, job.Drawing.Hidden);
             EXPECT_EQ(back.Drawing.Backdrop, job.Drawing.Backdrop);
         }
-        ASSERT_TRUE(back.Sweep);
-        EXPECT_EQ(back.Sweep->From, c.sweep.From);
-        EXPECT_EQ(back.Sweep->To, c.sweep.To);
+        ASSERT_EQ(back.Motion.Sweeps.size(), 1u);
+        EXPECT_EQ(back.Motion.Sweeps[0].From, c.sweep.From);
+        EXPECT_EQ(back.Motion.Sweeps[0].To, c.sweep.To);
         for (int k = 0; k < job.Frames; ++k) {
             const DrawingSettings mine = job.Frame(k), theirs = back.Frame(k);
             EXPECT_EQ(theirs.FigureType, mine.FigureType);

@@ -92,13 +92,13 @@ TEST(RenderOptionsTest, UnderflowsRoundToZeroOfTheirSign)
         EXPECT_EQ(std::signbit(*k), i >= 2) << i;
     }
     const RenderOptions swept = ParseRenderOptions({"--sweep", "d=-1e-400:1", "-o", "f%d.png"});
-    ASSERT_TRUE(swept.Sweep);
-    EXPECT_EQ(swept.Sweep->From, 0.0);
-    EXPECT_TRUE(std::signbit(swept.Sweep->From));
+    ASSERT_EQ(swept.Motion.Sweeps.size(), 1u);
+    EXPECT_EQ(swept.Motion.Sweeps.at(0).From, 0.0);
+    EXPECT_TRUE(std::signbit(swept.Motion.Sweeps.at(0).From));
     const RenderOptions up = ParseRenderOptions({"--sweep", "d=1:1e-999", "-o", "f%d.png"});
-    ASSERT_TRUE(up.Sweep);
-    EXPECT_EQ(up.Sweep->To, 0.0);
-    EXPECT_FALSE(std::signbit(up.Sweep->To));
+    ASSERT_EQ(up.Motion.Sweeps.size(), 1u);
+    EXPECT_EQ(up.Motion.Sweeps.at(0).To, 0.0);
+    EXPECT_FALSE(std::signbit(up.Motion.Sweeps.at(0).To));
     EXPECT_THROW(ParseRenderOptions({"--a", "1e400", "-o", "x.bmp"}), UsageError);
 }
 
@@ -403,10 +403,10 @@ TEST(RenderOptionsTest, NumbersWithSpacesAreRefusedEverywhere)
 TEST(RenderOptionsTest, SweepsAreReadWithTheirDefaults)
 {
     const RenderOptions o = ParseRenderOptions({"--sweep", "b=-10.5:+1e1", "-o", "k-%04d.png"});
-    ASSERT_TRUE(o.Sweep);
-    EXPECT_EQ(o.Sweep->Setting, SweptSetting::B);
-    EXPECT_EQ(o.Sweep->From, -10.5);
-    EXPECT_EQ(o.Sweep->To, 10.0);
+    ASSERT_EQ(o.Motion.Sweeps.size(), 1u);
+    EXPECT_EQ(o.Motion.Sweeps.at(0).Setting, SweptSetting::B);
+    EXPECT_EQ(o.Motion.Sweeps.at(0).From, -10.5);
+    EXPECT_EQ(o.Motion.Sweeps.at(0).To, 10.0);
     EXPECT_EQ(o.Frames, DefaultFrames);
     EXPECT_EQ(o.Fps, DefaultFps);
     EXPECT_EQ(o.Kind, OutputKind::Frames);
@@ -414,7 +414,7 @@ TEST(RenderOptionsTest, SweepsAreReadWithTheirDefaults)
     EXPECT_EQ(o.FrameNames->Name(59), "k-0059.png");
 
     const RenderOptions w = ParseRenderOptions({"--sweep=steps=400:100", "--frames=2", "--fps=100", "-oa%d.WebP"});
-    EXPECT_EQ(w.Sweep->Setting, SweptSetting::Steps);
+    EXPECT_EQ(w.Motion.Sweeps.at(0).Setting, SweptSetting::Steps);
     EXPECT_EQ(w.Kind, OutputKind::Animation); // named as given: no field in a single file
     EXPECT_EQ(w.Output, "a%d.WebP");
     EXPECT_EQ(w.Frames, 2);
@@ -568,7 +568,7 @@ TEST(RandomFigureTest, TheOptionsPrintedMakeTheFigureAgain)
         base.StepCount = 250;
         const DrawingSettings s = RandomSettings(base, seed);
         Args args = {"-o", "x.png"};
-        const std::string line = EquivalentOptions(s, std::nullopt);
+        const std::string line = EquivalentOptions(s, {});
         for (std::size_t at = 0; at < line.size();) {
             const auto space = line.find(' ', at);
             args.push_back(line.substr(at, space - at));
@@ -578,9 +578,9 @@ TEST(RandomFigureTest, TheOptionsPrintedMakeTheFigureAgain)
     }
     DrawingSettings s;
     s.Coefficients = {1, 2, 3, 4};
-    EXPECT_EQ(EquivalentOptions(s, SweptSetting::C),
+    EXPECT_EQ(EquivalentOptions(s, {SweptSetting::C}),
               "--figure 1 --a 1 --b 2 --d 4 --steps 400 --pen ball --color FFFFFF --no-smooth --no-grid");
-    EXPECT_THAT(EquivalentOptions(s, SweptSetting::Steps), ::testing::Not(HasSubstr("--steps")));
+    EXPECT_THAT(EquivalentOptions(s, {SweptSetting::Steps}), ::testing::Not(HasSubstr("--steps")));
 }
 
 // A link names each value as the command line does and reads it with the

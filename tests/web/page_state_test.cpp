@@ -343,10 +343,11 @@ TEST_F(PageStateTest, SavedAnimationsAreTheExportLayersFiles)
 TEST_F(PageStateTest, AnAnimationThatCannotBeSavedIsNamedAndLeavesNoFile)
 {
     ASSERT_TRUE(page_.OpenLink("a=3&b=5"));
-    const std::string link = page_.Link();
+    std::string link = page_.Link();
     const std::vector<uint8_t> picture = Shown(page_);
     ExpectRefused(page_.StartAnimation("webp", "800", false), page_, link, picture, "no sweep is set");
     ASSERT_TRUE(page_.SetSweep("a", "1", "2", "3", "25"));
+    link = page_.Link();
     ExpectRefused(page_.StartAnimation("gif", "8193", false), page_, link, picture,
                   "size takes a whole number from 100 to 8192");
     ExpectRefused(page_.StartAnimation("png", "800", false), page_, link, picture, "files hold no animation");
