@@ -298,6 +298,7 @@ SettingRow TwistRow()
     row.HelpValue = "X";
     row.Help = "turns the figure, in degrees";
     row.Completion = "any";
+    row.Summary = "turn of the figure";
     row.Get = [](const DrawingSettings&) { return Twist; };
     row.Set = [](DrawingSettings&, double v) { Twist = double(float(v)); };
     return row;
@@ -310,6 +311,9 @@ TEST(SettingTableTest, AnAddedRowReachesEveryFrontEnd)
 
     EXPECT_THAT(RenderHelpText(), HasSubstr("  --twist X              turns the figure, in degrees\n"));
     EXPECT_THAT(RenderHelpText(), HasSubstr("across the frames: a, b, c, d, twist (degrees per sample) or steps\n"));
+    // The shells' completion is written from the same list at build time.
+    EXPECT_THAT(CompletionTable(), HasSubstr("\n--twist any turn of the figure\n"));
+    EXPECT_THAT(CompletionTable(), HasSubstr("--sweep words:a=|b=|c=|d=|steps=|twist= "));
     Twist = 0;
     ApplyOptions({}, ParseRenderOptions({"--twist", "2.5", "-o", "x.png"}));
     EXPECT_EQ(Twist, 2.5);
