@@ -92,6 +92,7 @@ AnimationPanel::AnimationPanel(TForm1& form)
     auto* addedLayout = new QVBoxLayout(added_);
     addedLayout->setContentsMargins(0, 0, 0, 0);
     grid->addWidget(added_, row++, 0, 1, 3);
+    added_->hide(); // no room taken until a value is added
     AddButton = new QPushButton(QStringLiteral("add value"), this);
     AddButton->setToolTip(QStringLiteral("sweep another value across the same frames"));
     grid->addWidget(AddButton, row++, 1);
@@ -261,6 +262,7 @@ void AnimationPanel::AddSweep()
         });
     });
     row->show();
+    added_->show();
     ResetRange(f);
 }
 
@@ -275,6 +277,7 @@ void AnimationPanel::RemoveSweep(std::size_t index)
     sweeps_[index]->Row->hide();
     sweeps_[index]->Row->deleteLater();
     sweeps_.erase(sweeps_.begin() + std::ptrdiff_t(index));
+    added_->setVisible(sweeps_.size() > 1);
     Check();
 }
 
