@@ -40,6 +40,7 @@ SettingRow Coefficient(SettingId id, const char* name)
     row.Words = std::string("coefficient ") + name;
     row.HelpValue = "X";
     row.Completion = "any";
+    row.Summary = row.Words + " in degrees per sample";
     row.Get = [](const DrawingSettings& s) { return double(s.Coefficients[K]); };
     row.Set = [](DrawingSettings& s, double v) { s.Coefficients[K] = float(v); };
     row.GetBits = [](const DrawingSettings& s) { return FloatBits(s.Coefficients[K]); };
@@ -61,6 +62,7 @@ std::vector<SettingRow> TableRows()
     figure.HelpValue = "N";
     figure.Help = "figure type, {range} (1..3 are the figures; others draw one pen at the origin)";
     figure.Completion = "words:1|2|3";
+    figure.Summary = "figure type";
     figure.Get = [](const DrawingSettings& s) { return double(s.FigureType); };
     figure.Set = [](DrawingSettings& s, double v) { s.FigureType = uint8_t(v); };
     rows.push_back(figure);
@@ -78,6 +80,7 @@ std::vector<SettingRow> TableRows()
     steps.HelpValue = "N";
     steps.Help = "{range}: the index of the last sample";
     steps.Completion = "any";
+    steps.Summary = "index of the last sample";
     steps.Get = [](const DrawingSettings& s) { return double(s.StepCount); };
     steps.Set = [](DrawingSettings& s, double v) { s.StepCount = uint16_t(v); };
     rows.push_back(steps);
@@ -104,6 +107,7 @@ std::vector<SettingRow> TableRows()
     pen.HelpValue = "SHAPE";
     pen.Help = "{pens}, or a number {range}";
     pen.Completion = "words:ball|cube|frame|ring";
+    pen.Summary = "pen shape";
     pen.Get = [](const DrawingSettings& s) { return double(s.PenShape); };
     pen.Set = [](DrawingSettings& s, double v) { s.PenShape = uint8_t(v); };
     rows.push_back(pen);
@@ -114,6 +118,7 @@ std::vector<SettingRow> TableRows()
     color.HelpValue = "RRGGBB";
     color.Help = "pen colour, six hex digits, optional 0x prefix";
     color.Completion = "any";
+    color.Summary = "pen colour as RRGGBB";
     color.Get = [](const DrawingSettings& s) { return double(s.PenColor); };
     color.Set = [](DrawingSettings& s, double v) { s.PenColor = uint32_t(v); };
     rows.push_back(color);
@@ -123,6 +128,8 @@ std::vector<SettingRow> TableRows()
     smooth.Words = "smooth";
     smooth.Help = "join the samples into a tube, or stamp each one apart";
     smooth.Completion = "-";
+    smooth.Summary = "join the samples into a tube";
+    smooth.OffSummary = "stamp each sample apart";
     smooth.Get = [](const DrawingSettings& s) { return s.Smooth ? 1.0 : 0.0; };
     smooth.Set = [](DrawingSettings& s, double v) { s.Smooth = v != 0; };
     rows.push_back(smooth);
@@ -132,6 +139,8 @@ std::vector<SettingRow> TableRows()
     grid.Words = "grid";
     grid.Help = "draw the grid behind and through the figure, or not";
     grid.Completion = "-";
+    grid.Summary = "draw the grid";
+    grid.OffSummary = "draw no grid";
     grid.Get = [](const DrawingSettings& s) { return s.Grid ? 1.0 : 0.0; };
     grid.Set = [](DrawingSettings& s, double v) { s.Grid = v != 0; };
     rows.push_back(grid);

@@ -49,4 +49,19 @@ inline bool IsVideo(const ImageFormatInfo& format) { return format.Kind == Forma
 // The extensions of the formats that pass `keep`, for messages: ".png, .webp or .gif".
 std::string ExtensionList(bool (*keep)(const ImageFormatInfo&) = nullptr);
 
+// Why `path` names no format, after whatever a front end leads with:
+// "\"x.jpg\": the name must end in .bmp, .png, ... or .obj". The one text of
+// that refusal.
+// `keep`: the formats the front end takes, when not all of them.
+std::string UnknownFormat(const std::string& path, bool (*keep)(const ImageFormatInfo&) = nullptr);
+// The format `path` names; throws FileError "Cannot save ..." with the text
+// above when it names none.
+const ImageFormatInfo& FormatToWrite(const std::string& path, bool (*keep)(const ImageFormatInfo&) = nullptr);
+
+// A transparent background in a format without transparency: the one rule,
+// refused with UsageError. `transparent` is how the asking front end names a
+// transparent background ("--background none").
+void CheckTransparency(const ImageFormatInfo& format, bool transparent, const std::string& path,
+                       const std::string& words);
+
 } // namespace sinevane

@@ -45,23 +45,15 @@ void FileSink::Commit()
 
 const ImageFormatInfo& FormatToSave(const ImageView& view, const std::string& path)
 {
-    const ImageFormatInfo* format = FormatOfName(path);
-    if (!format) {
-        // A video holds a sweep, which a save of one picture is not.
-        throw FileError("Cannot save " + Quoted(path) + ": the name must end in " +
-                        ExtensionList([](const ImageFormatInfo& f) { return !IsVideo(f); }));
-    }
+    // A video holds a sweep, which a save of one picture is not.
+    const ImageFormatInfo* format = &FormatToWrite(path, [](const ImageFormatInfo& f) { return !IsVideo(f); });
     if (format->Kind != FormatKind::Picture) {
         const char* why = format->Kind == FormatKind::Mesh    ? " is made from the figure's curve, not from its pixels"
                           : format->Kind == FormatKind::Video ? " is a video, which holds a sweep, not one picture"
                                                               : " is drawn from the figure, not from its pixels";
         throw FileError("Cannot save " + Quoted(path) + ": " + Quoted(std::string(".") + format->Extension) + why);
     }
-    if (view.Transparent() && !format->Transparency) {
-        throw FileError("Cannot save " + Quoted(path) + ": a " + format->Description +
-                        " has no transparency; choose " +
-                        ExtensionList([](const ImageFormatInfo& f) { return f.Transparency; }));
-    }
+    CheckTransparency(*format, view.Transparent(), path, "a transparent background");
     return *format;
 }
 

@@ -190,7 +190,7 @@ TEST(SettingTableTest, EveryWriterReadsBackInEveryRow)
     const DrawingSettings s = Unusual();
     ExpectSameRows(ReadSettingsLink(SettingsLink(s), {}), s, InLink, "the link");
 
-    std::vector<std::string> line = FigureArguments(s, std::nullopt);
+    std::vector<std::string> line = FigureArguments(s, {});
     line.insert(line.end(), {"-o", "x.png"});
     ExpectSameRows(ApplyOptions({}, ParseRenderOptions(line)), s, OnCommandLine, "the equivalent command line");
 
@@ -298,6 +298,7 @@ SettingRow TwistRow()
     row.HelpValue = "X";
     row.Help = "turns the figure, in degrees";
     row.Completion = "any";
+    row.Summary = "turn of the figure";
     row.Get = [](const DrawingSettings&) { return Twist; };
     row.Set = [](DrawingSettings&, double v) { Twist = double(float(v)); };
     return row;
@@ -310,6 +311,9 @@ TEST(SettingTableTest, AnAddedRowReachesEveryFrontEnd)
 
     EXPECT_THAT(RenderHelpText(), HasSubstr("  --twist X              turns the figure, in degrees\n"));
     EXPECT_THAT(RenderHelpText(), HasSubstr("across the frames: a, b, c, d, twist (degrees per sample) or steps\n"));
+    // The shells' completion is written from the same list at build time.
+    EXPECT_THAT(CompletionTable(), HasSubstr("\n--twist any turn of the figure\n"));
+    EXPECT_THAT(CompletionTable(), HasSubstr("--sweep words:a=|b=|c=|d=|steps=|twist= "));
     Twist = 0;
     ApplyOptions({}, ParseRenderOptions({"--twist", "2.5", "-o", "x.png"}));
     EXPECT_EQ(Twist, 2.5);
@@ -323,7 +327,7 @@ TEST(SettingTableTest, AnAddedRowReachesEveryFrontEnd)
     ReadSettingsLink("twist=3", {});
     EXPECT_EQ(Twist, 3);
     EXPECT_THAT(SettingsLink({}), HasSubstr("&twist=3"));
-    EXPECT_THAT(ShellLine(FigureArguments({}, std::nullopt)), HasSubstr("--twist 3"));
+    EXPECT_THAT(ShellLine(FigureArguments({}, {})), HasSubstr("--twist 3"));
 
     PageState page;
     EXPECT_TRUE(page.OpenLink("twist=4")) << page.Message();
@@ -335,7 +339,7 @@ TEST(SettingTableTest, AnAddedRowReachesEveryFrontEnd)
     EXPECT_EQ(sweep.Setting, added.Id());
     FrameSettings({}, sweep, 1, 3);
     EXPECT_EQ(Twist, 5);
-    EXPECT_THAT(ShellLine(FigureArguments({}, sweep.Setting)), ::testing::Not(HasSubstr("--twist")));
+    EXPECT_THAT(ShellLine(FigureArguments({}, {sweep.Setting})), ::testing::Not(HasSubstr("--twist")));
 
     // No cell of the record: a file of today's settings stays as it was; the
     // value goes under its tag, and a newer program's value beside it stays.

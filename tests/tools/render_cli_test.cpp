@@ -239,6 +239,39 @@ TEST_F(RenderToolTest, SweepFramesEqualTheSingleRendersOfTheirValues)
     EXPECT_NE(ReadText(dir_ / "s0.bmp"), ReadText(dir_ / "s1.bmp"));
 }
 
+// Sweeps of two settings move across the same frames: each frame is the
+// single picture of both values, by whichever rule the frames run.
+TEST_F(RenderToolTest, TwoSweepsGiveEachFrameBothValues)
+{
+    const Args sweeps = {"--sweep", "a=3:4", "--sweep", "d=0:4", "--frames", "4"};
+    const struct {
+        Args order;
+        int frame;
+        const char* a;
+        const char* d;
+    } cases[] = {
+        {{}, 0, "3", "0"},
+        {{}, 3, "4", "4"},
+        {{"--loop"}, 1, "3.25", "1"},
+        {{"--loop"}, 3, "3.75", "3"},
+        {{"--bounce"}, 2, "4", "4"},
+        {{"--bounce"}, 3, "3.5", "2"},
+        {{"--ease", "smooth"}, 0, "3", "0"},
+        {{"--ease", "smooth", "--bounce"}, 1, "3.5", "2"}, // half of the way, eased, is still half
+    };
+    for (const auto& c : cases) {
+        const fs::path folder = dir_ / std::to_string(&c - cases);
+        fs::create_directory(folder);
+        const ProcessResult r = RunTool(Join(Join(LightFigure, sweeps), Join(c.order, {"-o", (folder / "f%d.png").string()})));
+        ASSERT_EQ(r.Code, 0) << r.Err;
+        Args single = LightFigure;
+        single.insert(single.end(), {"--a", c.a, "--d", c.d, "-o", (folder / "single.png").string()});
+        ASSERT_EQ(RunTool(single).Code, 0);
+        EXPECT_EQ(ReadText(folder / ("f" + std::to_string(c.frame) + ".png")), ReadText(folder / "single.png"))
+            << Join(c.order, {}).size() << " options, frame " << c.frame;
+    }
+}
+
 TEST_F(RenderToolTest, TheNumberOfThreadsDoesNotChangeAByte)
 {
     const Args sweep = Join(LightFigure, {"--sweep", "a=1:4", "--frames", "7"});
