@@ -323,6 +323,11 @@ std::optional<long> PeakMemory(const Args& args)
 // whatever their number (the benchmarks measure it at 800).
 TEST_F(VideoToolTest, MemoryStaysFlatWithTheFrames)
 {
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the address sanitizer holds freed memory back, so the peak grows with the frames";
+#endif
+#endif
     for (const char* name : {"long.mp4", "long.webm"}) {
         SCOPED_TRACE(name);
         const auto run = [&](int frames) {
