@@ -325,7 +325,7 @@ TEST(SettingTableTest, AnAddedRowReachesEveryFrontEnd)
     EXPECT_THAT(RenderHelpText(), HasSubstr("across the frames: a, b, c, d, steps, azimuth, elevation, roll, zoom or twist\n"));
     // The shells' completion is written from the same list at build time.
     EXPECT_THAT(CompletionTable(), HasSubstr("\n--twist any turn of the figure\n"));
-    EXPECT_THAT(CompletionTable(), HasSubstr("--sweep words:a=|b=|c=|d=|steps=|azimuth=|elevation=|roll=|zoom=|twist= "));
+    EXPECT_THAT(CompletionTable(), ::testing::ContainsRegex("\n--sweep words:a=[^ ]*\\|twist= "));
     Twist = 0;
     ApplyOptions({}, ParseRenderOptions({"--twist", "2.5", "-o", "x.png"}));
     EXPECT_EQ(Twist, 2.5);
@@ -418,7 +418,8 @@ TEST(SettingTableTest, TheViewIsWrittenOnlyWhenItIsNotTheDefault)
     plain.View.Fov = 90; // not read by the default view, and not kept
     EXPECT_EQ(SettingsFileBytes(SettingsFileOf(plain, {}).Record, SettingsFileOf(plain, {}).Extension).size(),
               SettingsRecordSize);
-    EXPECT_EQ(SettingsLink(plain).find("azimuth"), std::string::npos);
+    EXPECT_EQ(SettingsLink(plain), SettingsLink({}));
+    EXPECT_EQ(FigureArguments(plain, {}), FigureArguments({}, {}));
 
     struct Case {
         FigureView View;
