@@ -206,7 +206,7 @@ SweepFields& AnimationPanel::MakeFields(QWidget* parent)
         (*box)->setMinimumSize(94, 25);
         (*box)->setFocusPolicy(Qt::TabFocus);
         (*box)->setCursor(Qt::PointingHandCursor);
-        double* value = box == &f->From ? &f->from : &f->to;
+        double* value = box == &f->From ? &f->FromValue : &f->ToValue;
         (*box)->OnMouseDown = [this, f, value](Qt::MouseButton button, QPoint) {
             heldFields_ = f;
             held_ = value;
@@ -304,16 +304,16 @@ void AnimationPanel::ResetRange(SweepFields& f)
 {
     const SettingRow& row = Row(Swept(f));
     if (SweepsWholeNumbers(f)) {
-        f.from = row.Get(form_.Session().Settings);
-        f.to = f.from + StartSteps * StepCountStep;
+        f.FromValue = row.Get(form_.Session().Settings);
+        f.ToValue = f.FromValue + StartSteps * StepCountStep;
     } else {
         DrawingSettings s = form_.Session().Settings;
-        f.from = row.Get(s);
+        f.FromValue = row.Get(s);
         // As the box steps: onto the step size's multiples, and no further than its bound.
-        if (std::isfinite(f.from)) {
+        if (std::isfinite(f.FromValue)) {
             for (int i = 0; i < StartSteps; ++i) StepAsItsBox(row, s, true);
         }
-        f.to = row.Get(s);
+        f.ToValue = row.Get(s);
     }
     ShowFields();
 }
@@ -370,7 +370,7 @@ void AnimationPanel::EditField(SweepFields& f, double& value, const QString& tex
 void AnimationPanel::ShowFields()
 {
     for (const auto& f : sweeps_) {
-        for (const auto& [box, value] : {std::pair{f->From, f->from}, std::pair{f->To, f->to}}) {
+        for (const auto& [box, value] : {std::pair{f->From, f->FromValue}, std::pair{f->To, f->ToValue}}) {
             std::string text;
             if (SweepsWholeNumbers(*f) && value == std::floor(value) && std::abs(value) < 1e15) {
                 text = std::to_string((long long)value);
@@ -405,14 +405,14 @@ std::optional<SweepRange> AnimationPanel::Sweep() const
 {
     if (!FieldsRight()) return std::nullopt;
     const SweepFields& first = *sweeps_.front();
-    return SweepRange{Swept(first), first.from, first.to};
+    return SweepRange{Swept(first), first.FromValue, first.ToValue};
 }
 
 std::optional<SweepMotion> AnimationPanel::Motion() const
 {
     if (!FieldsRight()) return std::nullopt;
     SweepMotion motion;
-    for (const auto& f : sweeps_) motion.Sweeps.push_back({Swept(*f), f->from, f->to});
+    for (const auto& f : sweeps_) motion.Sweeps.push_back({Swept(*f), f->FromValue, f->ToValue});
     motion.Order = Order();
     motion.Ease = Smooth->isChecked() ? Easing::Smooth : Easing::Linear;
     return motion;
@@ -425,12 +425,12 @@ void AnimationPanel::Check()
     for (const auto& f : sweeps_) {
         const SweptSetting swept = Swept(*f);
         const auto rangeProblem = [swept](double v) { return QString::fromStdString(SweepEndProblem(swept, v)); };
-        f->FromMessage->setText(rangeProblem(f->from));
-        QString toProblem = rangeProblem(f->to);
-        if (toProblem.isEmpty() && SweepsOneValue({swept, f->from, f->to})) {
+        f->FromMessage->setText(rangeProblem(f->FromValue));
+        QString toProblem = rangeProblem(f->ToValue);
+        if (toProblem.isEmpty() && SweepsOneValue({swept, f->FromValue, f->ToValue})) {
             toProblem = QStringLiteral("from and to are the same");
         }
-        earlier.Sweeps.push_back({swept, f->from, f->to});
+        earlier.Sweeps.push_back({swept, f->FromValue, f->ToValue});
         try {
             CheckMotion(earlier, MinFrames, SaveDialogWords);
         } catch (const UsageError& e) {

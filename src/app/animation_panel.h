@@ -45,8 +45,8 @@ struct SweepFields {
     QLabel* ToMessage = nullptr;
     QWidget* Row = nullptr;         // an added value's
     QPushButton* Remove = nullptr;  // an added value's
-    double from = 0;
-    double to = 0;
+    double FromValue = 0;
+    double ToValue = 0;
 };
 
 class AnimationPanel : public QWidget {

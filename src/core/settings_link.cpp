@@ -84,6 +84,7 @@ std::string SettingsLink(const DrawingSettings& s, const LinkAnimation& animatio
 {
     std::string link;
     for (const SettingRow* row : RowsOn(InLink)) {
+        if (!Written(*row, s)) continue;
         link += (link.empty() ? "" : "&") + row->Name + "=" + SettingText(*row, row->Get(s));
     }
     const SweepMotion& motion = animation.Motion;

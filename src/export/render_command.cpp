@@ -14,7 +14,7 @@ std::vector<std::string> FigureArguments(const DrawingSettings& s, const std::ve
 {
     std::vector<std::string> words;
     for (const SettingRow* row : RowsOn(OnCommandLine)) {
-        if (std::find(swept.begin(), swept.end(), row->Id) != swept.end()) continue;
+        if (std::find(swept.begin(), swept.end(), row->Id) != swept.end() || !Written(*row, s)) continue;
         const double value = row->Get(s);
         if (row->Kind == SettingKind::Switch) {
             words.push_back((value != 0 ? "--" : "--no-") + row->Name);

@@ -68,6 +68,30 @@ protected:
     }
 };
 
+// Two values, seamless and eased: the file is the command line's for the
+// same sweeps, --loop and --ease smooth.
+TEST_F(AnimationExportTest, SeveralSweepsExportAsTheCommandLineWritesThem)
+{
+    Light();
+    Click(panel->AddButton);
+    ASSERT_EQ(panel->SweepAt(1).Value->currentText(), QStringLiteral("b"));
+    panel->SweepAt(1).From->OnEdited(QStringLiteral("5"));
+    panel->SweepAt(1).To->OnEdited(QStringLiteral("6"));
+    panel->Frames->setValue(6);
+    Click(panel->Seamless);
+    Click(panel->Smooth);
+    ExportTo(Path("two.webp"));
+    ASSERT_TRUE(WaitForExport());
+    ASSERT_TRUE(errors.empty()) << errors.front().toStdString();
+    const test::ProcessResult cli =
+        Render({"--figure", "2", "--c", "7", "--d", "2", "--smooth", "--sweep", "a=1:3", "--sweep", "b=5:6", "--loop",
+                "--ease", "smooth", "--frames", "6", "--fps", "25", "-o", In("cli.webp")});
+    ASSERT_EQ(cli.Code, 0) << cli.Err;
+    const QByteArray exported = ReadFile(Path("two.webp"));
+    ASSERT_FALSE(exported.isEmpty());
+    EXPECT_TRUE(exported == ReadFile(Path("cli.webp")));
+}
+
 TEST_F(AnimationExportTest, FilesAreTheCommandLinesAndTheCopiedLineWritesThemAgain)
 {
     struct Case {

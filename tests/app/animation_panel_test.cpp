@@ -25,6 +25,23 @@ using test::AnimationTest;
 
 constexpr int B = 1; // the panel's value list: a, b, c, d, steps
 
+// A value typed into a box as a user types it: F2, the text, Return, and
+// what that posts let through.
+void Type(ValueBox* box, const char* text)
+{
+    QTest::keyClick(box, Qt::Key_F2);
+    QLineEdit* editor = nullptr; // the one shown: a closed one waits for its deletion
+    for (QLineEdit* e : box->findChildren<QLineEdit*>()) {
+        if (e->isVisible()) editor = e;
+    }
+    ASSERT_NE(editor, nullptr) << "F2 opens the editor";
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QString::fromLatin1(text));
+    QTest::keyClick(editor, Qt::Key_Return);
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+}
+
+
 class AnimationPlayback : public AnimationTest {
 protected:
     void SetUp() override
@@ -130,6 +147,33 @@ TEST_F(AnimationPlayback, PlayingChangesNeitherSettingsNorHistoryNorOtherBoxes)
     EXPECT_EQ(test::DifferentPixels(Shown(), test::ReferenceImage(before)), 0)
         << "closed, the panel gives back the figure of the settings";
     EXPECT_EQ(test::SettingsOf(form), before);
+}
+
+// Every swept value's box shows the frame's value in the playing colour; a
+// value taken off the list gives its box back to the settings.
+TEST_F(AnimationPlayback, EverySweptValuesBoxShowsTheFrame)
+{
+    const std::vector<std::string> texts = Texts();
+    const QColor colour = test::Parts(form).ValueBoxes()[1]->TextColor();
+    Click(panel->AddButton);
+    ASSERT_EQ(panel->SweepCount(), 2u);
+    ASSERT_EQ(panel->SweepAt(1).Value->currentText(), QStringLiteral("a")) << "the first value not swept";
+    Type(panel->SweepAt(1).From, "2");
+    Type(panel->SweepAt(1).To, "4");
+    panel->FrameSlider->setValue(2); // halfway for both
+    const std::vector<std::string> shown = Texts();
+    EXPECT_EQ(shown[1], "3.0  ");
+    EXPECT_EQ(shown[2], "5.0  ");
+    EXPECT_EQ(shown[3], texts[3]) << "c is not swept";
+    EXPECT_EQ(test::Parts(form).ValueBoxes()[1]->TextColor(), test::Parts(form).ValueBoxes()[2]->TextColor());
+    EXPECT_NE(test::Parts(form).ValueBoxes()[1]->TextColor(), colour);
+
+    Click(panel->SweepAt(1).Remove);
+    Settle();
+    EXPECT_EQ(Texts()[1], texts[1]);
+    EXPECT_EQ(test::Parts(form).ValueBoxes()[1]->TextColor(), colour);
+    EXPECT_EQ(Texts()[2], "5.0  ") << "b still shows the frame";
+    EXPECT_THAT(errors, ::testing::IsEmpty());
 }
 
 TEST_F(AnimationPlayback, AValueBoxPressStopsPlaybackThenStepsAsAlways)
@@ -345,22 +389,6 @@ TEST_F(AnimationTest, AfterAGifIsRefusedForItsRateAWebPTakesIt)
 
 // From and to typed as a user types them; the panel refuses a sweep of a
 // single value exactly where the command line does.
-// A value typed into a box as a user types it: F2, the text, Return, and
-// what that posts let through.
-void Type(ValueBox* box, const char* text)
-{
-    QTest::keyClick(box, Qt::Key_F2);
-    QLineEdit* editor = nullptr; // the one shown: a closed one waits for its deletion
-    for (QLineEdit* e : box->findChildren<QLineEdit*>()) {
-        if (e->isVisible()) editor = e;
-    }
-    ASSERT_NE(editor, nullptr) << "F2 opens the editor";
-    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(editor, QString::fromLatin1(text));
-    QTest::keyClick(editor, Qt::Key_Return);
-    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-}
-
 TEST_F(AnimationTest, ThePanelAndTheCommandLineRefuseTheSameSweepsOfOneValue)
 {
     const auto type = [](ValueBox* box, const char* text) { Type(box, text); };

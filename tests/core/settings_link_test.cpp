@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/setting_table.h"
 #include "core/value_readers.h"
 #include "core/random_figure.h"
 
@@ -170,7 +171,7 @@ TEST(SettingsLinkTest, BadLinksAreRefusedNamingTheValue)
         {"a=%0A", "a takes a finite number, not \"\\n\""},
         {"<b>x</b>=1", "the link has no setting \"<b>x</b>\""},
         // Animations.
-        {"sweep=e=1:2", "sweep takes NAME=FROM:TO with NAME one of a, b, c, d, steps, not \"e=1:2\""},
+        {"sweep=e=1:2", "sweep takes NAME=FROM:TO with NAME one of " + RowNames(SweepableRows()) + ", not \"e=1:2\""},
         {"sweep=a=1:1", "sweep a=FROM:TO takes two different values"},
         {"sweep=a=0:1&sweep=b=0:1&sweep=a=1:2", "the link names a twice; each setting takes one sweep"},
         {"frames=20", "frames needs sweep=NAME=FROM:TO"},

@@ -272,6 +272,29 @@ TEST_F(RenderToolTest, TwoSweepsGiveEachFrameBothValues)
     }
 }
 
+// A full turn that loops: the last frame is not the first, and the frame
+// after it would be. Turned off the plain view, so that every frame is drawn
+// the same way.
+TEST_F(RenderToolTest, ALoopedFullTurnRepeatsNoFrame)
+{
+    const Args figure = Join(LightFigure, {"--elevation", "20"});
+    const auto single = [&](const Args& values, const char* name) {
+        EXPECT_EQ(RunTool(Join(Join(figure, values), {"-o", In(name)})).Code, 0);
+        return ReadText(dir_ / name);
+    };
+    const ProcessResult r = RunTool(Join(figure, {"--sweep", "azimuth=0:360", "--loop", "--frames", "8", "-o", In("t%d.png")}));
+    ASSERT_EQ(r.Code, 0) << r.Err;
+    EXPECT_NE(ReadText(dir_ / "t7.png"), ReadText(dir_ / "t0.png"));
+    EXPECT_EQ(ReadText(dir_ / "t7.png"), single({"--azimuth", "315"}, "last.png"));
+    EXPECT_EQ(ReadText(dir_ / "t0.png"), single({"--azimuth", "360"}, "after.png")) << "frame 8 would be frame 0";
+
+    // With a coefficient across the same frames: frame 2 is a quarter of the way for both.
+    const ProcessResult both = RunTool(
+        Join(figure, {"--sweep", "a=3:4", "--sweep", "azimuth=0:360", "--loop", "--frames", "8", "-o", In("b%d.png")}));
+    ASSERT_EQ(both.Code, 0) << both.Err;
+    EXPECT_EQ(ReadText(dir_ / "b2.png"), single({"--a", "3.25", "--azimuth", "90"}, "quarter.png"));
+}
+
 TEST_F(RenderToolTest, TheNumberOfThreadsDoesNotChangeAByte)
 {
     const Args sweep = Join(LightFigure, {"--sweep", "a=1:4", "--frames", "7"});
