@@ -252,10 +252,12 @@ private:
         const std::string crf = std::to_string(quality_);
         av_dict_set(&options, "crf", crf.c_str(), 0);
         if (std::string_view(codec_.Encoder) == "libx264") {
-            // On one thread as fast as the frames of a typical figure render on
-            // two; the files are hardly larger than the slower presets' for
-            // these pictures of lines on a plain ground.
+            // On one thread near as fast as the frames of a typical figure
+            // render on two: the very fast preset with the simplest motion
+            // search, whose files are hardly larger than the slow presets' for
+            // these pictures of lines on a plain ground (5% over the medium).
             av_dict_set(&options, "preset", "veryfast", 0);
+            av_dict_set(&options, "x264-params", "me=dia:subme=1", 0);
         } else {
             c.bit_rate = 0; // the rate factor alone decides
             av_dict_set(&options, "deadline", "good", 0);
