@@ -510,7 +510,8 @@
       play.setAttribute('aria-pressed', 'true');
     });
 
-    // Saving the animation, in a worker of its own like a picture.
+    // Saving the animation, in a worker of its own like a picture; the link
+    // carries the animation with the settings.
     const saveAnimation = $('save-animation');
     saveAnimation.addEventListener('click', () => {
       if (saving && saving.button === saveAnimation) {
@@ -518,15 +519,14 @@
         return;
       }
       const extension = $('animation-format').value;
-      const sweep = sweepFields.map((id) => $(id).value);
       if (!setSweep()) {
         refused('The animation is not saved: ');
         return;
       }
       const size = $('image-size').value;
       const video = VideoTypes[extension];
-      const request = video ? { kind: 'video', link: text(m._PageLink()), sweep, container: extension, size }
-        : { kind: 'animation', link: text(m._PageLink()), sweep, extension, size, transparent: $('transparent').checked };
+      const request = video ? { kind: 'video', link: text(m._PageLink()), container: extension, size }
+        : { kind: 'animation', link: text(m._PageLink()), extension, size, transparent: $('transparent').checked };
       const how = { what: video ? 'video' : 'animation', button: saveAnimation, side: Number(size),
         frames: m._PageFrames(), type: video || 'image/' + extension, name: 'sinevane.' + extension };
       // Where the browser lets the page write a file as it is made, a video

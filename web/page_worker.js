@@ -68,9 +68,8 @@
 
   // The frames go out one at a time, each with word of how far the save is.
   function saveAnimation(m, request) {
-    openLink(m, request.link);
-    if (!withText(m, request.sweep, (...p) => m._PageSetSweep(...p)) ||
-        !withText(m, [request.extension, request.size],
+    openLink(m, request.link); // the settings and the animation
+    if (!withText(m, [request.extension, request.size],
           (e, p) => m._PageStartAnimation(e, p, request.transparent ? 1 : 0))) {
       throw new Refusal(message(m));
     }
@@ -154,8 +153,7 @@
 
   async function saveVideo(m, request) {
     if (typeof VideoEncoder !== 'function') throw new Refusal('this browser has no video encoder');
-    openLink(m, request.link);
-    if (!withText(m, request.sweep, (...p) => m._PageSetSweep(...p))) throw new Refusal(message(m));
+    openLink(m, request.link); // the settings and the animation
     const container = Containers[request.container];
     const side = withText(m, [request.size], (p) => m._PageImageSide(p));
     if (!side) throw new Refusal(message(m));

@@ -12,6 +12,7 @@
 #include <QShortcut>
 #include <QTimer>
 
+#include <algorithm>
 #include <utility>
 
 #include "app/animation_export.h"
@@ -67,11 +68,13 @@ bool TakeAsCopy(QDropEvent* event)
     return true;
 }
 
-// Every format the export layer writes, bitmap first.
+// Every format the export layer writes one picture in, bitmap first.
 std::vector<FileType> ImageFileTypes()
 {
     std::vector<FileType> types;
-    for (const ImageFormatInfo& format : ImageFormats()) types.push_back(FileTypeOf(format.Description, format.Extension));
+    for (const ImageFormatInfo& format : ImageFormats()) {
+        if (!IsVideo(format)) types.push_back(FileTypeOf(format.Description, format.Extension)); // videos: the panel's
+    }
     return types;
 }
 
@@ -465,28 +468,32 @@ void TForm1::StopPlayback()
     if (animation_) animation_->StopPlayback();
 }
 
-void TForm1::ShowPlayingValue(const DrawingSettings& frame, uint8_t index)
+void TForm1::ShowPlayingValues(const DrawingSettings& frame, const std::vector<uint8_t>& indices)
 {
-    // Index 0 is the step size's box, which no sweep varies: a swept value
-    // without a box of its own shows in none.
-    const auto text = ValueText(frame, index);
-    if (index == StepSizeValue || !text) return;
-    if (playing_ != index) {
-        EndPlayingValue();
-        playing_ = index;
-        playingColor_ = ValueBoxes()[index]->TextColor();
+    // A box no longer swept shows the settings again.
+    for (auto at = playing_.begin(); at != playing_.end();) {
+        if (std::find(indices.begin(), indices.end(), at->first) != indices.end()) {
+            ++at;
+            continue;
+        }
+        ValueBoxes()[at->first]->SetTextColor(at->second);
+        ShowValue(at->first);
+        at = playing_.erase(at);
     }
-    ValueBox* box = ValueBoxes()[index];
-    box->SetTextColor(colors::Blue);
-    box->SetText(QString::fromStdString(*text));
+    for (const uint8_t index : indices) {
+        // Index 0 is the step size's box, which no sweep varies: a swept value
+        // without a box of its own shows in none.
+        const auto text = ValueText(frame, index);
+        if (index == StepSizeValue || !text) continue;
+        ValueBox* box = ValueBoxes()[index];
+        const auto shown = [index](const auto& p) { return p.first == index; };
+        if (std::none_of(playing_.begin(), playing_.end(), shown)) playing_.emplace_back(index, box->TextColor());
+        box->SetTextColor(colors::Blue);
+        box->SetText(QString::fromStdString(*text));
+    }
 }
 
-void TForm1::EndPlayingValue()
-{
-    if (playing_ == 0) return;
-    ValueBoxes()[playing_]->SetTextColor(playingColor_);
-    ShowValue(std::exchange(playing_, 0));
-}
+void TForm1::EndPlayingValue() { ShowPlayingValues({}, {}); }
 
 // ---- Drag and drop ----
 

@@ -454,10 +454,16 @@ def main():
     parser.add_argument("--build", required=True)
     ARGS, rest = parser.parse_known_args()
     sys.path.insert(0, HERE)
-    # The other *_test.py files here build on this one's PageTest and ARGS:
-    # they import it under its own name, and run with it unless tests are named.
+    # The other *_test.py files here that build on this one's PageTest and
+    # ARGS import it under its own name, and run with it unless tests are
+    # named; those that run on their own are left to themselves.
     sys.modules.setdefault("browser_test", sys.modules[__name__])
-    modules = sorted(os.path.basename(path)[:-3] for path in glob.glob(os.path.join(HERE, "*_test.py")))
+
+    def builds_on_this(path):
+        with open(path, encoding="utf-8") as f:
+            return re.search(r"^import browser_test$", f.read(), re.MULTILINE) is not None
+    modules = sorted(os.path.basename(path)[:-3] for path in glob.glob(os.path.join(HERE, "*_test.py"))
+                     if builds_on_this(path))
     named = [arg for i, arg in enumerate(rest) if not arg.startswith("-") and (i == 0 or rest[i - 1] != "-k")]
     program = unittest.main(module=None, argv=[sys.argv[0]] + rest + ([] if named else modules), exit=False,
                             verbosity=2)
