@@ -462,9 +462,11 @@ def main():
     def builds_on_this(path):
         with open(path, encoding="utf-8") as f:
             return re.search(r"^import browser_test$", f.read(), re.MULTILINE) is not None
-    modules = sorted(os.path.basename(path)[:-3] for path in glob.glob(os.path.join(HERE, "*_test.py"))
-                     if builds_on_this(path))
+    modules = ["browser_test"] + sorted(os.path.basename(path)[:-3] for path in glob.glob(os.path.join(HERE, "*_test.py"))
+                                        if builds_on_this(path))
     named = [arg for i, arg in enumerate(rest) if not arg.startswith("-") and (i == 0 or rest[i - 1] != "-k")]
+    # A test of this file may be named as before, without its module.
+    rest = ["browser_test." + arg if arg in named and arg.split(".")[0] in globals() else arg for arg in rest]
     program = unittest.main(module=None, argv=[sys.argv[0]] + rest + ([] if named else modules), exit=False,
                             verbosity=2)
     result = program.result
