@@ -53,7 +53,9 @@ std::string RenderHelpText()
            "  --background KIND      white (default) or none: every pixel no pen or grid line touched is\n"
            "                         transparent; PNG, WebP, GIF and SVG only (an SVG drawing has no\n"
            "                         background unless white is given)\n"
-           "  --settings FILE        start from a settings file (.q3d); options on the line override it\n"
+           "  --settings FILE        start from a settings file (.q3d), or from the settings a\n"
+           "                         .png, .webp or .svg picture carries; options on the line\n"
+           "                         override it\n"
            "  --save-settings FILE   write the effective settings as a settings file (besides or instead of -o)\n" +
            SettingHelpLines() +
            "  --random               pick figure, coefficients, pen, colour, smooth and grid at random\n"

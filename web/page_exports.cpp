@@ -117,7 +117,7 @@ EMSCRIPTEN_KEEPALIVE int PageOpenFile(const char* name, const std::byte* start, 
 }
 
 // How much of a file the page hands to PageOpenFile.
-EMSCRIPTEN_KEEPALIVE int PageSettingsFileReadLimit() { return int(MaxSettingsFileRead); }
+EMSCRIPTEN_KEEPALIVE int PageSettingsFileReadLimit() { return int(MaxOpenRead); }
 
 // One entry per format the page saves; the settings file is the first. The
 // size is that of the file made last.

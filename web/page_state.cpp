@@ -11,6 +11,7 @@
 #include "core/file_io.h"
 #include "export/image_encoders.h"
 #include "export/image_formats.h"
+#include "export/picture_settings.h"
 #include "core/value_readers.h"
 #include "core/random_figure.h"
 #include "core/render_figure.h"
@@ -182,7 +183,13 @@ bool PageState::OpenFile(const std::string& name, std::span<const std::byte> sta
         return Refuse(Quoted(name) + " is not the name of a file");
     }
     LoadedSettings loaded;
+    const PictureKind picture = PictureKindOf(start.first(std::min(start.size(), PictureSignatureSize)));
     try {
+        if (picture != PictureKind::None) {
+            loaded.Settings = SettingsOfPicture(name, PictureLink(start.first(std::min(start.size(), MaxOpenRead))),
+                                                settings_);
+            return Opened(name, loaded);
+        }
         ScratchFile copy{name};
         std::FILE* f = std::fopen(name.c_str(), "wb");
         const std::size_t count = std::min(start.size(), MaxSettingsFileRead);
@@ -193,6 +200,11 @@ bool PageState::OpenFile(const std::string& name, std::span<const std::byte> sta
     } catch (const FileError& e) {
         return Refuse(e.what());
     }
+    return Opened(name, loaded);
+}
+
+bool PageState::Opened(const std::string& name, LoadedSettings& loaded)
+{
     if (const auto k = NonFinite(loaded.Settings)) {
         return Refuse(Quoted(name) + " is not used: its " + RowOfValueIndex(uint8_t(*k + 1))->Words +
                       " is not a finite number");
@@ -255,7 +267,7 @@ bool PageState::MakePng(const std::string& size, bool transparent)
         const std::unique_ptr<Renderer> renderer = MakeRenderer(ImageSide(size), SaveThreads());
         RenderFigure(*renderer, settings_);
         MemorySink png;
-        EncodePng(SurfaceView(*renderer, BackgroundOf(transparent)), png);
+        EncodePng(SurfaceView(*renderer, BackgroundOf(transparent), settings_), png);
         file_ = std::move(png.Bytes);
     });
 }

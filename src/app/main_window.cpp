@@ -44,13 +44,27 @@ FileType SettingsFileType()
     return {Latin1(SettingsFileDescription), "*." + extension, extension};
 }
 
-// A single settings file, as a drop brings it; anything else is not taken.
+// The pictures that carry their settings, which open as a settings file does.
+FileType PicturesWithSettings()
+{
+    QStringList patterns;
+    for (const ImageFormatInfo& format : ImageFormats()) {
+        if (format.CarriesSettings) patterns << "*." + Latin1(format.Extension);
+    }
+    return {"pictures", patterns.join(' '), {}};
+}
+
+// A single settings file or picture that may carry settings, as a drop
+// brings it; anything else is not taken.
 std::optional<FileName> DroppedSettingsFile(const QMimeData* data)
 {
     if (!data || !data->hasUrls() || data->urls().size() != 1) return std::nullopt;
     const FileName path = LocalFileName(data->urls().first());
     if (path.Empty()) return std::nullopt;
-    if (QFileInfo(path.Text()).suffix().compare(Latin1(SettingsFileExtension), Qt::CaseInsensitive) != 0) {
+    const QString suffix = QFileInfo(path.Text()).suffix();
+    const ImageFormatInfo* format = FormatOfName(path.Bytes());
+    if (suffix.compare(Latin1(SettingsFileExtension), Qt::CaseInsensitive) != 0 &&
+        !(format && format->CarriesSettings)) {
         return std::nullopt;
     }
     return path;
@@ -100,7 +114,7 @@ int DrawingAreaSide()
 
 TForm1::TForm1(Renderer& renderer, QWidget* parent)
     : CanvasWidget(parent)
-    , OpenDialog1(this, "Open settings", {SettingsFileType()}, false)
+    , OpenDialog1(this, "Open settings", {SettingsFileType(), PicturesWithSettings()}, false)
     , SaveDialog1(this, "Save settings", {SettingsFileType()}, true)
     , SaveDialog2(this, "Save image", ImageFileTypes(), true, ImageSaveSettings())
     , renderer_(renderer)
@@ -252,7 +266,7 @@ void TForm1::OpenSettingsFile(const FileName& path, ForeignFile foreign)
 {
     StopPlayback();
     LetGoOfValueBoxes();
-    SettingsFileContent content = ReadSettingsFile(path.Bytes());
+    SettingsFileContent content = ReadSettingsOrPicture(path.Bytes());
     DrawingSettings loaded = Settings;
     if (!ApplySettingsFileContent(content, loaded)) {
         if (foreign == ForeignFile::Report) throw NotSettingsFileError(path.Bytes());

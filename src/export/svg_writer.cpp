@@ -10,6 +10,8 @@
 #include "renderer/grid_lines.h"
 #include "export/image_output.h"
 #include "core/quoted.h"
+#include "core/settings_link.h"
+#include "export/picture_settings.h"
 #include "core/render_figure.h"
 #include "renderer/renderer.h"
 #include "export/svg_curve.h"
@@ -135,6 +137,7 @@ bool Write(const TracedFigure& figure, const Renderer* depths, const DrawingSett
            "xmlns:inkscape=\"http://www.inkscape.org/namespaces/inkscape\" version=\"1.1\" width=\""
         << mm << "\" height=\"" << mm << "\" viewBox=\"0 0 " << std::to_string(side) << " " << std::to_string(side)
         << "\">\n";
+    svg << "<metadata>" << LinkElement(SettingsLink(settings)) << "</metadata>\n";
     if (options.Backdrop == Background::Opaque) {
         Layer(svg, "background", "");
         svg << "<rect width=\"" << std::to_string(side) << "\" height=\"" << std::to_string(side)

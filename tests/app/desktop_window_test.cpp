@@ -373,10 +373,12 @@ TEST_F(Drop, OtherThingsAreNotTaken)
 {
     const QString a = WriteSettings("a.q3d", Favourite());
     const QString b = WriteSettings("b.q3d", Favourite());
-    const QString picture = Path("figure.png");
-    QFile::copy(a, picture);
     EXPECT_FALSE(DropUrls({QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)})) << "two files";
-    EXPECT_FALSE(DropUrls({QUrl::fromLocalFile(picture)})) << "not a settings file";
+    for (const char* name : {"figure.bmp", "figure.gif", "figure.stl", "figure.txt"}) {
+        const QString other = Path(name);
+        QFile::copy(a, other);
+        EXPECT_FALSE(DropUrls({QUrl::fromLocalFile(other)})) << name << " holds no settings";
+    }
     EXPECT_FALSE(DropUrls({QUrl("https://www.sinevane.example/a.q3d")})) << "not on this computer";
     EXPECT_FALSE(DropUrls({})) << "no file";
     EXPECT_TRUE(SameDrawing(form->Settings, DrawingSettings{}));

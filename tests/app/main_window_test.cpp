@@ -1442,7 +1442,8 @@ TEST_P(Dialogs, AskForTheirFileTypeDropTheHoverFrameAndCancelQuietly)
 
 INSTANTIATE_TEST_SUITE_P(
     Toolbar, Dialogs,
-    ::testing::Values(DialogCase{"OpenSettings", &TForm1::openBtn, {{"sinevane", "*.q3d", "q3d"}}, false},
+    ::testing::Values(DialogCase{"OpenSettings", &TForm1::openBtn,
+                                 {{"sinevane", "*.q3d", "q3d"}, {"pictures", "*.png *.webp *.svg", ""}}, false},
                       DialogCase{"SaveSettings", &TForm1::saveBtn, {{"sinevane", "*.q3d", "q3d"}}, true},
                       DialogCase{"SaveImage", &TForm1::saveImageBtn,
                                  {{"bitmap", "*.bmp", "bmp"},

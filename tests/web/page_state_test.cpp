@@ -18,6 +18,7 @@
 #include "core/settings_file.h"
 #include "core/settings_link.h"
 #include "export/surface_view.h"
+#include "export/picture_settings.h"
 #include "temp_folder.h"
 
 namespace sinevane {
@@ -245,8 +246,9 @@ TEST_F(PageStateTest, ThePngFileIsTheCommandLinesAtAnySizeAndBackground)
         ASSERT_TRUE(page_.MakePng(c.size, c.background == Background::Transparent)) << page_.Message();
         const std::unique_ptr<Renderer> renderer = MakeRenderer(std::stoi(c.size));
         RenderFigure(*renderer, page_.Settings());
-        SaveImage(SurfaceView(*renderer, c.background), "expected.png");
+        SaveImage(SurfaceView(*renderer, c.background, page_.Settings()), "expected.png");
         EXPECT_TRUE(page_.File() == ReadFileStart("expected.png", fs::file_size("expected.png"))) << c.size;
+        EXPECT_EQ(PictureLink(page_.File()), page_.Link()) << c.size;
     }
 
     const std::string link = page_.Link();
@@ -321,8 +323,9 @@ TEST_F(PageStateTest, SavedAnimationsAreTheExportLayersFiles)
             const std::unique_ptr<AnimationWriter> expected = OpenAnimation(c.format, path, 12);
             const std::unique_ptr<Renderer> renderer = MakeRenderer(c.side);
             for (int k = 0; k < 5; ++k) {
-                RenderFigure(*renderer, FrameSettings(base, SweepRange{SweptSetting::C, 7, 8}, k, 5));
-                expected->Add(expected->Prepare(SurfaceView(*renderer, c.background)), k);
+                const DrawingSettings frame = FrameSettings(base, SweepRange{SweptSetting::C, 7, 8}, k, 5);
+                RenderFigure(*renderer, frame);
+                expected->Add(expected->Prepare(SurfaceView(*renderer, c.background, frame)), k);
             }
             expected->Finish();
         }
