@@ -266,7 +266,7 @@ void TForm1::OpenSettingsFile(const FileName& path, ForeignFile foreign)
 {
     StopPlayback();
     LetGoOfValueBoxes();
-    SettingsFileContent content = ReadSettingsOrPicture(path.Bytes());
+    SettingsFileContent content = ReadSettingsOrPicture(path.Bytes(), Settings);
     DrawingSettings loaded = Settings;
     if (!ApplySettingsFileContent(content, loaded)) {
         if (foreign == ForeignFile::Report) throw NotSettingsFileError(path.Bytes());

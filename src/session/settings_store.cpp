@@ -51,9 +51,9 @@ DrawingSettings SettingsOfPicture(const std::string& name, const std::optional<s
     }
 }
 
-SettingsFileContent ReadSettingsOrPicture(const std::string& path)
+SettingsFileContent ReadSettingsOrPicture(const std::string& path, const DrawingSettings& base)
 {
-    if (const auto settings = PictureSettings(path, DrawingSettings{})) return SettingsFileOf(*settings);
+    if (const auto settings = PictureSettings(path, base)) return SettingsFileOf(*settings);
     return ReadSettingsFile(path);
 }
 

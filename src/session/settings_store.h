@@ -36,8 +36,9 @@ DrawingSettings SettingsOfPicture(const std::string& name, const std::optional<s
 std::optional<DrawingSettings> PictureSettings(const std::string& path, const DrawingSettings& base);
 
 // What opening a file gives: a settings file's content, or a picture's
-// settings as a save of them would write them. FileError as the two readers.
-SettingsFileContent ReadSettingsOrPicture(const std::string& path);
+// settings laid over `base` (what no link holds, such as the step size, stays
+// the base's) as a save of them would write them. FileError as the two readers.
+SettingsFileContent ReadSettingsOrPicture(const std::string& path, const DrawingSettings& base);
 
 // A settings file, or a picture's settings, laid over `base`, for the front ends that report every bad
 // file: FileError naming the file also when it lacks the signature. A damaged

@@ -385,6 +385,40 @@ TEST_F(Drop, OtherThingsAreNotTaken)
     EXPECT_THAT(errors, IsEmpty());
 }
 
+// A picture the window saved gives its figure back when dropped, or opened
+// at the start, as a settings file does; one that carries no settings is named.
+TEST_F(Drop, APictureTheWindowSavedBringsBackItsFigure)
+{
+    Load(WriteSettings("favourite.q3d", Favourite()));
+    const QString start = WriteSettings("start.q3d", DrawingSettings{});
+    for (const char* name : {"favourite.png", "favourite.webp", "favourite.svg"}) {
+        nextChoice = Path(name);
+        Click(form->saveImageBtn);
+    }
+    ASSERT_THAT(errors, IsEmpty());
+    DrawingSettings expected = Favourite();
+    for (const char* name : {"favourite.png", "favourite.webp", "favourite.svg"}) {
+        Load(start);
+        ASSERT_FALSE(SameDrawing(form->Settings, Favourite()));
+        ASSERT_TRUE(DropUrls({QUrl::fromLocalFile(Path(name))})) << name;
+        // The step size is the window's, not the figure's: the picture keeps none.
+        expected.PaletteIndex = form->Settings.PaletteIndex;
+        expected.StepIndex = form->Settings.StepIndex;
+        expected.StepSize = form->Settings.StepSize;
+        ExpectShown(expected, name);
+        EXPECT_THAT(errors, IsEmpty()) << name;
+    }
+
+    const QString plain = Path("plain.png");
+    QImage(20, 20, QImage::Format_RGB32).save(plain);
+    const DrawingSettings before = form->Settings;
+    ASSERT_TRUE(DropUrls({QUrl::fromLocalFile(plain)}));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].toStdString(),
+              "No settings were found in \"" + plain.toStdString() + "\": the picture carries none");
+    EXPECT_TRUE(SameDrawing(form->Settings, before));
+}
+
 // A source that offers to move the file could delete its own copy once the
 // drop says "moved": a drop is only ever taken as a copy.
 TEST_F(Drop, IsTakenAsACopyOnly)

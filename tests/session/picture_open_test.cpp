@@ -60,7 +60,7 @@ TEST_F(PictureOpen, EachPictureOpensTheSettingsItCarries)
         const LoadedSettings loaded = OpenSettingsFile(Path(name), DrawingSettings{});
         EXPECT_EQ(SettingsLink(loaded.Settings), SettingsLink(s)) << name;
         EXPECT_TRUE(SameStoredSettings(loaded.Settings, s)) << name;
-        const SettingsFileContent content = ReadSettingsOrPicture(Path(name));
+        const SettingsFileContent content = ReadSettingsOrPicture(Path(name), DrawingSettings{});
         DrawingSettings applied;
         ASSERT_TRUE(ApplySettingsFileContent(content, applied)) << name;
         EXPECT_TRUE(SameStoredSettings(applied, s)) << name;
@@ -88,7 +88,7 @@ TEST_F(PictureOpen, APictureWithoutSettingsOrWithABadLinkIsNamed)
         SaveImage(View(words, 8, c.link), Path(c.name));
         const std::string message = c.message + ("\"" + Path(c.name) + "\"");
         EXPECT_THAT([&] { OpenSettingsFile(Path(c.name), DrawingSettings{}); }, ThrowsFileError(message)) << c.name;
-        EXPECT_THAT([&] { ReadSettingsOrPicture(Path(c.name)); }, ThrowsFileError(message)) << c.name;
+        EXPECT_THAT([&] { ReadSettingsOrPicture(Path(c.name), DrawingSettings{}); }, ThrowsFileError(message)) << c.name;
     }
     EXPECT_THAT([&] { OpenSettingsFile(Path("typo.png"), DrawingSettings{}); },
                 ThrowsFileError("the link has no setting \"step\""));
