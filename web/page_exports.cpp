@@ -143,6 +143,11 @@ EMSCRIPTEN_KEEPALIVE int PageMakePng(const char* size, int transparent)
 {
     return Page().MakePng(size, transparent != 0);
 }
+EMSCRIPTEN_KEEPALIVE int PageMakeDrawing(const char* size, int transparent)
+{
+    return Page().MakeDrawing(size, transparent != 0);
+}
+EMSCRIPTEN_KEEPALIVE int PageMakeMesh(const char* extension) { return Page().MakeMesh(extension); }
 EMSCRIPTEN_KEEPALIVE int PageStartAnimation(const char* extension, const char* size, int transparent)
 {
     return Page().StartAnimation(extension, size, transparent != 0);

@@ -91,6 +91,12 @@ public:
     // background, as --background none. A size outside MinImageSize to
     // MaxImageSize is refused with a message naming it, and nothing is kept.
     bool MakePng(const std::string& size, bool transparent);
+    // The figure as an SVG drawing `size` pixels a side, as sinevane-render
+    // writes it with --background white, or none when `transparent`; and as
+    // a mesh of the format the extension (stl or obj) names, at the command
+    // line's size and base. A figure that is a single point is refused.
+    bool MakeDrawing(const std::string& size, bool transparent);
+    bool MakeMesh(const std::string& extension);
     // The bytes of the file made last.
     const std::vector<std::byte>& File() const { return file_; }
 

@@ -159,8 +159,13 @@ void WriteSvg(const Renderer& rendered, const DrawingSettings& settings, const S
           nullptr);
 }
 
-bool SaveSvg(const DrawingSettings& settings, const SvgOptions& options, int side, const std::string& path,
-             const std::atomic<bool>* stop, Renderer* renderer)
+namespace {
+
+// Draws what a drawing needs and hands `out` the writer of its text, which
+// returns false when the stop ended it.
+template <class Out>
+bool Drawing(const DrawingSettings& settings, const SvgOptions& options, int side, const std::string& path,
+             const std::atomic<bool>* stop, Renderer* renderer, Out&& out)
 {
     const auto& k = settings.Coefficients;
     const std::array<float, 4> angles = RadiansPerSample(k[0], k[1], k[2], k[3]);
@@ -181,10 +186,26 @@ bool SaveSvg(const DrawingSettings& settings, const SvgOptions& options, int sid
         throw FileError("Cannot save " + Quoted(path) + ": " + SinglePointReason);
     }
     const TracedFigure figure = sampled ? sampled->Traced() : TracedBy(*renderer, settings.FigureType, settings.Smooth);
-    // A walk the stop ended leaves the file unfinished, and so no file.
-    return WriteWhole(path, stop, [&](FileSink& file) {
-        Write(figure, sampled ? nullptr : renderer, settings, options, file, stop);
+    return out([&](ByteSink& sink) { return Write(figure, sampled ? nullptr : renderer, settings, options, sink, stop); });
+}
+
+} // namespace
+
+bool SaveSvg(const DrawingSettings& settings, const SvgOptions& options, int side, const std::string& path,
+             const std::atomic<bool>* stop, Renderer* renderer)
+{
+    return Drawing(settings, options, side, path, stop, renderer, [&](const auto& write) {
+        // A walk the stop ended leaves the file unfinished, and so no file.
+        return WriteWhole(path, stop, [&](FileSink& file) { write(file); });
     });
+}
+
+std::vector<std::byte> EncodeSvg(const DrawingSettings& settings, const SvgOptions& options, int side,
+                                 const std::string& name)
+{
+    MemorySink memory;
+    Drawing(settings, options, side, name, nullptr, nullptr, [&](const auto& write) { return write(memory); });
+    return std::move(memory.Bytes);
 }
 
 } // namespace sinevane
