@@ -8,8 +8,9 @@ when it is asked for with the query "embed" (/?embed#figure=1&...&embed=1),
 which any page may frame: the fragment that selects embed mode never reaches
 the server. Beside the page it serves the manifest, the service worker and
 the icon that make the page installable and let it open offline. Each answer
-is compressed with gzip for a client that takes it, and carries the page's
-content security policy and the usual security headers.
+is compressed with gzip for a client that takes it, and carries the usual
+security headers and a content security policy: the page's own for the page,
+with the framing rule that a meta element cannot state.
 """
 import gzip
 import http.server
@@ -24,14 +25,22 @@ POLICY = re.compile(rb'<meta http-equiv="Content-Security-Policy" content="([^"]
 PAGE_PATHS = ("/", "/sinevane.html")
 
 
-class File:
-    """An answer's bytes, as they are and compressed once, with its type."""
+# The policy of what is not the page: nothing to run or load, but for the
+# service worker, which fetches what it keeps from its own server.
+OTHER_POLICY = "default-src 'none'"
+WORKER_POLICY = "default-src 'none'; connect-src 'self'"
 
-    def __init__(self, body, content_type):
+
+class File:
+    """An answer's bytes, as they are and compressed once, with its type and
+    the policy it runs under."""
+
+    def __init__(self, body, content_type, policy=OTHER_POLICY):
         self.body = body
         # mtime 0: the same page gives the same bytes.
         self.compressed = gzip.compress(body, compresslevel=9, mtime=0)
         self.type = content_type
+        self.policy = policy
 
 
 def page_policy(page):
@@ -52,7 +61,7 @@ def takes_gzip(accept_encoding):
 
 
 def make_handler(page, policy, extras):
-    files = {path: File(page, "text/html; charset=utf-8") for path in PAGE_PATHS}
+    files = {path: File(page, "text/html; charset=utf-8", policy) for path in PAGE_PATHS}
     files.update(extras)
 
     class PageOnly(http.server.BaseHTTPRequestHandler):
@@ -75,12 +84,12 @@ def make_handler(page, policy, extras):
                 self.send_header("Content-Encoding", "gzip")
             self.send_header("Vary", "Accept-Encoding")
             self.send_header("Cache-Control", "no-cache")
-            self.security_headers(embed)
+            self.security_headers(found.policy, embed)
             self.end_headers()
             if with_body:
                 self.wfile.write(body)
 
-        def security_headers(self, embed=False):
+        def security_headers(self, policy=OTHER_POLICY, embed=False):
             ancestors = "*" if embed else "'none'"
             self.send_header("Content-Security-Policy", policy + "; frame-ancestors " + ancestors)
             if not embed:
@@ -113,20 +122,20 @@ def make_handler(page, policy, extras):
     return PageOnly
 
 
-EXTRAS = (("sinevane.webmanifest", "application/manifest+json"),
-          ("sinevane_sw.js", "text/javascript; charset=utf-8"),
-          ("sinevane.svg", "image/svg+xml"))
+EXTRAS = (("sinevane.webmanifest", "application/manifest+json", OTHER_POLICY),
+          ("sinevane_sw.js", "text/javascript; charset=utf-8", WORKER_POLICY),
+          ("sinevane.svg", "image/svg+xml", OTHER_POLICY))
 
 
 def extra_files(page_folder):
     """The manifest, the service worker and the icon: from beside the page as
     its build puts them, else from the source tree beside this script."""
     extras = {}
-    for name, content_type in EXTRAS:
+    for name, content_type, policy in EXTRAS:
         for path in (os.path.join(page_folder, name), os.path.join(HERE, name), ICON):
             if os.path.basename(path) == name and os.path.exists(path):
                 with open(path, "rb") as f:
-                    extras["/" + name] = File(f.read(), content_type)
+                    extras["/" + name] = File(f.read(), content_type, policy)
                 break
     return extras
 

@@ -65,15 +65,15 @@ std::pair<const ImageFormatInfo*, TubeMesh> NamedMesh(const DrawingSettings& set
 bool SaveFigureMesh(const DrawingSettings& settings, const std::string& path, double size,
                     const std::atomic<bool>* stop, MeshBase base)
 {
-    const auto [format, mesh] = NamedMesh(settings, path, size, base);
-    return WriteWhole(path, stop, [&](FileSink& file) { format->EncodeMesh(mesh, file); });
+    const auto named = NamedMesh(settings, path, size, base);
+    return WriteWhole(path, stop, [&](FileSink& file) { named.first->EncodeMesh(named.second, file); });
 }
 
 std::vector<std::byte> EncodeFigureMesh(const DrawingSettings& settings, const std::string& name, double size,
                                         MeshBase base)
 {
-    const auto [format, mesh] = NamedMesh(settings, name, size, base);
-    return EncodeMesh(format->Format, mesh);
+    const auto named = NamedMesh(settings, name, size, base);
+    return EncodeMesh(named.first->Format, named.second);
 }
 
 } // namespace sinevane

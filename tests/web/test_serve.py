@@ -79,15 +79,18 @@ class ServeTest(unittest.TestCase):
                     self.assertEqual(head[2], b"")
 
     def test_every_answer_carries_the_policy_and_the_security_headers(self):
-        cases = [("/", 200, "'none'"), ("/sinevane.html", 200, "'none'"), ("/?embed", 200, "*"),
-                 ("/sinevane.html?embed=1", 200, "*"), ("/?embedded", 200, "'none'"),
-                 ("/sinevane.webmanifest?embed", 200, "'none'"), ("/nothing", 404, "'none'"),
-                 ("/../sinevane.html", 404, "'none'"), ("/%2e%2e/etc/passwd", 404, "'none'")]
-        for path, status, ancestors in cases:
+        other = "default-src 'none'"
+        cases = [("/", 200, POLICY, "'none'"), ("/sinevane.html", 200, POLICY, "'none'"),
+                 ("/?embed", 200, POLICY, "*"), ("/sinevane.html?embed=1", 200, POLICY, "*"),
+                 ("/?embedded", 200, POLICY, "'none'"), ("/sinevane.webmanifest?embed", 200, other, "'none'"),
+                 ("/sinevane_sw.js", 200, other + "; connect-src 'self'", "'none'"),
+                 ("/nothing", 404, other, "'none'"), ("/../sinevane.html", 404, other, "'none'"),
+                 ("/%2e%2e/etc/passwd", 404, other, "'none'")]
+        for path, status, policy, ancestors in cases:
             with self.subTest(path=path):
                 got, headers, _ = self.ask(path)
                 self.assertEqual(got, status)
-                self.assertEqual(headers["content-security-policy"], POLICY + "; frame-ancestors " + ancestors)
+                self.assertEqual(headers["content-security-policy"], policy + "; frame-ancestors " + ancestors)
                 self.assertEqual(headers.get("x-frame-options"), None if ancestors == "*" else "DENY")
                 self.assertEqual(headers["x-content-type-options"], "nosniff")
                 self.assertEqual(headers["referrer-policy"], "no-referrer")
