@@ -407,6 +407,10 @@ TEST_F(Drop, APictureTheWindowSavedBringsBackItsFigure)
         expected.StepSize = form->Settings.StepSize;
         ExpectShown(expected, name);
         EXPECT_THAT(errors, IsEmpty()) << name;
+        // Chosen in "Open settings", as at the start, the same.
+        Load(start);
+        Load(Path(name));
+        ExpectShown(expected, std::string("opened ") + name);
     }
 
     const QString plain = Path("plain.png");

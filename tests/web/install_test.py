@@ -22,6 +22,11 @@ SERVE = os.path.join(os.path.dirname(os.path.dirname(HERE)), "web", "serve.py")
 LINK = "figure=3&a=2&b=7&c=7&d=3&steps=400&pen=cube&color=00FFFF&smooth=1&grid=0"
 
 
+class QuietFiles(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
 def start_server(page):
     server = subprocess.Popen([sys.executable, SERVE, page, "0"], stdout=subprocess.PIPE, text=True)
     port = int(re.search(r":(\d+)/", server.stdout.readline()).group(1))
@@ -86,8 +91,7 @@ class InstallTest(browser_test.PageTest):
                     '<iframe id="embed" src="http://127.0.0.1:%d/?embed#%s&amp;embed=1" width="300" height="300"></iframe>'
                     '<iframe id="plain" src="http://127.0.0.1:%d/#%s" width="300" height="300"></iframe>'
                     % (port, LINK.replace("&", "&amp;"), port, LINK.replace("&", "&amp;")))
-        handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=folder)
-        handler.log_message = lambda *a: None
+        handler = functools.partial(QuietFiles, directory=folder)
         other = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         threading.Thread(target=other.serve_forever, daemon=True).start()
         try:
