@@ -125,6 +125,34 @@ bool PageState::TypeValue(uint8_t index, const std::string& text)
     return Show(next);
 }
 
+std::string PageState::SettingText(const std::string& name) const
+{
+    const SettingRow* row = RowNamed(name);
+    return row && (row->Fronts & InLink) ? sinevane::SettingText(*row, row->Get(settings_)) : std::string();
+}
+
+bool PageState::TypeSetting(const std::string& name, const std::string& text)
+{
+    const SettingRow* row = RowNamed(name);
+    if (!row || !(row->Fronts & InLink)) return Refuse("there is no setting " + Quoted(name));
+    DrawingSettings next = settings_;
+    try {
+        row->Set(next, ReadSetting(*row, text, name));
+    } catch (const UsageError& e) {
+        return Refuse(e.what());
+    }
+    return Show(next);
+}
+
+void PageState::ResetView()
+{
+    Change([](DrawingSettings& s) {
+        const float fov = s.View.Fov;
+        s.View = {};
+        s.View.Fov = fov;
+    });
+}
+
 void PageState::SetStepIndex(uint8_t index)
 {
     Change([&](DrawingSettings& s) {
@@ -309,8 +337,7 @@ bool PageState::StartAnimation(const std::string& extension, const std::string& 
     saving_.reset();
     if (!sweep_) return Refuse("no sweep is set");
     return MakeFile(size, [&] {
-        const ImageFormatInfo* format = FormatOfName("sinevane." + extension);
-        if (!format) throw FileError("no format has the extension " + Quoted(extension));
+        const ImageFormatInfo* format = &FormatToWrite("sinevane." + extension);
         saving_ = std::make_unique<AnimationSave>(format->Format, settings_, *sweep_, frames_, fps_, ImageSide(size),
                                                   BackgroundOf(transparent));
     });
