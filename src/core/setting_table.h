@@ -20,7 +20,10 @@ namespace sinevane {
 // A row's name in code. The settings a sweep varies come first, numbered as
 // sweeps always were: a coefficient's id is its place among a, b, c and d.
 // A row a test adds has an id past the last.
-enum class SettingId : uint8_t { A, B, C, D, Steps, Figure, StepSize, Pen, Color, Smooth, Grid };
+enum class SettingId : uint8_t {
+    A, B, C, D, Steps, Figure, StepSize, Pen, Color, Smooth, Grid,
+    Colors, Gradient, Bands,
+};
 
 // What a value is and how its text reads.
 enum class SettingKind {
@@ -30,6 +33,8 @@ enum class SettingKind {
     Pen,      // a pen's name or a number within Min..Max
     Colour,   // six hex digits RRGGBB, optional 0x prefix
     Switch,   // 0 or 1; on the command line --NAME and --no-NAME
+    Choice,   // one of Choices by name, held as its index
+    Gradient, // a gradient's name, or pen-to:RRGGBB; held as its word (GradientText)
 };
 
 // How the 32 bits of a record's cell hold the value.
@@ -65,6 +70,13 @@ struct SettingRow {
     SettingStorage Storage;
     unsigned Fronts = OnCommandLine | InLink;
     bool Sweepable = false;
+    // Whether the settings file holds the value at all: a value at its
+    // default keeps a file its 64 bytes. None: always, when the row has a
+    // tag. A value not held reads back as Default.
+    bool (*Stored)(const DrawingSettings&) = nullptr;
+    // The link and the equivalent command line write it even at Default.
+    bool WrittenAtDefault = true;
+    std::vector<std::string> Choices; // a Choice's names, by index
     std::optional<uint8_t> ValueIndex; // the window's value box that shows it
     std::string Words;                 // as a message names it: "coefficient a"
     // The --help line: its value word and its description, in which {range}
@@ -94,6 +106,9 @@ std::vector<const SettingRow*> SweepableRows();               // in table order
 // The names of the rows, joined: "a, b, c, d, steps"; with `last`, the last
 // one joined by it instead: "a, b, c, d or steps".
 std::string RowNames(const std::vector<const SettingRow*>& rows, const char* last = nullptr);
+
+// Whether the link and the equivalent command line write the row's value.
+bool Written(const SettingRow& row, const DrawingSettings& settings);
 
 // The text as `label` (the option or the name as the user wrote it) takes it;
 // throws UsageError naming `label` and what it takes.
