@@ -22,14 +22,14 @@ namespace {
 
 std::string Range(int min, int max) { return std::to_string(min) + ".." + std::to_string(max); }
 // The coefficients in degrees per sample, then the whole numbers: "a, b, c,
-// d (degrees per sample) or steps".
+// d (degrees per sample), steps or bands".
 std::string SweepNamesHelp()
 {
     std::vector<const SettingRow*> reals, wholes;
     for (const SettingRow* row : SweepableRows()) (row->Kind == SettingKind::Real ? reals : wholes).push_back(row);
     std::string help = RowNames(reals);
     if (!reals.empty()) help += " (degrees per sample)";
-    if (!wholes.empty()) help += (reals.empty() ? "" : " or ") + RowNames(wholes, "or");
+    if (!wholes.empty()) help += (reals.empty() ? "" : wholes.size() > 1 ? ", " : " or ") + RowNames(wholes, "or");
     return help;
 }
 

@@ -224,7 +224,8 @@ TEST(SettingTableTest, HelpAndSweepsCoverEveryRow)
             EXPECT_THROW(ParseSweep(name + "=0:1"), UsageError) << name;
             continue;
         }
-        const SweepRange sweep = ParseSweep(name + "=1:2");
+        const double low = std::max(row.Min, 1.0); // within every sweepable row's range
+        const SweepRange sweep = ParseSweep(name + "=" + RealText(low) + ":" + RealText(low + 1));
         EXPECT_EQ(sweep.Setting, row.Id);
         EXPECT_EQ(SweptValueIndex(sweep.Setting), row.ValueIndex.value_or(0));
         // The panel's field says no exactly where the sweep refuses.
@@ -309,7 +310,7 @@ TEST(SettingTableTest, AnAddedRowReachesEveryFrontEnd)
     ASSERT_EQ(RowNamed("twist"), &Row(added.Id()));
 
     EXPECT_THAT(RenderHelpText(), HasSubstr("  --twist X              turns the figure, in degrees\n"));
-    EXPECT_THAT(RenderHelpText(), HasSubstr("across the frames: a, b, c, d, twist (degrees per sample) or steps\n"));
+    EXPECT_THAT(RenderHelpText(), HasSubstr("across the frames: a, b, c, d, twist (degrees per sample), steps or bands\n"));
     Twist = 0;
     ApplyOptions({}, ParseRenderOptions({"--twist", "2.5", "-o", "x.png"}));
     EXPECT_EQ(Twist, 2.5);

@@ -191,7 +191,7 @@ TEST(RenderOptionsTest, BadArgumentsAreUsageErrorsThatSayWhy)
         {{"-j", "257", "-o", "x.bmp"}, "--jobs takes a whole number from 1 to 256"},
         // Sweeps.
         {{"--sweep", "e=0:1", "-o", "f%d.png"}, "--sweep takes NAME=FROM:TO with NAME one of a, b, c, d, steps"},
-        {{"--sweep", "A=0:1", "-o", "f%d.png"}, "NAME one of a, b, c, d, steps, not \"A=0:1\""},
+        {{"--sweep", "A=0:1", "-o", "f%d.png"}, "NAME one of a, b, c, d, steps, bands, not \"A=0:1\""},
         {{"--sweep", "a", "-o", "f%d.png"}, "--sweep takes NAME=FROM:TO"},
         {{"--sweep", "a=1", "-o", "f%d.png"}, "--sweep takes NAME=FROM:TO"},
         {{"--sweep", "a=x:1", "-o", "f%d.png"}, "--sweep a=FROM:TO takes finite numbers, not \"x\""},
