@@ -142,7 +142,10 @@ TEST_F(CompletionTest, ValuesAreThePensTheSweepsAndTheFilesEachOptionTakes)
     // Every offered value is one the tool takes.
     for (const std::string& pen : pens) EXPECT_NO_THROW(ParsePen(pen)) << pen;
     for (const std::string& sweep : expected[Tool + " --sweep "]) {
-        EXPECT_NO_THROW(ParseRenderOptions({"--sweep", sweep + "0:1", "-o", "f-%d.png"})) << sweep;
+        EXPECT_NO_THROW(ParseRenderOptions({"--sweep", sweep + "2:3", "-o", "f-%d.png"})) << sweep;
+    }
+    for (const std::string& gradient : gradients) {
+        EXPECT_NO_THROW(ParseRenderOptions({"--gradient", gradient, "-o", "f.png"})) << gradient;
     }
 }
 
