@@ -153,6 +153,25 @@ void PageState::SetGrid(bool on)
     Change([&](DrawingSettings& s) { s.Grid = on; });
 }
 
+bool PageState::SetSetting(const std::string& name, const std::string& text)
+{
+    const SettingRow* row = RowNamed(name);
+    if (!row || !(row->Fronts & InLink)) return Refuse("the page has no setting " + Quoted(name));
+    DrawingSettings next = settings_;
+    try {
+        row->Set(next, ReadSetting(*row, text, name));
+    } catch (const UsageError& e) {
+        return Refuse(e.what());
+    }
+    return Show(next);
+}
+
+std::string PageState::SettingText(const std::string& name) const
+{
+    const SettingRow* row = RowNamed(name);
+    return row && (row->Fronts & InLink) ? sinevane::SettingText(*row, row->Get(settings_)) : std::string();
+}
+
 void PageState::Reset()
 {
     Change(ResetValues);

@@ -48,6 +48,10 @@ public:
     void SetColour(uint32_t colour);
     void SetSmooth(bool on);
     void SetGrid(bool on);
+    // Any setting the link takes, by its name and as the link writes it:
+    // "colors", "along". A name or value the link refuses changes nothing.
+    bool SetSetting(const std::string& name, const std::string& text);
+    std::string SettingText(const std::string& name) const;
     void Reset();
     void PickRandom(uint64_t seed);
 
