@@ -376,6 +376,56 @@ TEST(SettingTableTest, AnAddedRowReachesEveryFrontEnd)
     EXPECT_EQ(Twist, 0.25);
 }
 
+// The colours along the curve: today's settings keep their 64-byte file,
+// their link and their equivalent command line; others go under their tags
+// and come back, each through every way in, and a value no row holds is
+// passed over.
+TEST(SettingTableTest, ColoursKeepTodaysFilesAndComeBackThroughEveryWay)
+{
+    const DrawingSettings today;
+    EXPECT_EQ(SettingsFileBytes(SettingsFileOf(today, {}).Record, SettingsFileOf(today, {}).Extension).size(),
+              SettingsRecordSize);
+    EXPECT_EQ(SettingsLink(today).find("colors"), std::string::npos);
+    EXPECT_EQ(EquivalentOptions(today, std::nullopt).find("--bands"), std::string::npos);
+
+    struct Case {
+        CurveColours colours;
+        std::size_t tags; // the values the block holds
+    };
+    for (const Case& c : {Case{{ColourMode::Along, 0, StartColourBands}, 1},
+                          Case{{ColourMode::Pen, 2u << 24, StartColourBands}, 1},
+                          Case{{ColourMode::Depth, PenToWord(0x123456), 2}, 3},
+                          Case{{ColourMode::Along, 3u << 24, 64}, 3}}) {
+        DrawingSettings s;
+        s.PenColor = 0xFF8000;
+        s.Colours = c.colours;
+        SCOPED_TRACE(SettingsLink(s));
+        const SettingsFileContent file = SettingsFileOf(s, {});
+        EXPECT_EQ(file.Extension.Values.size(), c.tags);
+        const std::vector<std::byte> bytes = SettingsFileBytes(file.Record, file.Extension);
+        const SettingsFileContent back = ReadSettingsBytes(std::span(bytes).first<SettingsRecordSize>(),
+                                                           std::span(bytes).subspan(SettingsRecordSize), "c.q3d");
+        DrawingSettings loaded;
+        loaded.Colours = {ColourMode::Depth, 1u << 24, 9}; // what a file without the values resets
+        ASSERT_TRUE(ApplySettingsFileContent(back, loaded));
+        EXPECT_EQ(loaded.Colours, c.colours);
+        EXPECT_EQ(ReadSettingsLink(SettingsLink(s), {}).Colours, c.colours);
+        std::vector<std::string> line = FigureArguments(s, std::nullopt);
+        line.insert(line.end(), {"-o", "x.png"});
+        EXPECT_EQ(ApplyOptions({}, ParseRenderOptions(line)).Colours, c.colours);
+    }
+
+    for (const auto& [tag, value] : std::vector<std::pair<uint16_t, int32_t>>{
+             {0x0201, 3}, {0x0202, int32_t(uint32_t(NamedGradients().size()) << 24)}, {0x0202, 5}, {0x0203, 1},
+             {0x0203, 65}}) {
+        SettingsExtension odd;
+        odd.SetInt(tag, value);
+        DrawingSettings loaded;
+        ApplyExtensionValues(odd, loaded);
+        EXPECT_EQ(loaded.Colours, CurveColours{}) << tag << " " << value;
+    }
+}
+
 TEST(SettingTableTest, AnAddedRowLeavesWithItsScope)
 {
     const std::size_t rows = SettingRows().size();
