@@ -21,17 +21,9 @@ namespace sinevane {
 namespace {
 
 std::string Range(int min, int max) { return std::to_string(min) + ".." + std::to_string(max); }
-// The coefficients in degrees per sample, then the whole numbers: "a, b, c,
-// d (degrees per sample), steps or bands".
-std::string SweepNamesHelp()
-{
-    std::vector<const SettingRow*> reals, wholes;
-    for (const SettingRow* row : SweepableRows()) (row->Kind == SettingKind::Real ? reals : wholes).push_back(row);
-    std::string help = RowNames(reals);
-    if (!reals.empty()) help += " (degrees per sample)";
-    if (!wholes.empty()) help += (reals.empty() ? "" : wholes.size() > 1 ? ", " : " or ") + RowNames(wholes, "or");
-    return help;
-}
+// "a, b, c, d, steps, azimuth, elevation, roll or zoom": each option's line
+// tells its unit.
+std::string SweepNamesHelp() { return RowNames(SweepableRows(), "or"); }
 
 std::string RealRange(double min, double max) { return CoefficientText(float(min)) + ".." + CoefficientText(float(max)); }
 
@@ -93,6 +85,8 @@ std::string RenderHelpText()
            "  --mesh-base KIND       flat (default): the tube cut level a little above its lowest point and\n"
            "                         closed there, so that it stands on a flat patch; none: the round tube,\n"
            "                         which touches the bed at a point\n"
+           "  A mesh is the figure in its own space: the view (--azimuth, --elevation, --roll, --zoom,\n"
+           "  --projection, --fov) does not turn it.\n"
            "\n"
            "Exit status:\n"
            "  0  success\n"
@@ -106,6 +100,53 @@ std::string RenderHelpText()
 std::string RenderVersionText()
 {
     return "sinevane-render " + ProgramVersion() + "\n";
+}
+
+std::string CompletionTable()
+{
+    struct Line {
+        std::string Names, Value, Summary;
+    };
+    const auto join = [](const std::vector<std::string>& items, const std::string& after = "") {
+        std::string text;
+        for (const std::string& item : items) text += (text.empty() ? "" : "|") + item + after;
+        return text;
+    };
+    std::vector<std::string> extensions;
+    for (const ImageFormatInfo& format : ImageFormats()) extensions.push_back(format.Extension);
+    std::vector<std::string> swept;
+    for (const SettingRow* row : SweepableRows()) swept.push_back(row->Name);
+    const std::string settingsFiles = "files:" + std::string(SettingsFileExtension);
+
+    std::vector<Line> lines = {
+        {"-o,--output", "files:" + join(extensions), "image, frames, animation, drawing or mesh to write"},
+        {"--size", "any", "picture size in pixels a side"},
+        {"--background", "words:white|none", "white, or a transparent background"},
+        {"--settings", settingsFiles, "start from a settings file"},
+        {"--save-settings", settingsFiles, "write the settings to a file"},
+    };
+    for (const SettingRow* row : RowsOn(OnCommandLine)) {
+        lines.push_back({"--" + row->Name, row->Completion, row->Summary});
+        if (row->Kind == SettingKind::Switch) lines.push_back({"--no-" + row->Name, "-", row->OffSummary});
+    }
+    const std::vector<Line> rest = {
+        {"--random", "-", "pick a figure at random"},
+        {"--seed", "any", "seed of --random"},
+        {"--sweep", "words:" + join(swept, "="), "vary one setting across the frames"},
+        {"--frames", "any", "number of frames"},
+        {"--fps", "any", "frame rate of an animation"},
+        {"-j,--jobs", "any", "number of threads"},
+        {"--mesh-size", "any", "largest extent of a mesh in millimetres"},
+        {"--mesh-base", "words:flat|none", "what a mesh stands on"},
+        {"-h,--help", "-", "show the help"},
+        {"--version", "-", "show the version"},
+        {"--stroke-width", "any", "stroke width of an SVG drawing"},
+        {"--hidden", "words:remove|keep", "hidden parts of an SVG drawing"},
+    };
+    lines.insert(lines.end(), rest.begin(), rest.end());
+    std::string table;
+    for (const Line& line : lines) table += line.Names + " " + line.Value + " " + line.Summary + "\n";
+    return table;
 }
 
 const char* const RenderHelpHint = "Try 'sinevane-render --help'";
@@ -168,8 +209,7 @@ void ClassifyOutput(RenderOptions& o)
     }
     const ImageFormatInfo* format = FormatOfName(o.Output);
     if (!format) {
-        throw UsageError("-o takes a file name ending in " + ExtensionList() + ", or - for standard output, not " +
-                         Quoted(o.Output));
+        throw UsageError("-o " + UnknownFormat(o.Output) + ", or be - for standard output");
     }
     o.Format = format->Format;
     if (o.Sweep) CheckAnimationFormat(*format, o.Output, LineWords);

@@ -61,6 +61,11 @@ struct RenderOptions {
 
 std::string RenderHelpText(); // GNU layout, for help2man too
 std::string RenderVersionText(); // "sinevane-render 1.1" and a new line
+// Every option for the shells' completion, one a line as
+//   NAMES   VALUE   DESCRIPTION
+// NAMES joined by commas; VALUE "-" for none, "any", "files:EXT|EXT" or
+// "words:WORD|WORD". The figure's settings come from the table of settings.
+std::string CompletionTable();
 extern const char* const RenderHelpHint; // the line after a usage error
 
 // Throws UsageError. --help and --version end the checks early.

@@ -285,8 +285,7 @@ bool PageState::StartAnimation(const std::string& extension, const std::string& 
     saving_.reset();
     if (!sweep_) return Refuse("no sweep is set");
     return MakeFile("animation", size, [&] {
-        const ImageFormatInfo* format = FormatOfName("sinevane." + extension);
-        if (!format) throw FileError("no format has the extension " + Quoted(extension));
+        const ImageFormatInfo* format = &FormatToWrite("sinevane." + extension);
         saving_ = std::make_unique<AnimationSave>(format->Format, settings_, *sweep_, frames_, fps_, ImageSide(size),
                                                   BackgroundOf(transparent));
     });

@@ -20,6 +20,7 @@
 #include "core/file_io.h"
 #include "export/image_formats.h"
 #include "app/main_window.h"
+#include "app/save_dialogs.h"
 #include "export/render_command.h"
 #include "session/export_request.h"
 #include "app/system_colors.h"
@@ -48,32 +49,17 @@ QLabel* Message(QWidget* parent)
     return label;
 }
 
-FileType Type(const char* description, const char* extension)
-{
-    return {description, QStringLiteral("*.") + extension, extension};
-}
-
 std::vector<FileType> ExportTypes()
 {
-    return {Type("animated WebP", "webp"), Type("GIF animation", "gif"), Type("PNG frames", "png"),
-            Type("BMP frames", "bmp")};
-}
-
-// The fields of a picture save, as the window's save-image dialog asks them.
-std::vector<DialogSetting> ExportSettings()
-{
-    std::vector<DialogSetting> settings;
-    for (const SaveField& field : PictureSaveFields()) {
-        settings.push_back({QString::fromLatin1(field.Label), field.Value, field.Min, field.Max, field.Switch});
-    }
-    return settings;
+    return {FileTypeOf("animated WebP", "webp"), FileTypeOf("GIF animation", "gif"), FileTypeOf("PNG frames", "png"),
+            FileTypeOf("BMP frames", "bmp")};
 }
 
 } // namespace
 
 AnimationPanel::AnimationPanel(TForm1& form)
     : QWidget(&form, Qt::Tool)
-    , ExportDialog(this, "Export animation", ExportTypes(), true, ExportSettings())
+    , ExportDialog(this, "Export animation", ExportTypes(), true, PictureSaveSettings())
     , form_(form)
 {
     setWindowTitle(QStringLiteral("Animation"));
@@ -96,7 +82,7 @@ AnimationPanel::AnimationPanel(TForm1& form)
         *box = new ValueBox(this);
         (*box)->SetColor(colors::InactiveCaption);
         (*box)->SetTextColor(colors::Black);
-        (*box)->setFont(form.StaticText1->font());
+        (*box)->setFont(form.ValueBoxFont());
         (*box)->setMinimumSize(94, 25);
         (*box)->setFocusPolicy(Qt::TabFocus);
         (*box)->setCursor(Qt::PointingHandCursor);
@@ -440,10 +426,7 @@ void AnimationPanel::Export()
     if (!Sweep() || export_) return;
     const std::optional<FileName> path = ExportDialog.Execute();
     if (!path) return;
-    const ImageFormatInfo* format = FormatOfName(path->Bytes());
-    if (!format) {
-        throw FileError("Cannot save " + Quoted(path->Bytes()) + ": the name ends in none of " + ExtensionList());
-    }
+    const ImageFormatInfo* format = &FormatToWrite(path->Bytes());
     CheckAnimationFormat(*format, path->Bytes(), SaveDialogWords);
     gifTooFast_ = GifTooFast(format->Format, Fps->value());
     Check();

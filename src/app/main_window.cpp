@@ -23,6 +23,7 @@
 #include "export/settings_name.h"
 #include "app/main_window_access.h"
 #include "app/main_window_layout.h"
+#include "app/save_dialogs.h"
 #include "core/render_figure.h"
 #include "renderer/renderer.h"
 #include "session/export_request.h"
@@ -38,11 +39,7 @@ namespace {
 
 QString Latin1(std::string_view text) { return QString::fromLatin1(text.data(), qsizetype(text.size())); }
 
-FileType SettingsFileType()
-{
-    const QString extension = Latin1(SettingsFileExtension);
-    return {Latin1(SettingsFileDescription), "*." + extension, extension};
-}
+FileType SettingsFileType() { return FileTypeOf(SettingsFileDescription, SettingsFileExtension); }
 
 // A single settings file, as a drop brings it; anything else is not taken.
 std::optional<FileName> DroppedSettingsFile(const QMimeData* data)
@@ -72,22 +69,8 @@ bool TakeAsCopy(QDropEvent* event)
 std::vector<FileType> ImageFileTypes()
 {
     std::vector<FileType> types;
-    for (const ImageFormatInfo& format : ImageFormats()) {
-        const QString extension = Latin1(format.Extension);
-        types.push_back({Latin1(format.Description), "*." + extension, extension});
-    }
+    for (const ImageFormatInfo& format : ImageFormats()) types.push_back(FileTypeOf(format.Description, format.Extension));
     return types;
-}
-
-// The fields of a picture save, in the order of TForm1::ImageSizeSetting and
-// TForm1::TransparentSetting.
-std::vector<DialogSetting> ImageSaveSettings()
-{
-    std::vector<DialogSetting> settings;
-    for (const SaveField& field : PictureSaveFields()) {
-        settings.push_back({Latin1(field.Label), field.Value, field.Min, field.Max, field.Switch});
-    }
-    return settings;
 }
 
 } // namespace
@@ -100,9 +83,9 @@ int DrawingAreaSide()
 
 TForm1::TForm1(Renderer& renderer, QWidget* parent)
     : CanvasWidget(parent)
-    , OpenDialog1(this, "Open settings", {SettingsFileType()}, false)
-    , SaveDialog1(this, "Save settings", {SettingsFileType()}, true)
-    , SaveDialog2(this, "Save image", ImageFileTypes(), true, ImageSaveSettings())
+    , WindowParts(FileDialog(this, "Open settings", {SettingsFileType()}, false),
+                  FileDialog(this, "Save settings", {SettingsFileType()}, true),
+                  FileDialog(this, "Save image", ImageFileTypes(), true, PictureSaveSettings()))
     , renderer_(renderer)
 {
     // A heavy figure is drawn in bands of rows on every core, to the same
@@ -114,9 +97,9 @@ TForm1::TForm1(Renderer& renderer, QWidget* parent)
         if (const auto why = SettingsNameRefusal(name.Bytes())) return QString::fromStdString(*why);
         return std::nullopt;
     });
-    BuildLayout(*this);
+    BuildLayout(*this, *this);
     CreateShortcuts();
-    SetUpKeyboardAndAccess(*this);
+    SetUpKeyboardAndAccess(*this, *this);
     setAcceptDrops(true);
     RunHandler([this] { FormCreate(); });
 }
@@ -520,5 +503,7 @@ void TForm1::dropEvent(QDropEvent* event)
         RunHandler([this, &path] { OpenSettingsFile(path, ForeignFile::Report); });
     });
 }
+
+QFont TForm1::ValueBoxFont() const { return StaticText1->font(); }
 
 } // namespace sinevane

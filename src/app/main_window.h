@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "platform/background_job.h"
 #include "platform/canvas_widget.h"
@@ -36,8 +37,45 @@ class Renderer;
 // primary screen: 800 times its device scale (see DeviceScale).
 int DrawingAreaSide();
 
-class TForm1 : public CanvasWidget {
+// The window's components, named as in the layout; BuildLayout creates
+// them. Only the window and the files that build it reach them.
+struct WindowParts {
+    WindowParts(FileDialog open, FileDialog save, FileDialog saveImage)
+        : OpenDialog1(std::move(open)), SaveDialog1(std::move(save)), SaveDialog2(std::move(saveImage))
+    {
+    }
+
+    CanvasWidget* PaintBox1;
+    QFrame *Panel1, *Panel2, *Panel3;
+    RadioButton *radiobutton1, *RadioButton2, *RadioButton3;
+    QLabel *Label1, *Label2, *Label3, *Label4, *Label5, *Label6, *Label7, *Label8, *Label9, *Label10, *Label11,
+        *Label12, *Label13, *Label14, *Label15, *Label16, *Label17, *Label18;
+    TVornArrayBtn* VornArrayBtn1;
+    ValueBox *StaticText1, *StaticText2, *StaticText3, *StaticText4, *StaticText5, *StaticText6;
+    QPushButton* SpeedButton1;
+    CanvasWidget *PaintBox2, *PaintBox3, *PaintBox4, *PaintBox5;
+    CheckBox *smoothbox, *gridbox;
+    QPushButton *paintBtn, *clearBtn;
+    QLabel* msglabel;
+    PictureWidget *openBtn, *saveBtn, *saveImageBtn, *helpBtn, *vorndataBtn;
+    QTimer* Timer1;
+    FileDialog OpenDialog1, SaveDialog1, SaveDialog2;
+
+    std::array<ValueBox*, 6> ValueBoxes() const
+    {
+        return {StaticText1, StaticText2, StaticText3, StaticText4, StaticText5, StaticText6};
+    }
+    std::array<CanvasWidget*, 4> PenPreviews() const { return {PaintBox2, PaintBox3, PaintBox4, PaintBox5}; }
+    std::array<RadioButton*, 3> RadioButtons() const { return {radiobutton1, RadioButton2, RadioButton3}; }
+};
+
+namespace test {
+class WindowProbe; // the tests' way in (tests/support/window_probe.h)
+}
+
+class TForm1 : public CanvasWidget, private WindowParts {
     Q_OBJECT
+    friend class test::WindowProbe;
     FigureSession session_; // before the names below, which refer to it
 
 public:
@@ -124,37 +162,12 @@ public:
     // The figure's settings and their undo history, which the animation
     // panel reads; the window alone changes them.
     const FigureSession& Session() const { return session_; }
-    DrawingSettings& Settings = session_.Settings;
-    SettingsHistory& History = session_.History;
-    ValueStepping Stepping; // the value boxes' stepping, apart from the figure
-    uint8_t HoverTool = 0;
+    // The font of the value boxes, which the panel's fields share.
+    QFont ValueBoxFont() const;
 
-    // Components, named as in the layout; BuildLayout creates them.
-    CanvasWidget* PaintBox1;
-    QFrame *Panel1, *Panel2, *Panel3;
-    RadioButton *radiobutton1, *RadioButton2, *RadioButton3;
-    QLabel *Label1, *Label2, *Label3, *Label4, *Label5, *Label6, *Label7, *Label8, *Label9, *Label10, *Label11,
-        *Label12, *Label13, *Label14, *Label15, *Label16, *Label17, *Label18;
-    TVornArrayBtn* VornArrayBtn1;
-    ValueBox *StaticText1, *StaticText2, *StaticText3, *StaticText4, *StaticText5, *StaticText6;
-    QPushButton* SpeedButton1;
-    CanvasWidget *PaintBox2, *PaintBox3, *PaintBox4, *PaintBox5;
-    CheckBox *smoothbox, *gridbox;
-    QPushButton *paintBtn, *clearBtn;
-    QLabel* msglabel;
-    PictureWidget *openBtn, *saveBtn, *saveImageBtn, *helpBtn, *vorndataBtn;
-    QTimer* Timer1;
-    FileDialog OpenDialog1, SaveDialog1, SaveDialog2;
     // The settings of SaveDialog2, beside the file's name.
     static constexpr std::size_t ImageSizeSetting = SizeField;
     static constexpr std::size_t TransparentSetting = TransparentField;
-
-    std::array<ValueBox*, 6> ValueBoxes() const
-    {
-        return {StaticText1, StaticText2, StaticText3, StaticText4, StaticText5, StaticText6};
-    }
-    std::array<CanvasWidget*, 4> PenPreviews() const { return {PaintBox2, PaintBox3, PaintBox4, PaintBox5}; }
-    std::array<RadioButton*, 3> RadioButtons() const { return {radiobutton1, RadioButton2, RadioButton3}; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -163,6 +176,11 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    DrawingSettings& Settings = session_.Settings;
+    SettingsHistory& History = session_.History;
+    ValueStepping Stepping; // the value boxes' stepping, apart from the figure
+    uint8_t HoverTool = 0;
+
     void CreateShortcuts();
     // A held value box lets go, as if released.
     void LetGoOfValueBoxes();

@@ -40,6 +40,7 @@ SettingRow Coefficient(SettingId id, const char* name)
     row.Words = std::string("coefficient ") + name;
     row.HelpValue = "X";
     row.Completion = "any";
+    row.Summary = row.Words + " in degrees per sample";
     row.Get = [](const DrawingSettings& s) { return double(s.Coefficients[K]); };
     row.Set = [](DrawingSettings& s, double v) { s.Coefficients[K] = float(v); };
     row.GetBits = [](const DrawingSettings& s) { return FloatBits(s.Coefficients[K]); };
@@ -81,6 +82,7 @@ void AddColourRows(std::vector<SettingRow>& rows)
     colors.HelpValue = "MODE";
     colors.Help = "pen (default: the pen colour), along (the curve) or depth (back to front)";
     colors.Completion = "words:pen|along|depth";
+    colors.Summary = "how the curve is coloured";
     colors.Get = [](const DrawingSettings& s) { return double(s.Colours.Mode); };
     colors.Set = [](DrawingSettings& s, double v) { s.Colours.Mode = ColourMode(uint8_t(v)); };
     rows.push_back(colors);
@@ -93,6 +95,7 @@ void AddColourRows(std::vector<SettingRow>& rows)
     std::string completion = "words:";
     for (const NamedGradient& g : NamedGradients()) completion += (completion.size() > 6 ? "|" : "") + std::string(g.Name);
     gradient.Completion = completion;
+    gradient.Summary = "the colours along the curve";
     gradient.Get = [](const DrawingSettings& s) { return double(s.Colours.Gradient); };
     gradient.Set = [](DrawingSettings& s, double v) { s.Colours.Gradient = uint32_t(v); };
     rows.push_back(gradient);
@@ -104,9 +107,82 @@ void AddColourRows(std::vector<SettingRow>& rows)
     bands.HelpValue = "N";
     bands.Help = "{range} colours the gradient is cut into (default 32)";
     bands.Completion = "any";
+    bands.Summary = "number of colours along the curve";
     bands.Get = [](const DrawingSettings& s) { return double(s.Colours.Bands); };
     bands.Set = [](DrawingSettings& s, double v) { s.Colours.Bands = uint8_t(v); };
     rows.push_back(bands);
+}
+
+// The view's values, each under a tag of the extension block, all six held
+// there once the view is not the default and none while it is.
+constexpr uint16_t FirstViewTag = 0x0101;
+
+bool ViewStored(const DrawingSettings& s) { return !s.View.IsDefault(); }
+
+template <float FigureView::*Field>
+SettingRow ViewNumber(SettingId id, const char* name, uint16_t tag, double min, double max, double start)
+{
+    SettingRow row = NewRow(id, name, SettingKind::Real, min, max, start);
+    row.Storage.ExtensionTag = tag;
+    row.Stored = ViewStored;
+    row.WrittenAtDefault = false;
+    row.Completion = "any";
+    row.Get = [](const DrawingSettings& s) { return double(s.View.*Field); };
+    row.Set = [](DrawingSettings& s, double v) { s.View.*Field = float(v); };
+    row.GetBits = [](const DrawingSettings& s) { return FloatBits(s.View.*Field); };
+    row.SetBits = [](DrawingSettings& s, uint32_t bits) { s.View.*Field = BitsFloat(bits); };
+    return row;
+}
+
+void AddViewRows(std::vector<SettingRow>& rows)
+{
+    SettingRow azimuth = ViewNumber<&FigureView::Azimuth>(SettingId::Azimuth, "azimuth", FirstViewTag, 0, 0, 0);
+    azimuth.Words = "azimuth";
+    azimuth.HelpValue = "DEG";
+    azimuth.Help = "turn the figure about the vertical axis, in degrees (default 0)";
+    azimuth.Summary = "turn about the vertical axis, in degrees";
+    SettingRow elevation =
+        ViewNumber<&FigureView::Elevation>(SettingId::Elevation, "elevation", FirstViewTag + 1, 0, 0, 0);
+    elevation.Words = "elevation";
+    elevation.HelpValue = "DEG";
+    elevation.Help = "then about the horizontal axis, in degrees (default 0)";
+    elevation.Summary = "turn about the horizontal axis, in degrees";
+    SettingRow roll = ViewNumber<&FigureView::Roll>(SettingId::Roll, "roll", FirstViewTag + 2, 0, 0, 0);
+    roll.Words = "roll";
+    roll.HelpValue = "DEG";
+    roll.Help = "then about the line of sight, in degrees (default 0)";
+    roll.Summary = "turn about the line of sight, in degrees";
+    SettingRow zoom = ViewNumber<&FigureView::Zoom>(SettingId::Zoom, "zoom", FirstViewTag + 3, 0.1, 4, 1);
+    zoom.Words = "zoom";
+    zoom.HelpValue = "X";
+    zoom.Help = "scale the figure, not the pen, {range} (default 1)";
+    zoom.Summary = "scale of the figure";
+    for (SettingRow* row : {&azimuth, &elevation, &roll, &zoom}) {
+        row->Sweepable = true;
+        rows.push_back(*row);
+    }
+
+    SettingRow projection =
+        NewRow(SettingId::Projection, "projection", SettingKind::Choice, 0, double(Projection::Perspective), 0);
+    projection.Storage.ExtensionTag = FirstViewTag + 4;
+    projection.Stored = ViewStored;
+    projection.WrittenAtDefault = false;
+    projection.Choices = {"oblique", "orthographic", "perspective"};
+    projection.Words = "projection";
+    projection.HelpValue = "KIND";
+    projection.Help = "oblique (default), orthographic or perspective";
+    projection.Completion = "words:oblique|orthographic|perspective";
+    projection.Summary = "how the figure is projected";
+    projection.Get = [](const DrawingSettings& s) { return double(s.View.Kind); };
+    projection.Set = [](DrawingSettings& s, double v) { s.View.Kind = Projection(uint8_t(v)); };
+    rows.push_back(projection);
+
+    SettingRow fov = ViewNumber<&FigureView::Fov>(SettingId::Fov, "fov", FirstViewTag + 5, 10, 120, 60);
+    fov.Words = "field of view";
+    fov.HelpValue = "DEG";
+    fov.Help = "field of view of the perspective, {range} degrees (default 60)";
+    fov.Summary = "field of view of the perspective, in degrees";
+    rows.push_back(fov);
 }
 
 std::vector<SettingRow> TableRows()
@@ -119,6 +195,7 @@ std::vector<SettingRow> TableRows()
     figure.HelpValue = "N";
     figure.Help = "figure type, {range} (1..3 are the figures; others draw one pen at the origin)";
     figure.Completion = "words:1|2|3";
+    figure.Summary = "figure type";
     figure.Get = [](const DrawingSettings& s) { return double(s.FigureType); };
     figure.Set = [](DrawingSettings& s, double v) { s.FigureType = uint8_t(v); };
     rows.push_back(figure);
@@ -136,6 +213,7 @@ std::vector<SettingRow> TableRows()
     steps.HelpValue = "N";
     steps.Help = "{range}: the index of the last sample";
     steps.Completion = "any";
+    steps.Summary = "index of the last sample";
     steps.Get = [](const DrawingSettings& s) { return double(s.StepCount); };
     steps.Set = [](DrawingSettings& s, double v) { s.StepCount = uint16_t(v); };
     rows.push_back(steps);
@@ -162,6 +240,7 @@ std::vector<SettingRow> TableRows()
     pen.HelpValue = "SHAPE";
     pen.Help = "{pens}, or a number {range}";
     pen.Completion = "words:ball|cube|frame|ring";
+    pen.Summary = "pen shape";
     pen.Get = [](const DrawingSettings& s) { return double(s.PenShape); };
     pen.Set = [](DrawingSettings& s, double v) { s.PenShape = uint8_t(v); };
     rows.push_back(pen);
@@ -172,6 +251,7 @@ std::vector<SettingRow> TableRows()
     color.HelpValue = "RRGGBB";
     color.Help = "pen colour, six hex digits, optional 0x prefix";
     color.Completion = "any";
+    color.Summary = "pen colour as RRGGBB";
     color.Get = [](const DrawingSettings& s) { return double(s.PenColor); };
     color.Set = [](DrawingSettings& s, double v) { s.PenColor = uint32_t(v); };
     rows.push_back(color);
@@ -181,6 +261,8 @@ std::vector<SettingRow> TableRows()
     smooth.Words = "smooth";
     smooth.Help = "join the samples into a tube, or stamp each one apart";
     smooth.Completion = "-";
+    smooth.Summary = "join the samples into a tube";
+    smooth.OffSummary = "stamp each sample apart";
     smooth.Get = [](const DrawingSettings& s) { return s.Smooth ? 1.0 : 0.0; };
     smooth.Set = [](DrawingSettings& s, double v) { s.Smooth = v != 0; };
     rows.push_back(smooth);
@@ -190,10 +272,13 @@ std::vector<SettingRow> TableRows()
     grid.Words = "grid";
     grid.Help = "draw the grid behind and through the figure, or not";
     grid.Completion = "-";
+    grid.Summary = "draw the grid";
+    grid.OffSummary = "draw no grid";
     grid.Get = [](const DrawingSettings& s) { return s.Grid ? 1.0 : 0.0; };
     grid.Set = [](DrawingSettings& s, double v) { s.Grid = v != 0; };
     rows.push_back(grid);
 
+    AddViewRows(rows);
     AddColourRows(rows);
     return rows;
 }
@@ -216,6 +301,12 @@ std::string StepSizeList()
 constexpr std::size_t HelpColumn = 23; // after the line's two leading spaces
 
 std::string WholeText(double v) { return std::to_string(uint64_t(v)); }
+
+std::string RangeText(const SettingRow& row, const char* between)
+{
+    if (row.Kind == SettingKind::Real) return CoefficientText(float(row.Min)) + between + CoefficientText(float(row.Max));
+    return WholeText(row.Min) + between + WholeText(row.Max);
+}
 
 std::string ChoiceList(const SettingRow& row)
 {
@@ -251,6 +342,8 @@ std::string Replaced(std::string text, const std::string& field, const std::stri
 } // namespace
 
 std::span<const SettingRow> SettingRows() { return Rows(); }
+
+bool Bounded(const SettingRow& row) { return row.Kind == SettingKind::Real && row.Min < row.Max; }
 
 bool Written(const SettingRow& row, const DrawingSettings& settings)
 {
@@ -314,7 +407,13 @@ double ReadSetting(const SettingRow& row, const std::string& text, const std::st
     switch (row.Kind) {
     case SettingKind::Whole:
     case SettingKind::Switch: return double(ParseWhole(label, text, uint64_t(row.Min), uint64_t(row.Max)));
-    case SettingKind::Real: return double(ParseCoefficient(label, text));
+    case SettingKind::Real: {
+        const float v = ParseCoefficient(label, text);
+        if (Bounded(row) && !(v >= float(row.Min) && v <= float(row.Max))) {
+            throw UsageError(label + " takes a number from " + RangeText(row, " to ") + ", not " + Quoted(text));
+        }
+        return double(v);
+    }
     case SettingKind::Choice: {
         const auto found = std::find(row.Choices.begin(), row.Choices.end(), text);
         if (found == row.Choices.end()) throw UsageError(label + " takes " + ChoiceList(row) + ", not " + Quoted(text));
@@ -366,14 +465,15 @@ void SetSwept(const SettingRow& row, DrawingSettings& settings, double value)
 
 bool SweepValueFits(const SettingRow& row, double value)
 {
-    if (row.Kind == SettingKind::Real) return std::isfinite(float(value));
+    if (row.Kind == SettingKind::Real && !Bounded(row)) return std::isfinite(float(value));
+    if (row.Kind == SettingKind::Real) return float(value) >= float(row.Min) && float(value) <= float(row.Max);
     return value >= row.Min && value <= row.Max;
 }
 
 std::string SweepValueWords(const SettingRow& row)
 {
-    if (row.Kind == SettingKind::Real) return "finite numbers";
-    return "numbers from " + WholeText(row.Min) + " to " + WholeText(row.Max);
+    if (row.Kind == SettingKind::Real && !Bounded(row)) return "finite numbers";
+    return "numbers from " + RangeText(row, " to ");
 }
 
 void FromCell(const SettingRow& row, uint32_t cell, DrawingSettings& settings)
@@ -427,7 +527,9 @@ void ApplyExtensionValues(const SettingsExtension& extension, DrawingSettings& s
         if (row.Stored) row.Set(settings, row.Default);
         if (row.Kind == SettingKind::Real) {
             const std::optional<float> v = extension.FindFloat(*row.Storage.ExtensionTag);
-            if (v && std::isfinite(*v)) row.Set(settings, double(*v));
+            if (v && std::isfinite(*v) && (!Bounded(row) || (*v >= float(row.Min) && *v <= float(row.Max)))) {
+                row.Set(settings, double(*v));
+            }
         } else if (const std::optional<int32_t> v = extension.FindInt(*row.Storage.ExtensionTag)) {
             const bool word = row.Kind == SettingKind::Colour || row.Kind == SettingKind::Gradient;
             const double value = word ? double(uint32_t(*v)) : double(*v);
@@ -450,7 +552,7 @@ std::string SettingHelpLines()
         }
         // The descriptions line up in one column; longer names keep a gap of three.
         names += names.size() < HelpColumn - 1 ? std::string(HelpColumn - names.size(), ' ') : "   ";
-        std::string help = Replaced(row->Help, "{range}", WholeText(row->Min) + ".." + WholeText(row->Max));
+        std::string help = Replaced(row->Help, "{range}", RangeText(*row, ".."));
         help = Replaced(help, "{gradients}", GradientList());
         lines += "  " + names + Replaced(help, "{pens}", pens) + "\n";
     }

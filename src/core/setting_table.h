@@ -22,13 +22,15 @@ namespace sinevane {
 // A row a test adds has an id past the last.
 enum class SettingId : uint8_t {
     A, B, C, D, Steps, Figure, StepSize, Pen, Color, Smooth, Grid,
+    Azimuth, Elevation, Roll, Zoom, Projection, Fov,
     Colors, Gradient, Bands,
 };
 
 // What a value is and how its text reads.
 enum class SettingKind {
     Whole,    // decimal digits within Min..Max
-    Real,     // a decimal number, finite once rounded to single precision
+    Real,     // a decimal number, finite once rounded to single precision;
+              // within Min..Max as well when Min < Max
     StepSize, // one of StepSizes, held as its index 1..13
     Pen,      // a pen's name or a number within Min..Max
     Colour,   // six hex digits RRGGBB, optional 0x prefix
@@ -86,6 +88,10 @@ struct SettingRow {
     std::string Help;
     std::string HelpNames; // the line's names when it says more than one row
     std::string Completion; // the shells' completion of its value: any, words:A|B
+    // What the shells' completion says of the option, in plain words; a
+    // switch's second line is its --no-NAME.
+    std::string Summary;
+    std::string OffSummary;
     // The value as a double, which holds each kind exactly.
     double (*Get)(const DrawingSettings&) = nullptr;
     void (*Set)(DrawingSettings&, double) = nullptr;
@@ -107,6 +113,8 @@ std::vector<const SettingRow*> SweepableRows();               // in table order
 // one joined by it instead: "a, b, c, d or steps".
 std::string RowNames(const std::vector<const SettingRow*>& rows, const char* last = nullptr);
 
+// Whether a Real row takes only Min..Max.
+bool Bounded(const SettingRow& row);
 // Whether the link and the equivalent command line write the row's value.
 bool Written(const SettingRow& row, const DrawingSettings& settings);
 

@@ -46,6 +46,9 @@ struct TracedFigure {
     uint8_t FigureType;
     std::array<float, 4> Angles; // radians per sample
     bool Smooth;
+    // A turned view: a 1 for each sample after a hidden one, which no line
+    // joins to the one before; empty in the default view.
+    std::span<const uint8_t> Starts = {};
     // With colour bands, how each stamp took its band, and the bands' colours.
     const BandChooser* Chooser = nullptr;
     std::span<const uint32_t> BandColours = {};
@@ -65,6 +68,7 @@ private:
     SurfaceScale scale_;
     Pen pen_;
     std::vector<SamplePosition> samples_;
+    std::vector<uint8_t> starts_;
     uint8_t figureType_;
     std::array<float, 4> angles_;
     bool smooth_;

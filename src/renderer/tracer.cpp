@@ -19,6 +19,7 @@
 #include "renderer/stamp_kernels.h"
 #include "renderer/sub_steps.h"
 #include "renderer/trace_memory.h"
+#include "renderer/view_projection.h"
 
 namespace sinevane {
 
@@ -47,6 +48,9 @@ struct Stamper {
     NewCells* Fresh = nullptr; // scaled: only what can win over the stamp before
     StampFunction Kernel = ChosenStampKernel(Scale.Side, Pen->Side);
     CellsFunction Cells = ChosenCellsKernel();
+    // A turned view: stamps may reach past the surface's edges and are cut
+    // to it, and only the pen's filled cells may win.
+    bool Clipped = false;
     uint64_t Made = 0;
     uint64_t Skipped = 0;
     // The whole stamp asked for last, drawn or left out: either way the
@@ -82,6 +86,15 @@ struct Stamper {
         const int dx = x - BeforeX, dy = y - BeforeY, dz = z - BeforeZ;
         if constexpr (Scaled) Asked(x, y, z);
         if (y >= End || y + Pen->Side <= First) return;
+        if (Clipped) {
+            const PenCells cells{std::max(0, -x), std::min(Pen->Side, Scale.Side - x), std::max(0, First - y),
+                                 std::min(Pen->Side, End - y)};
+            if (cells.C0 >= cells.C1) return;
+            if (Scale.Side != SurfaceSize)
+                Drawn.Mark(x + cells.C0, y + cells.R0, cells.C1 - cells.C0, cells.R1 - cells.R0);
+            Cells(*Pen, Depth, Pixels, Scale.Side, x, y, z, cells);
+            return;
+        }
         if (Recorded && Recorded->Covered(x, y, z)) {
             ++Skipped;
             return;
@@ -134,6 +147,11 @@ struct Stamper {
                                                   : PenCells{0, Pen->Side, lead.First, lead.End};
                 cells.R0 = std::max(cells.R0, First - y);
                 cells.R1 = std::min(cells.R1, End - y);
+                if (Clipped) {
+                    cells.C0 = std::max(cells.C0, -x);
+                    cells.C1 = std::min(cells.C1, Scale.Side - x);
+                    if (cells.C0 >= cells.C1) return;
+                }
                 if (cells.R0 >= cells.R1) return;
                 if (Scale.Side != SurfaceSize)
                     Drawn.Mark(x + cells.C0, y + cells.R0, cells.C1 - cells.C0, cells.R1 - cells.R0);
@@ -147,6 +165,7 @@ struct Stamper {
     // Asks for the lines of the 800 figure's stamp at (x, y) ahead of time.
     void Prefetch(int16_t x, int16_t y) const
     {
+        if (Clipped) return; // it may lie off the surface
         if constexpr (Scaled) {
             PrefetchStamp<0, 0>(Depth, Pixels, Scale.Position(x), Scale.Position(y), Scale.Side, Pen->Side);
         } else {
@@ -218,14 +237,24 @@ std::vector<int> BandEdges(const SurfaceScale& scale, std::span<const SamplePosi
 void Renderer::DrawFigure(uint8_t figureType, const std::atomic<bool>* stop)
 {
     ClearFigure();
-    if (gridFlag_) DrawGrid();
+    if (gridFlag_ && view_.IsDefault()) DrawGrid();
+    else if (gridFlag_) DrawTurnedGrid();
     // A coefficient that is not a number would make every sample invalid; the
     // figure stops before its first stamp and keeps the cleared surface and grid.
     CheckAngles(figureType, angles_);
 
     TraceScratch& t = *scratch_;
-    t.Sampler.Sample(figureType, angles_, steps_, t.Samples);
+    const bool turned = !view_.IsDefault();
+    if (turned) {
+        SampleTurned(figureType);
+    } else {
+        t.Starts.clear();
+        t.Sampler.Sample(figureType, angles_, steps_, t.Samples);
+    }
+    // A turned view leaves hidden samples out: along the curve, the place
+    // of a sample is then its place among those shown.
     ChooseBandPens();
+    if (t.Samples.empty()) return; // every sample hidden
     const std::vector<int> edges = BandEdges(scale_, t.Samples, smoothFlag_, threads_, minCellsABand_);
     const int bands = int(edges.size()) - 1;
     while (int(t.Bands.size()) < bands) t.Bands.push_back(std::make_unique<BandScratch>());
@@ -234,7 +263,13 @@ void Renderer::DrawFigure(uint8_t figureType, const std::atomic<bool>* stop)
         BandScratch& b = *t.Bands[std::size_t(k)];
         const int first = edges[std::size_t(k)], end = edges[std::size_t(k) + 1];
         if (smoothFlag_) b.Segments.Forget(steps_);
-        if (Side() == SurfaceSize) {
+        if (turned) {
+            // Nothing proves a stamp useless here: the records assume the
+            // figure's depths of the default view.
+            counts[std::size_t(k)] = Side() == SurfaceSize
+                                         ? Trace<StampRecord, false>(nullptr, b, first, end, k == 0, stop)
+                                         : Trace<ScaledStampRecord, true>(nullptr, b, first, end, k == 0, stop);
+        } else if (Side() == SurfaceSize) {
             if (!b.Stamps) b.Stamps = std::make_unique<StampRecord>();
             b.Stamps->Forget();
             counts[std::size_t(k)] = Trace<StampRecord, false>(b.Stamps.get(), b, first, end, k == 0, stop);
@@ -287,7 +322,13 @@ Renderer::TraceCount Renderer::Trace(Record* record, BandScratch& band, int firs
                                   first, end};
     if (band.CellsPen != penBuilds_) band.Cells.Forget();
     band.CellsPen = penBuilds_;
-    stamp.Fresh = &band.Cells;
+    const uint8_t* starts = t.Starts.empty() ? nullptr : t.Starts.data();
+    if (starts) {
+        stamp.Clipped = true;
+        stamp.Cells = ChosenFilledCellsKernel();
+    } else {
+        stamp.Fresh = &band.Cells;
+    }
     // The rows a smooth segment's stamps can reach: the stamps between
     // sub-steps follow the line, up to half a pixel of the 800 surface off
     // the sub-steps' rows.
@@ -309,7 +350,11 @@ Renderer::TraceCount Renderer::Trace(Record* record, BandScratch& band, int firs
         const SamplePosition& from = p[i - 1];
         const SamplePosition& to = p[i];
         stamp.Sample = i;
-        if (!smoothFlag_) {
+        if (starts && starts[i]) {
+            // After a hidden sample: stamped on its own, as the first one is.
+            stamp.SubStep(0, 0, to.Depth);
+            stamp(to.Column, to.Row, to.Depth);
+        } else if (!smoothFlag_) {
             // Plain stamps land far apart: the next one's lines are fetched
             // while this one is drawn.
             if (i + 1 < t.Samples.size()) stamp.Prefetch(p[i + 1].Column, p[i + 1].Row);
@@ -354,6 +399,13 @@ void Renderer::ConnectSamples(const SamplePosition& from, const SamplePosition& 
 }
 
 std::span<const SamplePosition> Renderer::TracedSamples() const { return scratch_->Samples; }
+
+std::span<const uint8_t> Renderer::TracedStarts() const { return scratch_->Starts; }
+
+void Renderer::SampleTurned(uint8_t figureType)
+{
+    TurnedSamples(figureType, angles_, steps_, view_, scratch_->Samples, scratch_->Starts);
+}
 
 void Renderer::StampPen(int16_t x, int16_t y, int16_t z)
 {

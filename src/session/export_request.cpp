@@ -9,8 +9,6 @@ namespace sinevane {
 
 namespace {
 
-bool HasTransparency(const ImageFormatInfo& format) { return format.Transparency; }
-
 std::string FrameNamePattern(const std::string& path, int frames)
 {
     if (FramePattern::HasField(path)) return path;
@@ -28,10 +26,7 @@ std::string FrameNamePattern(const std::string& path, int frames)
 void CheckTransparency(const ImageFormatInfo& format, Background background, const std::string& path,
                        const RequestWords& words)
 {
-    if (background == Background::Transparent && !format.Transparency) {
-        throw UsageError(words.Transparent + " takes " + ExtensionList(HasTransparency) + " output; " + Quoted(path) +
-                         " is a " + format.Description + ", which has no transparency");
-    }
+    CheckTransparency(format, background == Background::Transparent, path, words.Transparent);
 }
 
 // GIF delays are whole hundredths of a second, and players hold a frame

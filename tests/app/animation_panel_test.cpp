@@ -13,6 +13,7 @@
 #include "core/setting_table.h"
 #include "core/sweep.h"
 #include "core/value_readers.h"
+#include "window_probe.h"
 
 namespace sinevane {
 namespace {
@@ -89,25 +90,25 @@ TEST_F(AnimationPlayback, TheSliderShowsFrameK)
     for (int k : {3, 0, 4}) {
         panel->FrameSlider->setValue(k);
         EXPECT_EQ(ShownFrame(), k);
-        EXPECT_EQ(form->StaticText3->Text().toStdString(),
-                  *ValueText(FrameSettings(form->Settings, {SweptSetting::B, 4, 6}, k, 5), 2));
+        EXPECT_EQ(test::Parts(form).StaticText3->Text().toStdString(),
+                  *ValueText(FrameSettings(test::SettingsOf(form), {SweptSetting::B, 4, 6}, k, 5), 2));
     }
     EXPECT_FALSE(panel->Playing()) << "scrubbing does not start playback";
 }
 
 TEST_F(AnimationPlayback, PlayingChangesNeitherSettingsNorHistoryNorOtherBoxes)
 {
-    const DrawingSettings before = form->Settings;
-    const std::size_t undo = form->History.UndoSteps(), redo = form->History.RedoSteps();
+    const DrawingSettings before = test::SettingsOf(form);
+    const std::size_t undo = test::HistoryOf(form).UndoSteps(), redo = test::HistoryOf(form).RedoSteps();
     const std::vector<std::string> texts = Texts();
-    const QColor colour = form->StaticText3->TextColor();
+    const QColor colour = test::Parts(form).StaticText3->TextColor();
     const bool unsaved = form->Unsaved();
     const auto start = now;
     panel->Play();
     for (int tick = 1; tick <= 3; ++tick) At(start, tick, 25);
-    EXPECT_EQ(form->Settings, before);
-    EXPECT_EQ(form->History.UndoSteps(), undo);
-    EXPECT_EQ(form->History.RedoSteps(), redo);
+    EXPECT_EQ(test::SettingsOf(form), before);
+    EXPECT_EQ(test::HistoryOf(form).UndoSteps(), undo);
+    EXPECT_EQ(test::HistoryOf(form).RedoSteps(), redo);
     EXPECT_EQ(form->Unsaved(), unsaved);
     const std::vector<std::string> playing = Texts();
     for (std::size_t i = 0; i < texts.size(); ++i) {
@@ -116,43 +117,43 @@ TEST_F(AnimationPlayback, PlayingChangesNeitherSettingsNorHistoryNorOtherBoxes)
         }
     }
     EXPECT_EQ(playing[2], "5.5  ") << "b's box shows frame 3's value";
-    EXPECT_NE(form->StaticText3->TextColor(), colour) << "in another colour";
+    EXPECT_NE(test::Parts(form).StaticText3->TextColor(), colour) << "in another colour";
 
     panel->Pause();
     panel->close();
     Settle();
     EXPECT_EQ(Texts(), texts);
-    EXPECT_EQ(form->StaticText3->TextColor(), colour);
+    EXPECT_EQ(test::Parts(form).StaticText3->TextColor(), colour);
     EXPECT_EQ(test::DifferentPixels(Shown(), test::ReferenceImage(before)), 0)
         << "closed, the panel gives back the figure of the settings";
-    EXPECT_EQ(form->Settings, before);
+    EXPECT_EQ(test::SettingsOf(form), before);
 }
 
 TEST_F(AnimationPlayback, AValueBoxPressStopsPlaybackThenStepsAsAlways)
 {
-    const DrawingSettings before = form->Settings;
-    const QColor colour = form->StaticText3->TextColor();
-    const std::size_t undo = form->History.UndoSteps();
+    const DrawingSettings before = test::SettingsOf(form);
+    const QColor colour = test::Parts(form).StaticText3->TextColor();
+    const std::size_t undo = test::HistoryOf(form).UndoSteps();
     const auto start = now;
     panel->Play();
     At(start, 2, 25);
-    Click(form->StaticText3); // b up by the step size, 1
+    Click(test::Parts(form).StaticText3); // b up by the step size, 1
     EXPECT_FALSE(panel->Playing());
     EXPECT_FALSE(panel->PlayTimer->isActive());
-    EXPECT_EQ(form->Settings.Coefficients[1], before.Coefficients[1] + 1) << "stepped from the setting, not the frame";
-    EXPECT_EQ(form->StaticText3->Text().toStdString(), "6.0  ");
-    EXPECT_EQ(form->StaticText3->TextColor(), colour);
-    EXPECT_EQ(form->History.UndoSteps(), undo + 1);
-    EXPECT_EQ(test::DifferentPixels(Shown(), test::ReferenceImage(form->Settings)), 0);
+    EXPECT_EQ(test::SettingsOf(form).Coefficients[1], before.Coefficients[1] + 1) << "stepped from the setting, not the frame";
+    EXPECT_EQ(test::Parts(form).StaticText3->Text().toStdString(), "6.0  ");
+    EXPECT_EQ(test::Parts(form).StaticText3->TextColor(), colour);
+    EXPECT_EQ(test::HistoryOf(form).UndoSteps(), undo + 1);
+    EXPECT_EQ(test::DifferentPixels(Shown(), test::ReferenceImage(test::SettingsOf(form))), 0);
 }
 
 TEST_F(AnimationPlayback, PaintAndFigureControlsStopPlaybackFirst)
 {
     const std::vector<std::pair<const char*, std::function<void()>>> actions = {
-        {"paint", [this] { Click(form->paintBtn); }},
-        {"smooth", [this] { Click(form->smoothbox); }},
-        {"pen", [this] { Click(form->PaintBox3); }},
-        {"figure", [this] { Click(form->RadioButton2); }},
+        {"paint", [this] { Click(test::Parts(form).paintBtn); }},
+        {"smooth", [this] { Click(test::Parts(form).smoothbox); }},
+        {"pen", [this] { Click(test::Parts(form).PaintBox3); }},
+        {"figure", [this] { Click(test::Parts(form).RadioButton2); }},
         {"undo", [this] { Key(Qt::Key_Z, Qt::ControlModifier); }},
     };
     for (const auto& [name, act] : actions) {
@@ -161,26 +162,26 @@ TEST_F(AnimationPlayback, PaintAndFigureControlsStopPlaybackFirst)
         ASSERT_TRUE(panel->Playing());
         act();
         EXPECT_FALSE(panel->Playing());
-        EXPECT_EQ(form->StaticText3->TextColor(), colors::WindowText);
-        EXPECT_EQ(form->StaticText3->Text().toStdString(), *ValueText(form->Settings, 2));
+        EXPECT_EQ(test::Parts(form).StaticText3->TextColor(), colors::WindowText);
+        EXPECT_EQ(test::Parts(form).StaticText3->Text().toStdString(), *ValueText(test::SettingsOf(form), 2));
     }
 }
 
 TEST_F(AnimationPlayback, UseThisFrameIsOneUndoStepPaintedAsALoad)
 {
-    const DrawingSettings before = form->Settings;
-    const std::size_t undo = form->History.UndoSteps();
+    const DrawingSettings before = test::SettingsOf(form);
+    const std::size_t undo = test::HistoryOf(form).UndoSteps();
     panel->FrameSlider->setValue(3);
     Click(panel->UseFrameButton);
-    EXPECT_EQ(form->Settings.Coefficients[1], 5.5f);
-    EXPECT_EQ(form->History.UndoSteps(), undo + 1);
-    EXPECT_EQ(form->StaticText3->Text().toStdString(), "5.5  ");
-    EXPECT_EQ(form->StaticText3->TextColor(), colors::WindowText);
-    EXPECT_EQ(form->msglabel->text(), "done");
+    EXPECT_EQ(test::SettingsOf(form).Coefficients[1], 5.5f);
+    EXPECT_EQ(test::HistoryOf(form).UndoSteps(), undo + 1);
+    EXPECT_EQ(test::Parts(form).StaticText3->Text().toStdString(), "5.5  ");
+    EXPECT_EQ(test::Parts(form).StaticText3->TextColor(), colors::WindowText);
+    EXPECT_EQ(test::Parts(form).msglabel->text(), "done");
     EXPECT_EQ(ShownFrame(), 3);
     form->Undo();
-    EXPECT_EQ(form->Settings, before);
-    EXPECT_EQ(form->History.UndoSteps(), undo);
+    EXPECT_EQ(test::SettingsOf(form), before);
+    EXPECT_EQ(test::HistoryOf(form).UndoSteps(), undo);
 }
 
 // The panel offers the values the table says a sweep can vary, a row added
@@ -216,7 +217,7 @@ TEST_F(AnimationTest, TheValuesOfferedAreTheTablesSweepableRows)
     ASSERT_TRUE(another.Sweep());
     EXPECT_EQ(another.Sweep()->Setting, added.Id());
     EXPECT_EQ(another.ExportRequestTo("t.webp").Sweep->To, 2.0);
-    EXPECT_EQ(another.ExportJob("t.webp").Frame(1).StepCount, form->Settings.StepCount);
+    EXPECT_EQ(another.ExportJob("t.webp").Frame(1).StepCount, test::SettingsOf(form).StepCount);
     EXPECT_EQ(Twist, 1.5) << "frame 1 of 3 from 1 to 2";
     EXPECT_THAT(EquivalentCommandLine(another.ExportRequestTo("t.webp")),
                 ::testing::HasSubstr(" --sweep twist=1:2 --frames 3 "));
@@ -224,10 +225,10 @@ TEST_F(AnimationTest, TheValuesOfferedAreTheTablesSweepableRows)
 
 TEST_F(AnimationTest, FromAndToStartAtTheValueAndTwentyStepsAbove)
 {
-    form->Settings.Coefficients[2] = 2.5f;
-    form->Settings.StepIndex = 7; // 0.1
-    form->Settings.StepSize = StepSizes[7];
-    form->Settings.StepCount = 400;
+    test::SettingsOf(form).Coefficients[2] = 2.5f;
+    test::SettingsOf(form).StepIndex = 7; // 0.1
+    test::SettingsOf(form).StepSize = StepSizes[7];
+    test::SettingsOf(form).StepCount = 400;
     struct Case {
         int value;
         const char* from;

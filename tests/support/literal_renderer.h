@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "renderer/curve_colours.h"
+#include "renderer/figure_view.h"
 
 namespace sinevane {
 struct DrawingSettings;
@@ -42,6 +43,7 @@ public:
     // Along the curve or by depth, each stamp is made with the pen of its
     // band, built then and there in the band's colour.
     void SetColours(const CurveColours& colours) { Colours = colours; }
+    void SetView(const FigureView& view) { View = view; }
     // Coefficients the figure uses must be finite.
     void DrawFigure(uint8_t figureType);
 
@@ -61,10 +63,21 @@ public:
     uint8_t SmoothFlag = 0;
     uint8_t GridFlag = 0;
     uint16_t Steps = 0;
+    FigureView View;
     CurveColours Colours;
     uint64_t StampsMade = 0;
 
 private:
+    // A turned view, rule by rule.
+    struct Placed {
+        bool Hidden;
+        int Column, Row, Depth;
+    };
+    Placed Place(float x, float y, float z, int offset) const;
+    void DrawTurned(uint8_t figureType);
+    void TurnedGridLine(int x1, int y1, int z1, int x2, int y2, int z2, bool writeDepth);
+    void ClippedStamp(int x, int y, int z);
+    void TurnedConnection(int c0, int r0, int d0, int c, int r, int d);
     void ConnectSamples(uint32_t i, int16_t c0, int16_t r0, int16_t d0, int16_t c, int16_t r, int16_t d);
     void BuildPen(uint8_t shape, uint32_t colour);
     // Before a stamp at this place on the curve (in samples) and depth.

@@ -163,9 +163,9 @@ TEST(RenderOptionsTest, BadArgumentsAreUsageErrorsThatSayWhy)
         {{"--color", "FFF", "-o", "x.bmp"}, "--color takes six hex digits RRGGBB"},
         {{"--color", "GG0000", "-o", "x.bmp"}, "--color takes six hex digits RRGGBB"},
         {{"--color", "0x-FFFFF", "-o", "x.bmp"}, "--color takes six hex digits RRGGBB"},
-        {{"-o", "x.jpg"}, "-o takes a file name ending in .bmp, .png, .webp, .gif, .svg, .stl or .obj, or - for standard output, "
-                          "not \"x.jpg\""},
-        {{"-o", "x"}, "-o takes a file name ending in .bmp, .png, .webp, .gif, .svg, .stl or .obj"},
+        {{"-o", "x.jpg"}, "-o \"x.jpg\": the name must end in .bmp, .png, .webp, .gif, .svg, .stl or .obj, or be - for "
+                          "standard output"},
+        {{"-o", "x"}, "-o \"x\": the name must end in .bmp, .png, .webp, .gif, .svg, .stl or .obj"},
         // Sizes and backgrounds.
         {{"--size", "99", "-o", "x.png"}, "--size takes a whole number from 100 to 8192, not \"99\""},
         {{"--size", "8193", "-o", "x.png"}, "--size takes a whole number from 100 to 8192, not \"8193\""},
@@ -190,8 +190,8 @@ TEST(RenderOptionsTest, BadArgumentsAreUsageErrorsThatSayWhy)
         {{"-j", "0", "-o", "x.bmp"}, "--jobs takes a whole number from 1 to 256, not \"0\""},
         {{"-j", "257", "-o", "x.bmp"}, "--jobs takes a whole number from 1 to 256"},
         // Sweeps.
-        {{"--sweep", "e=0:1", "-o", "f%d.png"}, "--sweep takes NAME=FROM:TO with NAME one of a, b, c, d, steps"},
-        {{"--sweep", "A=0:1", "-o", "f%d.png"}, "NAME one of a, b, c, d, steps, bands, not \"A=0:1\""},
+        {{"--sweep", "e=0:1", "-o", "f%d.png"}, "--sweep takes NAME=FROM:TO with NAME one of a, b, c, d, steps, azimuth, elevation, roll, zoom, bands"},
+        {{"--sweep", "A=0:1", "-o", "f%d.png"}, "NAME one of a, b, c, d, steps, azimuth, elevation, roll, zoom, bands, not \"A=0:1\""},
         {{"--sweep", "a", "-o", "f%d.png"}, "--sweep takes NAME=FROM:TO"},
         {{"--sweep", "a=1", "-o", "f%d.png"}, "--sweep takes NAME=FROM:TO"},
         {{"--sweep", "a=x:1", "-o", "f%d.png"}, "--sweep a=FROM:TO takes finite numbers, not \"x\""},
@@ -219,7 +219,7 @@ TEST(RenderOptionsTest, BadArgumentsAreUsageErrorsThatSayWhy)
         {{"--sweep", "a=0:1", "-o", "f%x.png"}, "\"%x\" is not one"},
         {{"--sweep", "a=0:1", "-o", "f%123d.png"}, "\"%123d\" is not one"},
         {{"--sweep", "a=0:1", "-o", "f%d%.png"}, "\"%.\" is not one"},
-        {{"--sweep", "a=0:1", "-o", "f%d.jpg"}, "-o takes a file name ending in .bmp, .png, .webp, .gif, .svg, .stl or .obj"},
+        {{"--sweep", "a=0:1", "-o", "f%d.jpg"}, "the name must end in .bmp, .png, .webp, .gif, .svg, .stl or .obj"},
         {{"--sweep", "a=0:1", "--fps", "51", "-o", "f.gif"},
          "--fps takes a whole number from 1 to 50 for a GIF, not 51: GIF delays are whole hundredths of a second"},
         {{"--sweep", "a=0:1", "--save-settings", "s.q3d"}, "--sweep needs -o"},

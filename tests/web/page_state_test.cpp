@@ -398,7 +398,7 @@ TEST_F(PageStateTest, AnAnimationThatCannotBeSavedIsNamedAndLeavesNoFile)
                   "size takes a whole number from 100 to 8192");
     ExpectRefused(page_.StartAnimation("png", "800", false), page_, link, picture, "files hold no animation");
     ExpectRefused(page_.StartAnimation("tiff", "800", false), page_, link, picture,
-                  "no format has the extension \"tiff\"");
+                  "Cannot save \"sinevane.tiff\": the name must end in .bmp, .png");
     EXPECT_FALSE(page_.Saving());
     ExpectRefused(page_.AddFrames(1), page_, link, picture, "no animation is being saved");
 
