@@ -16,6 +16,7 @@
 
 #include "app/animation_export.h"
 #include "app/animation_panel.h"
+#include "app/colour_menu.h"
 #include "platform/application.h"
 #include "platform/device_scale.h"
 #include "export/image_formats.h"
@@ -100,6 +101,8 @@ TForm1::TForm1(Renderer& renderer, QWidget* parent)
     BuildLayout(*this, *this);
     CreateShortcuts();
     SetUpKeyboardAndAccess(*this, *this);
+    // The palette's right-click also opens the menu of colours along the curve.
+    new MenuOnRightClick(VornArrayBtn1, [this](const QPoint& at) { RunHandler([&] { PaletteMenu(at); }); });
     setAcceptDrops(true);
     RunHandler([this] { FormCreate(); });
 }
@@ -393,6 +396,18 @@ void TForm1::CopyImage() { QGuiApplication::clipboard()->setImage(DrawingAreaIma
 // ---- Undo and redo ----
 
 void TForm1::UserChange(const std::function<void()>& body) { session_.Change(body); }
+
+// Like the other controls, a choice here is one undo step and is drawn by
+// the next paint.
+void TForm1::PaletteMenu(const QPoint& at)
+{
+    StopPlayback();
+    const std::unique_ptr<QMenu> menu = MakeColourMenu(Settings, this);
+    const QAction* chosen = menu->exec(at);
+    if (!chosen) return;
+    const DrawingSettings next = WithColourChoice(Settings, chosen->data().toString().toStdString());
+    UserChange([&] { Settings = next; });
+}
 
 void TForm1::Undo()
 {
