@@ -398,15 +398,20 @@ void TForm1::CopyImage() { QGuiApplication::clipboard()->setImage(DrawingAreaIma
 void TForm1::UserChange(const std::function<void()>& body) { session_.Change(body); }
 
 // Like the other controls, a choice here is one undo step and is drawn by
-// the next paint.
+// the next paint. The menu does not hold up the window while it is open.
 void TForm1::PaletteMenu(const QPoint& at)
 {
-    StopPlayback();
-    const std::unique_ptr<QMenu> menu = MakeColourMenu(Settings, this);
-    const QAction* chosen = menu->exec(at);
-    if (!chosen) return;
-    const DrawingSettings next = WithColourChoice(Settings, chosen->data().toString().toStdString());
-    UserChange([&] { Settings = next; });
+    QMenu* menu = MakeColourMenu(Settings, this).release();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    connect(menu, &QMenu::triggered, this, [this](QAction* chosen) {
+        const std::string choice = chosen->data().toString().toStdString();
+        RunHandler([&] {
+            StopPlayback();
+            const DrawingSettings next = WithColourChoice(Settings, choice);
+            UserChange([&] { Settings = next; });
+        });
+    });
+    menu->popup(at);
 }
 
 void TForm1::Undo()

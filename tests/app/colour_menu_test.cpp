@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QMenu>
 #include <QTest>
-#include <QTimer>
 
 #include <string>
 #include <vector>
@@ -45,40 +44,42 @@ protected:
     // Returns what the menu's entry was checked as before.
     bool Choose(const QString& submenu, const QString& choice)
     {
-        bool found = false, wasChecked = false;
         QWidget* palette = Parts(form).VornArrayBtn1;
         QTest::mouseMove(palette, QPoint(11, 11));
-        QTimer::singleShot(0, form.get(), [&] {
-            QMenu* menu = Shown();
-            if (!menu || !QTest::qWaitForWindowExposed(menu)) return;
-            if (!submenu.isEmpty()) {
-                QAction* opener = ActionWithText(menu, submenu);
-                if (!opener) {
-                    menu->close();
-                    return;
-                }
-                // Pointed at, then opened with the arrow key, as a user may.
-                QTest::mouseMove(menu, menu->actionGeometry(opener).center());
-                QTest::keyClick(menu, Qt::Key_Right);
-                menu = opener->menu();
-                if (!menu || !QTest::qWaitForWindowExposed(menu)) return;
-            }
-            QAction* action = ActionWithData(menu, choice);
-            if (!action) {
-                Shown()->close();
-                return;
-            }
-            found = true;
-            wasChecked = action->isChecked();
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-        });
-        // Should a click miss, the menu closes rather than wait for ever.
-        QTimer::singleShot(5000, form.get(), [] {
-            while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
-        });
         QTest::mouseClick(palette, Qt::RightButton, {}, QPoint(11, 11));
         Settle();
-        EXPECT_TRUE(found) << submenu.toStdString() << " " << choice.toStdString();
+        QMenu* menu = Shown();
+        if (!menu || !QTest::qWaitForWindowExposed(menu)) {
+            ADD_FAILURE() << "no menu";
+            return false;
+        }
+        if (!submenu.isEmpty()) {
+            QAction* opener = ActionWithText(menu, submenu);
+            if (!opener || !opener->menu()) {
+                ADD_FAILURE() << "no submenu " << submenu.toStdString();
+                menu->close();
+                return false;
+            }
+            // Pointed at, then opened with the arrow key, as a user may.
+            QTest::mouseMove(menu, menu->actionGeometry(opener).center());
+            QTest::keyClick(menu, Qt::Key_Right);
+            menu = opener->menu();
+            if (!QTest::qWaitForWindowExposed(menu)) {
+                ADD_FAILURE() << "the submenu did not open";
+                while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+                return false;
+            }
+        }
+        QAction* action = ActionWithData(menu, choice);
+        if (!action) {
+            ADD_FAILURE() << "no entry " << choice.toStdString();
+            while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+            return false;
+        }
+        const bool wasChecked = action->isChecked();
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+        Settle();
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the menu stays open";
         return wasChecked;
     }
 };
