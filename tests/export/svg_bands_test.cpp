@@ -193,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
         BandedFigure{"along_scaled_fire", 1200, 3, {2, 3, 5, 7}, 600, 4, true, ColourMode::Along, Fire, 12},
         BandedFigure{"depth_three_of_five", 800, 1, {90, 7, 90, 0}, 40, 1, false, ColourMode::Depth, Viridis, 5},
         BandedFigure{"depth_smooth", 800, 2, {3, 5, 7, 11}, 400, 1, true, ColourMode::Depth, Viridis, 16}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& each) { return std::string(each.param.Name); });
 
 } // namespace
 } // namespace sinevane

@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
                      32},
         ColouredCase{"depth_cube", {2, 1.5f, 2.5f, 3.5f, 4.5f, 700, 2, 0xFFFFFF, false, true}, ColourMode::Depth,
                      PenToWord(0xFF8000), 5}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& each) { return std::string(each.param.name); });
 
 // The pen mode keeps the one pen, whatever gradient and bands are set.
 TEST(CurveColoursTest, ThePenModeDrawsTheOnePen)

@@ -59,6 +59,13 @@ std::vector<std::string> Samples(const SettingRow& row)
         texts.insert(texts.end(), {"0", "1", "x", "", texts.front() + " "});
         return texts;
     }
+    case SettingKind::Gradient: {
+        std::vector<std::string> texts;
+        for (const NamedGradient& g : NamedGradients()) texts.push_back(g.Name);
+        texts.insert(texts.end(), {"pen-to:FF8000", "pen-to:00ff80", "pen-to:FF80", "pen-to:GG0000", "PEN-TO:FF8000",
+                                   "viridis ", "0", ""});
+        return texts;
+    }
     case SettingKind::Pen: return {"ring", "ball", "200", "256", "pencil", "0"};
     case SettingKind::Colour: return {"FF8040", "0x00ff80", "12345", "GGGGGG", "0X123456"};
     case SettingKind::Switch: return {"0", "1", "2", "on"};
@@ -184,6 +191,7 @@ DrawingSettings Unusual()
     s.Smooth = true;
     s.Grid = true;
     s.View = {-30.5f, 1e3f, 0.25f, 3.75f, Projection::Perspective, 95.5f};
+    s.Colours = {ColourMode::Depth, PenToWord(0x123456), 7};
     return s;
 }
 
