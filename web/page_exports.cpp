@@ -130,9 +130,11 @@ EMSCRIPTEN_KEEPALIVE void PageSetPen(int shape) { Page().SetPen(uint8_t(shape));
 EMSCRIPTEN_KEEPALIVE void PageSetColour(unsigned colour) { Page().SetColour(colour); }
 EMSCRIPTEN_KEEPALIVE void PageSetSmooth(int on) { Page().SetSmooth(on != 0); }
 EMSCRIPTEN_KEEPALIVE void PageSetGrid(int on) { Page().SetGrid(on != 0); }
-EMSCRIPTEN_KEEPALIVE int PageSetSetting(const char* name, const char* text) { return Page().SetSetting(name, text); }
-EMSCRIPTEN_KEEPALIVE const char* PageSettingText(const char* name) { return Text(Page().SettingText(name)); }
 EMSCRIPTEN_KEEPALIVE void PageReset() { Page().Reset(); }
+// Any setting of the link by its name: the view's fields.
+EMSCRIPTEN_KEEPALIVE const char* PageSettingText(const char* name) { return Text(Page().SettingText(name)); }
+EMSCRIPTEN_KEEPALIVE int PageTypeSetting(const char* name, const char* text) { return Page().TypeSetting(name, text); }
+EMSCRIPTEN_KEEPALIVE void PageResetView() { Page().ResetView(); }
 EMSCRIPTEN_KEEPALIVE void PagePickRandom() { Page().PickRandom(FreshSeed()); }
 
 EMSCRIPTEN_KEEPALIVE const char* PageLink() { return Text(Page().Link()); }

@@ -120,6 +120,34 @@ bool PageState::TypeValue(uint8_t index, const std::string& text)
     return Show(next);
 }
 
+std::string PageState::SettingText(const std::string& name) const
+{
+    const SettingRow* row = RowNamed(name);
+    return row && (row->Fronts & InLink) ? sinevane::SettingText(*row, row->Get(settings_)) : std::string();
+}
+
+bool PageState::TypeSetting(const std::string& name, const std::string& text)
+{
+    const SettingRow* row = RowNamed(name);
+    if (!row || !(row->Fronts & InLink)) return Refuse("there is no setting " + Quoted(name));
+    DrawingSettings next = settings_;
+    try {
+        row->Set(next, ReadSetting(*row, text, name));
+    } catch (const UsageError& e) {
+        return Refuse(e.what());
+    }
+    return Show(next);
+}
+
+void PageState::ResetView()
+{
+    Change([](DrawingSettings& s) {
+        const float fov = s.View.Fov;
+        s.View = {};
+        s.View.Fov = fov;
+    });
+}
+
 void PageState::SetStepIndex(uint8_t index)
 {
     Change([&](DrawingSettings& s) {
@@ -151,25 +179,6 @@ void PageState::SetSmooth(bool on)
 void PageState::SetGrid(bool on)
 {
     Change([&](DrawingSettings& s) { s.Grid = on; });
-}
-
-bool PageState::SetSetting(const std::string& name, const std::string& text)
-{
-    const SettingRow* row = RowNamed(name);
-    if (!row || !(row->Fronts & InLink)) return Refuse("the page has no setting " + Quoted(name));
-    DrawingSettings next = settings_;
-    try {
-        row->Set(next, ReadSetting(*row, text, name));
-    } catch (const UsageError& e) {
-        return Refuse(e.what());
-    }
-    return Show(next);
-}
-
-std::string PageState::SettingText(const std::string& name) const
-{
-    const SettingRow* row = RowNamed(name);
-    return row && (row->Fronts & InLink) ? sinevane::SettingText(*row, row->Get(settings_)) : std::string();
 }
 
 void PageState::Reset()

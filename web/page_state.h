@@ -48,10 +48,13 @@ public:
     void SetColour(uint32_t colour);
     void SetSmooth(bool on);
     void SetGrid(bool on);
-    // Any setting the link takes, by its name and as the link writes it:
-    // "colors", "along". A name or value the link refuses changes nothing.
-    bool SetSetting(const std::string& name, const std::string& text);
+    // Any setting the link takes, by its name there: its text, and a typed
+    // one, refused as the link refuses it. The view's fields take these.
     std::string SettingText(const std::string& name) const;
+    bool TypeSetting(const std::string& name, const std::string& text);
+    // The figure as it has always been seen: azimuth, elevation and roll 0,
+    // zoom 1, oblique; the field of view stays.
+    void ResetView();
     void Reset();
     void PickRandom(uint64_t seed);
 

@@ -221,7 +221,11 @@ SampledFigure::SampledFigure(const DrawingSettings& settings, int side)
 {
     CheckAngles(figureType_, angles_);
     if (settings.View.IsDefault()) FigureSampler().Sample(figureType_, angles_, settings.StepCount, samples_);
-    else TurnedSamples(figureType_, angles_, settings.StepCount, settings.View, samples_, starts_);
+    else {
+        FigureSampler sampler;
+        std::vector<FigurePoint> points;
+        TurnedSamples(figureType_, angles_, settings.StepCount, settings.View, samples_, starts_, sampler, points);
+    }
     chooser_ = ChooserFor(settings.Colours, samples_);
     if (chooser_) bandColours_ = BandColours(settings.Colours.Gradient, settings.PenColor, chooser_->Bands);
 }

@@ -185,11 +185,13 @@ HWY_INLINE bool ColumnWins(const int16_t* HWY_RESTRICT heights, const int16_t* H
 
 // The window's 31-cell pen on the 800 surface: the geometry is constant, so
 // that the loops are laid out for it.
-void StampWindow(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int, int x, int y, int16_t z)
+template <bool Filled>
+void StampWindowOf(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int, int x, int y, int16_t z)
 {
     static_assert(PenSize <= RowBlock);
     const Depths d;
     const auto zv = hn::Set(d, z);
+    const auto empty = hn::Set(d, pen.Empty);
     HWY_ALIGN uint32_t wins[RowBlock];
     const int16_t* heights = pen.Heights.data();
     int16_t* cells = depth + DepthIndex(x, y, SurfaceSize);
@@ -198,12 +200,12 @@ void StampWindow(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int, in
     for (int c = 0; c < PenSize; ++c, cells += SurfaceSize, heights += RowBlock) {
         // Most columns of a dense figure's stamps win nowhere: they are
         // tested without writing first.
-        if (!wide && !ColumnWins<false>(heights, cells, PenSize, zv, zv)) {
+        if (!wide && !ColumnWins<Filled>(heights, cells, PenSize, zv, empty)) {
             wins[c] = 0;
             continue;
         }
-        const uint32_t w = wide ? TestShortColumn<false>(heights, cells, PenSize, z, 0)
-                                : TestColumn<false>(heights, cells, PenSize, zv, zv);
+        const uint32_t w = wide ? TestShortColumn<Filled>(heights, cells, PenSize, z, pen.Empty)
+                                : TestColumn<Filled>(heights, cells, PenSize, zv, empty);
         wins[c] = w;
         anyRow |= w;
     }
@@ -253,6 +255,16 @@ void StampCellsOf(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int si
     }
 }
 
+void StampWindow(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int side, int x, int y, int16_t z)
+{
+    StampWindowOf<false>(pen, depth, pixels, side, x, y, z);
+}
+
+void StampFilledWindow(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int side, int x, int y, int16_t z)
+{
+    StampWindowOf<true>(pen, depth, pixels, side, x, y, z);
+}
+
 void StampCells(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int side, int x, int y, int16_t z,
                 PenCells part)
 {
@@ -269,6 +281,11 @@ void StampFilledCells(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, in
 void StampAny(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int side, int x, int y, int16_t z)
 {
     StampCells(pen, depth, pixels, side, x, y, z, PenCells{0, pen.Side, 0, pen.Side});
+}
+
+void StampFilledAny(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int side, int x, int y, int16_t z)
+{
+    StampFilledCells(pen, depth, pixels, side, x, y, z, PenCells{0, pen.Side, 0, pen.Side});
 }
 
 // `count` copies of one value from `to` on, the last register moved back to
@@ -371,6 +388,7 @@ void BuildPenPlanes(const Pen& pen, PenPlanes& planes)
     planes.Side = n;
     planes.Stride = stride;
     planes.Empty = int16_t(EmptyHeight * DepthUnitAt(pen.Scale()));
+    planes.LowestFilled = INT16_MAX;
     planes.Heights.assign(cells, EmptyHeight);
     planes.ColumnColours.assign(cells, 0);
     planes.RowColours.assign(cells, 0);
@@ -379,6 +397,7 @@ void BuildPenPlanes(const Pen& pen, PenPlanes& planes)
             const uint32_t stored = ToStored(pen.CellColour(c, r));
             const std::size_t i = std::size_t(c) * std::size_t(stride) + std::size_t(r);
             planes.Heights[i] = pen.Height(c, r);
+            if (pen.Height(c, r) != planes.Empty) planes.LowestFilled = std::min(planes.LowestFilled, pen.Height(c, r));
             planes.ColumnColours[i] = stored;
             planes.RowColours[std::size_t(r) * std::size_t(stride) + std::size_t(c)] = stored;
         }
@@ -425,6 +444,11 @@ void StampCellsPlainOf(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, i
 
 constexpr CellsFunction StampCellsPlain = StampCellsPlainOf<false>;
 constexpr CellsFunction StampFilledCellsPlain = StampCellsPlainOf<true>;
+
+void StampFilledPlain(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int side, int x, int y, int16_t z)
+{
+    StampFilledCellsPlain(pen, depth, pixels, side, x, y, z, PenCells{0, pen.Side, 0, pen.Side});
+}
 
 void FillRowsPlain(uint32_t* pixels, int side, int column, int row, int width, int height, uint32_t stored)
 {
@@ -535,11 +559,13 @@ bool Runs()
 #endif
 
 #define SINEVANE_STAMP(name, target, ns)                                                                        \
-    {name, Runs<target>, ns::StampWindow, ns::StampAny, ns::StampCells, ns::StampFilledCells},
+    {name,           Runs<target>,          ns::StampWindow, ns::StampAny,                                                \
+     ns::StampCells, ns::StampFilledWindow, ns::StampFilledAny, ns::StampFilledCells},
 #define SINEVANE_FILL(name, target, ns) {name, Runs<target>, ns::FillRows, ns::FillColumns, ns::FillBytes},
 #define SINEVANE_COVERAGE(name, target, ns) {name, Runs<target>, ns::ColumnMasks, ns::MaskRow},
 
-constexpr StampKernel Kernels[] = {{"plain", Always, StampPlain, StampPlain, StampCellsPlain, StampFilledCellsPlain},
+constexpr StampKernel Kernels[] = {{"plain", Always, StampPlain, StampPlain, StampCellsPlain, StampFilledPlain,
+                                    StampFilledPlain, StampFilledCellsPlain},
                                    SINEVANE_KERNEL_SETS(SINEVANE_STAMP)};
 constexpr BlockFill Fills[] = {{"plain", Always, FillRowsPlain, FillColumnsPlain, FillPatternPlain},
                                SINEVANE_KERNEL_SETS(SINEVANE_FILL)};
@@ -623,6 +649,12 @@ StampFunction ChosenStampKernel(int side, int penSide)
 }
 
 CellsFunction ChosenCellsKernel() { return Kernels[InUse().load(std::memory_order_relaxed)].Cells; }
+
+StampFunction ChosenFilledStampKernel(int side, int penSide)
+{
+    const StampKernel& k = Kernels[InUse().load(std::memory_order_relaxed)];
+    return side == SurfaceSize && penSide == PenSize ? k.FilledWindow : k.FilledAny;
+}
 
 CellsFunction ChosenFilledCellsKernel() { return Kernels[InUse().load(std::memory_order_relaxed)].FilledCells; }
 

@@ -25,6 +25,7 @@ struct PenPlanes {
     int Side = 0;
     int Stride = 0; // Side rounded up to RowBlock: rows a column, columns a row
     int16_t Empty = EmptyHeight; // the height of an empty cell
+    int16_t LowestFilled = INT16_MAX; // the lowest height of a filled cell
     AlignedVector<int16_t> Heights;        // [column][row]
     AlignedVector<uint32_t> ColumnColours; // stored words (ToStored), [column][row]
     AlignedVector<uint32_t> RowColours;    // the same, [row][column]
@@ -60,8 +61,10 @@ struct StampKernel {
     StampFunction Window; // a 31-cell pen on the 800 surface only
     StampFunction Any;
     CellsFunction Cells;
-    // The same, where only the pen's filled cells (height not Empty) may win:
-    // below a turned view's clear even an empty cell's depth would.
+    // The same three, where only the pen's filled cells (height not Empty)
+    // may win: over a turned view's clear even an empty cell's depth would.
+    StampFunction FilledWindow;
+    StampFunction FilledAny;
     CellsFunction FilledCells;
 };
 
@@ -72,6 +75,7 @@ std::span<const StampKernel> StampKernels();
 // The kernel of the set in use, for this geometry.
 StampFunction ChosenStampKernel(int side, int penSide);
 CellsFunction ChosenCellsKernel();
+StampFunction ChosenFilledStampKernel(int side, int penSide);
 CellsFunction ChosenFilledCellsKernel();
 
 // The name of the set in use: SINEVANE_SIMD's, when this build has that set

@@ -4,6 +4,7 @@
 #include "renderer/renderer.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <exception>
@@ -15,6 +16,7 @@
 
 #include "renderer/drawn_tiles.h"
 #include "renderer/figure_samples.h"
+#include "renderer/grid_lines.h"
 #include "renderer/numeric.h"
 #include "renderer/stamp_kernels.h"
 #include "renderer/sub_steps.h"
@@ -51,6 +53,8 @@ struct Stamper {
     // A turned view: stamps may reach past the surface's edges and are cut
     // to it, and only the pen's filled cells may win.
     bool Clipped = false;
+    // Pen cells no higher than this cannot win over a cleared surface.
+    int Lowest = Scale.Floor - FigureReachZ * Scale.Unit;
     uint64_t Made = 0;
     uint64_t Skipped = 0;
     // The whole stamp asked for last, drawn or left out: either way the
@@ -86,27 +90,21 @@ struct Stamper {
         const int dx = x - BeforeX, dy = y - BeforeY, dz = z - BeforeZ;
         if constexpr (Scaled) Asked(x, y, z);
         if (y >= End || y + Pen->Side <= First) return;
-        if (Clipped) {
-            const PenCells cells{std::max(0, -x), std::min(Pen->Side, Scale.Side - x), std::max(0, First - y),
-                                 std::min(Pen->Side, End - y)};
-            if (cells.C0 >= cells.C1) return;
-            if (Scale.Side != SurfaceSize)
-                Drawn.Mark(x + cells.C0, y + cells.R0, cells.C1 - cells.C0, cells.R1 - cells.R0);
-            Cells(*Pen, Depth, Pixels, Scale.Side, x, y, z, cells);
-            return;
-        }
+        if (Clipped && (x >= Scale.Side || x + Pen->Side <= 0)) return;
         if (Recorded && Recorded->Covered(x, y, z)) {
             ++Skipped;
             return;
         }
         const int r0 = std::max(0, First - y), r1 = std::min(Pen->Side, End - y);
-        if (Scale.Side != SurfaceSize) Drawn.Mark(x, y + r0, Pen->Side, r1 - r0); // see ClearFigure
+        const int c0 = Clipped ? std::max(0, -x) : 0, c1 = Clipped ? std::min(Pen->Side, Scale.Side - x) : Pen->Side;
+        if (Scale.Side != SurfaceSize) Drawn.Mark(x + c0, y + r0, c1 - c0, r1 - r0); // see ClearFigure
+        const PenCells within{c0, c1, r0, r1};
         if (const auto* fresh = Scaled && after ? FreshAfter(dx, dy, dz) : nullptr) {
-            StampNewCells(*fresh, x, y, z, PenCells{0, Pen->Side, r0, r1});
-        } else if (r0 == 0 && r1 == Pen->Side) {
+            StampNewCells(*fresh, x, y, z, within);
+        } else if (r0 == 0 && r1 == Pen->Side && c0 == 0 && c1 == Pen->Side) {
             Kernel(*Pen, Depth, Pixels, Scale.Side, x, y, z);
         } else {
-            Cells(*Pen, Depth, Pixels, Scale.Side, x, y, z, PenCells{0, Pen->Side, r0, r1});
+            Cells(*Pen, Depth, Pixels, Scale.Side, x, y, z, within);
         }
     }
 
@@ -122,7 +120,7 @@ struct Stamper {
     const std::vector<NewCells::Run>* FreshAfter(int dx, int dy, int dz)
     {
         if (!Fresh || std::abs(dx) >= Pen->Side || std::abs(dy) >= Pen->Side) return nullptr;
-        return Fresh->After(*Pen, Scale.Floor - FigureReachZ * Scale.Unit, dx, dy, dz);
+        return Fresh->After(*Pen, Lowest, dx, dy, dz);
     }
 
     // The runs of cells that can win, within the cells given.
@@ -236,6 +234,8 @@ std::vector<int> BandEdges(const SurfaceScale& scale, std::span<const SamplePosi
 
 void Renderer::DrawFigure(uint8_t figureType, const std::atomic<bool>* stop)
 {
+    const bool turned = !view_.IsDefault();
+    if (turned) PrepareTurned(figureType);
     ClearFigure();
     if (gridFlag_ && view_.IsDefault()) DrawGrid();
     else if (gridFlag_) DrawTurnedGrid();
@@ -244,17 +244,17 @@ void Renderer::DrawFigure(uint8_t figureType, const std::atomic<bool>* stop)
     CheckAngles(figureType, angles_);
 
     TraceScratch& t = *scratch_;
-    const bool turned = !view_.IsDefault();
-    if (turned) {
-        SampleTurned(figureType);
-    } else {
+    if (!turned) {
         t.Starts.clear();
         t.Sampler.Sample(figureType, angles_, steps_, t.Samples);
     }
     // A turned view leaves hidden samples out: along the curve, the place
     // of a sample is then its place among those shown.
     ChooseBandPens();
-    if (t.Samples.empty()) return; // every sample hidden
+    if (turned && t.Samples.empty()) { // every sample hidden
+        FinishTurned();
+        return;
+    }
     const std::vector<int> edges = BandEdges(scale_, t.Samples, smoothFlag_, threads_, minCellsABand_);
     const int bands = int(edges.size()) - 1;
     while (int(t.Bands.size()) < bands) t.Bands.push_back(std::make_unique<BandScratch>());
@@ -263,12 +263,16 @@ void Renderer::DrawFigure(uint8_t figureType, const std::atomic<bool>* stop)
         BandScratch& b = *t.Bands[std::size_t(k)];
         const int first = edges[std::size_t(k)], end = edges[std::size_t(k) + 1];
         if (smoothFlag_) b.Segments.Forget(steps_);
-        if (turned) {
-            // Nothing proves a stamp useless here: the records assume the
-            // figure's depths of the default view.
-            counts[std::size_t(k)] = Side() == SurfaceSize
-                                         ? Trace<StampRecord, false>(nullptr, b, first, end, k == 0, stop)
-                                         : Trace<ScaledStampRecord, true>(nullptr, b, first, end, k == 0, stop);
+        if (turned && Side() == SurfaceSize) {
+            // Stamps reach beyond the surface and deeper than the default
+            // view's record holds.
+            if (!b.TurnedStamps) b.TurnedStamps = std::make_unique<TurnedStampRecord>();
+            b.TurnedStamps->Forget();
+            counts[std::size_t(k)] = Trace<TurnedStampRecord, false>(b.TurnedStamps.get(), b, first, end, k == 0, stop);
+        } else if (turned) {
+            if (!b.ScaledStamps) b.ScaledStamps = std::make_unique<ScaledStampRecord>();
+            b.ScaledStamps->Forget();
+            counts[std::size_t(k)] = Trace<ScaledStampRecord, true>(b.ScaledStamps.get(), b, first, end, k == 0, stop);
         } else if (Side() == SurfaceSize) {
             if (!b.Stamps) b.Stamps = std::make_unique<StampRecord>();
             b.Stamps->Forget();
@@ -308,6 +312,7 @@ void Renderer::DrawFigure(uint8_t figureType, const std::atomic<bool>* stop)
             if (e) std::rethrow_exception(e);
         }
     }
+    if (turned) FinishTurned();
     // What one thread would count: the first band asks for every stamp.
     stampsMade_ += counts[0].Made;
     stampsSkipped_ += counts[0].Skipped;
@@ -323,11 +328,16 @@ Renderer::TraceCount Renderer::Trace(Record* record, BandScratch& band, int firs
     if (band.CellsPen != penBuilds_) band.Cells.Forget();
     band.CellsPen = penBuilds_;
     const uint8_t* starts = t.Starts.empty() ? nullptr : t.Starts.data();
+    stamp.Fresh = &band.Cells;
     if (starts) {
         stamp.Clipped = true;
-        stamp.Cells = ChosenFilledCellsKernel();
-    } else {
-        stamp.Fresh = &band.Cells;
+        if (turnedClear_ == TurnedFloor) {
+            stamp.Kernel = ChosenFilledStampKernel(scale_.Side, scale_.PenSide);
+            stamp.Cells = ChosenFilledCellsKernel();
+            stamp.Lowest = INT_MIN; // the kernels pass over empty cells themselves
+        } else {
+            stamp.Lowest = turnedLowest_;
+        }
     }
     // The rows a smooth segment's stamps can reach: the stamps between
     // sub-steps follow the line, up to half a pixel of the 800 surface off
@@ -402,9 +412,53 @@ std::span<const SamplePosition> Renderer::TracedSamples() const { return scratch
 
 std::span<const uint8_t> Renderer::TracedStarts() const { return scratch_->Starts; }
 
-void Renderer::SampleTurned(uint8_t figureType)
+// Samples the figure, when it can be drawn, and chooses the clear: see
+// turnedClear_.
+void Renderer::PrepareTurned(uint8_t figureType)
 {
-    TurnedSamples(figureType, angles_, steps_, view_, scratch_->Samples, scratch_->Starts);
+    TraceScratch& t = *scratch_;
+    turnedClear_ = TurnedFloor;
+    t.Samples.clear();
+    t.Starts.clear();
+    for (int k = 0; k < AnglesUsed(figureType); ++k) {
+        if (!std::isfinite(angles_[std::size_t(k)])) return; // DrawFigure says so after the grid
+    }
+    TurnedSamples(figureType, angles_, steps_, view_, t.Samples, t.Starts, t.Sampler, t.Points);
+    int low = INT_MAX, high = INT_MIN;
+    for (const SamplePosition& p : t.Samples) {
+        low = std::min<int>(low, p.Depth);
+        high = std::max<int>(high, p.Depth);
+    }
+    if (gridFlag_) {
+        const ViewProjection projection(view_);
+        for (const GridLinePlan& line : GridLinePlans()) {
+            const auto from = projection.Placed(line.X1, line.Y1, line.Z1, GridOffset);
+            const auto to = projection.Placed(line.X2, line.Y2, line.Z2, GridOffset);
+            if (!from || !to) continue;
+            low = std::min<int>({low, from->Depth, to->Depth});
+            high = std::max<int>({high, from->Depth, to->Depth});
+        }
+    }
+    if (low > high) return;
+    const PenPlanes& pen = *planes_;
+    low *= scale_.Unit;
+    high *= scale_.Unit;
+    const int clear = low + std::min(0, int(pen.LowestFilled)) - 1;
+    if (clear <= INT16_MIN || pen.Empty + low < INT16_MIN || pen.Empty + high > clear) return;
+    turnedClear_ = int16_t(clear);
+    turnedLowest_ = clear - high;
+}
+
+// The cells no stamp or grid line won hold the turned view's clear.
+void Renderer::FinishTurned()
+{
+    if (turnedClear_ != TurnedFloor) {
+        const int16_t from = turnedClear_;
+        for (int16_t& d : depthBuffer_) d = d == from ? TurnedFloor : d;
+        coverage_.First = -1;
+        clearedTo_ = TurnedFloor;
+    }
+    turnedClear_ = TurnedFloor;
 }
 
 void Renderer::StampPen(int16_t x, int16_t y, int16_t z)

@@ -34,7 +34,9 @@ ViewProjection::ViewProjection(const FigureView& view)
 {
 }
 
-std::optional<ViewPixel> ViewProjection::Rounded(double x, double y, double z) const
+// Steps of every point, written out so that a loop over many points keeps
+// them in registers; false for a hidden point.
+inline bool ViewProjection::Project(double x, double y, double z, ViewPixel& out) const
 {
     const double xa = x * cosA_, za = z * sinA_, zc = z * cosA_, xs = x * sinA_;
     const double x1 = xa + za, z1 = zc - xs;
@@ -46,43 +48,65 @@ std::optional<ViewPixel> ViewProjection::Rounded(double x, double y, double z) c
     const double w = z2 * zoom_;
     if (kind_ == Projection::Perspective) {
         const double near = eye_ - 1;
-        if (w >= near) return std::nullopt;
+        if (w >= near) return false;
         const double away = eye_ - w;
         const double k = eye_ / away;
         u = u * k;
         v = v * k;
     }
     const float fu = float(u), fv = float(v), fw = float(w);
-    if (std::fabs(fu) > Farthest || std::fabs(fv) > Farthest) return std::nullopt;
-    return ViewPixel{RoundToInt(fu), RoundToInt(fv), RoundToInt(fw)};
+    if (std::fabs(fu) > Farthest || std::fabs(fv) > Farthest) return false;
+    out = {RoundToInt(fu), RoundToInt(fv), RoundToInt(fw)};
+    return true;
+}
+
+inline SamplePosition ViewProjection::At(const ViewPixel& p, int offset) const
+{
+    const int lean = kind_ == Projection::Oblique ? p.Z : 0;
+    return {int16_t(p.X - lean + offset), int16_t(p.Y + lean + offset), int16_t(p.Z)};
+}
+
+std::optional<ViewPixel> ViewProjection::Rounded(double x, double y, double z) const
+{
+    ViewPixel p;
+    if (!Project(x, y, z, p)) return std::nullopt;
+    return p;
 }
 
 std::optional<SamplePosition> ViewProjection::Placed(double x, double y, double z, int offset) const
 {
-    const std::optional<ViewPixel> p = Rounded(x, y, z);
-    if (!p) return std::nullopt;
-    const int lean = kind_ == Projection::Oblique ? p->Z : 0;
-    return SamplePosition{int16_t(p->X - lean + offset), int16_t(p->Y + lean + offset), int16_t(p->Z)};
+    ViewPixel p;
+    if (!Project(x, y, z, p)) return std::nullopt;
+    return At(p, offset);
 }
 
-void TurnedSamples(uint8_t figureType, const std::array<float, 4>& angles, uint16_t steps, const FigureView& view,
-                   std::vector<SamplePosition>& samples, std::vector<uint8_t>& starts)
+void ViewProjection::PlaceAll(std::span<const FigurePoint> points, int offset, std::vector<SamplePosition>& samples,
+                              std::vector<uint8_t>& starts) const
 {
-    const ViewProjection projection(view);
-    samples.clear();
-    starts.clear();
+    samples.resize(points.size());
+    starts.resize(points.size());
+    std::size_t n = 0;
     bool fresh = true;
-    for (uint32_t i = 0; i <= steps; ++i) {
-        const FigurePoint f = ExactPoint(figureType, i, angles);
-        const std::optional<SamplePosition> at = projection.Placed(f.X, f.Y, f.Z, StampOffset);
-        if (!at) {
+    for (const FigurePoint& f : points) {
+        ViewPixel p;
+        if (!Project(f.X, f.Y, f.Z, p)) {
             fresh = true;
             continue;
         }
-        samples.push_back(*at);
-        starts.push_back(fresh ? 1 : 0);
+        samples[n] = At(p, offset);
+        starts[n++] = fresh ? 1 : 0;
         fresh = false;
     }
+    samples.resize(n);
+    starts.resize(n);
+}
+
+void TurnedSamples(uint8_t figureType, const std::array<float, 4>& angles, uint16_t steps, const FigureView& view,
+                   std::vector<SamplePosition>& samples, std::vector<uint8_t>& starts, FigureSampler& sampler,
+                   std::vector<FigurePoint>& points)
+{
+    sampler.ExactPoints(figureType, angles, steps, points);
+    ViewProjection(view).PlaceAll(points, StampOffset, samples, starts);
 }
 
 std::vector<GridStroke> TurnedGridStrokes(const SurfaceScale& scale, const FigureView& view)
