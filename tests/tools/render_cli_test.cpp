@@ -12,6 +12,7 @@
 #include <QImageReader>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -130,6 +131,11 @@ TEST_F(RenderToolTest, UsageErrorsExitWithTwoAndOneHintAndWriteNothing)
         {"--save-settings", "x.png"},
         {"--a", "3", "--stroke-width", "0", "-o", "x.svg"},
         {"--a", "3", "--hidden", "keep", "-o", "x.png"},
+        {"--zoom", "5", "-o", "x.png", "--save-settings", "s.q3d"},
+        {"--fov", "9", "-o", "x.svg"},
+        {"--projection", "side", "-o", "x.png"},
+        {"--azimuth", "nan", "-o", "x.webp"},
+        {"--sweep", "zoom=1:5", "-o", "f%d.png"},
     };
     for (const Args& args : cases) {
         const ProcessResult r = RunTool(args, ProcessSetup().InDir(dir_.string()));
@@ -142,6 +148,27 @@ TEST_F(RenderToolTest, UsageErrorsExitWithTwoAndOneHintAndWriteNothing)
         EXPECT_EQ(r.Out, "") << line;
         EXPECT_THAT(Names(dir_), ::testing::IsEmpty()) << line;
     }
+}
+
+// The view turns pictures and drawings, and rides through a settings file;
+// a mesh is the figure in its own space and does not turn.
+TEST_F(RenderToolTest, TheViewTurnsPicturesAndDrawingsButNotMeshes)
+{
+    const Args figure = {"--a", "3", "--b", "5", "--c", "7", "--smooth", "--grid"};
+    const Args view = {"--azimuth", "30", "--elevation", "-20", "--zoom", "1.5", "--projection", "perspective"};
+    for (const char* ext : {"png", "svg", "stl"}) {
+        SCOPED_TRACE(ext);
+        const std::string plain = In(std::string("plain.") + ext), turned = In(std::string("turned.") + ext);
+        ASSERT_EQ(RunTool(Join(figure, {"-o", plain})).Code, 0);
+        ASSERT_EQ(RunTool(Join(Join(figure, view), {"-o", turned, "--save-settings", In("turned.q3d")})).Code, 0);
+        if (ext == std::string("stl")) EXPECT_EQ(ReadText(dir_ / "turned.stl"), ReadText(dir_ / "plain.stl"));
+        else EXPECT_NE(ReadText(dir_ / ("turned." + std::string(ext))), ReadText(dir_ / ("plain." + std::string(ext))));
+    }
+    EXPECT_GT(fs::file_size(dir_ / "turned.q3d"), 64u) << "the view goes into the extension block";
+    ASSERT_EQ(RunTool({"--settings", In("turned.q3d"), "-o", In("again.png")}).Code, 0);
+    EXPECT_EQ(ReadText(dir_ / "again.png"), ReadText(dir_ / "turned.png"));
+    ASSERT_EQ(RunTool(Join(figure, {"--save-settings", In("plain.q3d")})).Code, 0);
+    EXPECT_EQ(fs::file_size(dir_ / "plain.q3d"), 64u);
 }
 
 // Every argument is good, but the figure is a single point, which an SVG
@@ -237,6 +264,62 @@ TEST_F(RenderToolTest, SweepFramesEqualTheSingleRendersOfTheirValues)
         EXPECT_EQ(ReadText(dir_ / ("s" + std::to_string(frame) + ".bmp")), ReadText(dir_ / "single.bmp")) << frame;
     }
     EXPECT_NE(ReadText(dir_ / "s0.bmp"), ReadText(dir_ / "s1.bmp"));
+}
+
+// Sweeps of two settings move across the same frames: each frame is the
+// single picture of both values, by whichever rule the frames run.
+TEST_F(RenderToolTest, TwoSweepsGiveEachFrameBothValues)
+{
+    const Args sweeps = {"--sweep", "a=3:4", "--sweep", "d=0:4", "--frames", "4"};
+    const struct {
+        Args order;
+        int frame;
+        const char* a;
+        const char* d;
+    } cases[] = {
+        {{}, 0, "3", "0"},
+        {{}, 3, "4", "4"},
+        {{"--loop"}, 1, "3.25", "1"},
+        {{"--loop"}, 3, "3.75", "3"},
+        {{"--bounce"}, 2, "4", "4"},
+        {{"--bounce"}, 3, "3.5", "2"},
+        {{"--ease", "smooth"}, 0, "3", "0"},
+        {{"--ease", "smooth", "--bounce"}, 1, "3.5", "2"}, // half of the way, eased, is still half
+    };
+    for (const auto& c : cases) {
+        const fs::path folder = dir_ / std::to_string(&c - cases);
+        fs::create_directory(folder);
+        const ProcessResult r = RunTool(Join(Join(LightFigure, sweeps), Join(c.order, {"-o", (folder / "f%d.png").string()})));
+        ASSERT_EQ(r.Code, 0) << r.Err;
+        Args single = LightFigure;
+        single.insert(single.end(), {"--a", c.a, "--d", c.d, "-o", (folder / "single.png").string()});
+        ASSERT_EQ(RunTool(single).Code, 0);
+        EXPECT_EQ(ReadText(folder / ("f" + std::to_string(c.frame) + ".png")), ReadText(folder / "single.png"))
+            << Join(c.order, {}).size() << " options, frame " << c.frame;
+    }
+}
+
+// A full turn that loops: the last frame is not the first, and the frame
+// after it would be. Turned off the plain view, so that every frame is drawn
+// the same way.
+TEST_F(RenderToolTest, ALoopedFullTurnRepeatsNoFrame)
+{
+    const Args figure = Join(LightFigure, {"--elevation", "20"});
+    const auto single = [&](const Args& values, const char* name) {
+        EXPECT_EQ(RunTool(Join(Join(figure, values), {"-o", In(name)})).Code, 0);
+        return ReadText(dir_ / name);
+    };
+    const ProcessResult r = RunTool(Join(figure, {"--sweep", "azimuth=0:360", "--loop", "--frames", "8", "-o", In("t%d.png")}));
+    ASSERT_EQ(r.Code, 0) << r.Err;
+    EXPECT_NE(ReadText(dir_ / "t7.png"), ReadText(dir_ / "t0.png"));
+    EXPECT_EQ(ReadText(dir_ / "t7.png"), single({"--azimuth", "315"}, "last.png"));
+    EXPECT_EQ(ReadText(dir_ / "t0.png"), single({"--azimuth", "360"}, "after.png")) << "frame 8 would be frame 0";
+
+    // With a coefficient across the same frames: frame 2 is a quarter of the way for both.
+    const ProcessResult both = RunTool(
+        Join(figure, {"--sweep", "a=3:4", "--sweep", "azimuth=0:360", "--loop", "--frames", "8", "-o", In("b%d.png")}));
+    ASSERT_EQ(both.Code, 0) << both.Err;
+    EXPECT_EQ(ReadText(dir_ / "b2.png"), single({"--a", "3.25", "--azimuth", "90"}, "quarter.png"));
 }
 
 TEST_F(RenderToolTest, TheNumberOfThreadsDoesNotChangeAByte)
@@ -826,6 +909,40 @@ TEST_F(RenderToolTest, SettingsFileExtensionIsKeptAndADamagedOneIsAWarning)
     EXPECT_THAT(damaged.Err, StartsWith("sinevane-render: warning: \"" + in.string() +
                                         "\": the extra settings after its first 64 bytes are not used: "));
     EXPECT_EQ(ReadText(out), ReadText(in).substr(0, 64)) << "the record alone is saved";
+}
+
+// Each picture the tool writes carries its settings: given back as --settings,
+// it makes the same file again, byte for byte; a picture that carries none is
+// named.
+TEST_F(RenderToolTest, APictureGivesBackTheSettingsItWasMadeFrom)
+{
+    const Args figure = {"--figure", "2", "--a", "2.5", "--b", "-3", "--c", "7.125", "--steps", "300", "--pen", "frame",
+                         "--color", "FF8800", "--smooth", "--grid", "--size", "200"};
+    for (const char* name : {"first.png", "first.webp", "first.svg"}) {
+        ASSERT_EQ(RunTool(Join(figure, {"-o", In(name)})).Code, 0) << name;
+        const std::string again = std::string("again.") + fs::path(name).extension().string().substr(1);
+        const ProcessResult r = RunTool({"--settings", In(name), "--size", "200", "-o", In(again)});
+        ASSERT_EQ(r.Code, 0) << r.Err;
+        EXPECT_EQ(ReadText(dir_ / name), ReadText(dir_ / again)) << name;
+    }
+    // A sweep's frame carries its own value.
+    ASSERT_EQ(RunTool({"--sweep", "a=1:2", "--frames", "2", "--size", "200", "-o", In("f%d.png")}).Code, 0);
+    ASSERT_EQ(RunTool({"--settings", In("f1.png"), "--save-settings", In("f1.q3d")}).Code, 0);
+    EXPECT_EQ(ReadSettingsFile(In("f1.q3d")).Record.Cells[CoefficientCell], std::bit_cast<uint32_t>(2.0f));
+
+    ASSERT_EQ(RunTool({"-o", In("plain.gif")}).Code, 0);
+    const ProcessResult none = RunTool({"--settings", In("plain.gif"), "-o", In("x.png")});
+    EXPECT_EQ(none.Code, 1);
+    EXPECT_THAT(none.Err, HasSubstr("not a Sinevane settings file")) << "a GIF holds no settings";
+    std::string png = ReadText(dir_ / "first.png");
+    const std::size_t keyword = png.find("sinevane");
+    ASSERT_NE(keyword, std::string::npos);
+    png[keyword] = 'S';
+    std::ofstream(dir_ / "stripped.png", std::ios::binary) << png;
+    const ProcessResult stripped = RunTool({"--settings", In("stripped.png"), "-o", In("x.png")});
+    EXPECT_EQ(stripped.Code, 1);
+    EXPECT_THAT(stripped.Err, HasSubstr("No settings were found in \"" + In("stripped.png") + "\""));
+    EXPECT_FALSE(fs::exists(dir_ / "x.png"));
 }
 
 TEST_F(RenderToolTest, WrongSignatureIsAnError)
