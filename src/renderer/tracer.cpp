@@ -452,7 +452,12 @@ void Renderer::FinishTurnedRows(int first, int end)
     const int16_t from = turnedClear_;
     for (int c = 0; c < Side(); ++c) {
         int16_t* d = depthBuffer_.data() + DepthIndex(c, 0, Side());
-        for (int r = first; r < end; ++r) d[r] = d[r] == from ? TurnedFloor : d[r];
+        int r = first;
+        // Blocks of a fixed count, which the compiler makes vector code of.
+        for (; r + 16 <= end; r += 16) {
+            for (int j = 0; j < 16; ++j) d[r + j] = d[r + j] == from ? TurnedFloor : d[r + j];
+        }
+        for (; r < end; ++r) d[r] = d[r] == from ? TurnedFloor : d[r];
     }
 }
 
