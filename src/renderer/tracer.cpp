@@ -182,7 +182,7 @@ std::vector<int> BandEdges(const SurfaceScale& scale, std::span<const SamplePosi
                            int threads, double minCellsABand)
 {
     const int groups = (scale.Side + BandRows - 1) / BandRows;
-    const int worth = std::clamp(scale.PenSide / 4, 2, 16);
+    const int worth = std::clamp(scale.PenSide / 8, 2, 8);
     int bands = std::clamp(std::min({threads, groups, worth}), 1, MaxBands);
     if (bands == 1 || samples.empty()) return {0, scale.Side};
     std::vector<double> change(std::size_t(groups) + 1, 0.0);
