@@ -46,9 +46,10 @@ struct RenderOptions {
     std::string SaveSettings; // write the effective settings here
     // The figure's settings the line gives, each as its row reads it.
     std::vector<GivenSetting> Given;
-    std::optional<SweepRange> Sweep;
+    SweepMotion Motion; // the sweeps, in the line's order
     int Frames = DefaultFrames;
     int Fps = DefaultFps;
+    int Quality = DefaultVideoQuality; // a video's constant rate factor
     int Jobs = 1;
     bool Random = false;
     std::optional<uint64_t> Seed;

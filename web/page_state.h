@@ -26,6 +26,9 @@ namespace sinevane {
 constexpr std::size_t PictureBytes = std::size_t(SurfaceSize) * SurfaceSize * 4;
 constexpr std::size_t PenPreviewBytes = std::size_t(PenSize) * PenSize * 4;
 
+// The most of a file the page reads: a picture's settings may come at its end.
+constexpr std::size_t MaxOpenRead = std::size_t(64) << 20;
+
 class PageState {
 public:
     PageState();
@@ -58,7 +61,8 @@ public:
     void Reset();
     void PickRandom(uint64_t seed);
 
-    // The fragment of a link, without "#", and the settings of one.
+    // The fragment of a link, without "#", and the settings of one, with the
+    // animation when it sweeps: a link with an animation replaces the page's.
     std::string Link() const;
     bool OpenLink(const std::string& fragment);
 
@@ -67,25 +71,53 @@ public:
     // file's own reader from the current folder. A damaged extension block is
     // named in Message(), and the file opens. The file saved holds the
     // extension of the file opened last, values this page does not know
-    // included.
+    // included. A picture that carries its settings (up to MaxOpenRead bytes
+    // of it) opens them; one that carries none is named in the message.
     bool OpenFile(const std::string& name, std::span<const std::byte> start);
     std::vector<std::byte> SettingsFile() const;
 
-    // Animation: the sweep of one value, and its frames drawn over the
-    // current settings, which the shown frame's value then holds.
+    // Animation: the swept values, and their frames drawn over the current
+    // settings, which the shown frame's values then hold. SetSweep makes the
+    // list that one sweep, with these frames and rate. A value the list
+    // sweeps already, or any other refusal, names the reason and changes
+    // nothing.
     bool SetSweep(const std::string& name, const std::string& from, const std::string& to,
                   const std::string& frames, const std::string& fps);
+    bool AddSweep(const std::string& name, const std::string& from, const std::string& to);
+    bool ChangeSweep(int index, const std::string& name, const std::string& from, const std::string& to);
+    void RemoveSweep(int index);
+    const std::vector<SweepRange>& Sweeps() const { return motion_.Sweeps; }
+    bool SetFrames(const std::string& frames, const std::string& fps);
+    // How the frames run ("ends", "loop" or "bounce") and are eased
+    // ("linear" or "smooth"), as --loop, --bounce and --ease.
+    bool SetOrder(const std::string& order);
+    bool SetEase(const std::string& ease);
+    const SweepMotion& Motion() const { return motion_; }
     int Frames() const { return frames_; }
     int Fps() const { return fps_; }
     void ShowFrame(int frame);
 
     const uint8_t* Picture() const { return picture_.data(); }
 
+    // A page that draws the figure elsewhere keeps only the settings here:
+    // with this off, a change no longer draws the picture above.
+    void DrawOnChange(bool on) { drawOnChange_ = on; }
+    // The figure of the settings `side` pixels a side (MinImageSize to
+    // MaxImageSize, a side outside taken to the nearer end), as
+    // sinevane-render --size draws it, in the bytes of Picture().
+    const uint8_t* DrawAt(int side);
+
     // The picture as a PNG file `size` pixels a side, encoded as
     // sinevane-render --size writes it; transparent where the figure left the
     // background, as --background none. A size outside MinImageSize to
     // MaxImageSize is refused with a message naming it, and nothing is kept.
     bool MakePng(const std::string& size, bool transparent);
+    // The figure as an SVG drawing `size` pixels a side, as sinevane-render
+    // writes it with --background white, or none when `transparent`; and as
+    // a mesh of the format the extension (stl or obj) names, at the command
+    // line's size and base. A figure that is a single point is refused.
+    bool MakeDrawing(const std::string& size, bool transparent);
+    bool MakeMesh(const std::string& extension);
     // The bytes of the file made last.
     const std::vector<std::byte>& File() const { return file_; }
 
@@ -102,8 +134,9 @@ public:
     void StopSaving() { saving_.reset(); }
     const uint8_t* PenPreview(uint8_t shape);
 
-    // Milliseconds per figure over `repeats` draws of the current settings.
-    double TimeDraws(int repeats);
+    // Milliseconds per figure over `repeats` draws of the current settings,
+    // `side` pixels a side.
+    double TimeDraws(int repeats, int side = SurfaceSize);
 
 private:
     // A change of the settings that cannot be refused.
@@ -115,20 +148,28 @@ private:
         Show(next);
     }
     bool Refuse(std::string message);
+    // Shows settings a file gave, unless a coefficient is not a finite number.
+    bool Opened(const std::string& name, LoadedSettings& loaded);
     template <class Make>
-    bool MakeFile(const char* what, const std::string& size, Make make);
+    bool MakeFile(const std::string& size, Make make);
     bool Show(const DrawingSettings& next);
     void Draw();
+    Renderer& SizedRenderer(int side);
 
     DrawingSettings settings_;
     SettingsExtension extension_;
     Renderer renderer_;
     std::vector<uint8_t> picture_;
+    bool drawOnChange_ = true;
+    std::unique_ptr<Renderer> sized_; // DrawAt's, kept while the side stays
+    std::vector<uint8_t> sizedPicture_;
     std::vector<uint8_t> preview_;
     std::vector<std::byte> file_;
     std::unique_ptr<AnimationSave> saving_;
     std::string message_;
-    std::optional<SweepRange> sweep_;
+    bool SetMotion(const SweepMotion& motion, int frames, int fps);
+
+    SweepMotion motion_;
     int frames_ = DefaultFrames;
     int fps_ = DefaultFps;
 };

@@ -12,6 +12,7 @@
 #include <QShortcut>
 #include <QTimer>
 
+#include <algorithm>
 #include <utility>
 
 #include "app/animation_export.h"
@@ -43,13 +44,27 @@ QString Latin1(std::string_view text) { return QString::fromLatin1(text.data(), 
 
 FileType SettingsFileType() { return FileTypeOf(SettingsFileDescription, SettingsFileExtension); }
 
-// A single settings file, as a drop brings it; anything else is not taken.
+// The pictures that carry their settings, which open as a settings file does.
+FileType PicturesWithSettings()
+{
+    QStringList patterns;
+    for (const ImageFormatInfo& format : ImageFormats()) {
+        if (format.CarriesSettings) patterns << "*." + Latin1(format.Extension);
+    }
+    return {"pictures", patterns.join(' '), {}};
+}
+
+// A single settings file or picture that may carry settings, as a drop
+// brings it; anything else is not taken.
 std::optional<FileName> DroppedSettingsFile(const QMimeData* data)
 {
     if (!data || !data->hasUrls() || data->urls().size() != 1) return std::nullopt;
     const FileName path = LocalFileName(data->urls().first());
     if (path.Empty()) return std::nullopt;
-    if (QFileInfo(path.Text()).suffix().compare(Latin1(SettingsFileExtension), Qt::CaseInsensitive) != 0) {
+    const QString suffix = QFileInfo(path.Text()).suffix();
+    const ImageFormatInfo* format = FormatOfName(path.Bytes());
+    if (suffix.compare(Latin1(SettingsFileExtension), Qt::CaseInsensitive) != 0 &&
+        !(format && format->CarriesSettings)) {
         return std::nullopt;
     }
     return path;
@@ -67,11 +82,13 @@ bool TakeAsCopy(QDropEvent* event)
     return true;
 }
 
-// Every format the export layer writes, bitmap first.
+// Every format the export layer writes one picture in, bitmap first.
 std::vector<FileType> ImageFileTypes()
 {
     std::vector<FileType> types;
-    for (const ImageFormatInfo& format : ImageFormats()) types.push_back(FileTypeOf(format.Description, format.Extension));
+    for (const ImageFormatInfo& format : ImageFormats()) {
+        if (!IsVideo(format)) types.push_back(FileTypeOf(format.Description, format.Extension)); // videos: the panel's
+    }
     return types;
 }
 
@@ -85,7 +102,7 @@ int DrawingAreaSide()
 
 TForm1::TForm1(Renderer& renderer, QWidget* parent)
     : CanvasWidget(parent)
-    , WindowParts(FileDialog(this, "Open settings", {SettingsFileType()}, false),
+    , WindowParts(FileDialog(this, "Open settings", {SettingsFileType(), PicturesWithSettings()}, false),
                   FileDialog(this, "Save settings", {SettingsFileType()}, true),
                   FileDialog(this, "Save image", ImageFileTypes(), true, PictureSaveSettings()))
     , renderer_(renderer)
@@ -240,7 +257,7 @@ void TForm1::OpenSettingsFile(const FileName& path, ForeignFile foreign)
 {
     StopPlayback();
     LetGoOfValueBoxes();
-    SettingsFileContent content = ReadSettingsFile(path.Bytes());
+    SettingsFileContent content = ReadSettingsOrPicture(path.Bytes(), Settings);
     DrawingSettings loaded = Settings;
     if (!ApplySettingsFileContent(content, loaded)) {
         if (foreign == ForeignFile::Report) throw NotSettingsFileError(path.Bytes());
@@ -465,28 +482,32 @@ void TForm1::StopPlayback()
     if (animation_) animation_->StopPlayback();
 }
 
-void TForm1::ShowPlayingValue(const DrawingSettings& frame, uint8_t index)
+void TForm1::ShowPlayingValues(const DrawingSettings& frame, const std::vector<uint8_t>& indices)
 {
-    // Index 0 is the step size's box, which no sweep varies: a swept value
-    // without a box of its own shows in none.
-    const auto text = ValueText(frame, index);
-    if (index == StepSizeValue || !text) return;
-    if (playing_ != index) {
-        EndPlayingValue();
-        playing_ = index;
-        playingColor_ = ValueBoxes()[index]->TextColor();
+    // A box no longer swept shows the settings again.
+    for (auto at = playing_.begin(); at != playing_.end();) {
+        if (std::find(indices.begin(), indices.end(), at->first) != indices.end()) {
+            ++at;
+            continue;
+        }
+        ValueBoxes()[at->first]->SetTextColor(at->second);
+        ShowValue(at->first);
+        at = playing_.erase(at);
     }
-    ValueBox* box = ValueBoxes()[index];
-    box->SetTextColor(colors::Blue);
-    box->SetText(QString::fromStdString(*text));
+    for (const uint8_t index : indices) {
+        // Index 0 is the step size's box, which no sweep varies: a swept value
+        // without a box of its own shows in none.
+        const auto text = ValueText(frame, index);
+        if (index == StepSizeValue || !text) continue;
+        ValueBox* box = ValueBoxes()[index];
+        const auto shown = [index](const auto& p) { return p.first == index; };
+        if (std::none_of(playing_.begin(), playing_.end(), shown)) playing_.emplace_back(index, box->TextColor());
+        box->SetTextColor(colors::Blue);
+        box->SetText(QString::fromStdString(*text));
+    }
 }
 
-void TForm1::EndPlayingValue()
-{
-    if (playing_ == 0) return;
-    ValueBoxes()[playing_]->SetTextColor(playingColor_);
-    ShowValue(std::exchange(playing_, 0));
-}
+void TForm1::EndPlayingValue() { ShowPlayingValues({}, {}); }
 
 // ---- Drag and drop ----
 

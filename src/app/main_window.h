@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "platform/background_job.h"
 #include "platform/canvas_widget.h"
@@ -155,9 +156,9 @@ public:
     void UseFrame(const DrawingSettings& frame);
     // Before the window's own controls act: the panel's playback stops.
     void StopPlayback();
-    // While the drawing area shows a frame, the swept value's box shows the
-    // frame's value in another colour; then the settings' value again.
-    void ShowPlayingValue(const DrawingSettings& frame, uint8_t index);
+    // While the drawing area shows a frame, the swept values' boxes show the
+    // frame's values in another colour; then the settings' values again.
+    void ShowPlayingValues(const DrawingSettings& frame, const std::vector<uint8_t>& indices);
     void EndPlayingValue();
 
     // The "View" tool window, made when it first opens.
@@ -239,8 +240,8 @@ private:
     };
     std::optional<ViewDrag> drag_;
     int wheel_ = 0; // eighths of a degree the wheel turned short of a notch
-    uint8_t playing_ = 0; // the value box that shows a frame's value, 0 none
-    QColor playingColor_; // its own text colour
+    // The value boxes that show a frame's values, each with its own text colour.
+    std::vector<std::pair<uint8_t, QColor>> playing_;
     BackgroundJob saves_{this};
     bool closeWhenSaved_ = false; // the window was closed while a save ran
     bool imageSave_ = false;      // the save running is an image's

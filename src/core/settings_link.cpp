@@ -43,21 +43,71 @@ std::string Unescaped(const std::string& text, const std::string& piece)
 
 bool Switch(const std::string& name, const std::string& value) { return ParseWhole(name, value, 0, 1) == 1; }
 
+// The animation's pieces as they are read: a later one overrides an earlier
+// one, but sweeps add up.
+struct AnimationPieces {
+    LinkAnimation Animation;
+    std::vector<std::string> Given; // besides the sweeps
+    bool Loop = false;
+    bool Bounce = false;
+
+    // False for a name that is not the animation's.
+    bool Read(const std::string& name, const std::string& value)
+    {
+        if (name == "sweep") {
+            Animation.Motion.Sweeps.push_back(ParseSweep(value, "sweep"));
+            return true;
+        }
+        if (name == "frames") Animation.Frames = ParseFrames(value, name);
+        else if (name == "fps") Animation.Fps = ParseFps(value, name);
+        else if (name == "ease") Animation.Motion.Ease = ReadEase(value, name);
+        else if (name == "loop") Loop = Switch(name, value);
+        else if (name == "bounce") Bounce = Switch(name, value);
+        else return false;
+        Given.push_back(name);
+        return true;
+    }
+
+    LinkAnimation Checked()
+    {
+        if (!Animation.Motion.Swept() && !Given.empty()) throw UsageError(Given.front() + " needs sweep=NAME=FROM:TO");
+        if (Loop && Bounce) throw UsageError("loop=1 and bounce=1 are two ways to run the frames; give only one");
+        Animation.Motion.Order = Loop ? FrameOrder::Loop : Bounce ? FrameOrder::Bounce : FrameOrder::Ends;
+        CheckMotion(Animation.Motion, Animation.Frames, "the link", "bounce=1");
+        return Animation;
+    }
+};
+
 } // namespace
 
-std::string SettingsLink(const DrawingSettings& s)
+std::string SettingsLink(const DrawingSettings& s, const LinkAnimation& animation)
 {
     std::string link;
     for (const SettingRow* row : RowsOn(InLink)) {
         if (!Written(*row, s)) continue;
         link += (link.empty() ? "" : "&") + row->Name + "=" + SettingText(*row, row->Get(s));
     }
+    const SweepMotion& motion = animation.Motion;
+    if (!motion.Swept()) return link;
+    for (const SweepRange& sweep : motion.Sweeps) {
+        link += "&sweep=" + SweepText(sweep);
+    }
+    link += "&frames=" + std::to_string(animation.Frames) + "&fps=" + std::to_string(animation.Fps);
+    if (motion.Order != FrameOrder::Ends) link += std::string("&") + OrderName(motion.Order) + "=1";
+    if (motion.Ease != Easing::Linear) link += std::string("&ease=") + EaseName(motion.Ease);
     return link;
 }
 
 DrawingSettings ReadSettingsLink(const std::string& fragment, DrawingSettings base)
 {
+    return ReadLink(fragment, base).Settings;
+}
+
+LinkContent ReadLink(const std::string& fragment, DrawingSettings base)
+{
     std::vector<std::pair<std::string, std::string>> values;
+    LinkContent content;
+    AnimationPieces animation;
     bool random = false;
     std::optional<uint64_t> seed;
     for (std::size_t start = 0; start <= fragment.size() && !fragment.empty();) {
@@ -69,20 +119,23 @@ DrawingSettings ReadSettingsLink(const std::string& fragment, DrawingSettings ba
         std::string name = Unescaped(piece.substr(0, eq), piece);
         std::string value = Unescaped(piece.substr(eq + 1), piece);
         if (name == "random") random = Switch(name, value);
+        else if (animation.Read(name, value)) continue;
         else if (name == "seed") seed = ParseWhole(name, value, 0, std::numeric_limits<uint64_t>::max());
         else values.emplace_back(std::move(name), std::move(value));
     }
     if (seed && !random) throw UsageError("seed needs random=1");
+    content.Animation = animation.Checked();
     if (random) base = RandomSettings(base, seed.value_or(FreshSeed()));
     for (const auto& [name, value] : values) {
         const SettingRow* row = RowNamed(name);
         if (!row || !(row->Fronts & InLink)) {
             throw UsageError("the link has no setting " + Quoted(name) + "; it knows " + RowNames(RowsOn(InLink)) +
-                             ", random and seed");
+                             ", random, seed, sweep, frames, fps, loop, bounce and ease");
         }
         row->Set(base, ReadSetting(*row, value, name));
     }
-    return base;
+    content.Settings = base;
+    return content;
 }
 
 } // namespace sinevane

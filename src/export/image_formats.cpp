@@ -19,17 +19,21 @@ constexpr ImageFormatInfo Formats[] = {
     {.Format = ImageFormat::Bmp, .Extension = "bmp", .Description = "bitmap", .Transparency = false,
      .Animation = false, .Encode = EncodeBmp},
     {.Format = ImageFormat::Png, .Extension = "png", .Description = "PNG image", .Transparency = true,
-     .Animation = false, .Encode = EncodePng},
+     .Animation = false, .Encode = EncodePng, .CarriesSettings = true},
     {.Format = ImageFormat::WebP, .Extension = "webp", .Description = "WebP image", .Transparency = true,
-     .Animation = true, .Encode = EncodeWebP},
+     .Animation = true, .Encode = EncodeWebP, .CarriesSettings = true},
     {.Format = ImageFormat::Gif, .Extension = "gif", .Description = "GIF image", .Transparency = true,
      .Animation = true, .Encode = EncodeGif},
     {.Format = ImageFormat::Svg, .Extension = "svg", .Description = "SVG drawing", .Transparency = true,
-     .Animation = false, .Encode = nullptr, .Kind = FormatKind::Drawing},
+     .Animation = false, .Encode = nullptr, .Kind = FormatKind::Drawing, .CarriesSettings = true},
     {.Format = ImageFormat::Stl, .Extension = "stl", .Description = "STL mesh", .Transparency = false,
      .Animation = false, .Encode = nullptr, .Kind = FormatKind::Mesh, .EncodeMesh = EncodeStl},
     {.Format = ImageFormat::Obj, .Extension = "obj", .Description = "OBJ mesh", .Transparency = false,
      .Animation = false, .Encode = nullptr, .Kind = FormatKind::Mesh, .EncodeMesh = EncodeObj},
+    {.Format = ImageFormat::Mp4, .Extension = "mp4", .Description = "MP4 video", .Transparency = false,
+     .Animation = true, .Encode = nullptr, .Kind = FormatKind::Video},
+    {.Format = ImageFormat::WebM, .Extension = "webm", .Description = "WebM video", .Transparency = false,
+     .Animation = true, .Encode = nullptr, .Kind = FormatKind::Video},
 };
 
 } // namespace
@@ -74,15 +78,15 @@ std::string ExtensionList(bool (*keep)(const ImageFormatInfo&))
     return text;
 }
 
-std::string UnknownFormat(const std::string& path)
+std::string UnknownFormat(const std::string& path, bool (*keep)(const ImageFormatInfo&))
 {
-    return Quoted(path) + ": the name must end in " + ExtensionList();
+    return Quoted(path) + ": the name must end in " + ExtensionList(keep);
 }
 
-const ImageFormatInfo& FormatToWrite(const std::string& path)
+const ImageFormatInfo& FormatToWrite(const std::string& path, bool (*keep)(const ImageFormatInfo&))
 {
     const ImageFormatInfo* format = FormatOfName(path);
-    if (!format) throw FileError("Cannot save " + UnknownFormat(path));
+    if (!format) throw FileError("Cannot save " + UnknownFormat(path, keep));
     return *format;
 }
 

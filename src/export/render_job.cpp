@@ -83,7 +83,7 @@ public:
     {
         control_.FramesChecked = 0;
         control_.Checking = checking_;
-        if (job.Output == OutputKind::Animation) animation_ = OpenAnimation(job.Format, job.Path, job.Fps);
+        if (job.Output == OutputKind::Animation) animation_ = OpenAnimation(job.Format, job.Path, job.Fps, job.Quality, &control_.Stop);
         PrepareThreadWake();
     }
 
@@ -127,7 +127,7 @@ public:
         // Before the failure: a write the stop interrupted fails too.
         if (control_.Stop) return JobResult::Stopped;
         if (singlePoint_) {
-            throw SinglePointError((job_.Sweep ? "frame " + std::to_string(*singlePoint_) + ": " : std::string()) +
+            throw SinglePointError((job_.Motion.Swept() ? "frame " + std::to_string(*singlePoint_) + ": " : std::string()) +
                                    SinglePointReason + "; an SVG drawing needs a line");
         }
         if (failure_) throw *failure_;
@@ -218,7 +218,7 @@ private:
                 // A single image or an animation writes nothing once stopped:
                 // its frames in hand stop too.
                 RenderFigure(*renderer, job_.Frame(*frame), wholeOrNothing_ ? &control_.Stop : nullptr);
-                const ImageView view = SurfaceView(*renderer, job_.Background);
+                const ImageView view = SurfaceView(*renderer, job_.Background, job_.Frame(*frame));
                 switch (job_.Output) {
                 case OutputKind::Image:
                     if (SaveImage(view, job_.Path, &control_.Stop)) Done();
@@ -265,7 +265,7 @@ private:
 
     void FailLocked(int frame, const std::string& what)
     {
-        if (!failure_) failure_.emplace(frame, job_.Sweep ? "frame " + std::to_string(frame) + ": " + what : what);
+        if (!failure_) failure_.emplace(frame, job_.Motion.Swept() ? "frame " + std::to_string(frame) + ": " + what : what);
         changed_.notify_all();
     }
 

@@ -19,9 +19,10 @@ namespace sinevane {
 
 struct ExportRequest {
     DrawingSettings Settings;
-    std::optional<SweepRange> Sweep;
+    SweepMotion Motion; // an animation when it sweeps
     int Frames = DefaultFrames;
     int Fps = DefaultFps;
+    int Quality = DefaultVideoQuality; // a video's
     OutputKind Output = OutputKind::Image;
     ImageFormat Format = ImageFormat::Png;
     std::string Path;                       // a file, a frame pattern, "-"
@@ -38,6 +39,8 @@ struct RequestWords {
     std::string Transparent; // a transparent background: "--background none"
     std::string Fps;         // the frame rate: "--fps"
     std::string Sweep;       // an animation: "--sweep"
+    std::string Bounce;      // frames forth and back: "--bounce"
+    std::string Size;        // the picture's size: "--size"
 };
 
 // A transparent background in a format without transparency.
@@ -48,6 +51,13 @@ bool GifTooFast(ImageFormat format, int fps);
 void CheckGifRate(ImageFormat format, int fps, const RequestWords& words);
 // An animation into a mesh, which holds one figure.
 void CheckAnimationFormat(const ImageFormatInfo& format, const std::string& path, const RequestWords& words);
+// Two sweeps of one setting, or a bounce over an odd number of frames, which
+// would show its middle twice.
+void CheckMotion(const SweepMotion& motion, int frames, const RequestWords& words);
+// A video this build cannot write, a video of one picture, or an MP4 of an
+// odd size, which H.264's halved colour planes cannot hold.
+void CheckVideo(const ImageFormatInfo& format, OutputKind output, int size, const std::string& path,
+                const RequestWords& words);
 // What the request's format cannot hold: the rules above.
 void CheckRequest(const ExportRequest& request, const RequestWords& words);
 
@@ -75,6 +85,7 @@ constexpr std::size_t SizeField = 0;
 constexpr std::size_t TransparentField = 1;
 std::vector<SaveField> PictureSaveFields();
 // How a message names those fields and the animation panel's rate.
-inline const RequestWords SaveDialogWords{"a transparent background", "the frame rate", "an animation"};
+inline const RequestWords SaveDialogWords{"a transparent background", "the frame rate", "an animation", "bounce",
+                                          "the size"};
 
 } // namespace sinevane

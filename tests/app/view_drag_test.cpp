@@ -96,7 +96,7 @@ TEST_F(ViewDragTest, ADragShowsWhatTheCommandLineDrawsWithThePanelsValues)
     // The command line: the figure without its view, then the panel's six values.
     DrawingSettings figure = form->Session().Settings;
     figure.View = FigureView{};
-    std::vector<std::string> args = FigureArguments(figure, std::nullopt);
+    std::vector<std::string> args = FigureArguments(figure, {});
     for (const SettingId id : ViewSettings) {
         args.push_back("--" + Row(id).Name);
         args.push_back(ShownValue(id));

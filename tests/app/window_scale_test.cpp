@@ -149,7 +149,7 @@ TEST_F(WindowScaleTest, ADragDrawsEachMoveAtTheFactor)
     QTest::mouseRelease(area, Qt::LeftButton, {}, {470, 380});
     ASSERT_FALSE(SameDrawing(shown[0].first, shown[1].first)) << "each move turns it further";
     for (std::size_t i = 0; i < shown.size(); ++i) {
-        std::vector<std::string> args = FigureArguments(shown[i].first, std::nullopt);
+        std::vector<std::string> args = FigureArguments(shown[i].first, {});
         const QString picture = Path(("move" + std::to_string(i) + ".png").c_str());
         args.insert(args.end(), {"--size", std::to_string(800 * r), "-o", picture.toStdString()});
         const test::ProcessResult run = test::RunProcess(SINEVANE_RENDER, args);

@@ -12,6 +12,7 @@
 #include <QImageReader>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -263,6 +264,67 @@ TEST_F(RenderToolTest, SweepFramesEqualTheSingleRendersOfTheirValues)
         EXPECT_EQ(ReadText(dir_ / ("s" + std::to_string(frame) + ".bmp")), ReadText(dir_ / "single.bmp")) << frame;
     }
     EXPECT_NE(ReadText(dir_ / "s0.bmp"), ReadText(dir_ / "s1.bmp"));
+}
+
+// Sweeps of two settings move across the same frames: each frame is the
+// single picture of both values, by whichever rule the frames run.
+TEST_F(RenderToolTest, TwoSweepsGiveEachFrameBothValues)
+{
+    const Args sweeps = {"--sweep", "a=3:4", "--sweep", "d=0:4", "--frames", "4"};
+    const struct {
+        Args order;
+        int frame;
+        const char* a;
+        const char* d;
+    } cases[] = {
+        {{}, 0, "3", "0"},
+        {{}, 3, "4", "4"},
+        {{"--loop"}, 1, "3.25", "1"},
+        {{"--loop"}, 3, "3.75", "3"},
+        {{"--bounce"}, 2, "4", "4"},
+        {{"--bounce"}, 3, "3.5", "2"},
+        {{"--ease", "smooth"}, 0, "3", "0"},
+        {{"--ease", "smooth", "--bounce"}, 1, "3.5", "2"}, // half of the way, eased, is still half
+    };
+    for (const auto& c : cases) {
+        const fs::path folder = dir_ / std::to_string(&c - cases);
+        fs::create_directory(folder);
+        const ProcessResult r = RunTool(Join(Join(LightFigure, sweeps), Join(c.order, {"-o", (folder / "f%d.png").string()})));
+        ASSERT_EQ(r.Code, 0) << r.Err;
+        Args single = LightFigure;
+        single.insert(single.end(), {"--a", c.a, "--d", c.d, "-o", (folder / "single.png").string()});
+        ASSERT_EQ(RunTool(single).Code, 0);
+        EXPECT_EQ(ReadText(folder / ("f" + std::to_string(c.frame) + ".png")), ReadText(folder / "single.png"))
+            << Join(c.order, {}).size() << " options, frame " << c.frame;
+    }
+}
+
+// A full turn that loops: the last frame is not the first, and the frame
+// after it would be. Turned off the plain view, so that every frame is drawn
+// the same way.
+TEST_F(RenderToolTest, ALoopedFullTurnRepeatsNoFrame)
+{
+    const Args figure = Join(LightFigure, {"--elevation", "20"});
+    // Pixels, not bytes: a picture carries its settings, and a turn of 360
+    // is written as such.
+    const auto pixels = [&](const std::string& name) {
+        return QImage(QString::fromStdString((dir_ / name).string())).convertToFormat(QImage::Format_ARGB32);
+    };
+    const auto single = [&](const Args& values, const char* name) {
+        EXPECT_EQ(RunTool(Join(Join(figure, values), {"-o", In(name)})).Code, 0);
+        return pixels(name);
+    };
+    const ProcessResult r = RunTool(Join(figure, {"--sweep", "azimuth=0:360", "--loop", "--frames", "8", "-o", In("t%d.png")}));
+    ASSERT_EQ(r.Code, 0) << r.Err;
+    EXPECT_NE(pixels("t7.png"), pixels("t0.png"));
+    EXPECT_EQ(pixels("t7.png"), single({"--azimuth", "315"}, "last.png"));
+    EXPECT_EQ(pixels("t0.png"), single({"--azimuth", "360"}, "after.png")) << "frame 8 would be frame 0";
+
+    // With a coefficient across the same frames: frame 2 is a quarter of the way for both.
+    const ProcessResult both = RunTool(
+        Join(figure, {"--sweep", "a=3:4", "--sweep", "azimuth=0:360", "--loop", "--frames", "8", "-o", In("b%d.png")}));
+    ASSERT_EQ(both.Code, 0) << both.Err;
+    EXPECT_EQ(pixels("b2.png"), single({"--a", "3.25", "--azimuth", "90"}, "quarter.png"));
 }
 
 TEST_F(RenderToolTest, TheNumberOfThreadsDoesNotChangeAByte)
@@ -852,6 +914,40 @@ TEST_F(RenderToolTest, SettingsFileExtensionIsKeptAndADamagedOneIsAWarning)
     EXPECT_THAT(damaged.Err, StartsWith("sinevane-render: warning: \"" + in.string() +
                                         "\": the extra settings after its first 64 bytes are not used: "));
     EXPECT_EQ(ReadText(out), ReadText(in).substr(0, 64)) << "the record alone is saved";
+}
+
+// Each picture the tool writes carries its settings: given back as --settings,
+// it makes the same file again, byte for byte; a picture that carries none is
+// named.
+TEST_F(RenderToolTest, APictureGivesBackTheSettingsItWasMadeFrom)
+{
+    const Args figure = {"--figure", "2", "--a", "2.5", "--b", "-3", "--c", "7.125", "--steps", "300", "--pen", "frame",
+                         "--color", "FF8800", "--smooth", "--grid", "--size", "200"};
+    for (const char* name : {"first.png", "first.webp", "first.svg"}) {
+        ASSERT_EQ(RunTool(Join(figure, {"-o", In(name)})).Code, 0) << name;
+        const std::string again = std::string("again.") + fs::path(name).extension().string().substr(1);
+        const ProcessResult r = RunTool({"--settings", In(name), "--size", "200", "-o", In(again)});
+        ASSERT_EQ(r.Code, 0) << r.Err;
+        EXPECT_EQ(ReadText(dir_ / name), ReadText(dir_ / again)) << name;
+    }
+    // A sweep's frame carries its own value.
+    ASSERT_EQ(RunTool({"--sweep", "a=1:2", "--frames", "2", "--size", "200", "-o", In("f%d.png")}).Code, 0);
+    ASSERT_EQ(RunTool({"--settings", In("f1.png"), "--save-settings", In("f1.q3d")}).Code, 0);
+    EXPECT_EQ(ReadSettingsFile(In("f1.q3d")).Record.Cells[CoefficientCell], std::bit_cast<uint32_t>(2.0f));
+
+    ASSERT_EQ(RunTool({"-o", In("plain.gif")}).Code, 0);
+    const ProcessResult none = RunTool({"--settings", In("plain.gif"), "-o", In("x.png")});
+    EXPECT_EQ(none.Code, 1);
+    EXPECT_THAT(none.Err, HasSubstr("not a Sinevane settings file")) << "a GIF holds no settings";
+    std::string png = ReadText(dir_ / "first.png");
+    const std::size_t keyword = png.find("sinevane");
+    ASSERT_NE(keyword, std::string::npos);
+    png[keyword] = 'S';
+    std::ofstream(dir_ / "stripped.png", std::ios::binary) << png;
+    const ProcessResult stripped = RunTool({"--settings", In("stripped.png"), "-o", In("x.png")});
+    EXPECT_EQ(stripped.Code, 1);
+    EXPECT_THAT(stripped.Err, HasSubstr("No settings were found in \"" + In("stripped.png") + "\""));
+    EXPECT_FALSE(fs::exists(dir_ / "x.png"));
 }
 
 TEST_F(RenderToolTest, WrongSignatureIsAnError)

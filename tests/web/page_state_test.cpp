@@ -18,6 +18,9 @@
 #include "core/settings_file.h"
 #include "core/settings_link.h"
 #include "export/surface_view.h"
+#include "export/mesh_output.h"
+#include "export/picture_settings.h"
+#include "export/svg_writer.h"
 #include "temp_folder.h"
 
 namespace sinevane {
@@ -293,8 +296,9 @@ TEST_F(PageStateTest, ThePngFileIsTheCommandLinesAtAnySizeAndBackground)
         ASSERT_TRUE(page_.MakePng(c.size, c.background == Background::Transparent)) << page_.Message();
         const std::unique_ptr<Renderer> renderer = MakeRenderer(std::stoi(c.size));
         RenderFigure(*renderer, page_.Settings());
-        SaveImage(SurfaceView(*renderer, c.background), "expected.png");
+        SaveImage(SurfaceView(*renderer, c.background, page_.Settings()), "expected.png");
         EXPECT_TRUE(page_.File() == ReadFileStart("expected.png", fs::file_size("expected.png"))) << c.size;
+        EXPECT_EQ(PictureLink(page_.File()), page_.Link()) << c.size;
     }
 
     const std::string link = page_.Link();
@@ -303,6 +307,81 @@ TEST_F(PageStateTest, ThePngFileIsTheCommandLinesAtAnySizeAndBackground)
         ExpectRefused(page_.MakePng(size, false), page_, link, picture, "size takes a whole number from 100 to 8192");
         EXPECT_TRUE(page_.File().empty()) << size;
     }
+}
+
+// The figure drawn at the size the page's canvas has is the command line's
+// picture of that size, and one drawn elsewhere leaves the shown one alone.
+TEST_F(PageStateTest, TheFigureDrawsAtAnySideAsTheCommandLineDrawsIt)
+{
+    ASSERT_TRUE(page_.OpenLink("figure=2&a=3&b=5&c=7&d=2&steps=300&pen=ring&color=12ABEF&smooth=1&grid=1"));
+    struct Case {
+        int asked;
+        int side;
+    };
+    for (const Case c : {Case{257, 257}, Case{800, 800}, Case{1213, 1213}, Case{20, MinImageSize},
+                         Case{100000, MaxImageSize}, Case{257, 257}}) {
+        const std::unique_ptr<Renderer> renderer = MakeRenderer(c.side);
+        RenderFigure(*renderer, page_.Settings());
+        const ImageView view = SurfaceView(*renderer);
+        const uint8_t* drawn = page_.DrawAt(c.asked);
+        std::size_t differing = 0;
+        for (int r = 0; r < c.side; ++r) {
+            for (int col = 0; col < c.side; ++col) {
+                const uint32_t word = view.Row(r)[col];
+                const uint8_t* got = drawn + (std::size_t(r) * std::size_t(c.side) + std::size_t(col)) * 4;
+                differing += got[0] != uint8_t(word >> 16) || got[1] != uint8_t(word >> 8) ||
+                             got[2] != uint8_t(word) || got[3] != 0xFF;
+            }
+        }
+        EXPECT_EQ(differing, 0u) << "asked " << c.asked << ", drawn " << c.side;
+    }
+    EXPECT_TRUE(std::vector<uint8_t>(page_.DrawAt(800), page_.DrawAt(800) + PictureBytes) == Shown(page_));
+
+    const std::vector<uint8_t> before = Shown(page_);
+    page_.DrawOnChange(false);
+    page_.SetFigure(1);
+    EXPECT_EQ(page_.Settings().FigureType, 1);
+    EXPECT_TRUE(Shown(page_) == before) << "a change drew the figure while drawing was off";
+    page_.DrawOnChange(true);
+    page_.SetGrid(false);
+    EXPECT_TRUE(Shown(page_) == CanvasBytesOf(page_.Settings()));
+}
+
+// The page's drawing and meshes are the files sinevane-render writes for the
+// same settings, size and background, byte for byte, each carrying what it
+// carries of the settings.
+TEST_F(PageStateTest, DrawingsAndMeshesAreTheCommandLinesFiles)
+{
+    ASSERT_TRUE(page_.OpenLink("figure=2&a=-2.5&b=3&c=0.125&d=7&steps=650&pen=frame&color=FFFF00&smooth=1&grid=1"));
+    const struct {
+        const char* size;
+        Background background;
+    } drawings[] = {{"800", Background::Opaque}, {"333", Background::Transparent}};
+    for (const auto& c : drawings) {
+        ASSERT_TRUE(page_.MakeDrawing(c.size, c.background == Background::Transparent)) << page_.Message();
+        SvgOptions options;
+        options.Backdrop = c.background;
+        ASSERT_TRUE(SaveSvg(page_.Settings(), options, std::stoi(c.size), "expected.svg"));
+        EXPECT_TRUE(page_.File() == ReadFileStart("expected.svg", fs::file_size("expected.svg"))) << c.size;
+        EXPECT_EQ(PictureLink(page_.File()), page_.Link());
+    }
+    for (const char* extension : {"stl", "obj"}) {
+        ASSERT_TRUE(page_.MakeMesh(extension)) << page_.Message();
+        const std::string path = std::string("expected.") + extension;
+        ASSERT_TRUE(SaveFigureMesh(page_.Settings(), path, DefaultMeshSize));
+        EXPECT_TRUE(page_.File() == ReadFileStart(path, fs::file_size(path))) << extension;
+    }
+
+    const std::string link = page_.Link();
+    const std::vector<uint8_t> picture = Shown(page_);
+    ExpectRefused(page_.MakeDrawing("99", false), page_, link, picture, "size takes a whole number from 100 to 8192");
+    ExpectRefused(page_.MakeMesh("png"), page_, link, picture, "the name must end in .stl or .obj");
+    ASSERT_TRUE(page_.OpenLink("a=0&b=0&c=0&d=0"));
+    const std::string point = page_.Link();
+    const std::vector<uint8_t> dot = Shown(page_);
+    ExpectRefused(page_.MakeDrawing("800", false), page_, point, dot, "\"sinevane.svg\": the figure is a single point");
+    ExpectRefused(page_.MakeMesh("stl"), page_, point, dot, "\"sinevane.stl\": ");
+    EXPECT_TRUE(page_.File().empty());
 }
 
 TEST_F(PageStateTest, PenPreviewsShowThePensColoursRowByRow)
@@ -344,6 +423,79 @@ TEST_F(PageStateTest, AnimationFramesAreTheSweepsFrames)
     ExpectRefused(page_.SetSweep("a", "0", "1", "5", "0"), page_, link, picture, "fps takes a whole number from 1 to 100");
 }
 
+// The page holds a list of swept values, as the window's panel does: each
+// change is checked whole, and a refused one changes nothing.
+TEST_F(PageStateTest, TheSweepListIsKeptWholeOrNotAtAll)
+{
+    page_.OpenLink("a=3&b=5&c=7");
+    ASSERT_TRUE(page_.SetSweep("b", "4", "6", "4", "30"));
+    ASSERT_TRUE(page_.AddSweep("steps", "100", "200"));
+    ASSERT_TRUE(page_.AddSweep("d", "0", "2"));
+    const auto names = [&] {
+        std::vector<SweptSetting> settings;
+        for (const SweepRange& sweep : page_.Sweeps()) settings.push_back(sweep.Setting);
+        return settings;
+    };
+    EXPECT_EQ(names(), (std::vector{SweptSetting::B, SweptSetting::Steps, SweptSetting::D}));
+
+    std::string link = page_.Link();
+    const std::vector<uint8_t> picture = Shown(page_);
+    ExpectRefused(page_.AddSweep("steps", "1", "2"), page_, link, picture,
+                  "the animation names steps twice; each setting takes one sweep");
+    ExpectRefused(page_.ChangeSweep(2, "b", "1", "2"), page_, link, picture, "names b twice");
+    ExpectRefused(page_.AddSweep("a", "1", "1"), page_, link, picture, "takes two different values");
+    ExpectRefused(page_.ChangeSweep(-1, "a", "1", "2"), page_, link, picture, "no sweep is at -1");
+    EXPECT_TRUE(page_.SetFrames("5", "30")) << "an odd count is refused only for a bounce";
+    ASSERT_TRUE(page_.SetFrames("4", "30"));
+    ASSERT_TRUE(page_.SetOrder("bounce"));
+    link = page_.Link();
+    ExpectRefused(page_.SetFrames("5", "30"), page_, link, picture, "bounce takes an even number of frames, not 5");
+    ExpectRefused(page_.SetOrder("sideways"), page_, link, picture, "ends, loop or bounce, not \"sideways\"");
+    ExpectRefused(page_.SetEase("fast"), page_, link, picture, "ease takes linear or smooth");
+
+    // Each frame takes every sweep at one place: bounce frame 1 of 4 is halfway.
+    page_.ShowFrame(1);
+    EXPECT_EQ(page_.Settings().Coefficients[1], 5.0f);
+    EXPECT_EQ(page_.Settings().StepCount, 150);
+    EXPECT_EQ(page_.Settings().Coefficients[3], 1.0f);
+
+    ASSERT_TRUE(page_.ChangeSweep(0, "a", "1", "3"));
+    page_.RemoveSweep(1);
+    page_.RemoveSweep(7); // none there
+    EXPECT_EQ(names(), (std::vector{SweptSetting::A, SweptSetting::D}));
+    ASSERT_TRUE(page_.SetEase("smooth"));
+    EXPECT_EQ(page_.Motion().Ease, Easing::Smooth);
+}
+
+// The link carries the list, the frames and how they run, and a page that
+// opens it holds the same animation.
+TEST_F(PageStateTest, TheLinkCarriesTheAnimation)
+{
+    ASSERT_TRUE(page_.OpenLink("a=3&b=5&c=7"));
+    ASSERT_TRUE(page_.SetSweep("a", "3", "4", "24", "12"));
+    ASSERT_TRUE(page_.AddSweep("steps", "300", "600"));
+    ASSERT_TRUE(page_.SetOrder("loop"));
+    EXPECT_THAT(page_.Link(), HasSubstr("&sweep=a=3:4&sweep=steps=300:600&frames=24&fps=12&loop=1"));
+
+    PageState other;
+    ASSERT_TRUE(other.OpenLink(page_.Link())) << other.Message();
+    EXPECT_EQ(other.Link(), page_.Link());
+    EXPECT_EQ(other.Frames(), 24);
+    EXPECT_EQ(other.Fps(), 12);
+    EXPECT_EQ(other.Motion().Order, FrameOrder::Loop);
+    ASSERT_EQ(other.Sweeps().size(), 2u);
+    for (const int frame : {0, 5, 23}) {
+        other.ShowFrame(frame);
+        page_.ShowFrame(frame);
+        EXPECT_EQ(other.Settings(), page_.Settings()) << frame;
+    }
+    // A link without an animation leaves the page's; a bad one changes nothing.
+    ASSERT_TRUE(other.OpenLink("a=1"));
+    EXPECT_EQ(other.Sweeps().size(), 2u);
+    const std::string link = other.Link();
+    ExpectRefused(other.OpenLink("sweep=a=1:2&sweep=a=2:3"), other, link, Shown(other), "the link names a twice");
+}
+
 // The page's animated file is the one the export layer writes to a file for
 // the same frames, however the frames are handed in, whatever the settings
 // do meanwhile.
@@ -369,8 +521,9 @@ TEST_F(PageStateTest, SavedAnimationsAreTheExportLayersFiles)
             const std::unique_ptr<AnimationWriter> expected = OpenAnimation(c.format, path, 12);
             const std::unique_ptr<Renderer> renderer = MakeRenderer(c.side);
             for (int k = 0; k < 5; ++k) {
-                RenderFigure(*renderer, FrameSettings(base, SweepRange{SweptSetting::C, 7, 8}, k, 5));
-                expected->Add(expected->Prepare(SurfaceView(*renderer, c.background)), k);
+                const DrawingSettings frame = FrameSettings(base, SweepRange{SweptSetting::C, 7, 8}, k, 5);
+                RenderFigure(*renderer, frame);
+                expected->Add(expected->Prepare(SurfaceView(*renderer, c.background, frame)), k);
             }
             expected->Finish();
         }
@@ -391,10 +544,11 @@ TEST_F(PageStateTest, SavedAnimationsAreTheExportLayersFiles)
 TEST_F(PageStateTest, AnAnimationThatCannotBeSavedIsNamedAndLeavesNoFile)
 {
     ASSERT_TRUE(page_.OpenLink("a=3&b=5"));
-    const std::string link = page_.Link();
+    std::string link = page_.Link();
     const std::vector<uint8_t> picture = Shown(page_);
     ExpectRefused(page_.StartAnimation("webp", "800", false), page_, link, picture, "no sweep is set");
     ASSERT_TRUE(page_.SetSweep("a", "1", "2", "3", "25"));
+    link = page_.Link();
     ExpectRefused(page_.StartAnimation("gif", "8193", false), page_, link, picture,
                   "size takes a whole number from 100 to 8192");
     ExpectRefused(page_.StartAnimation("png", "800", false), page_, link, picture, "files hold no animation");
