@@ -102,6 +102,7 @@ $(eval $(call fuzzer,render-fuzzer,settings-fuzz-seeds,-max_len=64))
 $(eval $(call fuzzer,cli-fuzzer,cli-fuzz-seeds,-dict=fuzz/cli.dict -max_len=512))
 $(eval $(call fuzzer,image-fuzzer,,-max_len=5000))
 $(eval $(call fuzzer,link-fuzzer,link-fuzz-seeds,-dict=fuzz/link.dict -max_len=256))
+$(eval $(call fuzzer,picture-fuzzer,picture-fuzz-seeds,-max_len=4096))
 
 # Configures again first: building named targets does not pick up new ones.
 fuzz-build: setup $(FUZZ_BUILD)/CMakeCache.txt
@@ -155,13 +156,18 @@ EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
 DEBIAN_PYTHON = /usr/bin/python3
 
 WEB_PACKAGES = emscripten node-acorn patch
+# The muxers of the page's video export, from the npm registry at the
+# versions web/package-lock.json pins; the build then needs no network.
+WEB_NPM = npm ci --prefix web --no-audit --no-fund --silent
 setup-web:
 	@./scripts/setup.sh $(WEB_PACKAGES)
+	@$(WEB_NPM)
 
 # The driver finds the browser at "localhost": libnss-myhostname names it on a
 # bare system that has no /etc/hosts.
 setup-web-test:
 	@./scripts/setup.sh $(WEB_PACKAGES) chromium chromium-driver python3-selenium libnss-myhostname
+	@$(WEB_NPM)
 
 $(WEB_BUILD)/CMakeCache.txt:
 	@command -v emcmake >/dev/null || { echo "The page for the browser is built with Emscripten: 'make setup-web' installs it." >&2; exit 1; }

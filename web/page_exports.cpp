@@ -2,6 +2,8 @@
 // leaves what the page shows in the one PageState; texts and pictures stay
 // valid until the next call.
 #include <emscripten/emscripten.h>
+#include <emscripten/heap.h>
+#include <malloc.h>
 #include <unistd.h>
 #include <sys/stat.h>
 
@@ -48,6 +50,10 @@ EMSCRIPTEN_KEEPALIVE int PageStart()
 }
 
 EMSCRIPTEN_KEEPALIVE const uint8_t* PagePicture() { return Page().Picture(); }
+EMSCRIPTEN_KEEPALIVE void PageDrawOnChange(int on) { Page().DrawOnChange(on != 0); }
+EMSCRIPTEN_KEEPALIVE const uint8_t* PageDrawAt(int side) { return Page().DrawAt(side); }
+EMSCRIPTEN_KEEPALIVE int PageMinDrawSide() { return MinImageSize; }
+EMSCRIPTEN_KEEPALIVE int PageMaxDrawSide() { return MaxImageSize; }
 EMSCRIPTEN_KEEPALIVE const uint8_t* PagePenPreview(int shape) { return Page().PenPreview(uint8_t(shape)); }
 EMSCRIPTEN_KEEPALIVE const char* PageMessage() { return Page().Message().c_str(); }
 
@@ -121,7 +127,7 @@ EMSCRIPTEN_KEEPALIVE int PageOpenFile(const char* name, const std::byte* start, 
 }
 
 // How much of a file the page hands to PageOpenFile.
-EMSCRIPTEN_KEEPALIVE int PageSettingsFileReadLimit() { return int(MaxSettingsFileRead); }
+EMSCRIPTEN_KEEPALIVE int PageSettingsFileReadLimit() { return int(MaxOpenRead); }
 
 // One entry per format the page saves; the settings file is the first. The
 // size is that of the file made last.
@@ -141,6 +147,11 @@ EMSCRIPTEN_KEEPALIVE int PageMakePng(const char* size, int transparent)
 {
     return Page().MakePng(size, transparent != 0);
 }
+EMSCRIPTEN_KEEPALIVE int PageMakeDrawing(const char* size, int transparent)
+{
+    return Page().MakeDrawing(size, transparent != 0);
+}
+EMSCRIPTEN_KEEPALIVE int PageMakeMesh(const char* extension) { return Page().MakeMesh(extension); }
 EMSCRIPTEN_KEEPALIVE int PageStartAnimation(const char* extension, const char* size, int transparent)
 {
     return Page().StartAnimation(extension, size, transparent != 0);
@@ -184,6 +195,11 @@ EMSCRIPTEN_KEEPALIVE int PageFrames() { return Page().Frames(); }
 EMSCRIPTEN_KEEPALIVE int PageFps() { return Page().Fps(); }
 EMSCRIPTEN_KEEPALIVE void PageShowFrame(int frame) { Page().ShowFrame(frame); }
 
-EMSCRIPTEN_KEEPALIVE double PageTimeDraws(int repeats) { return Page().TimeDraws(repeats); }
+// The module's memory in use and the most it may grow to, in bytes, so that
+// a save that will not fit is stopped at its start.
+EMSCRIPTEN_KEEPALIVE double PageMemoryInUse() { return double(mallinfo().uordblks); }
+EMSCRIPTEN_KEEPALIVE double PageMemoryLimit() { return double(emscripten_get_heap_max()); }
+
+EMSCRIPTEN_KEEPALIVE double PageTimeDraws(int repeats, int side) { return Page().TimeDraws(repeats, side); }
 
 } // extern "C"

@@ -11,6 +11,10 @@
 #include "core/file_io.h"
 #include "export/image_encoders.h"
 #include "export/image_formats.h"
+#include "export/mesh_output.h"
+#include "export/picture_settings.h"
+#include "export/svg_writer.h"
+#include "renderer/renderer.h"
 #include "core/value_readers.h"
 #include "core/random_figure.h"
 #include "core/render_figure.h"
@@ -98,6 +102,7 @@ bool PageState::Show(const DrawingSettings& next)
 
 void PageState::Draw()
 {
+    if (!drawOnChange_) return;
     RenderFigure(renderer_, settings_);
     const uint32_t* stored = renderer_.FigureBitmap().Stored();
     for (std::size_t i = 0; i < std::size_t(SurfaceSize) * SurfaceSize; ++i) PutCanvasPixel(stored[i], &picture_[4 * i]);
@@ -217,7 +222,13 @@ bool PageState::OpenFile(const std::string& name, std::span<const std::byte> sta
         return Refuse(Quoted(name) + " is not the name of a file");
     }
     LoadedSettings loaded;
+    const PictureKind picture = PictureKindOf(start.first(std::min(start.size(), PictureSignatureSize)));
     try {
+        if (picture != PictureKind::None) {
+            loaded.Settings = SettingsOfPicture(name, PictureLink(start.first(std::min(start.size(), MaxOpenRead))),
+                                                settings_);
+            return Opened(name, loaded);
+        }
         ScratchFile copy{name};
         std::FILE* f = std::fopen(name.c_str(), "wb");
         const std::size_t count = std::min(start.size(), MaxSettingsFileRead);
@@ -228,6 +239,11 @@ bool PageState::OpenFile(const std::string& name, std::span<const std::byte> sta
     } catch (const FileError& e) {
         return Refuse(e.what());
     }
+    return Opened(name, loaded);
+}
+
+bool PageState::Opened(const std::string& name, LoadedSettings& loaded)
+{
     if (const auto k = NonFinite(loaded.Settings)) {
         return Refuse(Quoted(name) + " is not used: its " + RowOfValueIndex(uint8_t(*k + 1))->Words +
                       " is not a finite number");
@@ -345,7 +361,7 @@ void PageState::ShowFrame(int frame)
 // Every file the page makes: a refusal names the value or the reason, and
 // leaves no file.
 template <class Make>
-bool PageState::MakeFile(const char* what, const std::string& size, Make make)
+bool PageState::MakeFile(const std::string& size, Make make)
 {
     try {
         make();
@@ -353,8 +369,11 @@ bool PageState::MakeFile(const char* what, const std::string& size, Make make)
         return Refuse(e.what());
     } catch (const FileError& e) {
         return Refuse(e.what());
+    } catch (const RenderError& e) {
+        return Refuse(e.what());
     } catch (const std::bad_alloc&) {
-        return Refuse(std::string("The ") + what + " " + size + " pixels a side needs more memory than the browser gives");
+        // The page says which file is not saved; the reason names only the size.
+        return Refuse(size + " pixels a side needs more memory than the browser gives");
     }
     message_.clear();
     return true;
@@ -363,13 +382,37 @@ bool PageState::MakeFile(const char* what, const std::string& size, Make make)
 bool PageState::MakePng(const std::string& size, bool transparent)
 {
     file_.clear();
-    return MakeFile("picture", size, [&] {
+    return MakeFile(size, [&] {
         const std::unique_ptr<Renderer> renderer = MakeRenderer(ImageSide(size), SaveThreads());
         RenderFigure(*renderer, settings_);
         MemorySink png;
-        EncodePng(SurfaceView(*renderer, BackgroundOf(transparent)), png);
+        EncodePng(SurfaceView(*renderer, BackgroundOf(transparent), settings_), png);
         file_ = std::move(png.Bytes);
     });
+}
+
+bool PageState::MakeDrawing(const std::string& size, bool transparent)
+{
+    file_.clear();
+    return MakeFile(size, [&] {
+        SvgOptions options;
+        options.Backdrop = BackgroundOf(transparent);
+        file_ = EncodeSvg(settings_, options, ImageSide(size), "sinevane.svg");
+    });
+}
+
+bool PageState::MakeMesh(const std::string& extension)
+{
+    file_.clear();
+    try {
+        file_ = EncodeFigureMesh(settings_, "sinevane." + extension);
+    } catch (const std::exception& e) {
+        // A figure of a single point, a crowded tube, a name of no mesh format:
+        // each names the file and why.
+        return Refuse(e.what());
+    }
+    message_.clear();
+    return true;
 }
 
 bool PageState::StartAnimation(const std::string& extension, const std::string& size, bool transparent)
@@ -377,7 +420,7 @@ bool PageState::StartAnimation(const std::string& extension, const std::string& 
     file_.clear();
     saving_.reset();
     if (!motion_.Swept()) return Refuse("no sweep is set");
-    return MakeFile("animation", size, [&] {
+    return MakeFile(size, [&] {
         const ImageFormatInfo* format = &FormatToWrite("sinevane." + extension);
         saving_ = std::make_unique<AnimationSave>(format->Format, settings_, motion_, frames_, fps_, ImageSide(size),
                                                   BackgroundOf(transparent));
@@ -388,7 +431,7 @@ bool PageState::AddFrames(int count)
 {
     if (!saving_) return Refuse("no animation is being saved");
     const std::string size = std::to_string(saving_->Side());
-    const bool added = MakeFile("animation", size, [&] {
+    const bool added = MakeFile(size, [&] {
         saving_->Add(count);
         if (saving_->Done()) file_ = saving_->TakeFile();
     });
@@ -407,10 +450,36 @@ const uint8_t* PageState::PenPreview(uint8_t shape)
     return preview_.data();
 }
 
-double PageState::TimeDraws(int repeats)
+// The renderer of the last side drawn, made anew for another side.
+Renderer& PageState::SizedRenderer(int side)
 {
+    side = std::clamp(side, MinImageSize, MaxImageSize);
+    if (!sized_ || sized_->Side() != side) {
+        sized_.reset();
+        sized_ = MakeRenderer(side, SaveThreads());
+    }
+    return *sized_;
+}
+
+const uint8_t* PageState::DrawAt(int side)
+{
+    Renderer& renderer = SizedRenderer(side);
+    RenderFigure(renderer, settings_);
+    const ImageView view = SurfaceView(renderer);
+    sizedPicture_.resize(std::size_t(view.Width) * std::size_t(view.Height) * 4);
+    uint8_t* out = sizedPicture_.data();
+    for (int r = 0; r < view.Height; ++r) {
+        const uint32_t* row = view.Row(r);
+        for (int c = 0; c < view.Width; ++c, out += 4) PutCanvasPixel(row[c], out);
+    }
+    return sizedPicture_.data();
+}
+
+double PageState::TimeDraws(int repeats, int side)
+{
+    Renderer& renderer = side == SurfaceSize ? renderer_ : SizedRenderer(side);
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < repeats; ++i) RenderFigure(renderer_, settings_);
+    for (int i = 0; i < repeats; ++i) RenderFigure(renderer, settings_);
     const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
     Draw();
     return spent.count() / std::max(repeats, 1);

@@ -26,6 +26,9 @@ namespace sinevane {
 constexpr std::size_t PictureBytes = std::size_t(SurfaceSize) * SurfaceSize * 4;
 constexpr std::size_t PenPreviewBytes = std::size_t(PenSize) * PenSize * 4;
 
+// The most of a file the page reads: a picture's settings may come at its end.
+constexpr std::size_t MaxOpenRead = std::size_t(64) << 20;
+
 class PageState {
 public:
     PageState();
@@ -68,7 +71,8 @@ public:
     // file's own reader from the current folder. A damaged extension block is
     // named in Message(), and the file opens. The file saved holds the
     // extension of the file opened last, values this page does not know
-    // included.
+    // included. A picture that carries its settings (up to MaxOpenRead bytes
+    // of it) opens them; one that carries none is named in the message.
     bool OpenFile(const std::string& name, std::span<const std::byte> start);
     std::vector<std::byte> SettingsFile() const;
 
@@ -95,11 +99,25 @@ public:
 
     const uint8_t* Picture() const { return picture_.data(); }
 
+    // A page that draws the figure elsewhere keeps only the settings here:
+    // with this off, a change no longer draws the picture above.
+    void DrawOnChange(bool on) { drawOnChange_ = on; }
+    // The figure of the settings `side` pixels a side (MinImageSize to
+    // MaxImageSize, a side outside taken to the nearer end), as
+    // sinevane-render --size draws it, in the bytes of Picture().
+    const uint8_t* DrawAt(int side);
+
     // The picture as a PNG file `size` pixels a side, encoded as
     // sinevane-render --size writes it; transparent where the figure left the
     // background, as --background none. A size outside MinImageSize to
     // MaxImageSize is refused with a message naming it, and nothing is kept.
     bool MakePng(const std::string& size, bool transparent);
+    // The figure as an SVG drawing `size` pixels a side, as sinevane-render
+    // writes it with --background white, or none when `transparent`; and as
+    // a mesh of the format the extension (stl or obj) names, at the command
+    // line's size and base. A figure that is a single point is refused.
+    bool MakeDrawing(const std::string& size, bool transparent);
+    bool MakeMesh(const std::string& extension);
     // The bytes of the file made last.
     const std::vector<std::byte>& File() const { return file_; }
 
@@ -116,8 +134,9 @@ public:
     void StopSaving() { saving_.reset(); }
     const uint8_t* PenPreview(uint8_t shape);
 
-    // Milliseconds per figure over `repeats` draws of the current settings.
-    double TimeDraws(int repeats);
+    // Milliseconds per figure over `repeats` draws of the current settings,
+    // `side` pixels a side.
+    double TimeDraws(int repeats, int side = SurfaceSize);
 
 private:
     // A change of the settings that cannot be refused.
@@ -129,15 +148,21 @@ private:
         Show(next);
     }
     bool Refuse(std::string message);
+    // Shows settings a file gave, unless a coefficient is not a finite number.
+    bool Opened(const std::string& name, LoadedSettings& loaded);
     template <class Make>
-    bool MakeFile(const char* what, const std::string& size, Make make);
+    bool MakeFile(const std::string& size, Make make);
     bool Show(const DrawingSettings& next);
     void Draw();
+    Renderer& SizedRenderer(int side);
 
     DrawingSettings settings_;
     SettingsExtension extension_;
     Renderer renderer_;
     std::vector<uint8_t> picture_;
+    bool drawOnChange_ = true;
+    std::unique_ptr<Renderer> sized_; // DrawAt's, kept while the side stays
+    std::vector<uint8_t> sizedPicture_;
     std::vector<uint8_t> preview_;
     std::vector<std::byte> file_;
     std::unique_ptr<AnimationSave> saving_;

@@ -12,6 +12,7 @@
 #include <QImageReader>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -908,6 +909,40 @@ TEST_F(RenderToolTest, SettingsFileExtensionIsKeptAndADamagedOneIsAWarning)
     EXPECT_THAT(damaged.Err, StartsWith("sinevane-render: warning: \"" + in.string() +
                                         "\": the extra settings after its first 64 bytes are not used: "));
     EXPECT_EQ(ReadText(out), ReadText(in).substr(0, 64)) << "the record alone is saved";
+}
+
+// Each picture the tool writes carries its settings: given back as --settings,
+// it makes the same file again, byte for byte; a picture that carries none is
+// named.
+TEST_F(RenderToolTest, APictureGivesBackTheSettingsItWasMadeFrom)
+{
+    const Args figure = {"--figure", "2", "--a", "2.5", "--b", "-3", "--c", "7.125", "--steps", "300", "--pen", "frame",
+                         "--color", "FF8800", "--smooth", "--grid", "--size", "200"};
+    for (const char* name : {"first.png", "first.webp", "first.svg"}) {
+        ASSERT_EQ(RunTool(Join(figure, {"-o", In(name)})).Code, 0) << name;
+        const std::string again = std::string("again.") + fs::path(name).extension().string().substr(1);
+        const ProcessResult r = RunTool({"--settings", In(name), "--size", "200", "-o", In(again)});
+        ASSERT_EQ(r.Code, 0) << r.Err;
+        EXPECT_EQ(ReadText(dir_ / name), ReadText(dir_ / again)) << name;
+    }
+    // A sweep's frame carries its own value.
+    ASSERT_EQ(RunTool({"--sweep", "a=1:2", "--frames", "2", "--size", "200", "-o", In("f%d.png")}).Code, 0);
+    ASSERT_EQ(RunTool({"--settings", In("f1.png"), "--save-settings", In("f1.q3d")}).Code, 0);
+    EXPECT_EQ(ReadSettingsFile(In("f1.q3d")).Record.Cells[CoefficientCell], std::bit_cast<uint32_t>(2.0f));
+
+    ASSERT_EQ(RunTool({"-o", In("plain.gif")}).Code, 0);
+    const ProcessResult none = RunTool({"--settings", In("plain.gif"), "-o", In("x.png")});
+    EXPECT_EQ(none.Code, 1);
+    EXPECT_THAT(none.Err, HasSubstr("not a Sinevane settings file")) << "a GIF holds no settings";
+    std::string png = ReadText(dir_ / "first.png");
+    const std::size_t keyword = png.find("sinevane");
+    ASSERT_NE(keyword, std::string::npos);
+    png[keyword] = 'S';
+    std::ofstream(dir_ / "stripped.png", std::ios::binary) << png;
+    const ProcessResult stripped = RunTool({"--settings", In("stripped.png"), "-o", In("x.png")});
+    EXPECT_EQ(stripped.Code, 1);
+    EXPECT_THAT(stripped.Err, HasSubstr("No settings were found in \"" + In("stripped.png") + "\""));
+    EXPECT_FALSE(fs::exists(dir_ / "x.png"));
 }
 
 TEST_F(RenderToolTest, WrongSignatureIsAnError)
