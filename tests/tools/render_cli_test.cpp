@@ -305,21 +305,25 @@ TEST_F(RenderToolTest, TwoSweepsGiveEachFrameBothValues)
 TEST_F(RenderToolTest, ALoopedFullTurnRepeatsNoFrame)
 {
     const Args figure = Join(LightFigure, {"--elevation", "20"});
-    const auto single = [&](const Args& values, const char* name) {
+    // The pictures, not the files: a file names its own settings, and 360° is not 0°.
+    const auto picture = [&](const std::string& name) { return QImage(QString::fromStdString(In(name))); };
+    const auto single = [&](const Args& values, const std::string& name) {
         EXPECT_EQ(RunTool(Join(Join(figure, values), {"-o", In(name)})).Code, 0);
-        return ReadText(dir_ / name);
+        return picture(name);
     };
     const ProcessResult r = RunTool(Join(figure, {"--sweep", "azimuth=0:360", "--loop", "--frames", "8", "-o", In("t%d.png")}));
     ASSERT_EQ(r.Code, 0) << r.Err;
-    EXPECT_NE(ReadText(dir_ / "t7.png"), ReadText(dir_ / "t0.png"));
-    EXPECT_EQ(ReadText(dir_ / "t7.png"), single({"--azimuth", "315"}, "last.png"));
-    EXPECT_EQ(ReadText(dir_ / "t0.png"), single({"--azimuth", "360"}, "after.png")) << "frame 8 would be frame 0";
+    ASSERT_FALSE(picture("t0.png").isNull());
+    EXPECT_NE(picture("t7.png"), picture("t0.png"));
+    EXPECT_EQ(picture("t7.png"), single({"--azimuth", "315"}, "last.png"));
+    EXPECT_EQ(picture("t0.png"), single({"--azimuth", "360"}, "after.png")) << "frame 8 would be frame 0";
 
     // With a coefficient across the same frames: frame 2 is a quarter of the way for both.
     const ProcessResult both = RunTool(
         Join(figure, {"--sweep", "a=3:4", "--sweep", "azimuth=0:360", "--loop", "--frames", "8", "-o", In("b%d.png")}));
     ASSERT_EQ(both.Code, 0) << both.Err;
-    EXPECT_EQ(ReadText(dir_ / "b2.png"), single({"--a", "3.25", "--azimuth", "90"}, "quarter.png"));
+    EXPECT_EQ(picture("b2.png"), single({"--a", "3.25", "--azimuth", "90"}, "quarter.png"));
+    EXPECT_EQ(ReadText(dir_ / "b2.png"), ReadText(dir_ / "quarter.png")) << "the same settings, the same file";
 }
 
 TEST_F(RenderToolTest, TheNumberOfThreadsDoesNotChangeAByte)
