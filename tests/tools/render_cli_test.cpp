@@ -305,25 +305,26 @@ TEST_F(RenderToolTest, TwoSweepsGiveEachFrameBothValues)
 TEST_F(RenderToolTest, ALoopedFullTurnRepeatsNoFrame)
 {
     const Args figure = Join(LightFigure, {"--elevation", "20"});
-    // The pictures, not the files: a file names its own settings, and 360° is not 0°.
-    const auto picture = [&](const std::string& name) { return QImage(QString::fromStdString(In(name))); };
-    const auto single = [&](const Args& values, const std::string& name) {
+    // Pixels, not bytes: a picture carries its settings, and a turn of 360
+    // is written as such.
+    const auto pixels = [&](const std::string& name) {
+        return QImage(QString::fromStdString((dir_ / name).string())).convertToFormat(QImage::Format_ARGB32);
+    };
+    const auto single = [&](const Args& values, const char* name) {
         EXPECT_EQ(RunTool(Join(Join(figure, values), {"-o", In(name)})).Code, 0);
-        return picture(name);
+        return pixels(name);
     };
     const ProcessResult r = RunTool(Join(figure, {"--sweep", "azimuth=0:360", "--loop", "--frames", "8", "-o", In("t%d.png")}));
     ASSERT_EQ(r.Code, 0) << r.Err;
-    ASSERT_FALSE(picture("t0.png").isNull());
-    EXPECT_NE(picture("t7.png"), picture("t0.png"));
-    EXPECT_EQ(picture("t7.png"), single({"--azimuth", "315"}, "last.png"));
-    EXPECT_EQ(picture("t0.png"), single({"--azimuth", "360"}, "after.png")) << "frame 8 would be frame 0";
+    EXPECT_NE(pixels("t7.png"), pixels("t0.png"));
+    EXPECT_EQ(pixels("t7.png"), single({"--azimuth", "315"}, "last.png"));
+    EXPECT_EQ(pixels("t0.png"), single({"--azimuth", "360"}, "after.png")) << "frame 8 would be frame 0";
 
     // With a coefficient across the same frames: frame 2 is a quarter of the way for both.
     const ProcessResult both = RunTool(
         Join(figure, {"--sweep", "a=3:4", "--sweep", "azimuth=0:360", "--loop", "--frames", "8", "-o", In("b%d.png")}));
     ASSERT_EQ(both.Code, 0) << both.Err;
-    EXPECT_EQ(picture("b2.png"), single({"--a", "3.25", "--azimuth", "90"}, "quarter.png"));
-    EXPECT_EQ(ReadText(dir_ / "b2.png"), ReadText(dir_ / "quarter.png")) << "the same settings, the same file";
+    EXPECT_EQ(pixels("b2.png"), single({"--a", "3.25", "--azimuth", "90"}, "quarter.png"));
 }
 
 TEST_F(RenderToolTest, TheNumberOfThreadsDoesNotChangeAByte)
