@@ -83,7 +83,11 @@ void SubSteps(const SamplePosition& from, const SamplePosition& to, Stamp& stamp
     const int16_t c = to.Column, r = to.Row, d = to.Depth;
     const auto dC = float(c - c0), dR = float(r - r0), dD = float(d - d0);
     const int moveCode = (std::fabs(dC) >= 0.5f ? 1 : 0) | (std::fabs(dR) >= 0.5f ? 2 : 0);
+    // A stamp that follows the curve's place, as the tracer's bands do, is
+    // told which sub-step comes next.
+    constexpr bool placed = requires { stamp.SubStep(1u, 1u, d); };
     if (moveCode == 0) {
+        if constexpr (placed) stamp.SubStep(0, 0, d);
         stamp(c, r, d);
         return;
     }
@@ -107,6 +111,7 @@ void SubSteps(const SamplePosition& from, const SamplePosition& to, Stamp& stamp
     for (uint16_t k = 1; k <= steps; ++k) {
         const SamplePosition next{RoundToInt(float(k * double(sC) + c0)), RoundToInt(float(k * double(sR) + r0)),
                                   RoundToInt(float(k * double(sD) + d0))};
+        if constexpr (placed) stamp.SubStep(k, steps, next.Depth);
         stamp.Between(line, previous, next);
         stamp(next.Column, next.Row, next.Depth);
         previous = next;
