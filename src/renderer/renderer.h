@@ -152,7 +152,8 @@ private:
     // The turned view's figure and grid.
     void DrawTurnedGrid();
     void PrepareTurned(uint8_t figureType);
-    void FinishTurned();
+    void FinishTurned(bool rowsDone = false);
+    void FinishTurnedRows(int first, int end);
     // The depth a clear leaves: a turned view's figure reaches far deeper.
     int16_t ClearDepth() const { return view_.IsDefault() ? scale_.Floor : turnedClear_; }
     static constexpr int16_t TurnedFloor = -32768;

@@ -118,4 +118,27 @@ void SubSteps(const SamplePosition& from, const SamplePosition& to, Stamp& stamp
     }
 }
 
+// How many stamps SubSteps and BetweenSubSteps with `spacing` ask for from
+// `from` to `to`, without placing them: the leading axis moves one pixel a
+// sub-step, so only its positions matter.
+inline uint64_t SubStepStamps(const SurfaceScale& scale, const SamplePosition& from, const SamplePosition& to,
+                              int spacing, bool scaled)
+{
+    const int dC = to.Column - from.Column, dR = to.Row - from.Row;
+    if (dC == 0 && dR == 0) return 1;
+    const bool columnLeads = std::abs(dC) >= std::abs(dR);
+    const int lead0 = columnLeads ? from.Column : from.Row;
+    const int n = std::abs(columnLeads ? dC : dR), sign = (columnLeads ? dC : dR) > 0 ? 1 : -1;
+    uint64_t stamps = uint64_t(n);
+    if (!scaled) return stamps;
+    int before = scale.Position(lead0);
+    for (int k = 1; k <= n; ++k) {
+        const int at = scale.Position(lead0 + k * sign);
+        const int apart = std::abs(at - before);
+        if (apart >= 2) stamps += uint64_t((apart - 1) / spacing);
+        before = at;
+    }
+    return stamps;
+}
+
 } // namespace sinevane

@@ -294,6 +294,8 @@ void Renderer::DrawFigure(uint8_t figureType, const std::atomic<bool>* stop)
         const auto guarded = [&](int k) {
             try {
                 band(k);
+                // Each band's rows are its own: they take the turned floor there.
+                if (turned) FinishTurnedRows(edges[std::size_t(k)], edges[std::size_t(k) + 1]);
             } catch (...) {
                 failed[std::size_t(k)] = std::current_exception();
             }
@@ -309,10 +311,13 @@ void Renderer::DrawFigure(uint8_t figureType, const std::atomic<bool>* stop)
         for (int k = int(workers.size()) + 1; k < bands; ++k) guarded(k);
         for (std::thread& w : workers) w.join();
         for (const std::exception_ptr& e : failed) {
-            if (e) std::rethrow_exception(e);
+            if (!e) continue;
+            // Some bands' rows hold the turned floor already: all must.
+            if (turned) FinishTurned();
+            std::rethrow_exception(e);
         }
     }
-    if (turned) FinishTurned();
+    if (turned) FinishTurned(bands > 1);
     // What one thread would count: the first band asks for every stamp.
     stampsMade_ += counts[0].Made;
     stampsSkipped_ += counts[0].Skipped;
@@ -380,8 +385,9 @@ Renderer::TraceCount Renderer::Trace(Record* record, BandScratch& band, int firs
             if constexpr (Scaled) {
                 stamp.Asked(scale_.Position(to.Column), scale_.Position(to.Row), scale_.Depth(to.Depth));
             }
-        } else if (!counting && outside(from, to)) {
-            // Nothing of it in this band, and another band counts it.
+        } else if (outside(from, to)) {
+            // Nothing of it in this band: the first band only counts it.
+            if (counting) stamp.Made += SubStepStamps(scale_, from, to, BetweenSpacing(scale_), Scaled);
             if constexpr (Scaled) {
                 stamp.Asked(scale_.Position(to.Column), scale_.Position(to.Row), scale_.Depth(to.Depth));
             }
@@ -451,15 +457,30 @@ void Renderer::PrepareTurned(uint8_t figureType)
 }
 
 // The cells no stamp or grid line won hold the turned view's clear.
-void Renderer::FinishTurned()
+void Renderer::FinishTurned(bool rowsDone)
 {
     if (turnedClear_ != TurnedFloor) {
-        const int16_t from = turnedClear_;
-        for (int16_t& d : depthBuffer_) d = d == from ? TurnedFloor : d;
+        if (!rowsDone) FinishTurnedRows(0, Side());
         coverage_.First = -1;
         clearedTo_ = TurnedFloor;
     }
     turnedClear_ = TurnedFloor;
+}
+
+// Rows first .. end - 1 of FinishTurned.
+void Renderer::FinishTurnedRows(int first, int end)
+{
+    if (turnedClear_ == TurnedFloor) return;
+    const int16_t from = turnedClear_;
+    for (int c = 0; c < Side(); ++c) {
+        int16_t* d = depthBuffer_.data() + DepthIndex(c, 0, Side());
+        int r = first;
+        // Blocks of a fixed count, which the compiler makes vector code of.
+        for (; r + 16 <= end; r += 16) {
+            for (int j = 0; j < 16; ++j) d[r + j] = d[r + j] == from ? TurnedFloor : d[r + j];
+        }
+        for (; r < end; ++r) d[r] = d[r] == from ? TurnedFloor : d[r];
+    }
 }
 
 void Renderer::StampPen(int16_t x, int16_t y, int16_t z)
