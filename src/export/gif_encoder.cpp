@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -54,6 +55,10 @@ GifColours QuantisedPalette(const ImageView& view)
     palette.Quantised.resize(pixels);
     std::array<GifColorType, MaxPaletteColours> colours{};
     int size = view.Transparent() ? MaxPaletteColours - 1 : MaxPaletteColours;
+    // The quantiser sorts through a static of its own: frames quantised on
+    // two threads at once would take each other's axis and differ run to run.
+    static std::mutex quantiser;
+    const std::lock_guard hold(quantiser);
     if (GifQuantizeBuffer(unsigned(view.Width), unsigned(view.Height), &size, red.data(), green.data(), blue.data(),
                           palette.Quantised.data(), colours.data()) == GIF_ERROR) {
         Fail("the colours could not be reduced");

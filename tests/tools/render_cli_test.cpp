@@ -327,6 +327,21 @@ TEST_F(RenderToolTest, ALoopedFullTurnRepeatsNoFrame)
     EXPECT_EQ(pixels("b2.png"), single({"--a", "3.25", "--azimuth", "90"}, "quarter.png"));
 }
 
+// Frames of more colours than a GIF holds go through the quantiser, whose
+// sorting once raced between threads: the same file came out in other bytes
+// now and then.
+TEST_F(RenderToolTest, AQuantisedGifIsTheSameOnEveryThreadCount)
+{
+    const Args sweep = {"--figure", "2", "--a", "3", "--b", "5", "--d", "2", "--steps", "500", "--pen", "ball",
+                        "--color", "12ABEF", "--smooth", "--grid", "--sweep", "c=7:8", "--frames", "6"};
+    ASSERT_EQ(RunTool(Join(sweep, {"-j", "1", "-o", In("one.gif")})).Code, 0);
+    const std::string one = ReadText(dir_ / "one.gif");
+    for (int run = 0; run < 8; ++run) {
+        ASSERT_EQ(RunTool(Join(sweep, {"-j", "6", "-o", In("many.gif")})).Code, 0);
+        ASSERT_EQ(ReadText(dir_ / "many.gif"), one) << "run " << run;
+    }
+}
+
 TEST_F(RenderToolTest, TheNumberOfThreadsDoesNotChangeAByte)
 {
     const Args sweep = Join(LightFigure, {"--sweep", "a=1:4", "--frames", "7"});
