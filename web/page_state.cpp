@@ -19,6 +19,7 @@
 #include "session/settings_store.h"
 #include "export/surface_view.h"
 #include "core/value_entry.h"
+#include "renderer/pen.h"
 
 namespace sinevane {
 
@@ -60,6 +61,18 @@ int ImageSide(const std::string& size) { return int(ParseWhole("size", size, Min
 
 Background BackgroundOf(bool transparent) { return transparent ? Background::Transparent : Background::Opaque; }
 
+// Figures 1 to this draw a curve; any other draws the pen once, at the centre.
+constexpr int FigureKinds = 3;
+
+// A palette colour by its name, any other by its hex digits.
+std::string ColourName(uint32_t colour)
+{
+    for (std::size_t i = 0; i < Palette.size(); ++i) {
+        if (Palette[i] == (colour & 0xFFFFFFu)) return PaletteNames[i];
+    }
+    return "#" + ColourText(colour);
+}
+
 // Removes the scratch copy of a file however its reading ends.
 struct ScratchFile {
     std::string Name;
@@ -77,9 +90,54 @@ PageState::PageState()
 
 std::string PageState::ValueText(uint8_t index) const
 {
-    std::string text = sinevane::ValueText(settings_, index).value_or("");
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
+    const SettingRow* row = RowOfValueIndex(index);
+    return row ? RowText(*row) : std::string();
+}
+
+std::string PageState::RowText(const SettingRow& row) const { return SettingText(row, row.Get(session_.Settings)); }
+
+std::string PageState::Description() const
+{
+    const DrawingSettings& s = session_.Settings;
+    std::string words = "figure " + std::to_string(s.FigureType);
+    for (const uint8_t index : {uint8_t(1), uint8_t(2), uint8_t(3), uint8_t(4)}) {
+        words += (index == 1 ? " with " : ", ") + ValueName(index) + " = " + ValueText(index);
+    }
+    words += ", " + ValueText(StepCountValue) + " steps, drawn with a " + ColourName(s.PenColor) + " " +
+             PenName(DrawnShape(s.PenShape));
+    if (s.Smooth) words += ", smooth";
+    if (s.Grid) words += ", on the grid";
+    for (const std::string& note : Notes()) words += "; " + note;
+    return words;
+}
+
+std::vector<std::string> PageState::Notes() const
+{
+    const DrawingSettings& s = session_.Settings;
+    std::vector<std::string> notes;
+    if (s.FigureType < 1 || s.FigureType > FigureKinds) {
+        notes.push_back("figure " + std::to_string(s.FigureType) + ": a single pen");
+    }
+    if (DrawnShape(s.PenShape) != s.PenShape) {
+        notes.push_back("pen " + std::to_string(s.PenShape) + ": drawn as a " + PenName(DrawnShape(s.PenShape)));
+    }
+    return notes;
+}
+
+bool PageState::Undo()
+{
+    if (!session_.Undo()) return false;
+    message_.clear();
+    Draw();
+    return true;
+}
+
+bool PageState::Redo()
+{
+    if (!session_.Redo()) return false;
+    message_.clear();
+    Draw();
+    return true;
 }
 
 bool PageState::Refuse(std::string message)
@@ -90,15 +148,17 @@ bool PageState::Refuse(std::string message)
 
 bool PageState::Show(const DrawingSettings& next)
 {
-    settings_ = next;
+    if (!session_.History.Open()) session_.History.Record(session_.Settings, next);
+    session_.Settings = next;
     message_.clear();
+    refused_.clear();
     Draw();
     return true;
 }
 
 void PageState::Draw()
 {
-    RenderFigure(renderer_, settings_);
+    RenderFigure(renderer_, session_.Settings);
     const uint32_t* stored = renderer_.FigureBitmap().Stored();
     for (std::size_t i = 0; i < std::size_t(SurfaceSize) * SurfaceSize; ++i) PutCanvasPixel(stored[i], &picture_[4 * i]);
 }
@@ -111,9 +171,23 @@ void PageState::Step(uint8_t index, bool up)
 bool PageState::TypeValue(uint8_t index, const std::string& text)
 {
     if (index > StepCountValue) return Refuse("no value can be typed at " + std::to_string(index));
-    DrawingSettings next = settings_;
+    const SettingRow* row = RowOfValueIndex(index);
+    return row ? TypeRow(*row, text) : Refuse("no value can be typed at " + std::to_string(index));
+}
+
+// Typed text is taken as a person means it: without the spaces around it,
+// and a real number with a decimal comma as with a point.
+bool PageState::TypeRow(const SettingRow& row, const std::string& text)
+{
+    const std::size_t first = text.find_first_not_of(" \t");
+    std::string typed = first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(" \t") - first + 1);
+    if (row.Kind == SettingKind::Real && std::count(typed.begin(), typed.end(), ',') == 1 &&
+        typed.find('.') == std::string::npos) {
+        std::replace(typed.begin(), typed.end(), ',', '.');
+    }
+    DrawingSettings next = session_.Settings;
     try {
-        EnterValue(next, index, text);
+        row.Set(next, ReadSetting(row, typed, row.Name));
     } catch (const UsageError& e) {
         return Refuse(e.what());
     }
@@ -158,22 +232,78 @@ void PageState::Reset()
     Change(ResetValues);
 }
 
-void PageState::PickRandom(uint64_t seed) { Show(RandomSettings(settings_, seed)); }
+void PageState::PickRandom(uint64_t seed) { Show(RandomSettings(session_.Settings, seed)); }
 
-std::string PageState::Link() const { return SettingsLink(settings_); }
+std::string PageState::Link() const { return SettingsLink(session_.Settings); }
 
 // A link gives a whole figure: what it leaves out takes the start-up value.
 // The step size is the page's own and stays.
 bool PageState::OpenLink(const std::string& fragment)
 {
     DrawingSettings base;
-    base.StepIndex = settings_.StepIndex;
-    base.StepSize = settings_.StepSize;
-    try {
-        return Show(ReadSettingsLink(fragment, base));
-    } catch (const UsageError& e) {
-        return Refuse(e.what());
+    base.StepIndex = session_.Settings.StepIndex;
+    base.StepSize = session_.Settings.StepSize;
+    return ShowReading(ReadSettingsLinkParts(fragment, base), "Part of the link is not used: ");
+}
+
+bool PageState::SetParts(const std::string& fragment)
+{
+    return ShowReading(ReadSettingsLinkParts(fragment, session_.Settings), "Not used: ");
+}
+
+bool PageState::ShowReading(const LinkReading& reading, const char* what)
+{
+    Show(reading.Settings);
+    refused_ = reading.Refused;
+    if (refused_.empty()) return true;
+    message_ = what;
+    for (std::size_t i = 0; i < refused_.size(); ++i) message_ += (i ? "; " : "") + refused_[i];
+    return false;
+}
+
+const std::vector<std::string>& PageState::GalleryLinks()
+{
+    // Figures of every kind, pen and switch that draw quickly at any size.
+    static const std::vector<std::string> links = {
+        "figure=1&a=3&b=5&c=7&steps=400&pen=ball&color=FF0000&smooth=1",
+        "figure=1&a=2&b=3&c=5&steps=600&pen=cube&color=00FFFF&smooth=1&grid=1",
+        "figure=1&a=1&b=4&c=9&steps=500&pen=ring&color=FFFF00&smooth=1",
+        "figure=1&a=5&b=4&c=3&steps=300&pen=frame&color=00FF00",
+        "figure=2&a=3&b=5&c=7&d=2&steps=800&pen=ball&color=8080FF&smooth=1",
+        "figure=2&a=1&b=6&c=2&d=4&steps=700&pen=ring&color=FF8000&smooth=1&grid=1",
+        "figure=2&a=2&b=7&c=3&d=5&steps=900&pen=cube&color=FF00FF&smooth=1",
+        "figure=2&a=4&b=1&c=6&d=3&steps=400&pen=frame&color=FFFFFF",
+        "figure=3&a=3&b=2&c=5&d=7&steps=800&pen=ball&color=00FF80&smooth=1",
+        "figure=3&a=1&b=3&c=4&d=2&steps=600&pen=ring&color=FFC0C0&smooth=1&grid=1",
+        "figure=3&a=5&b=7&c=2&d=3&steps=1000&pen=cube&color=C0C0FF&smooth=1",
+        "figure=3&a=2&b=5&c=3&d=1&steps=500&pen=frame&color=FFFF80",
+    };
+    return links;
+}
+
+const std::vector<uint8_t>& PageState::GalleryPicture(std::size_t index, int side)
+{
+    const std::vector<std::string>& links = GalleryLinks();
+    const int shown = std::clamp(side, MinImageSize, MaxImageSize);
+    const std::unique_ptr<Renderer> renderer = MakeRenderer(shown, 1);
+    RenderFigure(*renderer, ReadSettingsLink(links[std::min(index, links.size() - 1)], DrawingSettings{}));
+    const ImageView view = SurfaceView(*renderer);
+    gallery_.assign(std::size_t(shown) * shown * 4, 0);
+    for (int y = 0; y < shown; ++y) {
+        for (int x = 0; x < shown; ++x) PutCanvasPixel(view.Row(y)[x], &gallery_[(std::size_t(y) * shown + x) * 4]);
     }
+    return gallery_;
+}
+
+std::vector<const SettingRow*> PageState::RowsWithoutControl()
+{
+    std::vector<const SettingRow*> rows;
+    for (const SettingRow* row : RowsOn(InLink)) {
+        const bool shown = row->ValueIndex || row->Id == SettingId::Figure || row->Id == SettingId::Pen ||
+                           row->Id == SettingId::Color || row->Id == SettingId::Smooth || row->Id == SettingId::Grid;
+        if (!shown) rows.push_back(row);
+    }
+    return rows;
 }
 
 bool PageState::OpenFile(const std::string& name, std::span<const std::byte> start)
@@ -189,7 +319,7 @@ bool PageState::OpenFile(const std::string& name, std::span<const std::byte> sta
         const bool written = f && std::fwrite(start.data(), 1, count, f) == count;
         const bool closed = f && std::fclose(f) == 0;
         if (!written || !closed) return Refuse("Cannot read " + Quoted(name) + ": no room to hold a copy");
-        loaded = OpenSettingsFile(name, settings_);
+        loaded = OpenSettingsFile(name, session_.Settings);
     } catch (const FileError& e) {
         return Refuse(e.what());
     }
@@ -205,7 +335,7 @@ bool PageState::OpenFile(const std::string& name, std::span<const std::byte> sta
 
 std::vector<std::byte> PageState::SettingsFile() const
 {
-    const SettingsFileContent file = SettingsFileOf(settings_, extension_);
+    const SettingsFileContent file = SettingsFileOf(session_.Settings, extension_);
     return SettingsFileBytes(file.Record, file.Extension);
 }
 
@@ -227,7 +357,7 @@ bool PageState::SetSweep(const std::string& name, const std::string& from, const
 void PageState::ShowFrame(int frame)
 {
     if (!sweep_) return;
-    Show(FrameSettings(settings_, *sweep_, std::clamp(frame, 0, frames_ - 1), frames_));
+    Show(FrameSettings(session_.Settings, *sweep_, std::clamp(frame, 0, frames_ - 1), frames_));
 }
 
 // Every file the page makes: a refusal names the value or the reason, and
@@ -253,7 +383,7 @@ bool PageState::MakePng(const std::string& size, bool transparent)
     file_.clear();
     return MakeFile("picture", size, [&] {
         const std::unique_ptr<Renderer> renderer = MakeRenderer(ImageSide(size), SaveThreads());
-        RenderFigure(*renderer, settings_);
+        RenderFigure(*renderer, session_.Settings);
         MemorySink png;
         EncodePng(SurfaceView(*renderer, BackgroundOf(transparent)), png);
         file_ = std::move(png.Bytes);
@@ -268,7 +398,7 @@ bool PageState::StartAnimation(const std::string& extension, const std::string& 
     return MakeFile("animation", size, [&] {
         const ImageFormatInfo* format = FormatOfName("sinevane." + extension);
         if (!format) throw FileError("no format has the extension " + Quoted(extension));
-        saving_ = std::make_unique<AnimationSave>(format->Format, settings_, *sweep_, frames_, fps_, ImageSide(size),
+        saving_ = std::make_unique<AnimationSave>(format->Format, session_.Settings, *sweep_, frames_, fps_, ImageSide(size),
                                                   BackgroundOf(transparent));
     });
 }
@@ -287,7 +417,7 @@ bool PageState::AddFrames(int count)
 
 const uint8_t* PageState::PenPreview(uint8_t shape)
 {
-    const Pen pen(shape, settings_.PenColor);
+    const Pen pen(shape, session_.Settings.PenColor);
     for (int r = 0; r < pen.Side(); ++r) {
         for (int c = 0; c < pen.Side(); ++c) {
             PutCanvasPixel(pen.CellColour(c, r), &preview_[std::size_t(r * pen.Side() + c) * 4]);
@@ -299,7 +429,7 @@ const uint8_t* PageState::PenPreview(uint8_t shape)
 double PageState::TimeDraws(int repeats)
 {
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < repeats; ++i) RenderFigure(renderer_, settings_);
+    for (int i = 0; i < repeats; ++i) RenderFigure(renderer_, session_.Settings);
     const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
     Draw();
     return spent.count() / std::max(repeats, 1);

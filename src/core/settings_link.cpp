@@ -1,6 +1,7 @@
 #include "core/settings_link.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -54,34 +55,135 @@ std::string SettingsLink(const DrawingSettings& s)
     return link;
 }
 
-DrawingSettings ReadSettingsLink(const std::string& fragment, DrawingSettings base)
+namespace {
+
+struct LinkPiece {
+    std::string Name;
+    std::string Value;
+};
+
+void ForEachPiece(const std::string& fragment, const std::function<void(const std::string&)>& take)
 {
-    std::vector<std::pair<std::string, std::string>> values;
-    bool random = false;
-    std::optional<uint64_t> seed;
     for (std::size_t start = 0; start <= fragment.size() && !fragment.empty();) {
         const std::size_t end = std::min(fragment.find('&', start), fragment.size());
-        const std::string piece = fragment.substr(start, end - start);
+        take(fragment.substr(start, end - start));
         start = end + 1;
-        const std::size_t eq = piece.find('=');
-        if (eq == std::string::npos) throw UsageError("the link's " + Quoted(piece) + " is not NAME=VALUE");
-        std::string name = Unescaped(piece.substr(0, eq), piece);
-        std::string value = Unescaped(piece.substr(eq + 1), piece);
-        if (name == "random") random = Switch(name, value);
-        else if (name == "seed") seed = ParseWhole(name, value, 0, std::numeric_limits<uint64_t>::max());
-        else values.emplace_back(std::move(name), std::move(value));
     }
+}
+
+LinkPiece SplitPiece(const std::string& piece)
+{
+    const std::size_t eq = piece.find('=');
+    if (eq == std::string::npos) throw UsageError("the link's " + Quoted(piece) + " is not NAME=VALUE");
+    return {Unescaped(piece.substr(0, eq), piece), Unescaped(piece.substr(eq + 1), piece)};
+}
+
+const SettingRow& LinkRow(const std::string& name)
+{
+    const SettingRow* row = RowNamed(name);
+    if (!row || !(row->Fronts & InLink)) {
+        throw UsageError("the link has no setting " + Quoted(name) + "; it knows " + RowNames(RowsOn(InLink)) +
+                         ", random and seed");
+    }
+    return *row;
+}
+
+uint64_t Seed(const std::string& value)
+{
+    return ParseWhole("seed", value, 0, std::numeric_limits<uint64_t>::max());
+}
+
+// At most LinkPartShown characters of the text, cut where a UTF-8 character
+// starts, with an ellipsis where it was cut.
+std::string Shortened(const std::string& text)
+{
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((uint8_t(text[i]) & 0xC0) != 0x80) starts.push_back(i);
+    }
+    if (starts.size() <= LinkPartShown) return text;
+    return text.substr(0, starts[LinkPartShown - 1]) + "\u2026";
+}
+
+} // namespace
+
+DrawingSettings ReadSettingsLink(const std::string& fragment, DrawingSettings base)
+{
+    std::vector<LinkPiece> values;
+    bool random = false;
+    std::optional<uint64_t> seed;
+    ForEachPiece(fragment, [&](const std::string& text) {
+        LinkPiece piece = SplitPiece(text);
+        if (piece.Name == "random") random = Switch(piece.Name, piece.Value);
+        else if (piece.Name == "seed") seed = Seed(piece.Value);
+        else values.push_back(std::move(piece));
+    });
     if (seed && !random) throw UsageError("seed needs random=1");
     if (random) base = RandomSettings(base, seed.value_or(FreshSeed()));
     for (const auto& [name, value] : values) {
-        const SettingRow* row = RowNamed(name);
-        if (!row || !(row->Fronts & InLink)) {
-            throw UsageError("the link has no setting " + Quoted(name) + "; it knows " + RowNames(RowsOn(InLink)) +
-                             ", random and seed");
-        }
-        row->Set(base, ReadSetting(*row, value, name));
+        const SettingRow& row = LinkRow(name);
+        row.Set(base, ReadSetting(row, value, name));
     }
     return base;
+}
+
+LinkReading ReadSettingsLinkParts(const std::string& fragment, DrawingSettings base)
+{
+    LinkReading reading;
+    std::vector<std::string> refusedParts;
+    // A part that is refused is named by its reader's message about the part
+    // cut short: a cut part ends in an ellipsis, which no reader takes, so the
+    // message is the reader's own and never longer than the cut.
+    const auto refuse = [&](const std::string& part, const std::function<void(const std::string&)>& read) {
+        if (std::find(refusedParts.begin(), refusedParts.end(), part) != refusedParts.end()) return;
+        refusedParts.push_back(part);
+        try {
+            read(Shortened(part));
+            reading.Refused.push_back("the link's " + Quoted(Shortened(part)) + " is not used");
+        } catch (const UsageError& e) {
+            reading.Refused.push_back(e.what());
+        }
+    };
+    struct Taken {
+        std::string Text;
+        const SettingRow* Row;
+        double Value;
+    };
+    std::vector<Taken> taken;
+    std::optional<bool> random;
+    std::optional<uint64_t> seed;
+    std::string seedText;
+    ForEachPiece(fragment, [&](const std::string& text) {
+        const auto read = [&](const std::string& part) {
+            const LinkPiece piece = SplitPiece(part);
+            if (piece.Name == "random") return void(Switch(piece.Name, piece.Value));
+            if (piece.Name == "seed") return void(Seed(piece.Value));
+            const SettingRow& row = LinkRow(piece.Name);
+            ReadSetting(row, piece.Value, piece.Name);
+        };
+        try {
+            const LinkPiece piece = SplitPiece(text);
+            if (piece.Name == "random") {
+                random = Switch(piece.Name, piece.Value);
+            } else if (piece.Name == "seed") {
+                seed = Seed(piece.Value);
+                seedText = text;
+            } else {
+                const SettingRow& row = LinkRow(piece.Name);
+                taken.push_back({text, &row, ReadSetting(row, piece.Value, piece.Name)});
+            }
+        } catch (const UsageError&) {
+            refuse(text, read);
+        }
+    });
+    if (seed && !random.value_or(false)) {
+        refuse(seedText, [](const std::string&) { throw UsageError("seed needs random=1"); });
+        seed.reset();
+    }
+    if (random.value_or(false)) base = RandomSettings(base, seed.value_or(FreshSeed()));
+    for (const Taken& t : taken) t.Row->Set(base, t.Value);
+    reading.Settings = base;
+    return reading;
 }
 
 } // namespace sinevane

@@ -4,6 +4,7 @@
 // same: figure=1&a=3&b=5&c=7&d=0&steps=400&pen=ball&color=FFFFFF&smooth=0&grid=0
 
 #include <string>
+#include <vector>
 
 #include "core/settings.h"
 
@@ -20,5 +21,16 @@ std::string SettingsLink(const DrawingSettings& settings);
 // unknown name, a piece without "=", a bad escape or a value its reader
 // refuses.
 DrawingSettings ReadSettingsLink(const std::string& fragment, DrawingSettings base);
+
+// A link read part by part: every part the strict reader would take is laid
+// over `base`, and each part it would refuse is left out and named once in
+// Refused, in the link's order. A message quotes at most LinkPartShown
+// characters of a part, so that a long fragment gives a short message.
+struct LinkReading {
+    DrawingSettings Settings;
+    std::vector<std::string> Refused;
+};
+constexpr std::size_t LinkPartShown = 40;
+LinkReading ReadSettingsLinkParts(const std::string& fragment, DrawingSettings base);
 
 } // namespace sinevane
