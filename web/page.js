@@ -85,11 +85,31 @@
       context.putImageData(new ImageData(heapBytes(picture, Size * Size * 4), Size, Size), 0, 0);
     }
 
-    const penButtons = Array.from(document.querySelectorAll('.pen'));
+    // The pens as a group of radio buttons, each showing its pen.
+    const penInputs = [];
+    for (let shape = 1; shape <= m._PagePenCount(); ++shape) {
+      const label = document.createElement('label');
+      label.className = 'pen';
+      label.dataset.shape = String(shape);
+      const input = document.createElement('input');
+      input.type = 'radio';
+      input.name = 'pen';
+      input.value = String(shape);
+      const preview = document.createElement('canvas');
+      preview.width = PenSize;
+      preview.height = PenSize;
+      preview.setAttribute('aria-hidden', 'true');
+      const name = document.createElement('span');
+      name.className = 'unseen';
+      name.textContent = text(m._PagePenName(shape));
+      label.append(input, preview, name);
+      $('pens').appendChild(label);
+      penInputs.push(input);
+    }
     function paintPens() {
-      for (const button of penButtons) {
-        const preview = m._PagePenPreview(Number(button.dataset.shape));
-        button.querySelector('canvas').getContext('2d').putImageData(
+      for (const input of penInputs) {
+        const preview = m._PagePenPreview(Number(input.value));
+        input.parentElement.querySelector('canvas').getContext('2d').putImageData(
           new ImageData(heapBytes(preview, PenSize * PenSize * 4), PenSize, PenSize), 0, 0);
       }
     }
@@ -117,44 +137,112 @@
     }
     const swatches = PaletteNames.map((name, i) => {
       const colour = m._PagePaletteColour(i);
-      const swatch = document.createElement('button');
-      swatch.type = 'button';
+      const swatch = document.createElement('label');
       swatch.className = 'swatch';
       swatch.title = name;
-      swatch.setAttribute('aria-label', name);
+      swatch.dataset.name = name;
       swatch.style.background = '#' + hex6(colour);
-      swatch.dataset.colour = String(colour);
+      const input = document.createElement('input');
+      input.type = 'radio';
+      input.name = 'colour';
+      input.value = String(colour);
+      const words = document.createElement('span');
+      words.className = 'unseen';
+      words.textContent = name;
+      swatch.append(input, words);
       $('palette').appendChild(swatch);
-      return swatch;
+      return input;
     });
     const radios = Array.from(document.querySelectorAll('input[name="figure"]'));
     const linkField = $('link');
+    let embedHooks = null;
+
+    // Text the page refused stays in its field, marked, until that value
+    // changes another way.
+    function markField(field, message) {
+      const note = $(field.id + '-message');
+      field.setAttribute('aria-invalid', message ? 'true' : 'false');
+      note.textContent = message;
+    }
+    function clearMarks() {
+      document.querySelectorAll('[aria-invalid="true"]').forEach((f) => markField(f, ''));
+    }
+    valueFields.forEach((field) => {
+      const note = document.createElement('span');
+      note.className = 'field-message';
+      note.id = field.id + '-message';
+      field.setAttribute('aria-describedby', note.id);
+      field.closest('.value').after(note);
+    });
+
+    // Settings no control of the page's own shows, such as those added to
+    // the table later, get a field each, named and read by the table.
+    const moreFields = [];
+    for (let i = 0; text(m._PageRowName(i)) !== ''; ++i) {
+      const name = text(m._PageRowName(i));
+      const row = document.createElement('label');
+      row.className = 'value more-value';
+      const title = document.createElement('span');
+      title.className = 'name';
+      title.textContent = name;
+      title.title = text(m._PageRowWords(i));
+      const field = document.createElement('input');
+      field.id = 'setting-' + i;
+      field.type = 'text';
+      field.spellcheck = false;
+      field.autocomplete = 'off';
+      field.dataset.setting = name;
+      row.append(title, field);
+      const note = document.createElement('span');
+      note.className = 'field-message';
+      note.id = field.id + '-message';
+      field.setAttribute('aria-describedby', note.id);
+      $('more-rows').append(row, note);
+      moreFields.push(field);
+    }
+    $('more-settings').hidden = moreFields.length === 0;
 
     let shownColour = -1;
     function showControls() {
-      valueFields.forEach((field, i) => { field.value = text(m._PageValueText(valueIndices[i])); });
+      valueFields.forEach((field, i) => {
+        if (field.getAttribute('aria-invalid') !== 'true') field.value = text(m._PageValueText(valueIndices[i]));
+      });
+      moreFields.forEach((field, i) => {
+        if (field.getAttribute('aria-invalid') !== 'true') field.value = text(m._PageRowText(i));
+      });
       stepSize.value = String(m._PageStepIndex());
       const figure = m._PageFigure();
       radios.forEach((r) => { r.checked = Number(r.value) === figure; });
       const pen = m._PagePen();
-      penButtons.forEach((b) => b.setAttribute('aria-pressed', String(Number(b.dataset.shape) === pen)));
+      penInputs.forEach((r) => { r.checked = Number(r.value) === pen; });
       const colour = m._PageColour() >>> 0;
-      swatches.forEach((s) => s.setAttribute('aria-pressed', String(Number(s.dataset.colour) === colour)));
+      swatches.forEach((r) => { r.checked = Number(r.value) === colour; });
       $('colour').value = '#' + hex6(colour).toLowerCase();
       $('smooth').checked = !!m._PageSmooth();
       $('grid').checked = !!m._PageGrid();
+      const notes = [];
+      for (let i = 0; text(m._PageNote(i)) !== ''; ++i) notes.push(text(m._PageNote(i)));
+      $('notes').textContent = notes.join('; ');
+      canvas.setAttribute('aria-label', 'the figure: ' + text(m._PageDescription()));
+      $('undo').disabled = !m._PageCanUndo();
+      $('redo').disabled = !m._PageCanRedo();
       if (colour !== shownColour) {
         shownColour = colour;
         paintPens();
       }
     }
 
-    // The fragment always holds the settings shown; replacing it neither
-    // reloads the page nor fills the history.
+    // The link field always holds the link to the settings shown. The
+    // address is the user's own until the user changes something: then it
+    // follows, replaced without reloading the page or filling the history.
+    let ownsAddress = false;
+    const pageAddress = () => location.href.split('#')[0];
     function showLink() {
       const fragment = text(m._PageLink());
-      history.replaceState(null, '', '#' + fragment);
-      linkField.value = location.href;
+      if (ownsAddress && !embedded) history.replaceState(null, '', '#' + fragment);
+      linkField.value = pageAddress() + '#' + fragment;
+      $('embed-code').value = SinevaneEmbed.code(pageAddress(), fragment);
+      if (embedHooks) embedHooks.changed(fragment);
     }
 
     function showAll() {
@@ -163,25 +251,31 @@
       showLink();
     }
 
-    // Every change goes through here: the module draws, the page shows.
+    // Every change the user makes goes through here: the module draws, the
+    // page shows, and the address follows from now on.
     function change(call) {
       stopAnimation();
+      clearMarks();
       call();
+      ownsAddress = true;
+      hideGallery();
       say('', false);
       showAll();
     }
 
-    // Holding a stepper: a step at the press, then the window's quickening
-    // beat until the first tick after the release.
+    // Holding a stepper or a key: a step at the press, then the window's
+    // quickening beat until the first tick after the release. The whole hold
+    // is one step to undo. The beat is the window's, from the module.
     const firstRepeat = m._PageFirstRepeatMs();
     const speedUp = m._PageRepeatSpeedUpMs();
     const fastest = m._PageFastestRepeatMs();
+    const stepsPerPage = m._PageStepsPerPage();
     let held = null;
     let timer = null;
     let interval = firstRepeat;
 
-    function stepOnce(index, up) {
-      m._PageStep(index, up ? 1 : 0);
+    function stepOnce(index, up, count) {
+      for (let k = 0; k < count; ++k) m._PageStep(index, up ? 1 : 0);
       showAll();
     }
     function tick() {
@@ -189,18 +283,50 @@
       if (!held) return;
       if (interval > fastest) interval -= speedUp;
       timer = setTimeout(tick, interval); // counts from here, as the window's timer does
-      stepOnce(held.index, held.up);
+      stepOnce(held.index, held.up, held.count);
     }
-    function press(index, up) {
+    function press(index, up, count) {
       stopAnimation();
+      release();
+      clearMarks();
       say('', false);
-      held = { index, up };
-      stepOnce(index, up);
+      ownsAddress = true;
+      hideGallery();
+      held = { index, up, count };
+      m._PageBeginChange();
+      stepOnce(index, up, count);
       interval = firstRepeat;
       clearTimeout(timer);
       timer = setTimeout(tick, interval);
     }
-    function release() { held = null; }
+    function release() {
+      if (!held) return;
+      held = null;
+      m._PageEndChange();
+      showControls();
+    }
+
+    // The keys that step a value, and by how many steps.
+    function keyStep(e) {
+      if (e.altKey || e.ctrlKey || e.metaKey || e.shiftKey) return null;
+      switch (e.key) {
+        case 'ArrowUp': return { up: true, count: 1 };
+        case 'ArrowDown': return { up: false, count: 1 };
+        case 'PageUp': return { up: true, count: stepsPerPage };
+        case 'PageDown': return { up: false, count: stepsPerPage };
+        default: return null;
+      }
+    }
+    function holdKeys(element, index, stepOf) {
+      element.addEventListener('keydown', (e) => {
+        const step = stepOf(e);
+        if (!step) return;
+        e.preventDefault();
+        if (!e.repeat) press(index, step.up, step.count); // the beat is the page's, not the keyboard's
+      });
+      element.addEventListener('keyup', (e) => { if (held && (stepOf(e) || e.key === 'Shift')) release(); });
+      element.addEventListener('blur', release);
+    }
 
     for (const button of document.querySelectorAll('.step')) {
       const index = Number(button.closest('.value').dataset.index);
@@ -210,35 +336,54 @@
         e.preventDefault();
         button.setPointerCapture(e.pointerId);
         button.focus();
-        press(index, up);
+        press(index, up, 1);
       });
       for (const type of ['pointerup', 'pointercancel', 'lostpointercapture']) {
         button.addEventListener(type, release);
       }
       button.addEventListener('contextmenu', (e) => e.preventDefault());
-      // A click from the keyboard steps once; a pointer has stepped already.
+      // Enter and Space hold as the mouse does; the arrow keys step too.
+      let keyPressed = false;
+      holdKeys(button, index, (e) => {
+        if (e.key === 'Enter' || e.key === ' ') return { up, count: 1 };
+        return keyStep(e);
+      });
+      button.addEventListener('keydown', (e) => { if (e.key === 'Enter' || e.key === ' ') keyPressed = true; });
+      // A click from elsewhere (a reader of the screen) steps once; a pointer
+      // or a key has stepped already.
       button.addEventListener('click', (e) => {
-        if (e.detail === 0) change(() => m._PageStep(index, up ? 1 : 0));
+        if (e.detail === 0 && !keyPressed) change(() => m._PageStep(index, up ? 1 : 0));
+        keyPressed = false;
       });
     }
     window.addEventListener('blur', release);
+    valueFields.forEach((field, i) => holdKeys(field, valueIndices[i], keyStep));
 
+    // Typed text is the module's to read; what it refuses stays to be put right.
+    function typed(field, call) {
+      stopAnimation();
+      if (withText([field.value], call)) {
+        markField(field, '');
+        ownsAddress = true;
+        hideGallery();
+        say('', false);
+        showAll();
+      } else {
+        markField(field, text(m._PageMessage()));
+        refused('');
+        showControls();
+      }
+    }
     valueFields.forEach((field, i) => {
-      field.addEventListener('change', () => {
-        stopAnimation();
-        if (withText([field.value], (p) => m._PageTypeValue(valueIndices[i], p))) {
-          say('', false);
-          showAll();
-        } else {
-          refused('');
-          showControls();
-        }
-      });
+      field.addEventListener('change', () => typed(field, (p) => m._PageTypeValue(valueIndices[i], p)));
+    });
+    moreFields.forEach((field, i) => {
+      field.addEventListener('change', () => typed(field, (p) => m._PageTypeRow(i, p)));
     });
     stepSize.addEventListener('change', () => change(() => m._PageSetStepIndex(Number(stepSize.value))));
     radios.forEach((r) => r.addEventListener('change', () => change(() => m._PageSetFigure(Number(r.value)))));
-    penButtons.forEach((b) => b.addEventListener('click', () => change(() => m._PageSetPen(Number(b.dataset.shape)))));
-    swatches.forEach((s) => s.addEventListener('click', () => change(() => m._PageSetColour(Number(s.dataset.colour)))));
+    penInputs.forEach((r) => r.addEventListener('change', () => change(() => m._PageSetPen(Number(r.value)))));
+    swatches.forEach((r) => r.addEventListener('change', () => change(() => m._PageSetColour(Number(r.value)))));
     $('colour').addEventListener('input', (e) => {
       change(() => m._PageSetColour(parseInt(e.target.value.slice(1), 16)));
     });
@@ -247,15 +392,75 @@
     $('reset').addEventListener('click', () => change(() => m._PageReset()));
     $('random').addEventListener('click', () => change(() => m._PagePickRandom()));
 
-    // Links --------------------------------------------------------------
-
-    function openLink(fragment) {
+    // Undo and redo: the session's steps, on the buttons and on Ctrl+Z and
+    // Ctrl+Shift+Z (Ctrl+Y too) wherever a field does not take them itself.
+    function undoRedo(undo) {
       stopAnimation();
-      if (withText([fragment], (p) => m._PageOpenLink(p))) say('', false);
-      else refused('The link is not used: ');
+      release();
+      if (!(undo ? m._PageUndo() : m._PageRedo())) return;
+      clearMarks();
+      ownsAddress = true;
+      hideGallery();
+      say('', false);
       showAll();
     }
-    window.addEventListener('hashchange', () => openLink(location.hash.slice(1)));
+    $('undo').addEventListener('click', () => undoRedo(true));
+    $('redo').addEventListener('click', () => undoRedo(false));
+    document.addEventListener('keydown', (e) => {
+      if (!(e.ctrlKey || e.metaKey) || e.altKey) return;
+      const key = e.key.toLowerCase();
+      const redo = (key === 'z' && e.shiftKey) || (key === 'y' && !e.shiftKey);
+      if (key !== 'z' && !redo) return;
+      // A field holding text of its own undoes its typing first.
+      const t = e.target;
+      if (t instanceof HTMLInputElement && t.type === 'text' && !t.readOnly && t.value !== t.defaultValue &&
+          t.getAttribute('aria-invalid') === 'true') return;
+      e.preventDefault();
+      undoRedo(!redo);
+    });
+
+    // Links --------------------------------------------------------------
+
+    // The page's own parts of a link, which the module does not read.
+    let embedded = false;
+    function withoutPageParts(fragment) {
+      const parts = fragment.split('&');
+      const own = parts.filter((part) => /^embed=/.test(part));
+      if (own.length > 0) embedded = own[own.length - 1] === 'embed=1';
+      return parts.filter((part) => !/^embed=/.test(part)).join('&');
+    }
+    function openLink(fragment) {
+      stopAnimation();
+      clearMarks();
+      hideGallery();
+      if (withText([withoutPageParts(fragment)], (p) => m._PageOpenLink(p))) say('', false);
+      else refused('');
+      showAll();
+    }
+    window.addEventListener('hashchange', () => {
+      // A fragment the page wrote itself is no news.
+      if (location.hash.slice(1) !== text(m._PageLink())) openLink(location.hash.slice(1));
+    });
+
+    // The gallery: the figures the page opens on when no link names one.
+    let galleryHooks = null;
+    function hideGallery() { if (galleryHooks) galleryHooks.hide(); }
+    function showGallery() {
+      galleryHooks = SinevaneGallery.show({
+        m, text, heapBytes,
+        open(fragment) {
+          change(() => withText([fragment], (p) => m._PageOpenLink(p)));
+          canvas.focus();
+        },
+        startUp() {
+          change(() => withText([''], (p) => m._PageOpenLink(p)));
+        },
+      });
+    }
+    $('show-gallery').addEventListener('click', () => {
+      stopAnimation();
+      showGallery();
+    });
 
     $('copy-link').addEventListener('click', () => {
       const href = location.href;
@@ -267,6 +472,18 @@
         else say('Copy the link from the field below.', false);
       };
       if (navigator.clipboard && window.isSecureContext) navigator.clipboard.writeText(href).then(copied, byHand);
+      else byHand();
+    });
+    $('copy-embed').addEventListener('click', () => {
+      const field = $('embed-code');
+      const copied = () => say('The embed code is copied.', false);
+      const byHand = () => {
+        field.focus();
+        field.select();
+        if (document.execCommand('copy')) copied();
+        else say('Copy the embed code from its field.', false);
+      };
+      if (navigator.clipboard && window.isSecureContext) navigator.clipboard.writeText(field.value).then(copied, byHand);
       else byHand();
     });
 
@@ -287,6 +504,10 @@
         if (note) say(note, true);
         else if (opened) say('Opened ' + file.name + '.', false);
         else refused('');
+        if (opened) {
+          ownsAddress = true;
+          hideGallery();
+        }
         showAll();
       }, () => say('Cannot read "' + file.name + '".', true));
     }
@@ -348,12 +569,17 @@
     const play = $('play');
     const sweepName = $('sweep-name');
     let animation = null;
+    // Paused, the frame shown stays: it is one step to undo, and the link
+    // follows it.
     function stopAnimation() {
       if (!animation) return;
       clearInterval(animation);
       animation = null;
       play.textContent = 'play';
       play.setAttribute('aria-pressed', 'false');
+      m._PageEndChange();
+      ownsAddress = true;
+      showControls();
       showLink();
     }
     // The sweep's names and its start from the module's table.
@@ -388,6 +614,9 @@
         return;
       }
       say('', false);
+      hideGallery();
+      clearMarks();
+      m._PageBeginChange();
       const frames = m._PageFrames();
       let frame = 0;
       const showFrame = () => {
@@ -454,13 +683,32 @@
     // For measuring the renderer in the browser.
     window.sinevanePage = Object.freeze({ timeDraws: (repeats) => m._PageTimeDraws(repeats) });
 
-    // Start: the link's figure, or the start-up settings.
+    // Start: the link's figure, or the gallery over the start-up settings.
     m._PageStart();
     window.addEventListener('resize', fitCanvas);
     watchResolution();
-    if (location.hash.length > 1) openLink(location.hash.slice(1));
+    const startLink = location.hash.slice(1);
+    if (startLink.length > 0) openLink(startLink);
     else showAll();
     suggestSweep();
+    if (embedded) {
+      embedHooks = SinevaneEmbed.start({
+        m, text, withText, canvas,
+        pageAddress,
+        set(fragment) {
+          stopAnimation();
+          withText([fragment], (p) => m._PageSetParts(p));
+          const refusals = [];
+          for (let i = 0; text(m._PageRefused(i)) !== ''; ++i) refusals.push(text(m._PageRefused(i)));
+          showAll();
+          return refusals;
+        },
+        link: () => text(m._PageLink()),
+      });
+      showLink();
+    } else if (startLink.length === 0) {
+      showGallery();
+    }
     page.dataset.state = 'ready';
   }
 

@@ -15,6 +15,7 @@
 #include "core/random_figure.h"
 #include "core/setting_table.h"
 #include "core/value_entry.h"
+#include "core/settings_link.h"
 #include "export/surface_view.h"
 
 using namespace sinevane;
@@ -72,6 +73,8 @@ EMSCRIPTEN_KEEPALIVE const char* PagePaletteName(int index)
 {
     return index >= 0 && std::size_t(index) < PaletteNames.size() ? PaletteNames[std::size_t(index)] : "";
 }
+EMSCRIPTEN_KEEPALIVE int PagePenCount() { return int(PenNames.size()); }
+EMSCRIPTEN_KEEPALIVE const char* PagePenName(int shape) { return Text(PenName(uint8_t(shape))); }
 EMSCRIPTEN_KEEPALIVE int PageMinStepIndex() { return MinStepIndex; }
 EMSCRIPTEN_KEEPALIVE int PageMaxStepIndex() { return MaxStepIndex; }
 // The values typed into a field, by the window's value index; "" past the last.
@@ -139,6 +142,12 @@ EMSCRIPTEN_KEEPALIVE const char* PageGalleryLink(int index)
 {
     const std::vector<std::string>& links = PageState::GalleryLinks();
     return index >= 0 && std::size_t(index) < links.size() ? links[std::size_t(index)].c_str() : "";
+}
+EMSCRIPTEN_KEEPALIVE const char* PageGalleryDescription(int index)
+{
+    const std::vector<std::string>& links = PageState::GalleryLinks();
+    if (index < 0 || std::size_t(index) >= links.size()) return "";
+    return Text(PageState::DescriptionOf(ReadSettingsLink(links[std::size_t(index)], DrawingSettings{})));
 }
 EMSCRIPTEN_KEEPALIVE int PageGalleryMinSide() { return MinImageSize; }
 EMSCRIPTEN_KEEPALIVE const uint8_t* PageGalleryPicture(int index, int side)

@@ -96,24 +96,23 @@ std::string PageState::ValueText(uint8_t index) const
 
 std::string PageState::RowText(const SettingRow& row) const { return SettingText(row, row.Get(session_.Settings)); }
 
-std::string PageState::Description() const
+std::string PageState::DescriptionOf(const DrawingSettings& s)
 {
-    const DrawingSettings& s = session_.Settings;
+    const auto value = [&](uint8_t index) { return EditText(s, index); };
     std::string words = "figure " + std::to_string(s.FigureType);
     for (const uint8_t index : {uint8_t(1), uint8_t(2), uint8_t(3), uint8_t(4)}) {
-        words += (index == 1 ? " with " : ", ") + ValueName(index) + " = " + ValueText(index);
+        words += (index == 1 ? " with " : ", ") + ValueName(index) + " = " + value(index);
     }
-    words += ", " + ValueText(StepCountValue) + " steps, drawn with a " + ColourName(s.PenColor) + " " +
+    words += ", " + value(StepCountValue) + " steps, drawn with a " + ColourName(s.PenColor) + " " +
              PenName(DrawnShape(s.PenShape));
     if (s.Smooth) words += ", smooth";
     if (s.Grid) words += ", on the grid";
-    for (const std::string& note : Notes()) words += "; " + note;
+    for (const std::string& note : NotesOf(s)) words += "; " + note;
     return words;
 }
 
-std::vector<std::string> PageState::Notes() const
+std::vector<std::string> PageState::NotesOf(const DrawingSettings& s)
 {
-    const DrawingSettings& s = session_.Settings;
     std::vector<std::string> notes;
     if (s.FigureType < 1 || s.FigureType > FigureKinds) {
         notes.push_back("figure " + std::to_string(s.FigureType) + ": a single pen");
@@ -179,12 +178,7 @@ bool PageState::TypeValue(uint8_t index, const std::string& text)
 // and a real number with a decimal comma as with a point.
 bool PageState::TypeRow(const SettingRow& row, const std::string& text)
 {
-    const std::size_t first = text.find_first_not_of(" \t");
-    std::string typed = first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(" \t") - first + 1);
-    if (row.Kind == SettingKind::Real && std::count(typed.begin(), typed.end(), ',') == 1 &&
-        typed.find('.') == std::string::npos) {
-        std::replace(typed.begin(), typed.end(), ',', '.');
-    }
+    const std::string typed = ForgivenText(row, text);
     DrawingSettings next = session_.Settings;
     try {
         row.Set(next, ReadSetting(row, typed, row.Name));

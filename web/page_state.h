@@ -46,10 +46,12 @@ public:
     std::string ValueText(uint8_t index) const;
 
     // What the figure shows, in words, for the canvas's description.
-    std::string Description() const;
+    std::string Description() const { return DescriptionOf(Settings()); }
+    static std::string DescriptionOf(const DrawingSettings& settings);
     // Values that no control of the page can show, each said with what it
     // draws: "figure 9: a single pen". Empty when every control shows its value.
-    std::vector<std::string> Notes() const;
+    std::vector<std::string> Notes() const { return NotesOf(Settings()); }
+    static std::vector<std::string> NotesOf(const DrawingSettings& settings);
 
     // Undo and redo of the user's changes, one step each; false, changing
     // nothing, when there is no step that way.

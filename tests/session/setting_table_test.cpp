@@ -47,7 +47,7 @@ std::vector<std::string> Samples(const SettingRow& row)
         const auto whole = [](double v) { return std::to_string(uint64_t(v)); };
         return {whole(row.Min), whole(row.Max), whole(row.Max + 1), "7", "x", " 5", "-1", "2.5", ""};
     }
-    case SettingKind::Real: return {"2.5", "-1e3", "1e-46", "1e400", "nan", "inf", "abc", "+7", ""};
+    case SettingKind::Real: return {"2.5", "-1e3", "1e-46", "1e400", "nan", "inf", "abc", "+7", "2,5", " -3 ", ""};
     case SettingKind::Pen: return {"ring", "ball", "200", "256", "pencil", "0"};
     case SettingKind::Colour: return {"FF8040", "0x00ff80", "12345", "GGGGGG", "0X123456"};
     case SettingKind::Switch: return {"0", "1", "2", "on"};
@@ -91,7 +91,8 @@ Outcome FromPageLink(const SettingRow& row, const std::string& text)
 {
     PageState page;
     const bool opened = page.OpenLink(row.Name + "=" + text);
-    if (!opened) return {std::nullopt, page.Message()};
+    // The page names each part it leaves out by the reader's own words.
+    if (!opened) return {std::nullopt, page.Refused().size() == 1 ? page.Refused()[0] : page.Message()};
     return {row.Get(page.Settings()), {}};
 }
 
@@ -140,7 +141,9 @@ void ExpectTakenAlike(const SettingRow& row)
         if (row.ValueIndex) {
             const Outcome box = FromWindowBox(row, text);
             if (reference) ExpectAlike(box, *reference, what + " typed into the window's box");
-            ExpectAlike(box, FromPageField(row, text), what + " typed into the page's field");
+            // The page forgives what a person types: spaces around, a decimal comma.
+            ExpectAlike(FromWindowBox(row, ForgivenText(row, text)), FromPageField(row, text),
+                        what + " typed into the page's field");
         }
     }
 }
@@ -329,7 +332,7 @@ TEST(SettingTableTest, AnAddedRowReachesEveryFrontEnd)
     EXPECT_TRUE(page.OpenLink("twist=4")) << page.Message();
     EXPECT_EQ(Twist, 4);
     EXPECT_FALSE(page.OpenLink("twist=nan"));
-    EXPECT_EQ(page.Message(), "twist takes a finite number, not \"nan\"");
+    EXPECT_THAT(page.Refused(), ::testing::ElementsAre("twist takes a finite number, not \"nan\""));
 
     const SweepRange sweep = ParseSweep("twist=0:10");
     EXPECT_EQ(sweep.Setting, added.Id());
