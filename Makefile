@@ -159,8 +159,13 @@ setup-web:
 
 # The driver finds the browser at "localhost": libnss-myhostname names it on a
 # bare system that has no /etc/hosts.
+# The accessibility checker comes from the npm registry, at a version of its own.
+AXE_VERSION = 4.14.1
+AXE = $(CURDIR)/$(WEB_BUILD)/node/node_modules/axe-core/axe.min.js
 setup-web-test:
-	@./scripts/setup.sh $(WEB_PACKAGES) chromium chromium-driver python3-selenium libnss-myhostname
+	@./scripts/setup.sh $(WEB_PACKAGES) chromium chromium-driver python3-selenium libnss-myhostname npm
+	@grep -qs '"version": "$(AXE_VERSION)"' $(WEB_BUILD)/node/node_modules/axe-core/package.json || \
+	  npm install --no-audit --no-fund --no-save --prefix $(WEB_BUILD)/node axe-core@$(AXE_VERSION)
 
 $(WEB_BUILD)/CMakeCache.txt:
 	@command -v emcmake >/dev/null || { echo "The page for the browser is built with Emscripten: 'make setup-web' installs it." >&2; exit 1; }
@@ -182,7 +187,7 @@ test-web: setup-web-test
 	cd $(WEB_BUILD) && $(EMSCRIPTEN_ENV) ctest --output-on-failure -j$(JOBS)
 	cmake -S . -B $(BUILD) -DSINEVANE_WEB_PAGE=$(WEB_PAGE) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j$(JOBS)
-	$(DEBIAN_PYTHON) tests/web/browser_test.py --page $(WEB_PAGE) --build $(CURDIR)/$(BUILD)
+	$(DEBIAN_PYTHON) tests/web/browser_test.py --page $(WEB_PAGE) --build $(CURDIR)/$(BUILD) --axe $(AXE)
 
 # The time per figure on the page and natively, in the same run.
 bench-web: setup-web-test

@@ -324,7 +324,11 @@
         e.preventDefault();
         if (!e.repeat) press(index, step.up, step.count); // the beat is the page's, not the keyboard's
       });
-      element.addEventListener('keyup', (e) => { if (held && (stepOf(e) || e.key === 'Shift')) release(); });
+      element.addEventListener('keyup', (e) => {
+        if (!stepOf(e)) return;
+        e.preventDefault(); // a button's Space would click it on the way up
+        release();
+      });
       element.addEventListener('blur', release);
     }
 
@@ -342,18 +346,16 @@
         button.addEventListener(type, release);
       }
       button.addEventListener('contextmenu', (e) => e.preventDefault());
-      // Enter and Space hold as the mouse does; the arrow keys step too.
-      let keyPressed = false;
+      // Enter and Space hold as the mouse does, and the arrow keys step too;
+      // held, they click no button.
       holdKeys(button, index, (e) => {
-        if (e.key === 'Enter' || e.key === ' ') return { up, count: 1 };
+        if ((e.key === 'Enter' || e.key === ' ') && !(e.altKey || e.ctrlKey || e.metaKey)) return { up, count: 1 };
         return keyStep(e);
       });
-      button.addEventListener('keydown', (e) => { if (e.key === 'Enter' || e.key === ' ') keyPressed = true; });
       // A click from elsewhere (a reader of the screen) steps once; a pointer
-      // or a key has stepped already.
+      // has stepped already.
       button.addEventListener('click', (e) => {
-        if (e.detail === 0 && !keyPressed) change(() => m._PageStep(index, up ? 1 : 0));
-        keyPressed = false;
+        if (e.detail === 0) change(() => m._PageStep(index, up ? 1 : 0));
       });
     }
     window.addEventListener('blur', release);
@@ -463,7 +465,7 @@
     });
 
     $('copy-link').addEventListener('click', () => {
-      const href = location.href;
+      const href = linkField.value;
       const copied = () => say('The link is copied.', false);
       const byHand = () => {
         linkField.focus();

@@ -59,6 +59,7 @@ const SinevaneEmbed = (function () {
 
   function start(api) {
     document.body.classList.add('embed');
+    document.getElementById('embed-title').hidden = false;
     const open = document.getElementById('open-full');
     open.hidden = false;
     const parent = window.parent !== window ? window.parent : null;
