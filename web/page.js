@@ -159,10 +159,19 @@
 
     // Text the page refused stays in its field, marked, until that value
     // changes another way.
-    function markField(field, message) {
+    function markField(field, message, shownValue) {
       const note = $(field.id + '-message');
       field.setAttribute('aria-invalid', message ? 'true' : 'false');
+      field.dataset.refusedOver = message ? shownValue : '';
       note.textContent = message;
+    }
+    // The field shows the value, unless it holds refused text over this very value.
+    function showField(field, value) {
+      if (field.getAttribute('aria-invalid') === 'true') {
+        if (field.dataset.refusedOver === value) return;
+        markField(field, '');
+      }
+      field.value = value;
     }
     function clearMarks() {
       document.querySelectorAll('[aria-invalid="true"]').forEach((f) => markField(f, ''));
@@ -204,12 +213,8 @@
 
     let shownColour = -1;
     function showControls() {
-      valueFields.forEach((field, i) => {
-        if (field.getAttribute('aria-invalid') !== 'true') field.value = text(m._PageValueText(valueIndices[i]));
-      });
-      moreFields.forEach((field, i) => {
-        if (field.getAttribute('aria-invalid') !== 'true') field.value = text(m._PageRowText(i));
-      });
+      valueFields.forEach((field, i) => showField(field, text(m._PageValueText(valueIndices[i]))));
+      moreFields.forEach((field, i) => showField(field, text(m._PageRowText(i))));
       stepSize.value = String(m._PageStepIndex());
       const figure = m._PageFigure();
       radios.forEach((r) => { r.checked = Number(r.value) === figure; });
@@ -255,7 +260,6 @@
     // page shows, and the address follows from now on.
     function change(call) {
       stopAnimation();
-      clearMarks();
       call();
       ownsAddress = true;
       hideGallery();
@@ -288,7 +292,8 @@
     function press(index, up, count) {
       stopAnimation();
       release();
-      clearMarks();
+      const field = $('value-' + index);
+      if (field) markField(field, '');
       say('', false);
       ownsAddress = true;
       hideGallery();
@@ -362,7 +367,7 @@
     valueFields.forEach((field, i) => holdKeys(field, valueIndices[i], keyStep));
 
     // Typed text is the module's to read; what it refuses stays to be put right.
-    function typed(field, call) {
+    function typed(field, call, shownValue) {
       stopAnimation();
       if (withText([field.value], call)) {
         markField(field, '');
@@ -371,16 +376,17 @@
         say('', false);
         showAll();
       } else {
-        markField(field, text(m._PageMessage()));
+        markField(field, text(m._PageMessage()), shownValue());
         refused('');
         showControls();
       }
     }
     valueFields.forEach((field, i) => {
-      field.addEventListener('change', () => typed(field, (p) => m._PageTypeValue(valueIndices[i], p)));
+      field.addEventListener('change', () => typed(field, (p) => m._PageTypeValue(valueIndices[i], p),
+        () => text(m._PageValueText(valueIndices[i]))));
     });
     moreFields.forEach((field, i) => {
-      field.addEventListener('change', () => typed(field, (p) => m._PageTypeRow(i, p)));
+      field.addEventListener('change', () => typed(field, (p) => m._PageTypeRow(i, p), () => text(m._PageRowText(i))));
     });
     stepSize.addEventListener('change', () => change(() => m._PageSetStepIndex(Number(stepSize.value))));
     radios.forEach((r) => r.addEventListener('change', () => change(() => m._PageSetFigure(Number(r.value)))));

@@ -97,10 +97,19 @@ class TypingTest(PageTest):
         # Another change leaves the refused text be; putting it right clears the mark.
         b.find("#smooth").click()
         self.assertEqual(field.get_attribute("value"), "1,2,3")
+        self.assertEqual(field.get_attribute("aria-invalid"), "true")
         self.type(3, "1,5")
         self.assertEqual(field.get_attribute("aria-invalid"), "false")
         self.assertEqual(message.text, "")
         self.assertEqual(b.settings()["c"], "1.5")
+        # A change of that value another way shows the value again.
+        self.type(3, "oops")
+        b.find(".value[data-index='3'] .step[data-up='1']").click()
+        self.assertEqual((field.get_attribute("value"), field.get_attribute("aria-invalid")), ("3", "false"))  # 1.5 is put on the step first
+        self.type(4, "oops")
+        b.find("#undo").click()
+        self.assertEqual((b.value(4), b.find("#value-4").get_attribute("aria-invalid")), ("0", "false"))
+        self.assertEqual(b.value(3), "1.5")
 
 
 class KeysTest(PageTest):
