@@ -5,7 +5,10 @@ and a content security policy that lets only these run and loads nothing.
 
 usage: build_page.py PAGE.html STYLE.css MODULE.js OUTPUT.html SCRIPT.js [SCRIPT.js ...]
 
-The page's scripts are joined in the order given into one inlined script.
+The page's scripts are joined in the order given into one inlined script. A
+script given as worker:PATH is the workers' own: these are joined in order
+into an inlined text the page never runs, from which, after the module's
+own text, the page starts its workers. So the module is inlined once.
 """
 import base64
 import hashlib
@@ -18,11 +21,12 @@ def source_hash(text):
     return "'sha256-" + base64.b64encode(digest).decode("ascii") + "'"
 
 
-def inline(tag, text, name):
+def inline(tag, text, name, attributes=""):
     # Inlined text must not end its element early.
     if re.search(r"</\s*" + tag, text, re.IGNORECASE):
         sys.exit(f"build_page.py: {name} holds a closing {tag} tag and cannot be inlined")
-    return f"<{tag}>{text}</{tag}>"
+    opening = f"<{tag} {attributes}>" if attributes else f"<{tag}>"
+    return f"{opening}{text}</{tag}>"
 
 
 def main(page_path, style_path, module_path, output_path, *script_paths):
@@ -30,16 +34,22 @@ def main(page_path, style_path, module_path, output_path, *script_paths):
     for key, path in (("page", page_path), ("style", style_path), ("module", module_path)):
         with open(path, encoding="utf-8") as f:
             texts[key] = f.read()
-    scripts = []
+    scripts, workers = [], []
     for path in script_paths:
+        kept = workers if path.startswith("worker:") else scripts
+        path = path.removeprefix("worker:")
         with open(path, encoding="utf-8") as f:
-            scripts.append(f.read())
-    texts["script"] = "\n".join(scripts)
-    script_path = " + ".join(script_paths)
+            kept.append((path, f.read()))
+    texts["script"] = "\n".join(text for _, text in scripts)
+    texts["worker"] = "\n".join(text for _, text in workers)
+    script_path = " + ".join(path for path, _ in scripts)
+    worker_path = " + ".join(path for path, _ in workers)
     policy = "; ".join([
         "default-src 'none'",
         "script-src " + source_hash(texts["module"]) + " " + source_hash(texts["script"]) + " 'wasm-unsafe-eval'",
         "style-src " + source_hash(texts["style"]),
+        # The workers run from blob: addresses the page makes of its own text.
+        "worker-src blob:",
         "img-src data: blob:",
         # The module reads its own WebAssembly from a data: address.
         "connect-src data:",
@@ -49,7 +59,8 @@ def main(page_path, style_path, module_path, output_path, *script_paths):
     parts = {
         "<!-- policy -->": f'<meta http-equiv="Content-Security-Policy" content="{policy}">',
         "<!-- style -->": inline("style", texts["style"], style_path),
-        "<!-- module -->": inline("script", texts["module"], module_path),
+        "<!-- module -->": inline("script", texts["module"], module_path, 'id="sinevane-module"'),
+        "<!-- worker -->": inline("script", texts["worker"], worker_path, 'type="text/plain" id="sinevane-worker"'),
         "<!-- script -->": inline("script", texts["script"], script_path),
     }
     for marker in parts:

@@ -79,11 +79,16 @@
     // buffer: the heap is looked at only after the call.
     function heapBytes(pointer, count) { return new Uint8ClampedArray(m.HEAPU8.buffer, pointer, count); }
 
-    const context = canvas.getContext('2d', { alpha: false });
-    function paintFigure() {
-      const picture = m._PagePicture();
-      context.putImageData(new ImageData(heapBytes(picture, Size * Size * 4), Size, Size), 0, 0);
-    }
+    // The figure is drawn by a worker at the canvas's backing size; this
+    // thread keeps the settings and shows them. The page tells whether a
+    // drawing is under way in its data-drawing.
+    m._PageDrawOnChange(0);
+    const figure = new PageWorkers.Figure(canvas, ({ busy, error }) => {
+      page.dataset.drawing = busy ? 'busy' : 'idle';
+      if (error) say('The figure cannot be drawn: ' + error.message, true);
+    });
+    let backingSide = Size;
+    function paintFigure() { figure.draw(text(m._PageLink()), backingSide); }
 
     // The pens as a group of radio buttons, each showing its pen.
     const penInputs = [];
@@ -114,9 +119,35 @@
       }
     }
 
-    // One canvas pixel per device pixel, scaled down only where the screen
-    // is narrower.
-    function fitCanvas() { canvas.style.width = (Size / window.devicePixelRatio) + 'px'; }
+    // The figure takes the largest square the window leaves beside a panel
+    // of controls at least PanelWidth wide, or above a sheet of them at least
+    // SheetHeight high, whichever is larger; the controls scroll on their own
+    // so that the figure stays in view. Its canvas has a pixel for every
+    // device pixel of that square, drawn at that size, never stretched.
+    const Padding = 8;
+    const Gap = 12;
+    const PanelWidth = 360;
+    const SheetHeight = 300;
+    function fitCanvas() {
+      const width = document.documentElement.clientWidth - 2 * Padding;
+      const height = window.innerHeight - 2 * Padding;
+      const beside = Math.min(width - Gap - PanelWidth, height);
+      const above = Math.min(width, height - Gap - SheetHeight);
+      const layout = above > beside ? 'sheet' : 'side';
+      const ratio = window.devicePixelRatio || 1;
+      // Embedded, the figure alone fills its frame.
+      const cssSide = embedded ? Math.max(Math.min(document.documentElement.clientWidth, window.innerHeight), 1)
+        : Math.max(Math.max(beside, above), 1);
+      const side = Math.max(Math.floor(cssSide * ratio), 1);
+      page.dataset.layout = layout;
+      canvas.style.width = canvas.style.height = (side / ratio) + 'px';
+      $('gallery').style.width = $('gallery').style.height = (side / ratio) + 'px';
+      if (side !== backingSide) {
+        backingSide = side;
+        if (ready) paintFigure();
+      }
+    }
+    let ready = false;
     let resolution = null;
     function watchResolution() {
       fitCanvas();
@@ -156,6 +187,7 @@
     const radios = Array.from(document.querySelectorAll('input[name="figure"]'));
     const linkField = $('link');
     let embedHooks = null;
+    let embedded = false; // a link's embed=1: the figure alone, filling its frame
 
     // Text the page refused stays in its field, marked, until that value
     // changes another way.
@@ -430,7 +462,6 @@
     // Links --------------------------------------------------------------
 
     // The page's own parts of a link, which the module does not read.
-    let embedded = false;
     function withoutPageParts(fragment) {
       const parts = fragment.split('&');
       const own = parts.filter((part) => /^embed=/.test(part));
@@ -559,18 +590,86 @@
         download(new Blob([bytes], { type: 'application/octet-stream' }), 'sinevane.q3d');
       },
       png() {
-        const transparent = $('transparent').checked ? 1 : 0;
-        if (!withText([$('image-size').value], (p) => m._PageMakePng(p, transparent))) {
-          refused('');
-          return;
-        }
-        say('', false);
-        const bytes = heapBytes(m._PageFile(), m._PageFileSize()).slice();
-        download(new Blob([bytes], { type: 'image/png' }), 'sinevane.png');
+        const size = $('image-size').value;
+        startSave({ kind: 'png', link: text(m._PageLink()), size, transparent: $('transparent').checked },
+          { what: 'picture', button: $('save-image'), side: Number(size), frames: 1, type: 'image/png',
+            name: 'sinevane.png' });
       },
     };
     $('save-settings').addEventListener('click', () => savers.q3d());
-    $('save-image').addEventListener('click', () => savers.png());
+    $('save-image').addEventListener('click', () => {
+      if (saving && saving.button === $('save-image')) stopSave();
+      else savers.png();
+    });
+
+    // Saving: each picture or animation is made in a worker of its own,
+    // which goes, memory and all, when the save ends or is stopped. The page
+    // shows how far it is and, before a big one, how long it may take and
+    // how large it may be.
+    const progressBar = $('save-progress');
+    const BigSaveMs = 2000;
+    const BigSaveBytes = 64e6;
+    let saving = null;
+
+    // A guess from the last figure drawn: the time grows with the area.
+    function guess(side, frames) {
+      const ms = figure.lastMs * (side / figure.lastSide) ** 2 * frames;
+      const bytes = side * side * 4 * frames;
+      return { ms, bytes };
+    }
+    const megabytes = (bytes) => (bytes / 1e6 < 10 ? (bytes / 1e6).toFixed(1) : Math.round(bytes / 1e6)) + ' MB';
+    const seconds = (ms) => (ms < 10000 ? (ms / 1000).toFixed(1) : Math.round(ms / 1000)) + ' s';
+
+    function showProgress(done, total) {
+      progressBar.max = total;
+      progressBar.value = done;
+      const spent = performance.now() - saving.started;
+      let note = 'saving the ' + saving.what + (total > 1 ? ': frame ' + done + ' of ' + total : '');
+      if (done > 0 && done < total) note += ', about ' + seconds(spent / done * (total - done)) + ' left';
+      else if (saving.note) note += ', ' + saving.note;
+      say(note, false);
+    }
+
+    function endSave() {
+      saving.button.textContent = saving.label;
+      saving = null;
+      $('saving').hidden = true;
+      page.dataset.saving = 'no';
+    }
+
+    function stopSave() {
+      if (!saving) return;
+      const what = saving.what;
+      saving.stop();
+      endSave();
+      say('The ' + what + ' is not saved: stopped', false);
+    }
+    $('cancel-save').addEventListener('click', stopSave);
+
+    function startSave(request, how) {
+      stopAnimation();
+      if (saving) stopSave();
+      const expected = guess(how.side || 0, how.frames);
+      const run = PageWorkers.save(request, (done, total) => { if (saving === run) showProgress(done, total); });
+      Object.assign(run, how, { label: how.button.textContent, started: performance.now() });
+      run.note = expected.ms >= BigSaveMs || expected.bytes >= BigSaveBytes
+        ? 'about ' + seconds(expected.ms) + ', at most ' + megabytes(expected.bytes) : '';
+      saving = run;
+      how.button.textContent = 'stop saving';
+      $('saving').hidden = false;
+      page.dataset.saving = 'yes';
+      showProgress(0, how.frames);
+      run.done.then((reply) => {
+        if (saving !== run) return;
+        endSave();
+        say('', false);
+        download(new Blob([reply.bytes], { type: how.type }), how.name);
+      }, (error) => {
+        if (saving !== run || error instanceof PageWorkers.Stopped) return;
+        endSave();
+        say('The ' + how.what + ' is not saved: ' + error.message, true);
+      });
+    }
 
     // Animation: frames of one value drawn in turn, the same frames as a
     // sweep of the command line.
@@ -581,7 +680,7 @@
     // follows it.
     function stopAnimation() {
       if (!animation) return;
-      clearInterval(animation);
+      cancelAnimationFrame(animation.request);
       animation = null;
       play.textContent = 'play';
       play.setAttribute('aria-pressed', 'false');
@@ -625,77 +724,68 @@
       hideGallery();
       clearMarks();
       m._PageBeginChange();
+      // By the clock, as the window plays: each time the figure is free, the
+      // frame due now is drawn, and those that came due meanwhile are dropped.
       const frames = m._PageFrames();
-      let frame = 0;
-      const showFrame = () => {
-        m._PageShowFrame(frame);
-        paintFigure();
-        showControls();
-        frame = (frame + 1) % frames;
+      const fps = m._PageFps();
+      const run = { started: performance.now(), frame: -1, shown: 0, dropped: 0, request: 0 };
+      const due = (now) => Math.floor((now - run.started) * fps / 1000) % frames;
+      const showFrame = (now) => {
+        if (animation !== run) return;
+        const frame = due(now);
+        if (frame !== run.frame && !figure.busy) {
+          if (run.frame >= 0) run.dropped += (frame - run.frame - 1 + frames) % frames;
+          run.frame = frame;
+          run.shown += 1;
+          m._PageShowFrame(frame);
+          paintFigure();
+          showControls();
+        }
+        run.request = requestAnimationFrame(showFrame);
       };
-      showFrame();
-      animation = setInterval(showFrame, 1000 / m._PageFps());
+      animation = run;
+      showFrame(run.started);
       play.textContent = 'pause';
       play.setAttribute('aria-pressed', 'true');
     });
 
-    // Saving the animation: the module draws and encodes a few frames at a
-    // time between the page's own events, so the page stays responsive and
-    // the button stops the saving.
+    // Saving the animation, in a worker of its own like a picture.
     const saveAnimation = $('save-animation');
-    const FrameBudgetMs = 50;
-    let run = 0; // the save under way: the next turn of a stopped one ends
-    function endSaving(message, error) {
-      m._PageStopSaving();
-      saveAnimation.textContent = 'save animation';
-      say(message, error);
-    }
-    function saveFrames(turn, extension, frames) {
-      if (turn !== run || !m._PageSaving()) return;
-      const start = performance.now();
-      while (m._PageSaving() && performance.now() - start < FrameBudgetMs) {
-        if (!m._PageAddFrames(1)) {
-          endSaving('', false);
-          refused('The animation is not saved: ');
-          return;
-        }
-      }
-      if (m._PageSaving()) {
-        say('saving the animation: frame ' + m._PageFramesSaved() + ' of ' + frames, false);
-        setTimeout(() => saveFrames(turn, extension, frames), 0);
-        return;
-      }
-      endSaving('', false);
-      const bytes = heapBytes(m._PageFile(), m._PageFileSize()).slice();
-      download(new Blob([bytes], { type: 'image/' + extension }), 'sinevane.' + extension);
-    }
     saveAnimation.addEventListener('click', () => {
-      if (m._PageSaving()) {
-        endSaving('The animation is not saved: stopped', false);
+      if (saving && saving.button === saveAnimation) {
+        stopSave();
         return;
       }
       const extension = $('animation-format').value;
-      const transparent = $('transparent').checked ? 1 : 0;
-      if (!setSweep() ||
-          !withText([extension, $('image-size').value], (e, p) => m._PageStartAnimation(e, p, transparent))) {
+      const sweep = sweepFields.map((id) => $(id).value);
+      if (!setSweep()) {
         refused('The animation is not saved: ');
         return;
       }
-      saveAnimation.textContent = 'stop saving';
-      const frames = m._PageFrames();
-      say('saving the animation: frame 0 of ' + frames, false);
-      const turn = ++run;
-      setTimeout(() => saveFrames(turn, extension, frames), 0);
+      const size = $('image-size').value;
+      startSave({ kind: 'animation', link: text(m._PageLink()), sweep, extension, size,
+                  transparent: $('transparent').checked },
+        { what: 'animation', button: saveAnimation, side: Number(size), frames: m._PageFrames(),
+          type: 'image/' + extension, name: 'sinevane.' + extension });
     });
 
     // For measuring the renderer in the browser.
-    window.sinevanePage = Object.freeze({ timeDraws: (repeats) => m._PageTimeDraws(repeats) });
+    // The milliseconds per figure in the drawing worker, `side` pixels a side;
+    // and how the playing animation keeps time.
+    window.sinevanePage = Object.freeze({
+      timeDraws: (repeats, side) => figure.time(text(m._PageLink()), side || Size, repeats),
+      playback: () => (animation ? { frame: animation.frame, shown: animation.shown, dropped: animation.dropped,
+        due: Math.floor((performance.now() - animation.started) * m._PageFps() / 1000) % m._PageFrames() } : null),
+    });
 
     // Start: the link's figure, or the gallery over the start-up settings.
     m._PageStart();
+    const startLink = location.hash.slice(1);
+    withoutPageParts(startLink); // embedded or not, before the figure's size is set
+    if (embedded) document.body.classList.add('embed');
     window.addEventListener('resize', fitCanvas);
     watchResolution();
-    const startLink = location.hash.slice(1);
+    ready = true;
     if (startLink.length > 0) openLink(startLink);
     else showAll();
     suggestSweep();

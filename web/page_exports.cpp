@@ -2,6 +2,8 @@
 // leaves what the page shows in the one PageState; texts and pictures stay
 // valid until the next call.
 #include <emscripten/emscripten.h>
+#include <emscripten/heap.h>
+#include <malloc.h>
 #include <unistd.h>
 #include <sys/stat.h>
 
@@ -49,6 +51,10 @@ EMSCRIPTEN_KEEPALIVE int PageStart()
 }
 
 EMSCRIPTEN_KEEPALIVE const uint8_t* PagePicture() { return Page().Picture(); }
+EMSCRIPTEN_KEEPALIVE void PageDrawOnChange(int on) { Page().DrawOnChange(on != 0); }
+EMSCRIPTEN_KEEPALIVE const uint8_t* PageDrawAt(int side) { return Page().DrawAt(side); }
+EMSCRIPTEN_KEEPALIVE int PageMinDrawSide() { return MinImageSize; }
+EMSCRIPTEN_KEEPALIVE int PageMaxDrawSide() { return MaxImageSize; }
 EMSCRIPTEN_KEEPALIVE const uint8_t* PagePenPreview(int shape) { return Page().PenPreview(uint8_t(shape)); }
 EMSCRIPTEN_KEEPALIVE const char* PageMessage() { return Page().Message().c_str(); }
 
@@ -236,6 +242,11 @@ EMSCRIPTEN_KEEPALIVE int PageFrames() { return Page().Frames(); }
 EMSCRIPTEN_KEEPALIVE int PageFps() { return Page().Fps(); }
 EMSCRIPTEN_KEEPALIVE void PageShowFrame(int frame) { Page().ShowFrame(frame); }
 
-EMSCRIPTEN_KEEPALIVE double PageTimeDraws(int repeats) { return Page().TimeDraws(repeats); }
+// The module's memory in use and the most it may grow to, in bytes, so that
+// a save that will not fit is stopped at its start.
+EMSCRIPTEN_KEEPALIVE double PageMemoryInUse() { return double(mallinfo().uordblks); }
+EMSCRIPTEN_KEEPALIVE double PageMemoryLimit() { return double(emscripten_get_heap_max()); }
+
+EMSCRIPTEN_KEEPALIVE double PageTimeDraws(int repeats, int side) { return Page().TimeDraws(repeats, side); }
 
 } // extern "C"

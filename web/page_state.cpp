@@ -157,6 +157,7 @@ bool PageState::Show(const DrawingSettings& next)
 
 void PageState::Draw()
 {
+    if (!drawOnChange_) return;
     RenderFigure(renderer_, session_.Settings);
     const uint32_t* stored = renderer_.FigureBitmap().Stored();
     for (std::size_t i = 0; i < std::size_t(SurfaceSize) * SurfaceSize; ++i) PutCanvasPixel(stored[i], &picture_[4 * i]);
@@ -357,7 +358,7 @@ void PageState::ShowFrame(int frame)
 // Every file the page makes: a refusal names the value or the reason, and
 // leaves no file.
 template <class Make>
-bool PageState::MakeFile(const char* what, const std::string& size, Make make)
+bool PageState::MakeFile(const std::string& size, Make make)
 {
     try {
         make();
@@ -366,7 +367,8 @@ bool PageState::MakeFile(const char* what, const std::string& size, Make make)
     } catch (const FileError& e) {
         return Refuse(e.what());
     } catch (const std::bad_alloc&) {
-        return Refuse(std::string("The ") + what + " " + size + " pixels a side needs more memory than the browser gives");
+        // The page says which file is not saved; the reason names only the size.
+        return Refuse(size + " pixels a side needs more memory than the browser gives");
     }
     message_.clear();
     return true;
@@ -375,7 +377,7 @@ bool PageState::MakeFile(const char* what, const std::string& size, Make make)
 bool PageState::MakePng(const std::string& size, bool transparent)
 {
     file_.clear();
-    return MakeFile("picture", size, [&] {
+    return MakeFile(size, [&] {
         const std::unique_ptr<Renderer> renderer = MakeRenderer(ImageSide(size), SaveThreads());
         RenderFigure(*renderer, session_.Settings);
         MemorySink png;
@@ -389,7 +391,7 @@ bool PageState::StartAnimation(const std::string& extension, const std::string& 
     file_.clear();
     saving_.reset();
     if (!sweep_) return Refuse("no sweep is set");
-    return MakeFile("animation", size, [&] {
+    return MakeFile(size, [&] {
         const ImageFormatInfo* format = FormatOfName("sinevane." + extension);
         if (!format) throw FileError("no format has the extension " + Quoted(extension));
         saving_ = std::make_unique<AnimationSave>(format->Format, session_.Settings, *sweep_, frames_, fps_, ImageSide(size),
@@ -401,7 +403,7 @@ bool PageState::AddFrames(int count)
 {
     if (!saving_) return Refuse("no animation is being saved");
     const std::string size = std::to_string(saving_->Side());
-    const bool added = MakeFile("animation", size, [&] {
+    const bool added = MakeFile(size, [&] {
         saving_->Add(count);
         if (saving_->Done()) file_ = saving_->TakeFile();
     });
@@ -420,10 +422,36 @@ const uint8_t* PageState::PenPreview(uint8_t shape)
     return preview_.data();
 }
 
-double PageState::TimeDraws(int repeats)
+// The renderer of the last side drawn, made anew for another side.
+Renderer& PageState::SizedRenderer(int side)
 {
+    side = std::clamp(side, MinImageSize, MaxImageSize);
+    if (!sized_ || sized_->Side() != side) {
+        sized_.reset();
+        sized_ = MakeRenderer(side, SaveThreads());
+    }
+    return *sized_;
+}
+
+const uint8_t* PageState::DrawAt(int side)
+{
+    Renderer& renderer = SizedRenderer(side);
+    RenderFigure(renderer, session_.Settings);
+    const ImageView view = SurfaceView(renderer);
+    sizedPicture_.resize(std::size_t(view.Width) * std::size_t(view.Height) * 4);
+    uint8_t* out = sizedPicture_.data();
+    for (int r = 0; r < view.Height; ++r) {
+        const uint32_t* row = view.Row(r);
+        for (int c = 0; c < view.Width; ++c, out += 4) PutCanvasPixel(row[c], out);
+    }
+    return sizedPicture_.data();
+}
+
+double PageState::TimeDraws(int repeats, int side)
+{
+    Renderer& renderer = side == SurfaceSize ? renderer_ : SizedRenderer(side);
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < repeats; ++i) RenderFigure(renderer_, session_.Settings);
+    for (int i = 0; i < repeats; ++i) RenderFigure(renderer, session_.Settings);
     const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
     Draw();
     return spent.count() / std::max(repeats, 1);

@@ -117,6 +117,14 @@ public:
 
     const uint8_t* Picture() const { return picture_.data(); }
 
+    // A page that draws the figure elsewhere keeps only the settings here:
+    // with this off, a change no longer draws the picture above.
+    void DrawOnChange(bool on) { drawOnChange_ = on; }
+    // The figure of the settings `side` pixels a side (MinImageSize to
+    // MaxImageSize, a side outside taken to the nearer end), as
+    // sinevane-render --size draws it, in the bytes of Picture().
+    const uint8_t* DrawAt(int side);
+
     // The picture as a PNG file `size` pixels a side, encoded as
     // sinevane-render --size writes it; transparent where the figure left the
     // background, as --background none. A size outside MinImageSize to
@@ -138,8 +146,9 @@ public:
     void StopSaving() { saving_.reset(); }
     const uint8_t* PenPreview(uint8_t shape);
 
-    // Milliseconds per figure over `repeats` draws of the current settings.
-    double TimeDraws(int repeats);
+    // Milliseconds per figure over `repeats` draws of the current settings,
+    // `side` pixels a side.
+    double TimeDraws(int repeats, int side = SurfaceSize);
 
 private:
     // A change of the settings that cannot be refused.
@@ -152,10 +161,11 @@ private:
     }
     bool Refuse(std::string message);
     template <class Make>
-    bool MakeFile(const char* what, const std::string& size, Make make);
+    bool MakeFile(const std::string& size, Make make);
     bool Show(const DrawingSettings& next);
     bool ShowReading(const LinkReading& reading, const char* what);
     void Draw();
+    Renderer& SizedRenderer(int side);
 
     FigureSession session_;
     std::vector<std::string> refused_;
@@ -163,6 +173,9 @@ private:
     SettingsExtension extension_;
     Renderer renderer_;
     std::vector<uint8_t> picture_;
+    bool drawOnChange_ = true;
+    std::unique_ptr<Renderer> sized_; // DrawAt's, kept while the side stays
+    std::vector<uint8_t> sizedPicture_;
     std::vector<uint8_t> preview_;
     std::vector<std::byte> file_;
     std::unique_ptr<AnimationSave> saving_;

@@ -83,11 +83,25 @@ class Browser:
     def value(self, index):
         return self.find("#value-%d" % index).get_attribute("value")
 
+    def wait_drawn(self, timeout=60):
+        """Waits until the worker has drawn the figure the controls show."""
+        self.wait_until(lambda: self.driver.execute_script(
+            "return document.getElementById('page').dataset.drawing !== 'busy'"), "the figure drawn", timeout)
+
+    def canvas_side(self):
+        self.wait_drawn()
+        return self.driver.execute_script("return document.getElementById('figure').width")
+
     def pixels(self):
-        """The canvas's colour bytes, R G B row by row."""
+        """The canvas's colour bytes, R G B row by row, once drawn. The canvas
+        has a pixel for every device pixel of the figure's square: compare
+        it with the command line's picture of canvas_side()."""
+        self.wait_drawn()
         encoded = self.driver.execute_script("""
-            const data = document.getElementById('figure').getContext('2d').getImageData(0, 0, 800, 800).data;
-            const rgb = new Uint8Array(800 * 800 * 3);
+            const canvas = document.getElementById('figure');
+            const side = canvas.width;
+            const data = canvas.getContext('2d').getImageData(0, 0, side, side).data;
+            const rgb = new Uint8Array(side * side * 3);
             for (let i = 0, j = 0; i < data.length; i += 4, j += 3) {
               rgb[j] = data[i]; rgb[j + 1] = data[i + 1]; rgb[j + 2] = data[i + 2];
             }

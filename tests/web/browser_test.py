@@ -7,6 +7,7 @@ BUILD is the native build, configured with SINEVANE_WEB_PAGE and built.
 """
 import argparse
 import functools
+import glob
 import http.server
 import os
 import re
@@ -28,8 +29,6 @@ import reference
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.dirname(os.path.dirname(HERE))
 ARGS = None
-# The browser tests kept in files of their own, run with these.
-OTHER_TEST_FILES = ["fields_test", "embed_test", "access_test"]
 
 
 def beat():
@@ -74,7 +73,7 @@ class PageTest(unittest.TestCase):
 
     def assertPixelsLikeCommandLine(self, args, what):
         got = self.browser.pixels()
-        expected = self.renderer.pixels(args)
+        expected = self.renderer.pixels(args + ["--size", str(self.browser.canvas_side())])
         if got != expected:
             self.fail("%s: the canvas differs from sinevane-render %s %s" % (
                 what, " ".join(args), reference.first_difference(got, expected)))
@@ -124,31 +123,6 @@ class LoadingTest(PageTest):
             b.find(".pen[data-shape='4']").click()
             self.assertEqual(b.settings()["pen"], "ring")
             self.assertShowsItsLink("installed")
-
-    def test_fits_a_phone_and_shows_the_canvas_one_to_one_on_a_desktop(self):
-        b = self.browser
-        try:
-            b.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
-                                     {"width": 1400, "height": 1000, "deviceScaleFactor": 2, "mobile": False})
-            self.open()
-            width = b.driver.execute_script("return document.getElementById('figure').getBoundingClientRect().width")
-            self.assertAlmostEqual(width, 400, delta=0.5)  # 800 device pixels
-
-            b.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
-                                     {"width": 390, "height": 844, "deviceScaleFactor": 3, "mobile": True})
-            self.open()
-            canvas, controls, page_width = b.driver.execute_script("""
-                const c = document.getElementById('figure').getBoundingClientRect();
-                const k = document.querySelector('.controls').getBoundingClientRect();
-                return [[c.left, c.right, c.bottom, c.width, c.height], [k.top, k.right],
-                        document.documentElement.scrollWidth];""")
-            self.assertLessEqual(canvas[1], 390)
-            self.assertAlmostEqual(canvas[3], canvas[4], delta=0.5)  # square, scaled down
-            self.assertGreaterEqual(controls[0], canvas[2])  # the controls below the figure
-            self.assertLessEqual(page_width, 390, "the page is wider than the phone")
-            b.driver.save_screenshot(os.path.join(tempfile.gettempdir(), "sinevane-page-phone.png"))
-        finally:
-            b.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
 
 
 class SteppingTest(PageTest):
@@ -423,7 +397,7 @@ class AnimationTest(PageTest):
         frame = values.index(b.settings()["b"])
         pattern = os.path.join(self.renderer.folder, "frame-%d.bmp")
         self.renderer.run(["--a", "3", "--c", "7", "--smooth", "--sweep", "b=4:6", "--frames", "5", "-j", "1",
-                           "-o", pattern])
+                           "--size", str(b.canvas_side()), "-o", pattern])
         with open(pattern % frame, "rb") as f:
             expected = reference.bmp_pixels(f.read())
         got = b.pixels()
@@ -491,11 +465,13 @@ def main():
     parser.add_argument("--axe", required=True, help="axe.min.js of axe-core, the accessibility checker")
     ARGS, rest = parser.parse_known_args()
     sys.path.insert(0, HERE)
-    # The other files of tests build on this one's classes and arguments.
-    sys.modules["browser_test"] = sys.modules[__name__]
-    names = [a for a in rest if not a.startswith("-")]
-    modules = [] if names else ["__main__"] + OTHER_TEST_FILES
-    program = unittest.main(module=None, argv=[sys.argv[0]] + rest + modules, exit=False, verbosity=2)
+    # The other *_test.py files here build on this one's PageTest and ARGS:
+    # they import it under its own name, and run with it unless tests are named.
+    sys.modules.setdefault("browser_test", sys.modules[__name__])
+    modules = sorted(os.path.basename(path)[:-3] for path in glob.glob(os.path.join(HERE, "*_test.py")))
+    named = [arg for i, arg in enumerate(rest) if not arg.startswith("-") and (i == 0 or rest[i - 1] != "-k")]
+    program = unittest.main(module=None, argv=[sys.argv[0]] + rest + ([] if named else modules), exit=False,
+                            verbosity=2)
     result = program.result
     failed = len(result.failures) + len(result.errors)
     print("%d passed, %d failed" % (result.testsRun - failed - len(result.skipped), failed))

@@ -454,6 +454,44 @@ TEST_F(PageStateTest, ThePngFileIsTheCommandLinesAtAnySizeAndBackground)
     }
 }
 
+// The figure drawn at the size the page's canvas has is the command line's
+// picture of that size, and one drawn elsewhere leaves the shown one alone.
+TEST_F(PageStateTest, TheFigureDrawsAtAnySideAsTheCommandLineDrawsIt)
+{
+    ASSERT_TRUE(page_.OpenLink("figure=2&a=3&b=5&c=7&d=2&steps=300&pen=ring&color=12ABEF&smooth=1&grid=1"));
+    struct Case {
+        int asked;
+        int side;
+    };
+    for (const Case c : {Case{257, 257}, Case{800, 800}, Case{1213, 1213}, Case{20, MinImageSize},
+                         Case{100000, MaxImageSize}, Case{257, 257}}) {
+        const std::unique_ptr<Renderer> renderer = MakeRenderer(c.side);
+        RenderFigure(*renderer, page_.Settings());
+        const ImageView view = SurfaceView(*renderer);
+        const uint8_t* drawn = page_.DrawAt(c.asked);
+        std::size_t differing = 0;
+        for (int r = 0; r < c.side; ++r) {
+            for (int col = 0; col < c.side; ++col) {
+                const uint32_t word = view.Row(r)[col];
+                const uint8_t* got = drawn + (std::size_t(r) * std::size_t(c.side) + std::size_t(col)) * 4;
+                differing += got[0] != uint8_t(word >> 16) || got[1] != uint8_t(word >> 8) ||
+                             got[2] != uint8_t(word) || got[3] != 0xFF;
+            }
+        }
+        EXPECT_EQ(differing, 0u) << "asked " << c.asked << ", drawn " << c.side;
+    }
+    EXPECT_TRUE(std::vector<uint8_t>(page_.DrawAt(800), page_.DrawAt(800) + PictureBytes) == Shown(page_));
+
+    const std::vector<uint8_t> before = Shown(page_);
+    page_.DrawOnChange(false);
+    page_.SetFigure(1);
+    EXPECT_EQ(page_.Settings().FigureType, 1);
+    EXPECT_TRUE(Shown(page_) == before) << "a change drew the figure while drawing was off";
+    page_.DrawOnChange(true);
+    page_.SetGrid(false);
+    EXPECT_TRUE(Shown(page_) == CanvasBytesOf(page_.Settings()));
+}
+
 TEST_F(PageStateTest, PenPreviewsShowThePensColoursRowByRow)
 {
     page_.SetColour(0x00FF0000);

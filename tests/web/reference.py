@@ -42,11 +42,12 @@ def bmp_pixels(data):
     """R G B bytes, top row first, of the program's 32-bit bottom-up BMP."""
     offset, = struct.unpack_from("<I", data, 10)
     width, height, _, bits = struct.unpack_from("<iiHH", data, 18)
-    assert (width, height, bits) == (SIZE, SIZE, 32), "not an 800 x 800 32-bit BMP"
-    bgrx = data[offset:offset + SIZE * SIZE * 4]
-    rows = [bgrx[r * SIZE * 4:(r + 1) * SIZE * 4] for r in range(SIZE - 1, -1, -1)]
+    assert width == height and bits == 32, "not a square 32-bit BMP"
+    side = width
+    bgrx = data[offset:offset + side * side * 4]
+    rows = [bgrx[r * side * 4:(r + 1) * side * 4] for r in range(side - 1, -1, -1)]
     top_down = b"".join(rows)
-    rgb = bytearray(SIZE * SIZE * 3)
+    rgb = bytearray(side * side * 3)
     rgb[0::3] = top_down[2::4]
     rgb[1::3] = top_down[1::4]
     rgb[2::3] = top_down[0::4]
@@ -91,11 +92,12 @@ def options_printed(line):
 
 
 def first_difference(got, expected):
-    """Where two pictures first differ, for a message."""
+    """Where two square pictures first differ, for a message."""
+    side = int(round((len(expected) // 3) ** 0.5)) or 1
     for i in range(0, min(len(got), len(expected)), 3):
         if got[i:i + 3] != expected[i:i + 3]:
             pixel = i // 3
             return "first at column %d, row %d: %s instead of %s (%d pixels differ)" % (
-                pixel % SIZE, pixel // SIZE, got[i:i + 3].hex(), expected[i:i + 3].hex(),
+                pixel % side, pixel // side, got[i:i + 3].hex(), expected[i:i + 3].hex(),
                 sum(1 for k in range(0, len(got), 3) if got[k:k + 3] != expected[k:k + 3]))
     return "in size: %d bytes instead of %d" % (len(got), len(expected))
