@@ -356,13 +356,14 @@ class LinkTest(PageTest):
         b.driver.execute_script("location.hash = 'a=3&b=5&c=7&smooth=1'")
         b.wait_until(lambda: b.settings().get("c") == "7", "the edited link")
         self.assertShowsItsLink("an edited link")
+        scripts = b.driver.execute_script("return document.querySelectorAll('script').length")
         b.driver.execute_script("location.hash = 'a=1&%3Cscript%3E=1'")
         b.wait_until(lambda: 'the link has no setting "<script>"' in b.status(), "the unknown part named")
         self.assertEqual(b.settings()["a"], "1")
         b.driver.execute_script("location.hash = 'pen=9x'")
         b.wait_until(lambda: 'not "9x"' in b.status(), "the bad pen named")
         self.assertEqual(b.settings()["pen"], "ball")
-        self.assertEqual(b.driver.execute_script("return document.querySelectorAll('script:not([src])').length"), 2)
+        self.assertEqual(b.driver.execute_script("return document.querySelectorAll('script').length"), scripts)
 
     def test_fifty_random_figures_equal_the_command_lines_pixel_for_pixel(self):
         b = self.browser
