@@ -33,6 +33,15 @@ DrawingSettings Figure(uint8_t type, float a, float b, float c, float d, uint16_
     return s;
 }
 
+// The same figure seen from a turned view.
+DrawingSettings Turned(DrawingSettings s, Projection kind)
+{
+    s.View.Azimuth = 30;
+    s.View.Elevation = 20;
+    s.View.Kind = kind;
+    return s;
+}
+
 // The plain renderer draws the window's surface only: a figure on a surface
 // of another side reports no speed-up.
 // With `stoppable`, the figure is drawn as a save draws it, looking at a stop
@@ -113,6 +122,10 @@ const TargetFigure TargetFigures[] = {
     {"Figure/ring", Figure(3, 1, 7, 11, 13, 1000, true, true, 4)},
     {"Figure/max_steps", Figure(2, 0.01f, 0.02f, 0.03f, 0.04f, 65535, true, false)},
     {"Figure/worst", Figure(1, 179, 89, 91, 0, 65535, true, true)},
+    // Each beside its default view's twin above, in the same run.
+    {"Figure/heaviest_unrepeated_turned", Turned(Figure(1, 179, 89, 91, 0, 1000, true, true), Projection::Oblique)},
+    {"Figure/max_steps_turned_perspective",
+     Turned(Figure(2, 0.01f, 0.02f, 0.03f, 0.04f, 65535, true, false), Projection::Perspective)},
 };
 
 } // namespace

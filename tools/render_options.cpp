@@ -21,17 +21,9 @@ namespace sinevane {
 namespace {
 
 std::string Range(int min, int max) { return std::to_string(min) + ".." + std::to_string(max); }
-// The coefficients in degrees per sample, then the whole numbers: "a, b, c,
-// d (degrees per sample) or steps".
-std::string SweepNamesHelp()
-{
-    std::vector<const SettingRow*> reals, wholes;
-    for (const SettingRow* row : SweepableRows()) (row->Kind == SettingKind::Real ? reals : wholes).push_back(row);
-    std::string help = RowNames(reals);
-    if (!reals.empty()) help += " (degrees per sample)";
-    if (!wholes.empty()) help += (reals.empty() ? "" : " or ") + RowNames(wholes, "or");
-    return help;
-}
+// "a, b, c, d, steps, azimuth, elevation, roll or zoom": each option's line
+// tells its unit.
+std::string SweepNamesHelp() { return RowNames(SweepableRows(), "or"); }
 
 std::string RealRange(double min, double max) { return CoefficientText(float(min)) + ".." + CoefficientText(float(max)); }
 
@@ -93,6 +85,8 @@ std::string RenderHelpText()
            "  --mesh-base KIND       flat (default): the tube cut level a little above its lowest point and\n"
            "                         closed there, so that it stands on a flat patch; none: the round tube,\n"
            "                         which touches the bed at a point\n"
+           "  A mesh is the figure in its own space: the view (--azimuth, --elevation, --roll, --zoom,\n"
+           "  --projection, --fov) does not turn it.\n"
            "\n"
            "Exit status:\n"
            "  0  success\n"

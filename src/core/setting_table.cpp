@@ -51,6 +51,72 @@ SettingRow Coefficient(SettingId id, const char* name)
     return row;
 }
 
+// The view's values, each under a tag of the extension block, all six held
+// there once the view is not the default and none while it is.
+constexpr uint16_t FirstViewTag = 0x0101;
+
+bool ViewStored(const DrawingSettings& s) { return !s.View.IsDefault(); }
+
+template <float FigureView::*Field>
+SettingRow ViewNumber(SettingId id, const char* name, uint16_t tag, double min, double max, double start)
+{
+    SettingRow row = NewRow(id, name, SettingKind::Real, min, max, start);
+    row.Storage.ExtensionTag = tag;
+    row.Stored = ViewStored;
+    row.WrittenAtDefault = false;
+    row.Completion = "any";
+    row.Get = [](const DrawingSettings& s) { return double(s.View.*Field); };
+    row.Set = [](DrawingSettings& s, double v) { s.View.*Field = float(v); };
+    row.GetBits = [](const DrawingSettings& s) { return FloatBits(s.View.*Field); };
+    row.SetBits = [](DrawingSettings& s, uint32_t bits) { s.View.*Field = BitsFloat(bits); };
+    return row;
+}
+
+void AddViewRows(std::vector<SettingRow>& rows)
+{
+    SettingRow azimuth = ViewNumber<&FigureView::Azimuth>(SettingId::Azimuth, "azimuth", FirstViewTag, 0, 0, 0);
+    azimuth.Words = "azimuth";
+    azimuth.HelpValue = "DEG";
+    azimuth.Help = "turn the figure about the vertical axis, in degrees (default 0)";
+    SettingRow elevation =
+        ViewNumber<&FigureView::Elevation>(SettingId::Elevation, "elevation", FirstViewTag + 1, 0, 0, 0);
+    elevation.Words = "elevation";
+    elevation.HelpValue = "DEG";
+    elevation.Help = "then about the horizontal axis, in degrees (default 0)";
+    SettingRow roll = ViewNumber<&FigureView::Roll>(SettingId::Roll, "roll", FirstViewTag + 2, 0, 0, 0);
+    roll.Words = "roll";
+    roll.HelpValue = "DEG";
+    roll.Help = "then about the line of sight, in degrees (default 0)";
+    SettingRow zoom = ViewNumber<&FigureView::Zoom>(SettingId::Zoom, "zoom", FirstViewTag + 3, 0.1, 4, 1);
+    zoom.Words = "zoom";
+    zoom.HelpValue = "X";
+    zoom.Help = "scale the figure, not the pen, {range} (default 1)";
+    for (SettingRow* row : {&azimuth, &elevation, &roll, &zoom}) {
+        row->Sweepable = true;
+        rows.push_back(*row);
+    }
+
+    SettingRow projection =
+        NewRow(SettingId::Projection, "projection", SettingKind::Choice, 0, double(Projection::Perspective), 0);
+    projection.Storage.ExtensionTag = FirstViewTag + 4;
+    projection.Stored = ViewStored;
+    projection.WrittenAtDefault = false;
+    projection.Choices = {"oblique", "orthographic", "perspective"};
+    projection.Words = "projection";
+    projection.HelpValue = "KIND";
+    projection.Help = "oblique (default), orthographic or perspective";
+    projection.Completion = "words:oblique|orthographic|perspective";
+    projection.Get = [](const DrawingSettings& s) { return double(s.View.Kind); };
+    projection.Set = [](DrawingSettings& s, double v) { s.View.Kind = Projection(uint8_t(v)); };
+    rows.push_back(projection);
+
+    SettingRow fov = ViewNumber<&FigureView::Fov>(SettingId::Fov, "fov", FirstViewTag + 5, 10, 120, 60);
+    fov.Words = "field of view";
+    fov.HelpValue = "DEG";
+    fov.Help = "field of view of the perspective, {range} degrees (default 60)";
+    rows.push_back(fov);
+}
+
 std::vector<SettingRow> TableRows()
 {
     std::vector<SettingRow> rows;
@@ -136,6 +202,7 @@ std::vector<SettingRow> TableRows()
     grid.Set = [](DrawingSettings& s, double v) { s.Grid = v != 0; };
     rows.push_back(grid);
 
+    AddViewRows(rows);
     return rows;
 }
 
@@ -158,6 +225,21 @@ constexpr std::size_t HelpColumn = 23; // after the line's two leading spaces
 
 std::string WholeText(double v) { return std::to_string(uint64_t(v)); }
 
+std::string RangeText(const SettingRow& row, const char* between)
+{
+    if (row.Kind == SettingKind::Real) return CoefficientText(float(row.Min)) + between + CoefficientText(float(row.Max));
+    return WholeText(row.Min) + between + WholeText(row.Max);
+}
+
+std::string ChoiceList(const SettingRow& row)
+{
+    std::string list;
+    for (std::size_t i = 0; i < row.Choices.size(); ++i) {
+        list += (i == 0 ? "" : i + 1 == row.Choices.size() ? " or " : ", ") + row.Choices[i];
+    }
+    return list;
+}
+
 std::string Replaced(std::string text, const std::string& field, const std::string& by)
 {
     const std::size_t at = text.find(field);
@@ -168,6 +250,13 @@ std::string Replaced(std::string text, const std::string& field, const std::stri
 } // namespace
 
 std::span<const SettingRow> SettingRows() { return Rows(); }
+
+bool Bounded(const SettingRow& row) { return row.Kind == SettingKind::Real && row.Min < row.Max; }
+
+bool Written(const SettingRow& row, const DrawingSettings& settings)
+{
+    return row.WrittenAtDefault || row.Get(settings) != row.Default;
+}
 
 const SettingRow& Row(SettingId id)
 {
@@ -226,7 +315,18 @@ double ReadSetting(const SettingRow& row, const std::string& text, const std::st
     switch (row.Kind) {
     case SettingKind::Whole:
     case SettingKind::Switch: return double(ParseWhole(label, text, uint64_t(row.Min), uint64_t(row.Max)));
-    case SettingKind::Real: return double(ParseCoefficient(label, text));
+    case SettingKind::Real: {
+        const float v = ParseCoefficient(label, text);
+        if (Bounded(row) && !(v >= float(row.Min) && v <= float(row.Max))) {
+            throw UsageError(label + " takes a number from " + RangeText(row, " to ") + ", not " + Quoted(text));
+        }
+        return double(v);
+    }
+    case SettingKind::Choice: {
+        const auto found = std::find(row.Choices.begin(), row.Choices.end(), text);
+        if (found == row.Choices.end()) throw UsageError(label + " takes " + ChoiceList(row) + ", not " + Quoted(text));
+        return double(found - row.Choices.begin());
+    }
     case SettingKind::Pen: return double(ParsePen(text, label));
     case SettingKind::Colour: return double(ParseColour(text, label));
     case SettingKind::StepSize: {
@@ -247,6 +347,10 @@ std::string SettingText(const SettingRow& row, double value)
     case SettingKind::Whole: return WholeText(value);
     case SettingKind::Switch: return value != 0 ? "1" : "0";
     case SettingKind::Real: return CoefficientText(float(value));
+    case SettingKind::Choice: {
+        const std::size_t at = std::size_t(value);
+        return at < row.Choices.size() ? row.Choices[at] : WholeText(value);
+    }
     case SettingKind::Pen: return PenName(uint8_t(value));
     case SettingKind::Colour: return ColourText(uint32_t(value));
     case SettingKind::StepSize: return FormatValue(StepSizes[std::clamp(std::size_t(value), std::size_t(MinStepIndex),
@@ -263,14 +367,15 @@ void SetSwept(const SettingRow& row, DrawingSettings& settings, double value)
 
 bool SweepValueFits(const SettingRow& row, double value)
 {
-    if (row.Kind == SettingKind::Real) return std::isfinite(float(value));
+    if (row.Kind == SettingKind::Real && !Bounded(row)) return std::isfinite(float(value));
+    if (row.Kind == SettingKind::Real) return float(value) >= float(row.Min) && float(value) <= float(row.Max);
     return value >= row.Min && value <= row.Max;
 }
 
 std::string SweepValueWords(const SettingRow& row)
 {
-    if (row.Kind == SettingKind::Real) return "finite numbers";
-    return "numbers from " + WholeText(row.Min) + " to " + WholeText(row.Max);
+    if (row.Kind == SettingKind::Real && !Bounded(row)) return "finite numbers";
+    return "numbers from " + RangeText(row, " to ");
 }
 
 void FromCell(const SettingRow& row, uint32_t cell, DrawingSettings& settings)
@@ -306,7 +411,10 @@ std::vector<uint8_t> ExtensionBytes(const SettingRow& row, const DrawingSettings
 void StoreExtensionValues(const DrawingSettings& settings, SettingsExtension& extension)
 {
     for (const SettingRow& row : Rows()) {
-        if (row.Storage.ExtensionTag) extension.Set(*row.Storage.ExtensionTag, ExtensionBytes(row, settings));
+        if (!row.Storage.ExtensionTag) continue;
+        // A value kept from the file read is this program's own and goes too.
+        if (row.Stored && !row.Stored(settings)) extension.Remove(*row.Storage.ExtensionTag);
+        else extension.Set(*row.Storage.ExtensionTag, ExtensionBytes(row, settings));
     }
 }
 
@@ -316,9 +424,14 @@ void ApplyExtensionValues(const SettingsExtension& extension, DrawingSettings& s
 {
     for (const SettingRow& row : Rows()) {
         if (!row.Storage.ExtensionTag) continue;
+        // A file holds such a value only when it differs: none is the default,
+        // and so is one that cannot be read.
+        if (row.Stored) row.Set(settings, row.Default);
         if (row.Kind == SettingKind::Real) {
             const std::optional<float> v = extension.FindFloat(*row.Storage.ExtensionTag);
-            if (v && std::isfinite(*v)) row.Set(settings, double(*v));
+            if (v && std::isfinite(*v) && (!Bounded(row) || (*v >= float(row.Min) && *v <= float(row.Max)))) {
+                row.Set(settings, double(*v));
+            }
         } else if (const std::optional<int32_t> v = extension.FindInt(*row.Storage.ExtensionTag)) {
             const double value = row.Kind == SettingKind::Colour ? double(uint32_t(*v)) : double(*v);
             if (row.Kind == SettingKind::Colour || (value >= row.Min && value <= row.Max)) row.Set(settings, value);
@@ -340,7 +453,7 @@ std::string SettingHelpLines()
         }
         // The descriptions line up in one column; longer names keep a gap of three.
         names += names.size() < HelpColumn - 1 ? std::string(HelpColumn - names.size(), ' ') : "   ";
-        std::string help = Replaced(row->Help, "{range}", WholeText(row->Min) + ".." + WholeText(row->Max));
+        std::string help = Replaced(row->Help, "{range}", RangeText(*row, ".."));
         lines += "  " + names + Replaced(help, "{pens}", pens) + "\n";
     }
     return lines;

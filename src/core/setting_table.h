@@ -20,16 +20,21 @@ namespace sinevane {
 // A row's name in code. The settings a sweep varies come first, numbered as
 // sweeps always were: a coefficient's id is its place among a, b, c and d.
 // A row a test adds has an id past the last.
-enum class SettingId : uint8_t { A, B, C, D, Steps, Figure, StepSize, Pen, Color, Smooth, Grid };
+enum class SettingId : uint8_t {
+    A, B, C, D, Steps, Figure, StepSize, Pen, Color, Smooth, Grid,
+    Azimuth, Elevation, Roll, Zoom, Projection, Fov,
+};
 
 // What a value is and how its text reads.
 enum class SettingKind {
     Whole,    // decimal digits within Min..Max
-    Real,     // a decimal number, finite once rounded to single precision
+    Real,     // a decimal number, finite once rounded to single precision;
+              // within Min..Max as well when Min < Max
     StepSize, // one of StepSizes, held as its index 1..13
     Pen,      // a pen's name or a number within Min..Max
     Colour,   // six hex digits RRGGBB, optional 0x prefix
     Switch,   // 0 or 1; on the command line --NAME and --no-NAME
+    Choice,   // one of Choices by name, held as its index
 };
 
 // How the 32 bits of a record's cell hold the value.
@@ -65,6 +70,13 @@ struct SettingRow {
     SettingStorage Storage;
     unsigned Fronts = OnCommandLine | InLink;
     bool Sweepable = false;
+    // Whether the settings file holds the value at all: a view that is the
+    // default keeps a file its 64 bytes. None: always, when the row has a tag.
+    // A value not held reads back as Default.
+    bool (*Stored)(const DrawingSettings&) = nullptr;
+    // The link and the equivalent command line write it even at Default.
+    bool WrittenAtDefault = true;
+    std::vector<std::string> Choices; // a Choice's names, by index
     std::optional<uint8_t> ValueIndex; // the window's value box that shows it
     std::string Words;                 // as a message names it: "coefficient a"
     // The --help line: its value word and its description, in which {range}
@@ -94,6 +106,11 @@ std::vector<const SettingRow*> SweepableRows();               // in table order
 // The names of the rows, joined: "a, b, c, d, steps"; with `last`, the last
 // one joined by it instead: "a, b, c, d or steps".
 std::string RowNames(const std::vector<const SettingRow*>& rows, const char* last = nullptr);
+
+// Whether a Real row takes only Min..Max.
+bool Bounded(const SettingRow& row);
+// Whether the link and the equivalent command line write the row's value.
+bool Written(const SettingRow& row, const DrawingSettings& settings);
 
 // The text as `label` (the option or the name as the user wrote it) takes it;
 // throws UsageError naming `label` and what it takes.

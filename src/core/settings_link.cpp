@@ -50,6 +50,7 @@ std::string SettingsLink(const DrawingSettings& s)
 {
     std::string link;
     for (const SettingRow* row : RowsOn(InLink)) {
+        if (!Written(*row, s)) continue;
         link += (link.empty() ? "" : "&") + row->Name + "=" + SettingText(*row, row->Get(s));
     }
     return link;

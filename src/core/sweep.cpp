@@ -73,6 +73,7 @@ std::string SweepEndProblem(SweptSetting setting, double value)
 {
     const SettingRow& row = Row(setting);
     if (SweepValueFits(row, value)) return {};
+    if (Bounded(row)) return row.Words + " takes " + SweepValueWords(row);
     if (row.Kind == SettingKind::Real) return "not a finite number";
     return row.Name + " go from " + std::to_string(uint64_t(row.Min)) + " to " + std::to_string(uint64_t(row.Max));
 }

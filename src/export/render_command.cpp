@@ -18,7 +18,7 @@ std::vector<std::string> FigureArguments(const DrawingSettings& s, std::optional
 {
     std::vector<std::string> words;
     for (const SettingRow* row : RowsOn(OnCommandLine)) {
-        if (swept == row->Id) continue;
+        if (swept == row->Id || !Written(*row, s)) continue;
         const double value = row->Get(s);
         if (row->Kind == SettingKind::Switch) {
             words.push_back((value != 0 ? "--" : "--no-") + row->Name);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "renderer/renderer.h"
+#include "renderer/view_projection.h"
 
 namespace sinevane {
 
@@ -106,7 +107,10 @@ private:
         const Stamp& p = points_[i & mask_];
         const uint8_t flags = flags_[i & mask_];
         const auto own = int16_t(points_[falling_[head_ & mask_] & mask_].Depth + height_ + 1);
-        runs_.Take(p, flags, (flags & Drawn) && depths_.Nearer(p.X + pixel_, p.Y + pixel_, own));
+        // A turned view's stamps may lie past the picture's edges.
+        const int x = p.X + pixel_, y = p.Y + pixel_, side = depths_.Side();
+        const bool inside = x >= 0 && y >= 0 && x < side && y < side;
+        runs_.Take(p, flags, (flags & Drawn) && inside && depths_.Nearer(x, y, own));
     }
 
     const Renderer& depths_;
@@ -184,7 +188,8 @@ public:
 
 TracedFigure TracedBy(const Renderer& renderer, uint8_t figureType, bool smooth)
 {
-    return {renderer.Scale(), renderer.FigurePen(), renderer.TracedSamples(), figureType, renderer.Angles(), smooth};
+    return {renderer.Scale(),  renderer.FigurePen(), renderer.TracedSamples(), figureType,
+            renderer.Angles(), smooth,                renderer.TracedStarts()};
 }
 
 SampledFigure::SampledFigure(const DrawingSettings& settings, int side)
@@ -194,15 +199,24 @@ SampledFigure::SampledFigure(const DrawingSettings& settings, int side)
       smooth_(settings.Smooth)
 {
     CheckAngles(figureType_, angles_);
-    FigureSampler().Sample(figureType_, angles_, settings.StepCount, samples_);
+    if (settings.View.IsDefault()) FigureSampler().Sample(figureType_, angles_, settings.StepCount, samples_);
+    else {
+        FigureSampler sampler;
+        std::vector<FigurePoint> points;
+        TurnedSamples(figureType_, angles_, settings.StepCount, settings.View, samples_, starts_, sampler, points);
+    }
 }
 
-TracedFigure SampledFigure::Traced() const { return {scale_, pen_, samples_, figureType_, angles_, smooth_}; }
+TracedFigure SampledFigure::Traced() const { return {scale_, pen_, samples_, figureType_, angles_, smooth_, starts_}; }
 
 bool WalkRuns(const TracedFigure& figure, const Renderer* depths, RunSink& out, const std::atomic<bool>* stop)
 {
-    const std::span<const SamplePosition> samples =
-        figure.Samples.first(SamplesBeforeRepeat(figure.FigureType, figure.Angles, figure.Samples));
+    // A figure with hidden samples has lost their places, which the repeat
+    // is found by: it is walked whole.
+    const std::span<const uint8_t> starts = figure.Starts;
+    const bool broken = std::find(starts.begin() + (starts.empty() ? 0 : 1), starts.end(), 1) != starts.end();
+    const std::span<const SamplePosition> samples = figure.Samples.first(
+        broken ? figure.Samples.size() : SamplesBeforeRepeat(figure.FigureType, figure.Angles, figure.Samples));
     if (samples.empty()) return true;
     const SurfaceScale& scale = figure.Scale;
     const PenReach pen = ReachOf(figure.FigurePen);
@@ -225,7 +239,7 @@ bool WalkRuns(const TracedFigure& figure, const Renderer* depths, RunSink& out, 
     walk.Add(stampOf(samples[0]), AtSample | Drawn);
     for (std::size_t i = 1; i < samples.size(); ++i) {
         if (stop && (i & 255) == 0 && stop->load(std::memory_order_relaxed)) return false;
-        const bool line = figure.Smooth || Joined(samples[i - 1], samples[i]);
+        const bool line = !(broken && starts[i]) && (figure.Smooth || Joined(samples[i - 1], samples[i]));
         const uint8_t between = line ? Drawn | FromPrevious : 0;
         const uint8_t end = uint8_t(AtSample | Drawn | (line ? FromPrevious : 0));
         if (everyStamp) {

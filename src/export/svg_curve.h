@@ -42,6 +42,9 @@ struct TracedFigure {
     uint8_t FigureType;
     std::array<float, 4> Angles; // radians per sample
     bool Smooth;
+    // A turned view: a 1 for each sample after a hidden one, which no line
+    // joins to the one before; empty in the default view.
+    std::span<const uint8_t> Starts = {};
 };
 
 // The figure `renderer` last drew.
@@ -58,6 +61,7 @@ private:
     SurfaceScale scale_;
     Pen pen_;
     std::vector<SamplePosition> samples_;
+    std::vector<uint8_t> starts_;
     uint8_t figureType_;
     std::array<float, 4> angles_;
     bool smooth_;

@@ -12,6 +12,7 @@
 #include "core/quoted.h"
 #include "core/render_figure.h"
 #include "renderer/renderer.h"
+#include "renderer/view_projection.h"
 #include "export/svg_curve.h"
 #include "export/surface_view.h"
 #include "export/text_output.h"
@@ -51,19 +52,19 @@ void Layer(TextOutput& svg, const char* name, const std::string& attributes)
 
 // Each line once, as the renderer places it; a depth-axis line's colour
 // follows its depth from one end to the other.
-void Grid(TextOutput& svg, const SurfaceScale& scale)
+void Grid(TextOutput& svg, const SurfaceScale& scale, const FigureView& view)
 {
-    const std::vector<GridStroke> strokes = GridStrokes(scale);
+    const std::vector<GridStroke> strokes = view.IsDefault() ? GridStrokes(scale) : TurnedGridStrokes(scale, view);
     Layer(svg, "grid", " fill=\"none\" stroke-width=\"" + Number(scale.Unit) + "\"");
     int gradients = 0;
     for (const GridStroke& s : strokes) {
-        std::string stroke = Colour(GridColour(s.Depth1));
-        if (s.Depth1 != s.Depth2) {
+        std::string stroke = Colour(s.Colour1);
+        if (s.Colour1 != s.Colour2) {
             const std::string id = "depth" + std::to_string(++gradients);
             svg << "<linearGradient id=\"" << id << "\" gradientUnits=\"userSpaceOnUse\" x1=\"" << Number(s.Column1)
                 << "\" y1=\"" << Number(s.Row1) << "\" x2=\"" << Number(s.Column2) << "\" y2=\"" << Number(s.Row2)
-                << "\"><stop offset=\"0\" stop-color=\"" << Colour(GridColour(s.Depth1))
-                << "\"/><stop offset=\"1\" stop-color=\"" << Colour(GridColour(s.Depth2)) << "\"/></linearGradient>\n";
+                << "\"><stop offset=\"0\" stop-color=\"" << Colour(s.Colour1)
+                << "\"/><stop offset=\"1\" stop-color=\"" << Colour(s.Colour2) << "\"/></linearGradient>\n";
             stroke = "url(#" + id + ")";
         }
         svg << "<path d=\"M" << Point(s.Column1, s.Row1) << "L" << Point(s.Column2, s.Row2) << "\" stroke=\""
@@ -140,7 +141,7 @@ bool Write(const TracedFigure& figure, const Renderer* depths, const DrawingSett
         svg << "<rect width=\"" << std::to_string(side) << "\" height=\"" << std::to_string(side)
             << "\" fill=\"#ffffff\"/>\n</g>\n";
     }
-    if (settings.Grid) Grid(svg, figure.Scale);
+    if (settings.Grid) Grid(svg, figure.Scale, settings.View);
     if (!Curve(svg, figure, depths, options, stop)) return false;
     svg << "</svg>\n";
     svg.Flush();

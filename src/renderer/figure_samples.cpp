@@ -123,12 +123,12 @@ std::optional<int16_t> DecidedRound(double v, double bound)
     return low;
 }
 
-void FigureSampler::Sample(uint8_t figureType, const std::array<float, 4>& angles, uint16_t steps,
-                           std::vector<SamplePosition>& out, std::vector<FigurePoint>* points)
+// Visits each sample's point by the angle-sum rule, as (index, point in
+// double); false, visiting none, when an angle is too large for the rule.
+template <class Visit>
+bool FigureSampler::BySum(uint8_t figureType, const std::array<float, 4>& angles, uint16_t steps, Visit&& visit)
 {
     const uint32_t count = uint32_t(steps) + 1;
-    out.resize(count);
-    if (points) points->resize(count);
     const int used = AnglesUsed(figureType);
 
     // The angle-sum rule needs every angle below the huge-argument limit, with
@@ -137,15 +137,7 @@ void FigureSampler::Sample(uint8_t figureType, const std::array<float, 4>& angle
     for (int k = 0; k < used; ++k) {
         if (double(steps) * std::fabs(double(angles[std::size_t(k)])) >= HugeArgument / 4) bySum = false;
     }
-    if (!bySum) {
-        for (uint32_t i = 0; i < count; ++i) {
-            const FigurePoint p = ExactPoint(figureType, i, angles);
-            out[i] = Rounded(p);
-            if (points) (*points)[i] = p;
-        }
-        ExactFallbacks += used > 0 ? count : 0;
-        return;
-    }
+    if (!bySum) return false;
 
     // Blocks of about the square root of the count: as many library calls for
     // the steps within a block as for the block starts.
@@ -173,18 +165,64 @@ void FigureSampler::Sample(uint8_t figureType, const std::array<float, 4>& angle
             const double s[4] = {sin_[j], sin_[perAngle + j], sin_[2 * perAngle + j], sin_[3 * perAngle + j]};
             const double c[4] = {cos_[j], cos_[perAngle + j], cos_[2 * perAngle + j], cos_[3 * perAngle + j]};
             const Point p = Combine(figureType, s, c);
-            if (points) (*points)[first + j] = ToFloat(p);
-            const auto X = DecidedRound(p.X, bound_);
-            const auto Y = DecidedRound(p.Y, bound_);
-            const auto Z = DecidedRound(p.Z, bound_);
-            if (X && Y && Z) {
-                out[first + j] = Position(*X, *Y, *Z);
-            } else {
-                out[first + j] = ExactSample(figureType, first + uint32_t(j), angles);
-                ++ExactFallbacks;
-            }
+            visit(first + uint32_t(j), p.X, p.Y, p.Z);
         }
     }
+    return true;
+}
+
+// Each coordinate is rounded to float, then to an integer.
+void FigureSampler::Sample(uint8_t figureType, const std::array<float, 4>& angles, uint16_t steps,
+                           std::vector<SamplePosition>& out, std::vector<FigurePoint>* points)
+{
+    const uint32_t count = uint32_t(steps) + 1;
+    out.resize(count);
+    if (points) points->resize(count);
+    const bool bySum = BySum(figureType, angles, steps, [&](uint32_t i, double x, double y, double z) {
+        if (points) (*points)[i] = {float(x), float(y), float(z)};
+        const auto X = DecidedRound(x, bound_);
+        const auto Y = DecidedRound(y, bound_);
+        const auto Z = DecidedRound(z, bound_);
+        if (X && Y && Z) {
+            out[i] = Position(*X, *Y, *Z);
+        } else {
+            out[i] = ExactSample(figureType, i, angles);
+            ++ExactFallbacks;
+        }
+    });
+    if (bySum) return;
+    for (uint32_t i = 0; i < count; ++i) {
+        const FigurePoint p = ExactPoint(figureType, i, angles);
+        out[i] = Rounded(p);
+        if (points) (*points)[i] = p;
+    }
+    ExactFallbacks += AnglesUsed(figureType) > 0 ? count : 0;
+}
+
+std::optional<float> DecidedFloat(double v, double bound)
+{
+    const float low = float(v - bound), high = float(v + bound);
+    if (low != high) return std::nullopt;
+    return low;
+}
+
+void FigureSampler::ExactPoints(uint8_t figureType, const std::array<float, 4>& angles, uint16_t steps,
+                                std::vector<FigurePoint>& out)
+{
+    const uint32_t count = uint32_t(steps) + 1;
+    out.resize(count);
+    const bool bySum = BySum(figureType, angles, steps, [&](uint32_t i, double x, double y, double z) {
+        const auto X = DecidedFloat(x, bound_), Y = DecidedFloat(y, bound_), Z = DecidedFloat(z, bound_);
+        if (X && Y && Z) {
+            out[i] = {*X, *Y, *Z};
+        } else {
+            out[i] = ExactPoint(figureType, i, angles);
+            ++ExactFallbacks;
+        }
+    });
+    if (bySum) return;
+    for (uint32_t i = 0; i < count; ++i) out[i] = ExactPoint(figureType, i, angles);
+    ExactFallbacks += AnglesUsed(figureType) > 0 ? count : 0;
 }
 
 } // namespace sinevane

@@ -60,6 +60,8 @@ void SinCosBySum(double firstSin, double firstCos, const double* stepSin, const 
 
 // RoundToInt(float(u)) for every u within `bound` of v, when that is one value.
 std::optional<int16_t> DecidedRound(double v, double bound);
+// float(u) for every u within `bound` of v, when that is one value.
+std::optional<float> DecidedFloat(double v, double bound);
 
 // Positions of samples 0 .. steps, identical to ExactSample for each one,
 // and, when asked, their points: ExactPoint's within a float's rounding.
@@ -75,10 +77,17 @@ public:
     void Sample(uint8_t figureType, const std::array<float, 4>& angles, uint16_t steps,
                 std::vector<SamplePosition>& out, std::vector<FigurePoint>* points = nullptr);
 
+    // The points of samples 0 .. steps, each ExactPoint's bit for bit.
+    void ExactPoints(uint8_t figureType, const std::array<float, 4>& angles, uint16_t steps,
+                     std::vector<FigurePoint>& out);
+
     // Samples that had to be computed the plain way; for tests.
     uint32_t ExactFallbacks = 0;
 
 private:
+    template <class Visit>
+    bool BySum(uint8_t figureType, const std::array<float, 4>& angles, uint16_t steps, Visit&& visit);
+
     double bound_;
     std::vector<double> stepSin_, stepCos_, sin_, cos_;
 };

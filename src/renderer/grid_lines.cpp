@@ -60,13 +60,14 @@ std::vector<GridStroke> GridStrokes(const SurfaceScale& s)
             const DepthAxisRun run = DepthAxisBlocks(s, line);
             strokes.push_back({run.Column + half, run.Row + half, run.Column - run.Step * run.Last + half,
                                run.Row + run.Step * run.Last + half, double(s.Unit), double(line.Z1),
-                               double(line.Z2)});
+                               double(line.Z2), GridColour(line.Z1), GridColour(line.Z2)});
         } else {
             const PixelBlock b = AxisLineBlock(s, line);
             const bool across = line.X1 != line.X2;
             strokes.push_back({across ? b.Column : b.Column + half, across ? b.Row + half : b.Row,
                                across ? b.Column + b.Width : b.Column + half, across ? b.Row + half : b.Row + b.Height,
-                               double(s.Unit), double(line.Z1), double(line.Z2)});
+                               double(s.Unit), double(line.Z1), double(line.Z2), GridColour(line.Z1),
+                               GridColour(line.Z2)});
         }
     }
     return strokes;

@@ -45,6 +45,7 @@ DepthAxisRun DepthAxisBlocks(const SurfaceScale& scale, const GridLinePlan& line
 struct GridStroke {
     double Column1, Row1, Column2, Row2, Width;
     double Depth1, Depth2;
+    uint32_t Colour1, Colour2; // at each end
 };
 
 // Each line of the grid once.

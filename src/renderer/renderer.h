@@ -114,6 +114,9 @@ public:
     // The stamp positions of the samples of the last DrawFigure, on the 800
     // figure; empty before the first.
     std::span<const SamplePosition> TracedSamples() const;
+    // In a turned view, a 1 for each of them stamped on its own, after a
+    // hidden sample; empty in the default view.
+    std::span<const uint8_t> TracedStarts() const;
     // The stamps of smooth mode from the previous sample to this one, both
     // stamp positions of the 800 figure.
     void ConnectSamples(const SamplePosition& from, const SamplePosition& to);
@@ -131,6 +134,12 @@ private:
     // one depth; `writeDepth` false colours the winners only.
     void PlotBlock(int column, int row, int width, int height, int16_t depth, uint32_t colour, bool writeDepth);
     void GridLine(const GridLinePlan& line);
+    // The turned view's figure and grid.
+    void DrawTurnedGrid();
+    void SampleTurned(uint8_t figureType);
+    // The depth a clear leaves: a turned view's figure reaches far deeper.
+    int16_t ClearDepth() const { return view_.IsDefault() ? scale_.Floor : TurnedFloor; }
+    static constexpr int16_t TurnedFloor = -32768;
     struct TraceCount {
         uint64_t Made = 0, Skipped = 0;
     };
@@ -146,6 +155,7 @@ private:
     AlignedVector<int16_t> depthBuffer_;
     std::unique_ptr<DrawnTiles> drawn_; // on the window's surface, all of it
     std::vector<uint32_t> depthAxisPixels_; // pixel offsets, sorted: see CoverageRow
+    int16_t clearedTo_ = 0; // the depth the last clear left where it cleared
     // Whether the depths of rows First .. First + Rows - 1 lie above the
     // floor, a bit a row in a mask a column, until the next drawing.
     struct CoverageBand {

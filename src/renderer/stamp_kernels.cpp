@@ -54,45 +54,60 @@ HWY_INLINE uint32_t MaskBits(D d, M m)
 // register is read before any is written, so that the rows it shares with the
 // one before are tested against the same depths in both and written the same.
 // Returns a bit a row for the cells that won.
+template <bool Filled>
 HWY_INLINE uint32_t TestColumn(const int16_t* HWY_RESTRICT heights, int16_t* HWY_RESTRICT cells, int rows,
-                               hn::Vec<Depths> z)
+                               hn::Vec<Depths> z, hn::Vec<Depths> empty)
 {
     const Depths d;
     const int n = int(hn::Lanes(d));
     const int last = rows - n;
+    const auto test = [&](int r, hn::Vec<Depths> stored) {
+        const auto h = hn::LoadU(d, heights + r);
+        const auto e = hn::Add(h, z);
+        if constexpr (Filled) return hn::And(hn::Gt(e, stored), hn::Ne(h, empty));
+        else return hn::Gt(e, stored);
+    };
+    const auto write = [&](int r, hn::Vec<Depths> stored, hn::Mask<Depths> win) {
+        const auto e = hn::Add(hn::LoadU(d, heights + r), z);
+        if constexpr (Filled) hn::StoreU(hn::IfThenElse(win, e, stored), d, cells + r);
+        else hn::StoreU(hn::Max(e, stored), d, cells + r);
+    };
     const auto lastStored = hn::LoadU(d, cells + last);
-    const auto lastE = hn::Add(hn::LoadU(d, heights + last), z);
+    const auto lastWin = test(last, lastStored);
     uint32_t wins = 0;
     for (int r = 0; r < last; r += n) {
         const auto stored = hn::LoadU(d, cells + r);
-        const auto e = hn::Add(hn::LoadU(d, heights + r), z);
-        wins |= MaskBits(d, hn::Gt(e, stored)) << r;
-        hn::StoreU(hn::Max(e, stored), d, cells + r);
+        const auto win = test(r, stored);
+        wins |= MaskBits(d, win) << r;
+        write(r, stored, win);
     }
-    wins |= MaskBits(d, hn::Gt(lastE, lastStored)) << last;
-    hn::StoreU(hn::Max(lastE, lastStored), d, cells + last);
+    wins |= MaskBits(d, lastWin) << last;
+    write(last, lastStored, lastWin);
     return wins;
 }
 
 // The same for a column shorter than a register, or a whole block of 32 rows
 // in one register: masked to the rows, where masked loads and stores keep to
 // the chosen lanes; cell by cell elsewhere.
+template <bool Filled>
 HWY_INLINE uint32_t TestShortColumn(const int16_t* HWY_RESTRICT heights, int16_t* HWY_RESTRICT cells, int rows,
-                                    int16_t z)
+                                    int16_t z, int16_t empty)
 {
     if constexpr (TrueMaskedStores) {
         const Depths d;
         const auto inside = hn::FirstN(d, std::size_t(rows));
         const auto stored = hn::MaskedLoad(inside, d, cells);
-        const auto e = hn::Add(hn::MaskedLoad(inside, d, heights), hn::Set(d, z));
-        const auto win = hn::And(hn::Gt(e, stored), inside);
+        const auto h = hn::MaskedLoad(inside, d, heights);
+        const auto e = hn::Add(h, hn::Set(d, z));
+        auto win = hn::And(hn::Gt(e, stored), inside);
+        if constexpr (Filled) win = hn::And(win, hn::Ne(h, hn::Set(d, empty)));
         hn::BlendedStore(e, win, d, cells);
         return MaskBits(d, win);
     }
     uint32_t wins = 0;
     for (int r = 0; r < rows; ++r) {
         const auto e = int16_t(z + heights[r]);
-        if (e > cells[r]) {
+        if (e > cells[r] && (!Filled || heights[r] != empty)) {
             cells[r] = e;
             wins |= 1u << r;
         }
@@ -100,15 +115,16 @@ HWY_INLINE uint32_t TestShortColumn(const int16_t* HWY_RESTRICT heights, int16_t
     return wins;
 }
 
+template <bool Filled>
 HWY_INLINE uint32_t TestAnyColumn(const int16_t* HWY_RESTRICT heights, int16_t* HWY_RESTRICT cells, int rows,
-                                  int16_t z)
+                                  int16_t z, int16_t empty)
 {
     const Depths d;
     const int n = int(hn::Lanes(d));
     if (rows < n) {
-        return TestShortColumn(heights, cells, rows, z);
+        return TestShortColumn<Filled>(heights, cells, rows, z, empty);
     }
-    return TestColumn(heights, cells, rows, hn::Set(d, z));
+    return TestColumn<Filled>(heights, cells, rows, hn::Set(d, z), hn::Set(d, empty));
 }
 
 // The colours of the winning cells of a block of up to 32 x 32 cells, row by
@@ -149,26 +165,33 @@ HWY_INLINE void WriteRows(const uint32_t* HWY_RESTRICT wins, uint32_t anyRow, in
 
 // Whether any cell of `rows` of one column (rows at least one register) would
 // win, without writing.
+template <bool Filled>
 HWY_INLINE bool ColumnWins(const int16_t* HWY_RESTRICT heights, const int16_t* HWY_RESTRICT cells, int rows,
-                           hn::Vec<Depths> z)
+                           hn::Vec<Depths> z, hn::Vec<Depths> empty)
 {
     const Depths d;
     const int n = int(hn::Lanes(d));
     const int last = rows - n;
-    auto wins = hn::Gt(hn::Add(hn::LoadU(d, heights + last), z), hn::LoadU(d, cells + last));
-    for (int r = 0; r < last; r += n) {
-        wins = hn::Or(wins, hn::Gt(hn::Add(hn::LoadU(d, heights + r), z), hn::LoadU(d, cells + r)));
-    }
+    const auto test = [&](int r) {
+        const auto h = hn::LoadU(d, heights + r);
+        const auto win = hn::Gt(hn::Add(h, z), hn::LoadU(d, cells + r));
+        if constexpr (Filled) return hn::And(win, hn::Ne(h, empty));
+        else return win;
+    };
+    auto wins = test(last);
+    for (int r = 0; r < last; r += n) wins = hn::Or(wins, test(r));
     return !hn::AllFalse(d, wins);
 }
 
 // The window's 31-cell pen on the 800 surface: the geometry is constant, so
 // that the loops are laid out for it.
-void StampWindow(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int, int x, int y, int16_t z)
+template <bool Filled>
+void StampWindowOf(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int, int x, int y, int16_t z)
 {
     static_assert(PenSize <= RowBlock);
     const Depths d;
     const auto zv = hn::Set(d, z);
+    const auto empty = hn::Set(d, pen.Empty);
     HWY_ALIGN uint32_t wins[RowBlock];
     const int16_t* heights = pen.Heights.data();
     int16_t* cells = depth + DepthIndex(x, y, SurfaceSize);
@@ -177,11 +200,12 @@ void StampWindow(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int, in
     for (int c = 0; c < PenSize; ++c, cells += SurfaceSize, heights += RowBlock) {
         // Most columns of a dense figure's stamps win nowhere: they are
         // tested without writing first.
-        if (!wide && !ColumnWins(heights, cells, PenSize, zv)) {
+        if (!wide && !ColumnWins<Filled>(heights, cells, PenSize, zv, empty)) {
             wins[c] = 0;
             continue;
         }
-        const uint32_t w = wide ? TestShortColumn(heights, cells, PenSize, z) : TestColumn(heights, cells, PenSize, zv);
+        const uint32_t w = wide ? TestShortColumn<Filled>(heights, cells, PenSize, z, pen.Empty)
+                                : TestColumn<Filled>(heights, cells, PenSize, zv, empty);
         wins[c] = w;
         anyRow |= w;
     }
@@ -193,9 +217,11 @@ void StampWindow(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int, in
 // The cells of a rectangle of the pen, in blocks of up to 32 x 32 cells, each
 // tested and written as the window's kernel does its whole pen, each column's
 // rows within the rectangle's: what a stamp clipped to a band of rows, or a
-// stamp between sub-steps, draws.
-void StampCells(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int side, int x, int y, int16_t z,
-                PenCells part)
+// stamp between sub-steps, draws. `Filled`: only the pen's filled cells may
+// win, whatever depth the surface holds.
+template <bool Filled>
+void StampCellsOf(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int side, int x, int y, int16_t z,
+                  PenCells part)
 {
     const int stride = pen.Stride;
     const int16_t* heights = pen.Heights.data();
@@ -203,6 +229,7 @@ void StampCells(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int side
     const Depths d;
     const int n = int(hn::Lanes(d));
     const auto zv = hn::Set(d, z);
+    const auto empty = hn::Set(d, pen.Empty);
     HWY_ALIGN uint32_t wins[RowBlock];
     for (int rb = part.R0; rb < part.R1; rb += RowBlock) {
         const int rows = std::min(RowBlock, part.R1 - rb);
@@ -212,11 +239,11 @@ void StampCells(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int side
             for (int c = 0; c < columns; ++c) {
                 const int16_t* h = heights + std::size_t(cb + c) * std::size_t(stride) + std::size_t(rb);
                 int16_t* cells = depth + DepthIndex(x + cb + c, y + rb, side);
-                if (rows >= n && !ColumnWins(h, cells, rows, zv)) {
+                if (rows >= n && !ColumnWins<Filled>(h, cells, rows, zv, empty)) {
                     wins[c] = 0;
                     continue;
                 }
-                const uint32_t w = TestAnyColumn(h, cells, rows, z);
+                const uint32_t w = TestAnyColumn<Filled>(h, cells, rows, z, pen.Empty);
                 wins[c] = w;
                 anyRow |= w;
             }
@@ -228,10 +255,37 @@ void StampCells(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int side
     }
 }
 
+void StampWindow(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int side, int x, int y, int16_t z)
+{
+    StampWindowOf<false>(pen, depth, pixels, side, x, y, z);
+}
+
+void StampFilledWindow(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int side, int x, int y, int16_t z)
+{
+    StampWindowOf<true>(pen, depth, pixels, side, x, y, z);
+}
+
+void StampCells(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int side, int x, int y, int16_t z,
+                PenCells part)
+{
+    StampCellsOf<false>(pen, depth, pixels, side, x, y, z, part);
+}
+
+void StampFilledCells(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int side, int x, int y, int16_t z,
+                      PenCells part)
+{
+    StampCellsOf<true>(pen, depth, pixels, side, x, y, z, part);
+}
+
 // Any pen on any surface: the rectangle of the whole pen.
 void StampAny(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int side, int x, int y, int16_t z)
 {
     StampCells(pen, depth, pixels, side, x, y, z, PenCells{0, pen.Side, 0, pen.Side});
+}
+
+void StampFilledAny(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int side, int x, int y, int16_t z)
+{
+    StampFilledCells(pen, depth, pixels, side, x, y, z, PenCells{0, pen.Side, 0, pen.Side});
 }
 
 // `count` copies of one value from `to` on, the last register moved back to
@@ -333,6 +387,7 @@ void BuildPenPlanes(const Pen& pen, PenPlanes& planes)
     const auto cells = std::size_t(n) * std::size_t(stride);
     planes.Side = n;
     planes.Stride = stride;
+    planes.Empty = int16_t(EmptyHeight * DepthUnitAt(pen.Scale()));
     planes.Heights.assign(cells, EmptyHeight);
     planes.ColumnColours.assign(cells, 0);
     planes.RowColours.assign(cells, 0);
@@ -367,8 +422,9 @@ void StampPlain(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int side
     }
 }
 
-void StampCellsPlain(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int side, int x, int y, int16_t z,
-                     PenCells cells)
+template <bool Filled>
+void StampCellsPlainOf(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int side, int x, int y, int16_t z,
+                       PenCells cells)
 {
     for (int c = cells.C0; c < cells.C1; ++c) {
         const int16_t* heights = pen.HeightColumn(c);
@@ -376,12 +432,20 @@ void StampCellsPlain(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int
         for (int r = cells.R0; r < cells.R1; ++r) {
             const auto e = int16_t(z + heights[r]);
             int16_t& cell = depth[DepthIndex(x + c, y + r, side)];
-            if (e > cell) {
+            if (e > cell && (!Filled || heights[r] != pen.Empty)) {
                 cell = e;
                 pixels[PixelOffset(x + c, y + r, side)] = colours[r];
             }
         }
     }
+}
+
+constexpr CellsFunction StampCellsPlain = StampCellsPlainOf<false>;
+constexpr CellsFunction StampFilledCellsPlain = StampCellsPlainOf<true>;
+
+void StampFilledPlain(const PenPlanes& pen, int16_t* depth, uint32_t* pixels, int side, int x, int y, int16_t z)
+{
+    StampFilledCellsPlain(pen, depth, pixels, side, x, y, z, PenCells{0, pen.Side, 0, pen.Side});
 }
 
 void FillRowsPlain(uint32_t* pixels, int side, int column, int row, int width, int height, uint32_t stored)
@@ -492,11 +556,14 @@ bool Runs()
 #define SINEVANE_SET_WASM(SET)
 #endif
 
-#define SINEVANE_STAMP(name, target, ns) {name, Runs<target>, ns::StampWindow, ns::StampAny, ns::StampCells},
+#define SINEVANE_STAMP(name, target, ns)                                                                        \
+    {name,           Runs<target>,          ns::StampWindow, ns::StampAny,                                                \
+     ns::StampCells, ns::StampFilledWindow, ns::StampFilledAny, ns::StampFilledCells},
 #define SINEVANE_FILL(name, target, ns) {name, Runs<target>, ns::FillRows, ns::FillColumns, ns::FillBytes},
 #define SINEVANE_COVERAGE(name, target, ns) {name, Runs<target>, ns::ColumnMasks, ns::MaskRow},
 
-constexpr StampKernel Kernels[] = {{"plain", Always, StampPlain, StampPlain, StampCellsPlain},
+constexpr StampKernel Kernels[] = {{"plain", Always, StampPlain, StampPlain, StampCellsPlain, StampFilledPlain,
+                                    StampFilledPlain, StampFilledCellsPlain},
                                    SINEVANE_KERNEL_SETS(SINEVANE_STAMP)};
 constexpr BlockFill Fills[] = {{"plain", Always, FillRowsPlain, FillColumnsPlain, FillPatternPlain},
                                SINEVANE_KERNEL_SETS(SINEVANE_FILL)};
@@ -580,6 +647,14 @@ StampFunction ChosenStampKernel(int side, int penSide)
 }
 
 CellsFunction ChosenCellsKernel() { return Kernels[InUse().load(std::memory_order_relaxed)].Cells; }
+
+StampFunction ChosenFilledStampKernel(int side, int penSide)
+{
+    const StampKernel& k = Kernels[InUse().load(std::memory_order_relaxed)];
+    return side == SurfaceSize && penSide == PenSize ? k.FilledWindow : k.FilledAny;
+}
+
+CellsFunction ChosenFilledCellsKernel() { return Kernels[InUse().load(std::memory_order_relaxed)].FilledCells; }
 
 void FillPattern(void* to, std::size_t bytes, uint32_t pattern)
 {

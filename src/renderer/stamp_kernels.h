@@ -24,6 +24,7 @@ constexpr int RowBlock = 32;
 struct PenPlanes {
     int Side = 0;
     int Stride = 0; // Side rounded up to RowBlock: rows a column, columns a row
+    int16_t Empty = EmptyHeight; // the height of an empty cell
     AlignedVector<int16_t> Heights;        // [column][row]
     AlignedVector<uint32_t> ColumnColours; // stored words (ToStored), [column][row]
     AlignedVector<uint32_t> RowColours;    // the same, [row][column]
@@ -59,6 +60,11 @@ struct StampKernel {
     StampFunction Window; // a 31-cell pen on the 800 surface only
     StampFunction Any;
     CellsFunction Cells;
+    // The same three, where only the pen's filled cells (height not Empty)
+    // may win: over a turned view's clear even an empty cell's depth would.
+    StampFunction FilledWindow;
+    StampFunction FilledAny;
+    CellsFunction FilledCells;
 };
 
 // From the plain loop to the widest; the plain loop comes first. The block
@@ -68,6 +74,8 @@ std::span<const StampKernel> StampKernels();
 // The kernel of the set in use, for this geometry.
 StampFunction ChosenStampKernel(int side, int penSide);
 CellsFunction ChosenCellsKernel();
+StampFunction ChosenFilledStampKernel(int side, int penSide);
+CellsFunction ChosenFilledCellsKernel();
 
 // The name of the set in use: SINEVANE_SIMD's, when this build has that set
 // and the processor runs it (otherwise a warning on the standard error and

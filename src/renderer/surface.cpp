@@ -7,6 +7,8 @@
 #include "renderer/drawn_tiles.h"
 #include "renderer/grid_lines.h"
 #include "renderer/stamp_kernels.h"
+#include "renderer/sub_steps.h"
+#include "renderer/view_projection.h"
 
 namespace sinevane {
 
@@ -53,18 +55,23 @@ void Renderer::ClearFigure()
 {
     coverage_.First = -1;
     depthAxisPixels_.clear();
-    if (Side() == SurfaceSize) {
+    const int16_t to = ClearDepth();
+    // Tiles not drawn on still hold the depth of the clear before, which a
+    // turn of the view changes: then everything is cleared.
+    if (Side() == SurfaceSize || to != clearedTo_) {
         figureBitmap_.Fill(White);
-        const auto floor = uint16_t(scale_.Floor);
+        const auto floor = uint16_t(to);
         FillPattern(depthBuffer_.data(), depthBuffer_.size() * sizeof(int16_t), uint32_t(floor) << 16 | floor);
-        return; // every tile stays marked
+        clearedTo_ = to;
+        if (Side() != SurfaceSize) drawn_->Forget();
+        return; // on the window's surface every tile stays marked
     }
     const BlockFill& fill = ChosenBlockFill();
     drawn_->ForEachRowRun([&](int column, int row, int width, int height) {
         fill.Rows(figureBitmap_.Stored(), Side(), column, row, width, height, ToStored(White));
     });
     drawn_->ForEachColumnRun([&](int column, int row, int width, int height) {
-        fill.Columns(depthBuffer_.data(), Side(), column, row, width, height, scale_.Floor);
+        fill.Columns(depthBuffer_.data(), Side(), column, row, width, height, to);
     });
     drawn_->Forget();
 }
@@ -74,7 +81,7 @@ void Renderer::FillCoverageBand(int first) const
     const int side = Side();
     coverage_.Masks.resize(std::size_t(side));
     ChosenCoverageKernel().Masks(depthBuffer_.data(), side, first, std::min(CoverageBand::Rows, side - first),
-                                 scale_.Floor, coverage_.Masks.data());
+                                 clearedTo_, coverage_.Masks.data());
     coverage_.First = first;
 }
 
@@ -128,6 +135,36 @@ void Renderer::DrawGrid()
         if (line.Z1 != line.Z2) GridLineZ(line.X1, line.Y1, line.Z1, line.Z2);
         else GridLine(line);
     }
+}
+
+// The grid of a turned view: each line from its first end's pixel to its
+// second's by the sub-step rule of smooth mode, taken from the first end on.
+// Scaled, each pixel of the 800 surface is a block of Unit x Unit pixels.
+void Renderer::DrawTurnedGrid()
+{
+    const ViewProjection view(view_);
+    const SurfaceScale& s = scale_;
+    for (const GridLinePlan& line : GridLinePlans()) {
+        const auto from = view.Placed(line.X1, line.Y1, line.Z1, GridOffset);
+        const auto to = view.Placed(line.X2, line.Y2, line.Z2, GridOffset);
+        if (!from || !to) continue;
+        const bool depthAxis = line.Z1 != line.Z2;
+        const auto plot = [&](int c, int r, int16_t d) {
+            if (c < 0 || r < 0 || c >= SurfaceSize || r >= SurfaceSize) return;
+            const int column = s.Position(c), row = s.Position(r);
+            const int width = std::min(s.Unit, Side() - column), height = std::min(s.Unit, Side() - row);
+            PlotBlock(column, row, width, height, s.Depth(d), TurnedGridColour(d, view.Zoom()), !depthAxis);
+        };
+        struct Walk {
+            decltype(plot)& Plot;
+            void operator()(int16_t c, int16_t r, int16_t d) { Plot(c, r, d); }
+            void Between(const SubStepLine&, const SamplePosition&, const SamplePosition&) {}
+        } walk{plot};
+        plot(from->Column, from->Row, from->Depth);
+        if (from->Column != to->Column || from->Row != to->Row) SubSteps(*from, *to, walk);
+    }
+    std::sort(depthAxisPixels_.begin(), depthAxisPixels_.end());
+    depthAxisPixels_.erase(std::unique(depthAxisPixels_.begin(), depthAxisPixels_.end()), depthAxisPixels_.end());
 }
 
 // Every stamp and every grid line but the depth axis raises the depth of the

@@ -142,6 +142,9 @@ class TraceScratch {
 public:
     FigureSampler Sampler;
     std::vector<SamplePosition> Samples;
+    // A turned view: 1 for each sample stamped on its own, after a hidden one.
+    std::vector<uint8_t> Starts;
+    std::vector<FigurePoint> Points;
     std::vector<std::unique_ptr<BandScratch>> Bands;
 };
 

@@ -19,6 +19,7 @@
 #include "renderer/stamp_kernels.h"
 #include "renderer/sub_steps.h"
 #include "renderer/trace_memory.h"
+#include "renderer/view_projection.h"
 
 namespace sinevane {
 
@@ -47,6 +48,11 @@ struct Stamper {
     NewCells* Fresh = nullptr; // scaled: only what can win over the stamp before
     StampFunction Kernel = ChosenStampKernel(Scale.Side, Pen.Side);
     CellsFunction Cells = ChosenCellsKernel();
+    // A turned view: stamps may reach past the surface's edges and are cut
+    // to it, and only the pen's filled cells may win.
+    bool Clipped = false;
+    // Pen cells no higher than this cannot win over a cleared surface.
+    int Lowest = Scale.Floor - FigureReachZ * Scale.Unit;
     uint64_t Made = 0;
     uint64_t Skipped = 0;
     // The whole stamp asked for last, drawn or left out: either way the
@@ -70,18 +76,21 @@ struct Stamper {
         const int dx = x - BeforeX, dy = y - BeforeY, dz = z - BeforeZ;
         if constexpr (Scaled) Asked(x, y, z);
         if (y >= End || y + Pen.Side <= First) return;
+        if (Clipped && (x >= Scale.Side || x + Pen.Side <= 0)) return;
         if (Recorded && Recorded->Covered(x, y, z)) {
             ++Skipped;
             return;
         }
         const int r0 = std::max(0, First - y), r1 = std::min(Pen.Side, End - y);
-        if (Scale.Side != SurfaceSize) Drawn.Mark(x, y + r0, Pen.Side, r1 - r0); // see ClearFigure
+        const int c0 = Clipped ? std::max(0, -x) : 0, c1 = Clipped ? std::min(Pen.Side, Scale.Side - x) : Pen.Side;
+        if (Scale.Side != SurfaceSize) Drawn.Mark(x + c0, y + r0, c1 - c0, r1 - r0); // see ClearFigure
+        const PenCells within{c0, c1, r0, r1};
         if (const auto* fresh = Scaled && after ? FreshAfter(dx, dy, dz) : nullptr) {
-            StampNewCells(*fresh, x, y, z, PenCells{0, Pen.Side, r0, r1});
-        } else if (r0 == 0 && r1 == Pen.Side) {
+            StampNewCells(*fresh, x, y, z, within);
+        } else if (r0 == 0 && r1 == Pen.Side && c0 == 0 && c1 == Pen.Side) {
             Kernel(Pen, Depth, Pixels, Scale.Side, x, y, z);
         } else {
-            Cells(Pen, Depth, Pixels, Scale.Side, x, y, z, PenCells{0, Pen.Side, r0, r1});
+            Cells(Pen, Depth, Pixels, Scale.Side, x, y, z, within);
         }
     }
 
@@ -97,7 +106,7 @@ struct Stamper {
     const std::vector<NewCells::Run>* FreshAfter(int dx, int dy, int dz)
     {
         if (!Fresh || std::abs(dx) >= Pen.Side || std::abs(dy) >= Pen.Side) return nullptr;
-        return Fresh->After(Pen, Scale.Floor - FigureReachZ * Scale.Unit, dx, dy, dz);
+        return Fresh->After(Pen, Lowest, dx, dy, dz);
     }
 
     // The runs of cells that can win, within the cells given.
@@ -122,6 +131,11 @@ struct Stamper {
                                                   : PenCells{0, Pen.Side, lead.First, lead.End};
                 cells.R0 = std::max(cells.R0, First - y);
                 cells.R1 = std::min(cells.R1, End - y);
+                if (Clipped) {
+                    cells.C0 = std::max(cells.C0, -x);
+                    cells.C1 = std::min(cells.C1, Scale.Side - x);
+                    if (cells.C0 >= cells.C1) return;
+                }
                 if (cells.R0 >= cells.R1) return;
                 if (Scale.Side != SurfaceSize)
                     Drawn.Mark(x + cells.C0, y + cells.R0, cells.C1 - cells.C0, cells.R1 - cells.R0);
@@ -135,6 +149,7 @@ struct Stamper {
     // Asks for the lines of the 800 figure's stamp at (x, y) ahead of time.
     void Prefetch(int16_t x, int16_t y) const
     {
+        if (Clipped) return; // it may lie off the surface
         if constexpr (Scaled) {
             PrefetchStamp<0, 0>(Depth, Pixels, Scale.Position(x), Scale.Position(y), Scale.Side, Pen.Side);
         } else {
@@ -206,13 +221,21 @@ std::vector<int> BandEdges(const SurfaceScale& scale, std::span<const SamplePosi
 void Renderer::DrawFigure(uint8_t figureType, const std::atomic<bool>* stop)
 {
     ClearFigure();
-    if (gridFlag_) DrawGrid();
+    if (gridFlag_ && view_.IsDefault()) DrawGrid();
+    else if (gridFlag_) DrawTurnedGrid();
     // A coefficient that is not a number would make every sample invalid; the
     // figure stops before its first stamp and keeps the cleared surface and grid.
     CheckAngles(figureType, angles_);
 
     TraceScratch& t = *scratch_;
-    t.Sampler.Sample(figureType, angles_, steps_, t.Samples);
+    const bool turned = !view_.IsDefault();
+    if (turned) {
+        SampleTurned(figureType);
+        if (t.Samples.empty()) return; // every sample hidden
+    } else {
+        t.Starts.clear();
+        t.Sampler.Sample(figureType, angles_, steps_, t.Samples);
+    }
     const std::vector<int> edges = BandEdges(scale_, t.Samples, smoothFlag_, threads_, minCellsABand_);
     const int bands = int(edges.size()) - 1;
     while (int(t.Bands.size()) < bands) t.Bands.push_back(std::make_unique<BandScratch>());
@@ -221,7 +244,16 @@ void Renderer::DrawFigure(uint8_t figureType, const std::atomic<bool>* stop)
         BandScratch& b = *t.Bands[std::size_t(k)];
         const int first = edges[std::size_t(k)], end = edges[std::size_t(k) + 1];
         if (smoothFlag_) b.Segments.Forget(steps_);
-        if (Side() == SurfaceSize) {
+        if (turned) {
+            // Stamps reach beyond the surface and deeper than the window's
+            // record holds: the scaled record takes them at every size.
+            if (!b.ScaledStamps) b.ScaledStamps = std::make_unique<ScaledStampRecord>();
+            b.ScaledStamps->Forget();
+            counts[std::size_t(k)] =
+                Side() == SurfaceSize
+                    ? Trace<ScaledStampRecord, false>(b.ScaledStamps.get(), b, first, end, k == 0, stop)
+                    : Trace<ScaledStampRecord, true>(b.ScaledStamps.get(), b, first, end, k == 0, stop);
+        } else if (Side() == SurfaceSize) {
             if (!b.Stamps) b.Stamps = std::make_unique<StampRecord>();
             b.Stamps->Forget();
             counts[std::size_t(k)] = Trace<StampRecord, false>(b.Stamps.get(), b, first, end, k == 0, stop);
@@ -274,7 +306,14 @@ Renderer::TraceCount Renderer::Trace(Record* record, BandScratch& band, int firs
                                   first, end};
     if (band.CellsPen != penBuilds_) band.Cells.Forget();
     band.CellsPen = penBuilds_;
+    const uint8_t* starts = t.Starts.empty() ? nullptr : t.Starts.data();
     stamp.Fresh = &band.Cells;
+    if (starts) {
+        stamp.Clipped = true;
+        stamp.Kernel = ChosenFilledStampKernel(scale_.Side, scale_.PenSide);
+        stamp.Cells = ChosenFilledCellsKernel();
+        stamp.Lowest = scale_.Empty;
+    }
     // The rows a smooth segment's stamps can reach: the stamps between
     // sub-steps follow the line, up to half a pixel of the 800 surface off
     // the sub-steps' rows.
@@ -290,7 +329,10 @@ Renderer::TraceCount Renderer::Trace(Record* record, BandScratch& band, int firs
         if (stop && stop->load(std::memory_order_relaxed)) throw RenderStopped();
         const SamplePosition& from = p[i - 1];
         const SamplePosition& to = p[i];
-        if (!smoothFlag_) {
+        if (starts && starts[i]) {
+            // After a hidden sample: stamped on its own, as the first one is.
+            stamp(to.Column, to.Row, to.Depth);
+        } else if (!smoothFlag_) {
             // Plain stamps land far apart: the next one's lines are fetched
             // while this one is drawn.
             if (i + 1 < t.Samples.size()) stamp.Prefetch(p[i + 1].Column, p[i + 1].Row);
@@ -334,6 +376,14 @@ void Renderer::ConnectSamples(const SamplePosition& from, const SamplePosition& 
 }
 
 std::span<const SamplePosition> Renderer::TracedSamples() const { return scratch_->Samples; }
+
+std::span<const uint8_t> Renderer::TracedStarts() const { return scratch_->Starts; }
+
+void Renderer::SampleTurned(uint8_t figureType)
+{
+    TraceScratch& t = *scratch_;
+    TurnedSamples(figureType, angles_, steps_, view_, t.Samples, t.Starts, t.Sampler, t.Points);
+}
 
 void Renderer::StampPen(int16_t x, int16_t y, int16_t z)
 {

@@ -39,7 +39,10 @@ bool SameStoredSettings(const DrawingSettings& a, const DrawingSettings& b)
 {
     for (const SettingRow& row : SettingRows()) {
         if (row.Storage.Cell && ToCell(row, a) != ToCell(row, b)) return false;
-        if (row.Storage.ExtensionTag && ExtensionBytes(row, a) != ExtensionBytes(row, b)) return false;
+        if (!row.Storage.ExtensionTag) continue;
+        const bool held = !row.Stored || row.Stored(a);
+        if (held != (!row.Stored || row.Stored(b))) return false;
+        if (held && ExtensionBytes(row, a) != ExtensionBytes(row, b)) return false;
     }
     return true;
 }

@@ -44,6 +44,7 @@ struct Figure {
     bool Smooth;
     bool Grid;
     bool MustCut; // a known part passes behind another
+    FigureView View = {};
 
     DrawingSettings Settings() const
     {
@@ -55,6 +56,7 @@ struct Figure {
         s.PenColor = 0xC02010;
         s.Smooth = Smooth;
         s.Grid = Grid;
+        s.View = View;
         return s;
     }
 };
@@ -144,8 +146,10 @@ protected:
         std::vector<std::optional<int>> inFront(walk.size());
         for (std::ptrdiff_t i = 0; i < n; ++i) {
             const WalkPoint& p = walk[std::size_t(i)];
+            if (!Inside(p)) continue; // a turned view's curve may leave the picture
             const int16_t stored = renderer_->Depth(p.PixelColumn(), p.PixelRow());
-            if (stored == renderer_->Scale().Floor) continue;
+            // Nothing drawn there: the default view's clear, or a turned one's.
+            if (stored == renderer_->Scale().Floor || stored == INT16_MIN) continue;
             int own = INT16_MIN;
             for (std::ptrdiff_t j = std::max<std::ptrdiff_t>(0, i - reach); j <= std::min(n - 1, i + reach); ++j) {
                 own = std::max(own, int(walk[std::size_t(j)].Depth));
@@ -153,6 +157,12 @@ protected:
             inFront[std::size_t(i)] = stored - (own + pen.Height);
         }
         return inFront;
+    }
+
+    bool Inside(const WalkPoint& p) const
+    {
+        const int side = renderer_->Side();
+        return p.PixelColumn() >= 0 && p.PixelRow() >= 0 && p.PixelColumn() < side && p.PixelRow() < side;
     }
 
     std::unique_ptr<Renderer> renderer_;
@@ -233,7 +243,7 @@ TEST_P(SvgAgainstRaster, LeavesOutWhatPassesBehindUnlessKept)
     int hidden = 0, drawnWhenRemoved = 0, drawnWhenKept = 0;
     for (std::size_t i = 0; i < walk.size(); ++i) {
         const WalkPoint& p = walk[i];
-        if (!hiddenAt(i) || nearShown[std::size_t(p.PixelRow()) * std::size_t(f.Size) + std::size_t(p.PixelColumn())] ||
+        if (!Inside(p) || !hiddenAt(i) || nearShown[std::size_t(p.PixelRow()) * std::size_t(f.Size) + std::size_t(p.PixelColumn())] ||
             !OnCentreLine(p)) {
             continue;
         }
@@ -261,7 +271,17 @@ INSTANTIATE_TEST_SUITE_P(
         Figure{"DenseBeads", 800, 3, {0.5f, 1.5f, 1, 2}, 1000, 1, false, false, false},
         // Stamps far apart: dots.
         Figure{"SparseBeads", 800, 2, {7, 11, 13, 17}, 150, 1, false, false, false},
-        Figure{"HeaviestUnrepeated", 800, 1, {179, 89, 91, 0}, 1000, 1, true, true, true}),
+        Figure{"HeaviestUnrepeated", 800, 1, {179, 89, 91, 0}, 1000, 1, true, true, true},
+        // Turned views: the drawing follows the picture's view.
+        Figure{"KnotTurned", 800, 1, {3, 5, 7, 0}, 400, 1, true, true, true, {30, 20, 0, 0.8f, Projection::Oblique, 60}},
+        Figure{"KnotInPerspective", 1000, 1, {3, 5, 7, 0}, 400, 2, true, false, true,
+               {-40, 25, 10, 0.9f, Projection::Perspective, 60}},
+        Figure{"BeadsOrthographic", 800, 3, {0.5f, 1.5f, 1, 2}, 1000, 1, false, false, false,
+               {60, -30, 0, 1, Projection::Orthographic, 60}},
+        // A perspective so near that part of the figure is hidden, and
+        // another part leaves the picture.
+        Figure{"KnotNearTheEye", 800, 1, {3, 5, 7, 0}, 400, 1, true, false, true,
+               {0, 60, 0, 3, Projection::Perspective, 100}}),
     [](const ::testing::TestParamInfo<Figure>& figure) { return std::string(figure.param.Name); });
 
 // The drawing's frame: millimetres at 96 dots an inch, a matching view box,
@@ -474,6 +494,10 @@ const DrawingSettings KeptFigures[] = {
     {.FigureType = 3, .Coefficients = {0.05f, 0.15f, 0.1f, 0.2f}, .StepCount = 5000, .PenShape = 4},
     {.FigureType = 1, .Coefficients = {0.3f, 2.5f, 9, 0}, .StepCount = 3000, .PenShape = 1},
     {.FigureType = 1, .Coefficients = {179, 89, 91, 0}, .StepCount = 1000, .PenShape = 1, .Smooth = true},
+    {.FigureType = 1, .Coefficients = {3, 5, 7, 0}, .StepCount = 400, .PenShape = 1, .Smooth = true, .Grid = true,
+     .View = {30, 20, 0, 0.6f, Projection::Oblique, 60}},
+    {.FigureType = 3, .Coefficients = {0.5f, 1.5f, 1, 2}, .StepCount = 1000, .PenShape = 2,
+     .View = {-70, 10, 45, 0.5f, Projection::Perspective, 40}},
 };
 
 // Keeping every part, the walk visits the samples alone where it can: its

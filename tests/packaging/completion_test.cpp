@@ -115,7 +115,7 @@ TEST_F(CompletionTest, ValuesAreThePensTheSweepsAndTheFilesEachOptionTakes)
     }
     std::map<std::string, Matches> expected = {
         {Tool + " --pen ", pens},
-        {Tool + " --sweep ", {"a=", "b=", "c=", "d=", "steps="}},
+        {Tool + " --sweep ", {"a=", "b=", "c=", "d=", "steps=", "azimuth=", "elevation=", "roll=", "zoom="}},
         {Tool + " --figure ", {"1", "2", "3"}},
         {Tool + " --seed ", {}},
     };
@@ -136,7 +136,7 @@ TEST_F(CompletionTest, ValuesAreThePensTheSweepsAndTheFilesEachOptionTakes)
     // Every offered value is one the tool takes.
     for (const std::string& pen : pens) EXPECT_NO_THROW(ParsePen(pen)) << pen;
     for (const std::string& sweep : expected[Tool + " --sweep "]) {
-        EXPECT_NO_THROW(ParseRenderOptions({"--sweep", sweep + "0:1", "-o", "f-%d.png"})) << sweep;
+        EXPECT_NO_THROW(ParseRenderOptions({"--sweep", sweep + "1:2", "-o", "f-%d.png"})) << sweep;
     }
 }
 

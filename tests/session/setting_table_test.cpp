@@ -47,7 +47,18 @@ std::vector<std::string> Samples(const SettingRow& row)
         const auto whole = [](double v) { return std::to_string(uint64_t(v)); };
         return {whole(row.Min), whole(row.Max), whole(row.Max + 1), "7", "x", " 5", "-1", "2.5", ""};
     }
-    case SettingKind::Real: return {"2.5", "-1e3", "1e-46", "1e400", "nan", "inf", "abc", "+7", "2,5", " -3 ", ""};
+    case SettingKind::Real:
+        if (Bounded(row)) {
+            const auto real = [](double v) { return CoefficientText(float(v)); };
+            return {real(row.Min), real(row.Max), real(std::nextafter(float(row.Max), INFINITY)),
+                    real(std::nextafter(float(row.Min), 0.0f)), "2.5", "-1", "nan", "inf", "abc", "2,5", ""};
+        }
+        return {"2.5", "-1e3", "1e-46", "1e400", "nan", "inf", "abc", "+7", "2,5", " -3 ", ""};
+    case SettingKind::Choice: {
+        std::vector<std::string> texts = row.Choices;
+        texts.insert(texts.end(), {"0", "1", "x", "", texts.front() + " "});
+        return texts;
+    }
     case SettingKind::Pen: return {"ring", "ball", "200", "256", "pencil", "0"};
     case SettingKind::Colour: return {"FF8040", "0x00ff80", "12345", "GGGGGG", "0X123456"};
     case SettingKind::Switch: return {"0", "1", "2", "on"};
@@ -175,6 +186,7 @@ DrawingSettings Unusual()
     s.PenColor = 0x00FF8040;
     s.Smooth = true;
     s.Grid = true;
+    s.View = {-30.5f, 1e3f, 0.25f, 3.75f, Projection::Perspective, 95.5f};
     return s;
 }
 
@@ -312,7 +324,7 @@ TEST(SettingTableTest, AnAddedRowReachesEveryFrontEnd)
     ASSERT_EQ(RowNamed("twist"), &Row(added.Id()));
 
     EXPECT_THAT(RenderHelpText(), HasSubstr("  --twist X              turns the figure, in degrees\n"));
-    EXPECT_THAT(RenderHelpText(), HasSubstr("across the frames: a, b, c, d, twist (degrees per sample) or steps\n"));
+    EXPECT_THAT(RenderHelpText(), HasSubstr("across the frames: a, b, c, d, steps, azimuth, elevation, roll, zoom or twist\n"));
     Twist = 0;
     ApplyOptions({}, ParseRenderOptions({"--twist", "2.5", "-o", "x.png"}));
     EXPECT_EQ(Twist, 2.5);
@@ -389,6 +401,99 @@ TEST(SettingTableTest, AnAddedRowLeavesWithItsScope)
     EXPECT_EQ(RowNamed("twist"), nullptr);
     EXPECT_THAT(RenderHelpText(), ::testing::Not(HasSubstr("--twist")));
     EXPECT_THROW(ReadSettingsLink("twist=1", {}), UsageError);
+}
+
+} // namespace
+} // namespace sinevane
+
+namespace sinevane {
+namespace {
+
+// The view lives in the extension block and only when it is not the
+// default; the link and the equivalent command line say only what differs.
+TEST(SettingTableTest, TheViewIsWrittenOnlyWhenItIsNotTheDefault)
+{
+    DrawingSettings plain;
+    plain.View.Fov = 90; // not read by the default view, and not kept
+    EXPECT_EQ(SettingsFileBytes(SettingsFileOf(plain, {}).Record, SettingsFileOf(plain, {}).Extension).size(),
+              SettingsRecordSize);
+    EXPECT_EQ(SettingsLink(plain).find("azimuth"), std::string::npos);
+
+    struct Case {
+        FigureView View;
+        std::string Link;    // what the link adds to the plain one
+        std::string Options; // and the command line
+    };
+    const std::vector<Case> cases = {
+        {{30, 0, 0, 1, Projection::Oblique, 60}, "&azimuth=30", " --azimuth 30"},
+        {{0, -20.5f, 0, 1, Projection::Oblique, 60}, "&elevation=-20.5", " --elevation -20.5"},
+        {{0, 0, 720, 0.1f, Projection::Oblique, 60}, "&roll=720&zoom=0.1", " --roll 720 --zoom 0.1"},
+        {{0, 0, 0, 1, Projection::Perspective, 10}, "&projection=perspective&fov=10",
+         " --projection perspective --fov 10"},
+        {{0, 0, 0, 4, Projection::Orthographic, 60}, "&zoom=4&projection=orthographic",
+         " --zoom 4 --projection orthographic"},
+    };
+    const std::string plainLink = SettingsLink({});
+    const std::string plainLine = ShellLine(FigureArguments({}, std::nullopt));
+    for (const Case& c : cases) {
+        DrawingSettings s;
+        s.View = c.View;
+        EXPECT_EQ(SettingsLink(s), plainLink + c.Link);
+        EXPECT_EQ(ShellLine(FigureArguments(s, std::nullopt)), plainLine + c.Options);
+        EXPECT_EQ(ReadSettingsLink(SettingsLink(s), {}).View, c.View);
+
+        // All six under their tags, and back from a file as they were.
+        const SettingsFileContent file = SettingsFileOf(s, {});
+        EXPECT_EQ(file.Extension.Values.size(), 6u);
+        const std::vector<std::byte> bytes = SettingsFileBytes(file.Record, file.Extension);
+        const SettingsFileContent back = ReadSettingsBytes(std::span(bytes).first<SettingsRecordSize>(),
+                                                           std::span(bytes).subspan(SettingsRecordSize), "v.q3d");
+        DrawingSettings loaded;
+        loaded.View = {1, 2, 3, 2, Projection::Orthographic, 20};
+        ASSERT_TRUE(ApplySettingsFileContent(back, loaded));
+        EXPECT_EQ(loaded.View, c.View);
+
+        // A file of the default view, saved over one kept from a turned
+        // view, loses the view and is the record alone again.
+        const SettingsFileContent again = SettingsFileOf(plain, file.Extension);
+        EXPECT_TRUE(again.Extension.Values.empty());
+        DrawingSettings reopened = s;
+        ASSERT_TRUE(ApplySettingsFileContent(again, reopened));
+        EXPECT_TRUE(reopened.View.IsDefault()) << "a file without a view opens the default view";
+    }
+}
+
+// Out of range is a usage error naming the option as it was written.
+TEST(SettingTableTest, AViewOutOfRangeIsRefusedByName)
+{
+    struct Case {
+        std::vector<std::string> Args;
+        std::string Message;
+    };
+    const std::vector<Case> cases = {
+        {{"--zoom", "4.01"}, "--zoom takes a number from 0.1 to 4, not \"4.01\""},
+        {{"--zoom", "0.09"}, "--zoom takes a number from 0.1 to 4, not \"0.09\""},
+        {{"--fov", "121"}, "--fov takes a number from 10 to 120, not \"121\""},
+        {{"--fov", "9.9"}, "--fov takes a number from 10 to 120, not \"9.9\""},
+        {{"--azimuth", "inf"}, "--azimuth takes a finite number, not \"inf\""},
+        {{"--elevation", "1e39"}, "--elevation takes a finite number, not \"1e39\""},
+        {{"--projection", "fisheye"},
+         "--projection takes oblique, orthographic or perspective, not \"fisheye\""},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.Args;
+        args.insert(args.end(), {"-o", "x.png"});
+        try {
+            ParseRenderOptions(args);
+            ADD_FAILURE() << c.Args[0] << " " << c.Args[1] << " was taken";
+        } catch (const UsageError& e) {
+            EXPECT_EQ(e.what(), c.Message);
+        }
+    }
+    EXPECT_THAT(RenderHelpText(), HasSubstr("  --zoom X               scale the figure, not the pen, 0.1..4 (default 1)\n"));
+    EXPECT_EQ(SweepEndProblem(SettingId::Zoom, 5), "zoom takes numbers from 0.1 to 4");
+    EXPECT_EQ(SweepEndProblem(SettingId::Zoom, 0.5), "");
+    EXPECT_EQ(FrameSettings({}, ParseSweep("azimuth=0:360"), 1, 5).View.Azimuth, 90.0f);
 }
 
 } // namespace

@@ -22,6 +22,26 @@ uint32_t GridColour(int16_t z)
     return uint32_t(g) << 16 | uint32_t(g) << 8 | 0xFF;
 }
 
+// Sample i in figure space, as the figure's equations give it.
+void SamplePoint(uint8_t figureType, uint32_t i, const std::array<float, 4>& Angles, float& x, float& y, float& z)
+{
+    const double ta = i * double(Angles[0]), tb = i * double(Angles[1]);
+    const double tc = i * double(Angles[2]), td = i * double(Angles[3]);
+    if (figureType == 1) {
+        x = float(250 * Cos(ta));
+        y = float(250 * Sin(tb));
+        z = float(125 * Sin(tc));
+    } else if (figureType == 2) {
+        x = float((Cos(ta) + Cos(tb)) * 125);
+        y = float((Sin(ta) + Sin(tc)) * 125);
+        z = float(125 * Sin(td));
+    } else if (figureType == 3) {
+        x = float((125 * Sin(ta)) * (Cos(tb) + 1));
+        y = float((125 * Sin(ta)) * (Sin(tc) + 1));
+        z = float(125 * Sin(td));
+    }
+}
+
 } // namespace
 
 LiteralRenderer::LiteralRenderer()
@@ -178,26 +198,16 @@ void LiteralRenderer::SetAngles(float a, float b, float c, float d)
 
 void LiteralRenderer::DrawFigure(uint8_t figureType)
 {
+    if (!View.IsDefault()) {
+        DrawTurned(figureType);
+        return;
+    }
     ClearFigure();
     if (GridFlag) DrawGrid();
     int16_t c0 = 0, r0 = 0, d0 = 0;
     for (uint32_t i = 0; i <= Steps; ++i) {
-        const double ta = i * double(Angles[0]), tb = i * double(Angles[1]);
-        const double tc = i * double(Angles[2]), td = i * double(Angles[3]);
         float x = 0, y = 0, z = 0;
-        if (figureType == 1) {
-            x = float(250 * Cos(ta));
-            y = float(250 * Sin(tb));
-            z = float(125 * Sin(tc));
-        } else if (figureType == 2) {
-            x = float((Cos(ta) + Cos(tb)) * 125);
-            y = float((Sin(ta) + Sin(tc)) * 125);
-            z = float(125 * Sin(td));
-        } else if (figureType == 3) {
-            x = float((125 * Sin(ta)) * (Cos(tb) + 1));
-            y = float((125 * Sin(ta)) * (Sin(tc) + 1));
-            z = float(125 * Sin(td));
-        }
+        SamplePoint(figureType, i, Angles, x, y, z);
         const int16_t X = RoundToInt(x), Y = RoundToInt(y), Z = RoundToInt(z);
         const auto column = int16_t(X - Z + 385);
         const auto row = int16_t(Y + Z + 385);
@@ -253,6 +263,157 @@ void RenderFigure(LiteralRenderer& renderer, const DrawingSettings& settings)
     HandOverSettings(renderer, settings);
     renderer.SelectPen(settings.PenShape, settings.PenColor);
     renderer.DrawFigure(settings.FigureType);
+}
+
+} // namespace sinevane::literal
+
+namespace sinevane::literal {
+
+// Steps 2 to 6 of a turned view, for a pen's corner (offset 385) or a grid
+// pixel (400).
+LiteralRenderer::Placed LiteralRenderer::Place(float x, float y, float z, int offset) const
+{
+    const double pi = 3.14159265358979323846;
+    const double alpha = double(View.Azimuth) * (pi / 180);
+    const double beta = double(View.Elevation) * (pi / 180);
+    const double gamma = double(View.Roll) * (pi / 180);
+    volatile double t1, t2; // each product rounded before the sum
+    t1 = double(x) * std::cos(alpha);
+    t2 = double(z) * std::sin(alpha);
+    const double x1 = t1 + t2;
+    t1 = double(z) * std::cos(alpha);
+    t2 = double(x) * std::sin(alpha);
+    const double z1 = t1 - t2;
+    t1 = double(y) * std::cos(beta);
+    t2 = z1 * std::sin(beta);
+    const double y2 = t1 - t2;
+    t1 = double(y) * std::sin(beta);
+    t2 = z1 * std::cos(beta);
+    const double z2 = t1 + t2;
+    t1 = x1 * std::cos(gamma);
+    t2 = y2 * std::sin(gamma);
+    const double x3 = t1 - t2;
+    t1 = x1 * std::sin(gamma);
+    t2 = y2 * std::cos(gamma);
+    const double y3 = t1 + t2;
+    const double m = double(View.Zoom);
+    double u = x3 * m, v = y3 * m;
+    const double w = z2 * m;
+    if (View.Kind == Projection::Perspective) {
+        const double phi = double(View.Fov) * (pi / 180);
+        const double e = 400 / std::tan(phi / 2);
+        if (w >= e - 1) return {true, 0, 0, 0};
+        const double k = e / (e - w);
+        u = u * k;
+        v = v * k;
+    }
+    const float fu = float(u), fv = float(v), fw = float(w);
+    if (std::fabs(fu) > 4000 || std::fabs(fv) > 4000) return {true, 0, 0, 0};
+    const int X = RoundToInt(fu), Y = RoundToInt(fv), Z = RoundToInt(fw);
+    if (View.Kind == Projection::Oblique) return {false, X - Z + offset, Y + Z + offset, Z};
+    return {false, X + offset, Y + offset, Z};
+}
+
+void LiteralRenderer::ClippedStamp(int x, int y, int z)
+{
+    ++StampsMade;
+    for (int r = 0; r < PenSize; ++r) {
+        for (int c = 0; c < PenSize; ++c) {
+            const int16_t height = PenHeights[c * PenSize + r];
+            if (height == -1000) continue;
+            if (x + c < 0 || x + c >= Size || y + r < 0 || y + r >= Size) continue;
+            const auto e = int16_t(z + height);
+            const int cell = (x + c) * Size + (y + r);
+            if (e > DepthBuffer[cell]) {
+                DepthBuffer[cell] = e;
+                Pixel(x + c, y + r) = PenColors[c * PenSize + r];
+            }
+        }
+    }
+}
+
+// The points from (c0, r0, d0) to (c, r, d) of a smooth connection, k = 1
+// .. n, any n.
+template <class Visit>
+void ConnectionPoints(int c0, int r0, int d0, int c, int r, int d, Visit visit)
+{
+    const float dC = float(c - c0), dR = float(r - r0), dD = float(d - d0);
+    const bool movesC = std::fabs(dC) >= 0.5f, movesR = std::fabs(dR) >= 0.5f;
+    if (!movesC && !movesR) {
+        visit(c, r, d);
+        return;
+    }
+    float n, sC, sR;
+    if (movesC && (!movesR || std::fabs(dC) >= std::fabs(dR))) {
+        n = std::fabs(dC);
+        sC = FloatSign(dC);
+        sR = movesR ? float(dR / double(n)) : 0.0f;
+    } else {
+        n = std::fabs(dR);
+        sR = FloatSign(dR);
+        sC = movesC ? float(dC / double(n)) : 0.0f;
+    }
+    const float sD = float(dD / double(n));
+    for (int k = 1; k <= int(n); ++k) {
+        visit(RoundToInt(float(k * double(sC) + c0)), RoundToInt(float(k * double(sR) + r0)),
+              RoundToInt(float(k * double(sD) + d0)));
+    }
+}
+
+void LiteralRenderer::TurnedConnection(int c0, int r0, int d0, int c, int r, int d)
+{
+    ConnectionPoints(c0, r0, d0, c, r, d, [&](int x, int y, int z) { ClippedStamp(x, y, z); });
+}
+
+void LiteralRenderer::TurnedGridLine(int x1, int y1, int z1, int x2, int y2, int z2, bool writeDepth)
+{
+    const Placed a = Place(float(x1), float(y1), float(z1), 400);
+    const Placed b = Place(float(x2), float(y2), float(z2), 400);
+    if (a.Hidden || b.Hidden) return;
+    const auto plot = [&](int c, int r, int d) {
+        if (c < 0 || c >= Size || r < 0 || r >= Size) return;
+        if (d <= DepthBuffer[c * Size + r]) return;
+        const double t = std::trunc(double(d) / (2 * double(View.Zoom)));
+        const int g = int(std::min(255.0, std::max(0.0, 128 - t)));
+        Pixel(c, r) = uint32_t(g) << 16 | uint32_t(g) << 8 | 0xFF;
+        if (writeDepth) DepthBuffer[c * Size + r] = int16_t(d);
+    };
+    plot(a.Column, a.Row, a.Depth);
+    if (a.Column != b.Column || a.Row != b.Row) ConnectionPoints(a.Column, a.Row, a.Depth, b.Column, b.Row, b.Depth, plot);
+}
+
+void LiteralRenderer::DrawTurned(uint8_t figureType)
+{
+    for (int r = 0; r < Size; ++r) {
+        for (int c = 0; c < Size; ++c) Pixel(c, r) = 0x00FFFFFF;
+    }
+    for (auto& d : DepthBuffer) d = -32768;
+    if (GridFlag) {
+        for (int i = -1; i <= 1; ++i) {
+            const int v = 250 * i;
+            TurnedGridLine(-250, v, 0, 250, v, 0, true);
+            TurnedGridLine(v, -250, 0, v, 250, 0, true);
+            TurnedGridLine(0, -250, v / 2, 0, 250, v / 2, true);
+            TurnedGridLine(0, v, -125, 0, v, 125, false);
+        }
+    }
+    bool first = true;
+    int c0 = 0, r0 = 0, d0 = 0;
+    for (uint32_t i = 0; i <= Steps; ++i) {
+        float x = 0, y = 0, z = 0;
+        SamplePoint(figureType, i, Angles, x, y, z);
+        const Placed p = Place(x, y, z, 385);
+        if (p.Hidden) {
+            first = true;
+            continue;
+        }
+        if (first || !SmoothFlag) ClippedStamp(p.Column, p.Row, p.Depth);
+        else TurnedConnection(c0, r0, d0, p.Column, p.Row, p.Depth);
+        first = false;
+        c0 = p.Column;
+        r0 = p.Row;
+        d0 = p.Depth;
+    }
 }
 
 } // namespace sinevane::literal

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "renderer/figure_view.h"
+
 namespace sinevane {
 struct DrawingSettings;
 }
@@ -37,6 +39,7 @@ public:
     void SetSmooth(uint8_t on) { SmoothFlag = on; }
     void SetGrid(uint8_t on) { GridFlag = on; }
     void SetSteps(uint16_t steps) { Steps = steps; }
+    void SetView(const FigureView& view) { View = view; }
     // Coefficients the figure uses must be finite.
     void DrawFigure(uint8_t figureType);
 
@@ -56,9 +59,20 @@ public:
     uint8_t SmoothFlag = 0;
     uint8_t GridFlag = 0;
     uint16_t Steps = 0;
+    FigureView View;
     uint64_t StampsMade = 0;
 
 private:
+    // A turned view, rule by rule.
+    struct Placed {
+        bool Hidden;
+        int Column, Row, Depth;
+    };
+    Placed Place(float x, float y, float z, int offset) const;
+    void DrawTurned(uint8_t figureType);
+    void TurnedGridLine(int x1, int y1, int z1, int x2, int y2, int z2, bool writeDepth);
+    void ClippedStamp(int x, int y, int z);
+    void TurnedConnection(int c0, int r0, int d0, int c, int r, int d);
     void ConnectSamples(int16_t c0, int16_t r0, int16_t d0, int16_t c, int16_t r, int16_t d);
     void Fill(int c, int r, int16_t height, uint32_t colour);
     uint32_t ShadedColour(uint32_t colour, int c, int r) const;
