@@ -115,6 +115,9 @@ EMSCRIPTEN_KEEPALIVE void PageSetColour(unsigned colour) { Page().SetColour(colo
 EMSCRIPTEN_KEEPALIVE void PageSetSmooth(int on) { Page().SetSmooth(on != 0); }
 EMSCRIPTEN_KEEPALIVE void PageSetGrid(int on) { Page().SetGrid(on != 0); }
 EMSCRIPTEN_KEEPALIVE void PageReset() { Page().Reset(); }
+EMSCRIPTEN_KEEPALIVE void PageTurnView(double dx, double dy, int roll) { Page().TurnView(dx, dy, roll != 0); }
+EMSCRIPTEN_KEEPALIVE void PageZoomView(double notches) { Page().ZoomView(notches); }
+EMSCRIPTEN_KEEPALIVE void PageResetView() { Page().ResetView(); }
 EMSCRIPTEN_KEEPALIVE void PagePickRandom() { Page().PickRandom(FreshSeed()); }
 
 EMSCRIPTEN_KEEPALIVE const char* PageLink() { return Text(Page().Link()); }
@@ -177,6 +180,13 @@ EMSCRIPTEN_KEEPALIVE const char* PageRowWords(int index)
 {
     const SettingRow* row = RowWithoutControl(index);
     return row ? Text(row->Words.empty() ? row->Name : row->Words) : "";
+}
+// A choice's names by their index, "" past the last; none for other rows.
+EMSCRIPTEN_KEEPALIVE const char* PageRowChoice(int index, int choice)
+{
+    const SettingRow* row = RowWithoutControl(index);
+    if (!row || row->Kind != SettingKind::Choice || choice < 0 || std::size_t(choice) >= row->Choices.size()) return "";
+    return Text(row->Choices[std::size_t(choice)]);
 }
 EMSCRIPTEN_KEEPALIVE int PageRowIsSwitch(int index)
 {

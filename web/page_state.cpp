@@ -17,6 +17,7 @@
 #include "core/settings_link.h"
 #include "core/setting_table.h"
 #include "session/settings_store.h"
+#include "session/view_turn.h"
 #include "export/surface_view.h"
 #include "core/value_entry.h"
 #include "renderer/pen.h"
@@ -225,6 +226,21 @@ void PageState::SetGrid(bool on)
 void PageState::Reset()
 {
     Change(ResetValues);
+}
+
+void PageState::TurnView(double dx, double dy, bool roll)
+{
+    Change([&](DrawingSettings& s) { s.View = Dragged(s.View, dx, dy, roll); });
+}
+
+void PageState::ZoomView(double notches)
+{
+    Change([&](DrawingSettings& s) { s.View = Zoomed(s.View, notches); });
+}
+
+void PageState::ResetView()
+{
+    Change([&](DrawingSettings& s) { s.View = DefaultViewOf(s.View); });
 }
 
 void PageState::PickRandom(uint64_t seed) { Show(RandomSettings(session_.Settings, seed)); }

@@ -74,6 +74,12 @@ public:
     void SetSmooth(bool on);
     void SetGrid(bool on);
     void Reset();
+    // The view: a drag of dx, dy pixels of the 800-pixel figure turns it
+    // (the roll with `roll`), wheel notches zoom it, and a reset gives the
+    // figure's own view.
+    void TurnView(double dx, double dy, bool roll);
+    void ZoomView(double notches);
+    void ResetView();
     void PickRandom(uint64_t seed);
 
     // The fragment of a link, without "#", and the settings of one. The parts

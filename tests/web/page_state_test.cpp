@@ -299,6 +299,32 @@ TEST_F(PageStateTest, UndoAndRedoGoThroughTheUsersChanges)
     EXPECT_FALSE(page_.Redo());
 }
 
+// The view is turned, zoomed and reset by the session's rules, each drag
+// one step to undo, and the link and the picture follow.
+TEST_F(PageStateTest, TheViewTurnsZoomsAndUndoesAsOneStepADrag)
+{
+    ASSERT_TRUE(page_.OpenLink("a=3&b=5&c=7"));
+    page_.BeginChange();
+    for (int i = 0; i < 3; ++i) page_.TurnView(20, -10, false);
+    page_.EndChange();
+    page_.ZoomView(1);
+    EXPECT_THAT(page_.Link(), HasSubstr("azimuth=30&elevation=-15"));
+    EXPECT_EQ(page_.Settings().View.Zoom, float(1.1));
+    EXPECT_TRUE(Shown(page_) == CanvasBytesOf(page_.Settings()));
+    DrawingSettings unturned = page_.Settings();
+    unturned.View = {};
+    EXPECT_FALSE(Shown(page_) == CanvasBytesOf(unturned));
+    ASSERT_TRUE(page_.Undo());
+    EXPECT_EQ(page_.Settings().View.Zoom, 1.0f);
+    ASSERT_TRUE(page_.Undo());
+    EXPECT_TRUE(page_.Settings().View.IsDefault());
+    ASSERT_TRUE(page_.Redo());
+    EXPECT_EQ(page_.Settings().View.Azimuth, 30.0f);
+    page_.ResetView();
+    EXPECT_TRUE(page_.Settings().View.IsDefault());
+    EXPECT_TRUE(Shown(page_) == CanvasBytesOf(page_.Settings()));
+}
+
 TEST_F(PageStateTest, EveryGalleryFigureIsAWholeLinkThatDraws)
 {
     const auto& links = PageState::GalleryLinks();
