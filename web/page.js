@@ -227,11 +227,24 @@
       title.className = 'name';
       title.textContent = name;
       title.title = text(m._PageRowWords(i));
-      const field = document.createElement('input');
-      field.id = 'setting-' + i;
-      field.type = 'text';
-      field.spellcheck = false;
-      field.autocomplete = 'off';
+      const choices = [];
+      for (let k = 0; text(m._PageRowChoice(i, k)) !== ''; ++k) choices.push(text(m._PageRowChoice(i, k)));
+      let field;
+      if (choices.length > 0) {
+        field = document.createElement('select');
+        field.replaceChildren(...choices.map((choice) => {
+          const option = document.createElement('option');
+          option.value = choice;
+          option.textContent = choice;
+          return option;
+        }));
+      } else {
+        field = document.createElement('input');
+        field.type = 'text';
+        field.spellcheck = false;
+        field.autocomplete = 'off';
+      }
+      field.id = 'setting-' + name;
       field.dataset.setting = name;
       row.append(title, field);
       const note = document.createElement('span');
@@ -430,6 +443,33 @@
     $('smooth').addEventListener('change', (e) => change(() => m._PageSetSmooth(e.target.checked ? 1 : 0)));
     $('grid').addEventListener('change', (e) => change(() => m._PageSetGrid(e.target.checked ? 1 : 0)));
     $('reset').addEventListener('click', () => change(() => m._PageReset()));
+    $('reset-view').addEventListener('click', () => change(() => m._PageResetView()));
+
+    // Turning the figure by hand: a drag is one step to undo, a wheel's turn another.
+    SinevaneView.start({
+      canvas,
+      surfaceSize: Size,
+      zoomPerNotch: m._PageZoomPerNotch(),
+      begin() {
+        stopAnimation();
+        release();
+        ownsAddress = true;
+        m._PageBeginChange();
+      },
+      turn(dx, dy, roll) {
+        m._PageTurnView(dx, dy, roll ? 1 : 0);
+        showAll();
+      },
+      zoom(notches) {
+        m._PageZoomView(notches);
+        showAll();
+      },
+      end() {
+        m._PageEndChange();
+        showControls();
+      },
+      wheel: (notches) => change(() => m._PageZoomView(notches)),
+    });
     $('random').addEventListener('click', () => change(() => m._PagePickRandom()));
 
     // Undo and redo: the session's steps, on the buttons and on Ctrl+Z and

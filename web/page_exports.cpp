@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "web/page_state.h"
+#include "session/view_turn.h"
 #include "core/random_figure.h"
 #include "core/setting_table.h"
 #include "core/value_entry.h"
@@ -118,6 +119,7 @@ EMSCRIPTEN_KEEPALIVE void PageReset() { Page().Reset(); }
 EMSCRIPTEN_KEEPALIVE void PageTurnView(double dx, double dy, int roll) { Page().TurnView(dx, dy, roll != 0); }
 EMSCRIPTEN_KEEPALIVE void PageZoomView(double notches) { Page().ZoomView(notches); }
 EMSCRIPTEN_KEEPALIVE void PageResetView() { Page().ResetView(); }
+EMSCRIPTEN_KEEPALIVE double PageZoomPerNotch() { return ZoomPerNotch; }
 EMSCRIPTEN_KEEPALIVE void PagePickRandom() { Page().PickRandom(FreshSeed()); }
 
 EMSCRIPTEN_KEEPALIVE const char* PageLink() { return Text(Page().Link()); }
