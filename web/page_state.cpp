@@ -283,11 +283,11 @@ const std::vector<std::string>& PageState::GalleryLinks()
         "figure=2&a=3&b=5&c=7&d=2&steps=800&pen=ball&color=8080FF&smooth=1",
         "figure=2&a=1&b=6&c=2&d=4&steps=700&pen=ring&color=FF8000&smooth=1&grid=1",
         "figure=2&a=2&b=7&c=3&d=5&steps=900&pen=cube&color=FF00FF&smooth=1",
-        "figure=2&a=4&b=1&c=6&d=3&steps=400&pen=frame&color=FFFFFF",
+        "figure=2&a=4&b=1&c=6&d=3&steps=400&pen=frame&color=40C0FF",
         "figure=3&a=3&b=2&c=5&d=7&steps=800&pen=ball&color=00FF80&smooth=1",
         "figure=3&a=1&b=3&c=4&d=2&steps=600&pen=ring&color=FFC0C0&smooth=1&grid=1",
         "figure=3&a=5&b=7&c=2&d=3&steps=1000&pen=cube&color=C0C0FF&smooth=1",
-        "figure=3&a=2&b=5&c=3&d=1&steps=500&pen=frame&color=FFFF80",
+        "figure=3&a=2&b=5&c=3&d=1&steps=500&pen=frame&color=FF6060",
     };
     return links;
 }
