@@ -136,6 +136,13 @@ int main(int argc, char** argv)
     Register("Figure/worst_stoppable", Figure(1, 179, 89, 91, 0, 65535, true, true), SurfaceSize, true);
     Register("Figure/typical_size1600", Figure(1, 3, 5, 7, 0, 400, false, false), 1600);
     Register("Figure/typical_size8000", Figure(1, 3, 5, 7, 0, 400, false, false), 8000);
+    Register("Figure/typical_size3200", Figure(1, 3, 5, 7, 0, 400, false, false), 3200);
+    // A coefficient with a fraction: the curve never closes, so every one of
+    // its steps draws somewhere new.
+    const DrawingSettings fractional = Figure(1, 179.01f, 89, 91, 0, 65535, true, true);
+    Register("Figure/fractional_heavy", fractional);
+    Register("Figure/fractional_heavy_size1600", fractional, 1600);
+    Register("Figure/fractional_heavy_size3200", fractional, 3200);
     RegisterLarge("Figure/heaviest_unrepeated_size1600", Figure(1, 179, 89, 91, 0, 1000, true, true), 1600);
     RegisterLarge("Figure/heaviest_unrepeated_size3200", Figure(1, 179, 89, 91, 0, 1000, true, true), 3200);
     RegisterLarge("Figure/heaviest_unrepeated_size6400", Figure(1, 179, 89, 91, 0, 1000, true, true), 6400);

@@ -40,8 +40,10 @@ def main(page_path, style_path, module_path, output_path, *script_paths):
         path = path.removeprefix("worker:")
         with open(path, encoding="utf-8") as f:
             kept.append((path, f.read()))
-    texts["script"] = "\n".join(text for _, text in scripts)
-    texts["worker"] = "\n".join(text for _, text in workers)
+    # A script may end without a semicolon where the next one's opening
+    # bracket would go on its last statement.
+    texts["script"] = "\n;\n".join(text for _, text in scripts)
+    texts["worker"] = "\n;\n".join(text for _, text in workers)
     script_path = " + ".join(path for path, _ in scripts)
     worker_path = " + ".join(path for path, _ in workers)
     policy = "; ".join([

@@ -690,7 +690,7 @@
       stopAnimation();
       if (saving) stopSave();
       const expected = guess(how.side || 0, how.frames);
-      const run = PageWorkers.save(request, (done, total) => { if (saving === run) showProgress(done, total); });
+      const run = PageWorkers.save(request, how.type, (done, total) => { if (saving === run) showProgress(done, total); });
       Object.assign(run, how, { label: how.button.textContent, started: performance.now() });
       run.note = expected.ms >= BigSaveMs || expected.bytes >= BigSaveBytes
         ? 'about ' + seconds(expected.ms) + ', at most ' + megabytes(expected.bytes) : '';
@@ -699,11 +699,11 @@
       $('saving').hidden = false;
       page.dataset.saving = 'yes';
       showProgress(0, how.frames);
-      run.done.then((reply) => {
+      run.done.then((file) => {
         if (saving !== run) return;
         endSave();
         say('', false);
-        download(new Blob([reply.bytes], { type: how.type }), how.name);
+        download(file, how.name);
       }, (error) => {
         if (saving !== run || error instanceof PageWorkers.Stopped) return;
         endSave();
@@ -803,11 +803,42 @@
         return;
       }
       const size = $('image-size').value;
-      startSave({ kind: 'animation', link: text(m._PageLink()), sweep, extension, size,
-                  transparent: $('transparent').checked },
-        { what: 'animation', button: saveAnimation, side: Number(size), frames: m._PageFrames(),
-          type: 'image/' + extension, name: 'sinevane.' + extension });
+      const video = VideoTypes[extension];
+      const request = video ? { kind: 'video', link: text(m._PageLink()), sweep, container: extension, size }
+        : { kind: 'animation', link: text(m._PageLink()), sweep, extension, size, transparent: $('transparent').checked };
+      startSave(request, { what: video ? 'video' : 'animation', button: saveAnimation, side: Number(size),
+        frames: m._PageFrames(), type: video || 'image/' + extension, name: 'sinevane.' + extension });
     });
+
+    // Video where the browser encodes it: WebM (VP9) and, where its encoder
+    // has it, MP4 (H.264); the formats it cannot encode are not offered.
+    const VideoTypes = { webm: 'video/webm', mp4: 'video/mp4' };
+    const VideoCodecs = [['webm', 'WebM video', 'vp09.00.41.08'], ['mp4', 'MP4 video', 'avc1.640034']];
+    function offerVideo() {
+      const note = $('video-note');
+      if (typeof VideoEncoder !== 'function' || typeof Worker !== 'function') {
+        note.textContent = 'This browser cannot encode video: save the animation as WebP instead.';
+        note.hidden = false;
+        return;
+      }
+      const formats = $('animation-format');
+      Promise.all(VideoCodecs.map(([, , codec]) => VideoEncoder.isConfigSupported(
+        { codec, width: Size, height: Size, bitrate: 4e6, framerate: m._PageDefaultFps() })
+        .then((answer) => answer.supported, () => false))).then((supported) => {
+        VideoCodecs.forEach(([value, name], i) => {
+          if (!supported[i]) return;
+          const option = document.createElement('option');
+          option.value = value;
+          option.textContent = name;
+          formats.appendChild(option);
+        });
+        if (!supported[0]) {
+          note.textContent = 'This browser cannot encode WebM video: save the animation as WebP instead.';
+          note.hidden = false;
+        }
+        page.dataset.video = VideoCodecs.filter((_, i) => supported[i]).map(([value]) => value).join(' ') || 'none';
+      });
+    }
 
     // For measuring the renderer in the browser.
     // The milliseconds per figure in the drawing worker, `side` pixels a side;
@@ -826,6 +857,7 @@
     window.addEventListener('resize', fitCanvas);
     watchResolution();
     ready = true;
+    offerVideo();
     if (startLink.length > 0) openLink(startLink);
     else showAll();
     suggestSweep();

@@ -96,14 +96,119 @@
     sendFile(request.id, copyOut(m, m._PageFile(), m._PageFileSize()));
   }
 
-  const work = { draw: drawFigure, time: timeDraws, png: savePicture, animation: saveAnimation };
+  // Video: the sweep's frames drawn here, encoded by the browser's video
+  // encoder and put into its container by the muxer, which hands the file
+  // out in pieces, each with its place, as it is made: the file is never
+  // whole in this worker.
+  const Containers = {
+    webm: { codec: 'vp09.00.41.08', muxer: () => new WebMMuxer.Muxer(muxing(WebMMuxer, 'V_VP9')) },
+    mp4: { codec: 'avc1.640034', muxer: () => new Mp4Muxer.Muxer(muxing(Mp4Muxer, 'avc')), even: true },
+  };
+  let muxed = null; // what the muxer of the video under way is told
+  function muxing(library, codec) {
+    const target = new library.StreamTarget({
+      chunked: true,
+      chunkSize: PieceBytes,
+      onData: (data, position) => {
+        const bytes = data.slice();
+        if (library === WebMMuxer) endAtLastFrame(bytes, position);
+        self.postMessage({ kind: 'piece', id: muxed.id, position, bytes: bytes.buffer }, [bytes.buffer]);
+      },
+    });
+    const options = { target, video: { codec, width: muxed.side, height: muxed.side, frameRate: muxed.fps } };
+    if (library === Mp4Muxer) options.fastStart = { expectedVideoChunks: muxed.frames }; // its index at the front
+    return options;
+  }
+  const PieceBytes = 1 << 20;
+
+  // The WebM muxer gives a file the start of its last frame as its length,
+  // where a player takes the end of that frame: the length, a float of
+  // milliseconds in the header before the first cluster, is set to the end.
+  const ClusterId = [0x1F, 0x43, 0xB6, 0x75];
+  const DurationId = [0x44, 0x89, 0x88]; // and 8 bytes follow
+  function findBytes(data, pattern, from, end) {
+    for (let i = from; i + pattern.length <= end; ++i) {
+      if (pattern.every((byte, k) => data[i + k] === byte)) return i;
+    }
+    return -1;
+  }
+  function endAtLastFrame(data, position) {
+    if (muxed.headerEnd === undefined && position === 0) {
+      const at = findBytes(data, ClusterId, 0, data.length);
+      muxed.headerEnd = at < 0 ? data.length : at;
+    }
+    const end = Math.min(data.length, (muxed.headerEnd || 0) - position);
+    const at = findBytes(data, DurationId, 0, end);
+    if (at >= 0 && at + 11 <= data.length) {
+      new DataView(data.buffer, at + 3, 8).setFloat64(0, muxed.frames * 1000 / muxed.fps);
+    }
+  }
+  // Bits a second for a frame rate and side: enough that the figure's edges
+  // keep their sharpness.
+  const bitrate = (side, fps) => Math.round(side * side * fps * 0.4);
+
+  function videoConfig(container, side, fps) {
+    return { codec: Containers[container].codec, width: side, height: side, bitrate: bitrate(side, fps),
+      framerate: fps, latencyMode: 'quality', avc: container === 'mp4' ? { format: 'avc' } : undefined };
+  }
+
+  async function saveVideo(m, request) {
+    if (typeof VideoEncoder !== 'function') throw new Refusal('this browser has no video encoder');
+    openLink(m, request.link);
+    if (!withText(m, request.sweep, (...p) => m._PageSetSweep(...p))) throw new Refusal(message(m));
+    const container = Containers[request.container];
+    const side = Number(request.size.trim());
+    if (!Number.isInteger(side) || side < m._PageMinDrawSide() || side > m._PageMaxDrawSide()) {
+      throw new Refusal('size takes a whole number from ' + m._PageMinDrawSide() + ' to ' + m._PageMaxDrawSide());
+    }
+    if (container.even && side % 2 !== 0) throw new Refusal('an MP4 video takes an even size, not ' + side);
+    const frames = m._PageFrames();
+    const fps = m._PageFps();
+    const config = videoConfig(request.container, side, fps);
+    const supported = await VideoEncoder.isConfigSupported(config);
+    if (!supported.supported) {
+      throw new Refusal('this browser cannot encode ' + request.container.toUpperCase() + ' video ' + side +
+        ' pixels a side');
+    }
+    muxed = { id: request.id, side, fps, frames };
+    const muxer = container.muxer();
+    let failure = null;
+    const encoder = new VideoEncoder({
+      output: (chunk, meta) => muxer.addVideoChunk(chunk, meta),
+      error: (error) => { failure = error; },
+    });
+    encoder.configure(config);
+    const frameMicroseconds = 1e6 / fps;
+    for (let k = 0; k < frames; ++k) {
+      m._PageShowFrame(k);
+      const pointer = m._PageDrawAt(side);
+      const frame = new VideoFrame(m.HEAPU8.subarray(pointer, pointer + side * side * 4), {
+        format: 'RGBX', codedWidth: side, codedHeight: side,
+        timestamp: Math.round(k * frameMicroseconds), duration: Math.round(frameMicroseconds),
+      });
+      encoder.encode(frame, { keyFrame: k % (2 * fps) === 0 });
+      frame.close();
+      // The encoder's queue kept short, so that the frames waiting to be
+      // encoded do not pile up in memory.
+      while (encoder.encodeQueueSize > 2 && !failure) await new Promise((go) => setTimeout(go, 1));
+      if (failure) throw new Refusal('the video encoder stopped: ' + failure.message);
+      self.postMessage({ kind: 'progress', id: request.id, done: k + 1, total: frames });
+    }
+    await encoder.flush();
+    encoder.close();
+    if (failure) throw new Refusal('the video encoder stopped: ' + failure.message);
+    muxer.finalize();
+    self.postMessage({ kind: 'file', id: request.id, bytes: null });
+  }
+
+  const work = { draw: drawFigure, time: timeDraws, png: savePicture, animation: saveAnimation, video: saveVideo };
 
   let queue = ready;
   self.onmessage = (event) => {
     const request = event.data;
-    queue = queue.then((m) => {
+    queue = queue.then(async (m) => {
       try {
-        work[request.kind](m, request);
+        await work[request.kind](m, request);
       } catch (error) {
         // A refusal is the module's own sentence; anything else is named as it came.
         const said = error instanceof Refusal ? error.message : String(error);

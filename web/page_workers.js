@@ -31,10 +31,10 @@ const PageWorkers = (function () {
       };
     }
 
-    ask(request, onProgress) {
+    ask(request, onProgress, onPiece) {
       const id = ++this.next;
       return new Promise((resolve, reject) => {
-        this.waiting.set(id, { resolve, reject, onProgress });
+        this.waiting.set(id, { resolve, reject, onProgress, onPiece });
         this.worker.postMessage(Object.assign({ id }, request));
       });
     }
@@ -48,6 +48,10 @@ const PageWorkers = (function () {
       if (!asked) return;
       if (reply.kind === 'progress') {
         if (asked.onProgress) asked.onProgress(reply.done, reply.total);
+        return;
+      }
+      if (reply.kind === 'piece') {
+        if (asked.onPiece) asked.onPiece(reply.position, reply.bytes);
         return;
       }
       this.waiting.delete(reply.id);
@@ -117,15 +121,55 @@ const PageWorkers = (function () {
     }
   }
 
+  // A file that comes in pieces, each with its place, some written over
+  // later (a container states sizes at its start), kept as the parts of a
+  // Blob, which the browser may hold outside the page's memory.
+  class PiecedFile {
+    constructor() {
+      this.parts = []; // { start, blob }, in order, end to end
+      this.size = 0;
+    }
+
+    write(position, bytes) {
+      const blob = new Blob([bytes]);
+      const end = position + blob.size;
+      if (position >= this.size) {
+        if (position > this.size) this.parts.push({ start: this.size, blob: new Blob([new ArrayBuffer(position - this.size)]) });
+        this.parts.push({ start: position, blob });
+        this.size = end;
+        return;
+      }
+      const parts = [];
+      for (const part of this.parts) {
+        const partEnd = part.start + part.blob.size;
+        if (partEnd <= position || part.start >= end) {
+          parts.push(part);
+          continue;
+        }
+        if (part.start < position) parts.push({ start: part.start, blob: part.blob.slice(0, position - part.start) });
+        if (partEnd > end) parts.push({ start: end, blob: part.blob.slice(end - part.start) });
+      }
+      parts.push({ start: position, blob });
+      parts.sort((x, y) => x.start - y.start);
+      this.parts = parts;
+      this.size = Math.max(this.size, end);
+    }
+
+    blob(type) { return new Blob(this.parts.map((part) => part.blob), { type }); }
+  }
+
   // One save in a worker of its own, ended when the save ends or is
-  // stopped. `onProgress(done, total)` follows it.
-  function save(request, onProgress) {
+  // stopped. `onProgress(done, total)` follows it; it ends in the file's
+  // Blob of `type`, whether the worker sent it whole or in pieces.
+  function save(request, type, onProgress) {
     const helper = new Helper();
-    const done = helper.ask(request, onProgress);
+    const pieces = new PiecedFile();
+    const done = helper.ask(request, onProgress, (position, bytes) => pieces.write(position, bytes))
+      .then((reply) => (reply.bytes ? new Blob([reply.bytes], { type }) : pieces.blob(type)));
     const finish = () => helper.end();
     done.then(finish, finish);
     return { done, stop: () => helper.end() };
   }
 
-  return { Figure, save, Stopped };
+  return { Figure, save, Stopped, PiecedFile };
 })();

@@ -474,7 +474,8 @@ def main():
     program = unittest.main(module=None, argv=[sys.argv[0]] + rest + ([] if named else modules), exit=False,
                             verbosity=2)
     result = program.result
-    failed = len(result.failures) + len(result.errors)
+    # A failing subtest counts its test once.
+    failed = len({getattr(test, "test_case", test).id() for test, _ in result.failures + result.errors})
     print("%d passed, %d failed" % (result.testsRun - failed - len(result.skipped), failed))
     sys.exit(0 if failed == 0 and result.testsRun > 0 else 1)
 
