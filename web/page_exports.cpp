@@ -120,6 +120,9 @@ EMSCRIPTEN_KEEPALIVE void PageTurnView(double dx, double dy, int roll) { Page().
 EMSCRIPTEN_KEEPALIVE void PageZoomView(double notches) { Page().ZoomView(notches); }
 EMSCRIPTEN_KEEPALIVE void PageResetView() { Page().ResetView(); }
 EMSCRIPTEN_KEEPALIVE double PageZoomPerNotch() { return ZoomPerNotch; }
+// Any setting of the link by its name: the view's fields.
+EMSCRIPTEN_KEEPALIVE const char* PageSettingText(const char* name) { return Text(Page().SettingText(name)); }
+EMSCRIPTEN_KEEPALIVE int PageTypeSetting(const char* name, const char* text) { return Page().TypeSetting(name, text); }
 EMSCRIPTEN_KEEPALIVE void PagePickRandom() { Page().PickRandom(FreshSeed()); }
 
 EMSCRIPTEN_KEEPALIVE const char* PageLink() { return Text(Page().Link()); }

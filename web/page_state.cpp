@@ -95,7 +95,7 @@ std::string PageState::ValueText(uint8_t index) const
     return row ? RowText(*row) : std::string();
 }
 
-std::string PageState::RowText(const SettingRow& row) const { return SettingText(row, row.Get(session_.Settings)); }
+std::string PageState::RowText(const SettingRow& row) const { return sinevane::SettingText(row, row.Get(session_.Settings)); }
 
 std::string PageState::DescriptionOf(const DrawingSettings& s)
 {
@@ -188,6 +188,19 @@ bool PageState::TypeRow(const SettingRow& row, const std::string& text)
         return Refuse(e.what());
     }
     return Show(next);
+}
+
+std::string PageState::SettingText(const std::string& name) const
+{
+    const SettingRow* row = RowNamed(name);
+    return row && (row->Fronts & InLink) ? RowText(*row) : std::string();
+}
+
+bool PageState::TypeSetting(const std::string& name, const std::string& text)
+{
+    const SettingRow* row = RowNamed(name);
+    if (!row || !(row->Fronts & InLink)) return Refuse("there is no setting " + Quoted(name));
+    return TypeRow(*row, text);
 }
 
 void PageState::SetStepIndex(uint8_t index)

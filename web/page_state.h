@@ -73,13 +73,18 @@ public:
     void SetColour(uint32_t colour);
     void SetSmooth(bool on);
     void SetGrid(bool on);
+    // Any setting the link takes, by its name there: its text, and a typed
+    // one, refused as the link refuses it. The view's fields take these.
+    std::string SettingText(const std::string& name) const;
+    bool TypeSetting(const std::string& name, const std::string& text);
+    // The figure as it has always been seen: azimuth, elevation and roll 0,
+    // zoom 1, oblique; the field of view stays.
+    void ResetView();
     void Reset();
     // The view: a drag of dx, dy pixels of the 800-pixel figure turns it
-    // (the roll with `roll`), wheel notches zoom it, and a reset gives the
-    // figure's own view.
+    // (the roll with `roll`), and wheel notches zoom it.
     void TurnView(double dx, double dy, bool roll);
     void ZoomView(double notches);
-    void ResetView();
     void PickRandom(uint64_t seed);
 
     // The fragment of a link, without "#", and the settings of one. The parts

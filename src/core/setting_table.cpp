@@ -255,7 +255,9 @@ bool Bounded(const SettingRow& row) { return row.Kind == SettingKind::Real && ro
 
 bool Written(const SettingRow& row, const DrawingSettings& settings)
 {
-    return row.WrittenAtDefault || row.Get(settings) != row.Default;
+    if (row.WrittenAtDefault) return true;
+    // Like the file, the link says nothing of a value the settings do not use.
+    return (!row.Stored || row.Stored(settings)) && row.Get(settings) != row.Default;
 }
 
 const SettingRow& Row(SettingId id)

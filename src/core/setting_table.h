@@ -74,7 +74,8 @@ struct SettingRow {
     // default keeps a file its 64 bytes. None: always, when the row has a tag.
     // A value not held reads back as Default.
     bool (*Stored)(const DrawingSettings&) = nullptr;
-    // The link and the equivalent command line write it even at Default.
+    // The link and the equivalent command line write it even at Default;
+    // otherwise only when it differs and the settings file stores it.
     bool WrittenAtDefault = true;
     std::vector<std::string> Choices; // a Choice's names, by index
     std::optional<uint8_t> ValueIndex; // the window's value box that shows it

@@ -136,9 +136,10 @@ private:
     void GridLine(const GridLinePlan& line);
     // The turned view's figure and grid.
     void DrawTurnedGrid();
-    void SampleTurned(uint8_t figureType);
+    void PrepareTurned(uint8_t figureType);
+    void FinishTurned();
     // The depth a clear leaves: a turned view's figure reaches far deeper.
-    int16_t ClearDepth() const { return view_.IsDefault() ? scale_.Floor : TurnedFloor; }
+    int16_t ClearDepth() const { return view_.IsDefault() ? scale_.Floor : turnedClear_; }
     static constexpr int16_t TurnedFloor = -32768;
     struct TraceCount {
         uint64_t Made = 0, Skipped = 0;
@@ -156,6 +157,13 @@ private:
     std::unique_ptr<DrawnTiles> drawn_; // on the window's surface, all of it
     std::vector<uint32_t> depthAxisPixels_; // pixel offsets, sorted: see CoverageRow
     int16_t clearedTo_ = 0; // the depth the last clear left where it cleared
+    // A turned figure whose depths span less than an empty pen cell lies
+    // below the lowest of them is drawn over a clear just below its own
+    // depths, by the kernels of the default view; the cells left at that
+    // clear are set to TurnedFloor after. Otherwise the clear is TurnedFloor
+    // and the kernels test filled cells only.
+    int16_t turnedClear_ = TurnedFloor;
+    int turnedLowest_ = 0; // pen heights no higher than this cannot win over that clear
     // Whether the depths of rows First .. First + Rows - 1 lie above the
     // floor, a bit a row in a mask a column, until the next drawing.
     struct CoverageBand {

@@ -388,6 +388,7 @@ void BuildPenPlanes(const Pen& pen, PenPlanes& planes)
     planes.Side = n;
     planes.Stride = stride;
     planes.Empty = int16_t(EmptyHeight * DepthUnitAt(pen.Scale()));
+    planes.LowestFilled = INT16_MAX;
     planes.Heights.assign(cells, EmptyHeight);
     planes.ColumnColours.assign(cells, 0);
     planes.RowColours.assign(cells, 0);
@@ -396,6 +397,7 @@ void BuildPenPlanes(const Pen& pen, PenPlanes& planes)
             const uint32_t stored = ToStored(pen.CellColour(c, r));
             const std::size_t i = std::size_t(c) * std::size_t(stride) + std::size_t(r);
             planes.Heights[i] = pen.Height(c, r);
+            if (pen.Height(c, r) != planes.Empty) planes.LowestFilled = std::min(planes.LowestFilled, pen.Height(c, r));
             planes.ColumnColours[i] = stored;
             planes.RowColours[std::size_t(r) * std::size_t(stride) + std::size_t(c)] = stored;
         }

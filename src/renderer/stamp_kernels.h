@@ -25,6 +25,7 @@ struct PenPlanes {
     int Side = 0;
     int Stride = 0; // Side rounded up to RowBlock: rows a column, columns a row
     int16_t Empty = EmptyHeight; // the height of an empty cell
+    int16_t LowestFilled = INT16_MAX; // the lowest height of a filled cell
     AlignedVector<int16_t> Heights;        // [column][row]
     AlignedVector<uint32_t> ColumnColours; // stored words (ToStored), [column][row]
     AlignedVector<uint32_t> RowColours;    // the same, [row][column]

@@ -7,17 +7,6 @@
 
 namespace sinevane {
 
-StampRecord::StampRecord()
-    : nearest_(std::size_t(SurfaceSize) * SurfaceSize, None)
-{
-}
-
-void StampRecord::Forget()
-{
-    for (const uint32_t i : touched_) nearest_[i] = None;
-    touched_.clear();
-}
-
 ScaledStampRecord::ScaledStampRecord()
     : slots_(std::size_t(1) << Bits, 0)
 {

@@ -6,6 +6,7 @@
 // Each record forgets a figure in time proportional to what it recorded.
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -18,37 +19,52 @@ namespace sinevane {
 struct PenPlanes;
 
 // On the window's surface: the nearest depth stamped at each stamp position
-// (top-left cell). Stamp depths lie within -125..125, so one byte holds one;
-// the positions lie in 8 x 8 blocks of one cache line each, since stamps come
+// (top-left cell), `Margin` positions past each edge included. Stamp depths
+// of the default view lie within -125..125, so one byte holds one; the
+// positions lie in 8 x 8 blocks of one cache line each, since stamps come
 // along lines.
-class StampRecord {
+template <class Near, int Margin>
+class PositionRecord {
 public:
-    StampRecord();
+    PositionRecord()
+        : nearest_(std::size_t(Side) * Side, None)
+    {
+    }
 
     // True when a stamp at (x, y) with depth z provably changes nothing;
     // otherwise records it as made. Asked for every stamp: always inlined.
     [[gnu::always_inline]] bool Covered(int x, int y, int16_t z)
     {
-        const std::size_t i = Index(x, y);
-        int8_t& nearest = nearest_[i];
+        const std::size_t i = Index(x + Margin, y + Margin);
+        Near& nearest = nearest_[i];
         if (nearest != None && z <= nearest) return true;
         if (nearest == None) touched_.push_back(uint32_t(i));
-        nearest = int8_t(z);
+        nearest = Near(z);
         return false;
     }
 
-    void Forget();
+    void Forget()
+    {
+        for (const uint32_t i : touched_) nearest_[i] = None;
+        touched_.clear();
+    }
 
 private:
-    static constexpr int8_t None = INT8_MIN;
-    static constexpr int Blocks = SurfaceSize / 8;
+    static constexpr Near None = std::numeric_limits<Near>::min();
+    static constexpr int Side = (SurfaceSize + 2 * Margin + 7) / 8 * 8;
+    static constexpr int Blocks = Side / 8;
     static std::size_t Index(int x, int y)
     {
         return std::size_t(((x >> 3) * Blocks + (y >> 3)) * 64 + (x & 7) * 8 + (y & 7));
     }
-    AlignedVector<int8_t> nearest_;
+    AlignedVector<Near> nearest_;
     std::vector<uint32_t> touched_;
 };
+
+using StampRecord = PositionRecord<int8_t, 0>;
+// A turned view's: its stamps reach past the surface's edges, a pen's side
+// at most where they still draw, and lie deeper.
+using TurnedStampRecord = PositionRecord<int16_t, PenSize + 1>;
 
 // On a surface of another size positions and depths need more bits, and a
 // table of every position would grow with the surface: a direct-mapped table
@@ -132,6 +148,7 @@ class BandScratch {
 public:
     std::unique_ptr<StampRecord> Stamps;             // on the window's surface
     std::unique_ptr<ScaledStampRecord> ScaledStamps; // on others
+    std::unique_ptr<TurnedStampRecord> TurnedStamps; // a turned view's on the window's surface
     SegmentRecord Segments;
     NewCells Cells;
     uint64_t CellsPen = 0; // the pen Cells holds spans of (Renderer::SetPen counts them)

@@ -4,6 +4,7 @@
 #include "renderer/renderer.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <exception>
@@ -15,6 +16,7 @@
 
 #include "renderer/drawn_tiles.h"
 #include "renderer/figure_samples.h"
+#include "renderer/grid_lines.h"
 #include "renderer/numeric.h"
 #include "renderer/stamp_kernels.h"
 #include "renderer/sub_steps.h"
@@ -220,6 +222,8 @@ std::vector<int> BandEdges(const SurfaceScale& scale, std::span<const SamplePosi
 
 void Renderer::DrawFigure(uint8_t figureType, const std::atomic<bool>* stop)
 {
+    const bool turned = !view_.IsDefault();
+    if (turned) PrepareTurned(figureType);
     ClearFigure();
     if (gridFlag_ && view_.IsDefault()) DrawGrid();
     else if (gridFlag_) DrawTurnedGrid();
@@ -228,10 +232,11 @@ void Renderer::DrawFigure(uint8_t figureType, const std::atomic<bool>* stop)
     CheckAngles(figureType, angles_);
 
     TraceScratch& t = *scratch_;
-    const bool turned = !view_.IsDefault();
     if (turned) {
-        SampleTurned(figureType);
-        if (t.Samples.empty()) return; // every sample hidden
+        if (t.Samples.empty()) { // every sample hidden
+            FinishTurned();
+            return;
+        }
     } else {
         t.Starts.clear();
         t.Sampler.Sample(figureType, angles_, steps_, t.Samples);
@@ -244,15 +249,16 @@ void Renderer::DrawFigure(uint8_t figureType, const std::atomic<bool>* stop)
         BandScratch& b = *t.Bands[std::size_t(k)];
         const int first = edges[std::size_t(k)], end = edges[std::size_t(k) + 1];
         if (smoothFlag_) b.Segments.Forget(steps_);
-        if (turned) {
-            // Stamps reach beyond the surface and deeper than the window's
-            // record holds: the scaled record takes them at every size.
+        if (turned && Side() == SurfaceSize) {
+            // Stamps reach beyond the surface and deeper than the default
+            // view's record holds.
+            if (!b.TurnedStamps) b.TurnedStamps = std::make_unique<TurnedStampRecord>();
+            b.TurnedStamps->Forget();
+            counts[std::size_t(k)] = Trace<TurnedStampRecord, false>(b.TurnedStamps.get(), b, first, end, k == 0, stop);
+        } else if (turned) {
             if (!b.ScaledStamps) b.ScaledStamps = std::make_unique<ScaledStampRecord>();
             b.ScaledStamps->Forget();
-            counts[std::size_t(k)] =
-                Side() == SurfaceSize
-                    ? Trace<ScaledStampRecord, false>(b.ScaledStamps.get(), b, first, end, k == 0, stop)
-                    : Trace<ScaledStampRecord, true>(b.ScaledStamps.get(), b, first, end, k == 0, stop);
+            counts[std::size_t(k)] = Trace<ScaledStampRecord, true>(b.ScaledStamps.get(), b, first, end, k == 0, stop);
         } else if (Side() == SurfaceSize) {
             if (!b.Stamps) b.Stamps = std::make_unique<StampRecord>();
             b.Stamps->Forget();
@@ -292,6 +298,7 @@ void Renderer::DrawFigure(uint8_t figureType, const std::atomic<bool>* stop)
             if (e) std::rethrow_exception(e);
         }
     }
+    if (turned) FinishTurned();
     // What one thread would count: the first band asks for every stamp.
     stampsMade_ += counts[0].Made;
     stampsSkipped_ += counts[0].Skipped;
@@ -310,9 +317,13 @@ Renderer::TraceCount Renderer::Trace(Record* record, BandScratch& band, int firs
     stamp.Fresh = &band.Cells;
     if (starts) {
         stamp.Clipped = true;
-        stamp.Kernel = ChosenFilledStampKernel(scale_.Side, scale_.PenSide);
-        stamp.Cells = ChosenFilledCellsKernel();
-        stamp.Lowest = scale_.Empty;
+        if (turnedClear_ == TurnedFloor) {
+            stamp.Kernel = ChosenFilledStampKernel(scale_.Side, scale_.PenSide);
+            stamp.Cells = ChosenFilledCellsKernel();
+            stamp.Lowest = INT_MIN; // the kernels pass over empty cells themselves
+        } else {
+            stamp.Lowest = turnedLowest_;
+        }
     }
     // The rows a smooth segment's stamps can reach: the stamps between
     // sub-steps follow the line, up to half a pixel of the 800 surface off
@@ -379,10 +390,53 @@ std::span<const SamplePosition> Renderer::TracedSamples() const { return scratch
 
 std::span<const uint8_t> Renderer::TracedStarts() const { return scratch_->Starts; }
 
-void Renderer::SampleTurned(uint8_t figureType)
+// Samples the figure, when it can be drawn, and chooses the clear: see
+// turnedClear_.
+void Renderer::PrepareTurned(uint8_t figureType)
 {
     TraceScratch& t = *scratch_;
+    turnedClear_ = TurnedFloor;
+    t.Samples.clear();
+    t.Starts.clear();
+    for (int k = 0; k < AnglesUsed(figureType); ++k) {
+        if (!std::isfinite(angles_[std::size_t(k)])) return; // DrawFigure says so after the grid
+    }
     TurnedSamples(figureType, angles_, steps_, view_, t.Samples, t.Starts, t.Sampler, t.Points);
+    int low = INT_MAX, high = INT_MIN;
+    for (const SamplePosition& p : t.Samples) {
+        low = std::min<int>(low, p.Depth);
+        high = std::max<int>(high, p.Depth);
+    }
+    if (gridFlag_) {
+        const ViewProjection projection(view_);
+        for (const GridLinePlan& line : GridLinePlans()) {
+            const auto from = projection.Placed(line.X1, line.Y1, line.Z1, GridOffset);
+            const auto to = projection.Placed(line.X2, line.Y2, line.Z2, GridOffset);
+            if (!from || !to) continue;
+            low = std::min<int>({low, from->Depth, to->Depth});
+            high = std::max<int>({high, from->Depth, to->Depth});
+        }
+    }
+    if (low > high) return;
+    const PenPlanes& pen = *planes_;
+    low *= scale_.Unit;
+    high *= scale_.Unit;
+    const int clear = low + std::min(0, int(pen.LowestFilled)) - 1;
+    if (clear <= INT16_MIN || pen.Empty + low < INT16_MIN || pen.Empty + high > clear) return;
+    turnedClear_ = int16_t(clear);
+    turnedLowest_ = clear - high;
+}
+
+// The cells no stamp or grid line won hold the turned view's clear.
+void Renderer::FinishTurned()
+{
+    if (turnedClear_ != TurnedFloor) {
+        const int16_t from = turnedClear_;
+        for (int16_t& d : depthBuffer_) d = d == from ? TurnedFloor : d;
+        coverage_.First = -1;
+        clearedTo_ = TurnedFloor;
+    }
+    turnedClear_ = TurnedFloor;
 }
 
 void Renderer::StampPen(int16_t x, int16_t y, int16_t z)

@@ -61,7 +61,11 @@ TEST_P(TurnedViewTest, MatchesThePlainRenderer)
     const std::string inUse(ChosenKernelSet());
     for (const StampKernel& kernels : StampKernels()) {
         if (!UseKernelSet(kernels.Name)) continue;
+#if defined(__EMSCRIPTEN__)
+        for (const int threads : {1}) { // the page draws on one thread
+#else
         for (const int threads : {1, 4}) {
+#endif
             SCOPED_TRACE(std::string(kernels.Name) + " on " + std::to_string(threads) + " threads");
             R.SetThreads(threads);
             RenderFigure(R, Turned(c));

@@ -417,7 +417,8 @@ TEST(SettingTableTest, TheViewIsWrittenOnlyWhenItIsNotTheDefault)
     plain.View.Fov = 90; // not read by the default view, and not kept
     EXPECT_EQ(SettingsFileBytes(SettingsFileOf(plain, {}).Record, SettingsFileOf(plain, {}).Extension).size(),
               SettingsRecordSize);
-    EXPECT_EQ(SettingsLink(plain).find("azimuth"), std::string::npos);
+    EXPECT_EQ(SettingsLink(plain), SettingsLink({}));
+    EXPECT_EQ(FigureArguments(plain, std::nullopt), FigureArguments({}, std::nullopt));
 
     struct Case {
         FigureView View;

@@ -380,6 +380,54 @@ TEST_F(PageStateTest, ASettingWithoutAControlIsTypedByItsRow)
     EXPECT_EQ(page_.RowText(lean), "2.5");
 }
 
+// The view's fields and a link with a view: the picture is the turned
+// figure the command line draws, the link says the view, and a value out of
+// range is refused by name, changing nothing.
+TEST_F(PageStateTest, TheViewTurnsThePictureAndTheLinkFollows)
+{
+    ASSERT_TRUE(page_.OpenLink("figure=1&a=3&b=5&c=7&smooth=1&grid=1&azimuth=30&elevation=20"));
+    DrawingSettings turned;
+    turned.Coefficients = {3, 5, 7, 0};
+    turned.Smooth = turned.Grid = true;
+    turned.View.Azimuth = 30;
+    turned.View.Elevation = 20;
+    EXPECT_EQ(page_.Settings(), turned);
+    EXPECT_EQ(Shown(page_), CanvasBytesOf(turned));
+    EXPECT_THAT(page_.Link(), testing::EndsWith("&grid=1&azimuth=30&elevation=20"));
+
+    struct Typed {
+        const char* Name;
+        const char* Text;
+        bool Taken;
+        const char* Message;
+    };
+    for (const Typed& t : {Typed{"zoom", "2.5", true, ""}, Typed{"projection", "perspective", true, ""},
+                           Typed{"fov", "90", true, ""},
+                           Typed{"zoom", "5", false, "zoom takes a number from 0.1 to 4, not \"5\""},
+                           Typed{"projection", "flat", false,
+                                 "projection takes oblique, orthographic or perspective, not \"flat\""},
+                           Typed{"tilt", "1", false, "there is no setting \"tilt\""}}) {
+        const DrawingSettings before = page_.Settings();
+        EXPECT_EQ(page_.TypeSetting(t.Name, t.Text), t.Taken) << t.Name << " " << t.Text;
+        EXPECT_EQ(page_.Message(), t.Message);
+        if (t.Taken) {
+            EXPECT_EQ(page_.SettingText(t.Name), t.Text);
+        } else {
+            EXPECT_EQ(page_.Settings(), before);
+        }
+    }
+    turned.View = {30, 20, 0, 2.5f, Projection::Perspective, 90};
+    EXPECT_EQ(Shown(page_), CanvasBytesOf(turned));
+    EXPECT_THAT(page_.Link(), testing::EndsWith("&azimuth=30&elevation=20&zoom=2.5&projection=perspective&fov=90"));
+
+    page_.ResetView();
+    EXPECT_TRUE(page_.Settings().View.IsDefault());
+    EXPECT_EQ(page_.Settings().View.Fov, 90);
+    turned.View = {};
+    EXPECT_EQ(Shown(page_), CanvasBytesOf(turned)) << "the default view draws the figure of before";
+    EXPECT_THAT(page_.Link(), testing::EndsWith("&smooth=1&grid=1"));
+}
+
 TEST_F(PageStateTest, FilesAreReadByTheSettingsFilesReader)
 {
     DrawingSettings saved;
