@@ -153,12 +153,15 @@ WEB_PAGE = $(CURDIR)/$(WEB_BUILD)/web/sinevane.html
 EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
 DEBIAN_PYTHON = /usr/bin/python3
 
-WEB_PACKAGES = emscripten node-acorn patch npm
+WEB_PACKAGES = emscripten node-acorn patch
+# Debian's npm, where no other node came with its own.
+NEED_NPM = command -v npm >/dev/null || ./scripts/setup.sh npm
 # The muxers of the page's video export, from the npm registry at the
 # versions web/package-lock.json pins; the build then needs no network.
 WEB_NPM = npm ci --prefix web --no-audit --no-fund --silent
 setup-web:
 	@./scripts/setup.sh $(WEB_PACKAGES)
+	@$(NEED_NPM)
 	@$(WEB_NPM)
 
 # The accessibility checker comes from the npm registry, at a version of its own.
@@ -168,6 +171,7 @@ AXE = $(CURDIR)/$(WEB_BUILD)/node/node_modules/axe-core/axe.min.js
 # bare system that has no /etc/hosts.
 setup-web-test:
 	@./scripts/setup.sh $(WEB_PACKAGES) chromium chromium-driver python3-selenium libnss-myhostname
+	@$(NEED_NPM)
 	@$(WEB_NPM)
 	@grep -qs '"version": "$(AXE_VERSION)"' $(WEB_BUILD)/node/node_modules/axe-core/package.json || \
 	  npm install --no-audit --no-fund --no-save --prefix $(WEB_BUILD)/node axe-core@$(AXE_VERSION)
