@@ -108,6 +108,11 @@ std::string PageState::DescriptionOf(const DrawingSettings& s)
              PenName(DrawnShape(s.PenShape));
     if (s.Smooth) words += ", smooth";
     if (s.Grid) words += ", on the grid";
+    // The settings without a control of their own, such as the view, where
+    // they are not at their start-up value.
+    for (const SettingRow* row : RowsWithoutControl()) {
+        if (row->Get(s) != row->Default) words += ", " + row->Name + " " + sinevane::SettingText(*row, row->Get(s));
+    }
     for (const std::string& note : NotesOf(s)) words += "; " + note;
     return words;
 }

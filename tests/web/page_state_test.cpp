@@ -27,6 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 // The canvas bytes of the figure these settings draw, as the command line's
 // renderer draws it.
@@ -266,6 +267,10 @@ TEST_F(PageStateTest, TheDescriptionFollowsTheSettings)
     page_.SetSmooth(false);
     page_.SetColour(Palette[3]);
     EXPECT_THAT(page_.Description(), HasSubstr("650 steps, drawn with a blue cube, on the grid"));
+    EXPECT_THAT(page_.Description(), Not(HasSubstr("azimuth")));
+    ASSERT_TRUE(page_.TypeSetting("azimuth", "30"));
+    ASSERT_TRUE(page_.TypeSetting("projection", "perspective"));
+    EXPECT_THAT(page_.Description(), HasSubstr("on the grid, azimuth 30, projection perspective"));
 }
 
 TEST_F(PageStateTest, UndoAndRedoGoThroughTheUsersChanges)
