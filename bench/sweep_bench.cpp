@@ -32,7 +32,7 @@ RenderJob HeavySweep(OutputKind output, const fs::path& dir, const std::string& 
     job.Base.StepCount = 1000;
     job.Base.Smooth = true;
     job.Base.Grid = true;
-    job.Sweep = SweepRange{SweptSetting::B, 85, 95};
+    job.Motion.Sweeps = {SweepRange{SweptSetting::B, 85, 95}};
     job.Frames = SweepFrames;
     job.Output = output;
     job.Format = FormatOfName("sweep." + extension)->Format;
@@ -107,7 +107,7 @@ void SvgSweepMemory(benchmark::State& state, int jobs)
     RenderJob job = HeavySweep(OutputKind::Frames, dir, "svg");
     job.Base.Coefficients = {179.31f, 89.17f, 91.13f, 0.37f};
     job.Base.StepCount = 65535;
-    job.Sweep = SweepRange{SweptSetting::B, 89.17, 90.17};
+    job.Motion.Sweeps = {SweepRange{SweptSetting::B, 89.17, 90.17}};
     job.Frames = 30;
     job.Jobs = jobs;
     JobMemory(state, job, dir);
@@ -123,7 +123,7 @@ void SvgFirstFrame(benchmark::State& state)
     job.Base.FigureType = 2;
     job.Base.Coefficients = {3, 5, 7, 0};
     job.Base.StepCount = 65535;
-    job.Sweep = SweepRange{SweptSetting::D, 0, 360};
+    job.Motion.Sweeps = {SweepRange{SweptSetting::D, 0, 360}};
     job.Frames = 100000;
     job.Output = OutputKind::Frames;
     job.Format = ImageFormat::Svg;

@@ -21,6 +21,7 @@
 
 #include "app/animation_panel.h"
 #include "app/main_window.h"
+#include "window_probe.h"
 #include "plain_timing.h"
 #include "renderer/renderer.h"
 
@@ -34,7 +35,7 @@ void PaintCommand(benchmark::State& state, const std::string& name, const Drawin
     TForm1 form(*renderer);
     form.show();
     QCoreApplication::processEvents();
-    auto& s = form.Settings;
+    auto& s = test::SettingsOf(form);
     s.FigureType = figure.FigureType;
     s.Coefficients = figure.Coefficients;
     s.StepCount = figure.StepCount;
@@ -67,7 +68,7 @@ void PlaybackFrame(benchmark::State& state)
     auto renderer = std::make_unique<Renderer>(DrawingAreaSide());
     TForm1 form(*renderer);
     form.show();
-    auto& s = form.Settings;
+    auto& s = test::SettingsOf(form);
     s.Coefficients = {179, 89, 91, 0};
     s.StepCount = 1000;
     s.Smooth = true;

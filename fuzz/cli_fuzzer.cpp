@@ -36,25 +36,36 @@ std::vector<std::string> Arguments(const uint8_t* data, std::size_t size)
     return args;
 }
 
-void CheckSweep(const RenderOptions& o, const DrawingSettings& settings)
+void CheckSweep(const RenderOptions& o, const DrawingSettings& settings, const SweepRange& sweep)
 {
-    const SweepRange& sweep = *o.Sweep;
-    Check(o.Frames >= MinFrames && o.Frames <= MaxFrames);
-    Check(o.Kind == OutputKind::Frames || o.Kind == OutputKind::Animation ||
-          o.Kind == OutputKind::Stream);
+    const FrameOrder order = o.Motion.Order;
+    const auto value = [&](int frame) { return SweepValue(sweep, PlaceOfFrame(order, o.Motion.Ease, frame, o.Frames)); };
     const double low = std::min(sweep.From, sweep.To), high = std::max(sweep.From, sweep.To);
     for (const int frame : {0, 1, o.Frames / 2, o.Frames - 2, o.Frames - 1}) {
-        const double v = SweepValue(sweep, frame, o.Frames);
+        const double v = value(frame);
         Check(v >= low && v <= high);
-        const DrawingSettings s = FrameSettings(settings, sweep, frame, o.Frames);
+        const DrawingSettings s = FrameSettings(settings, o.Motion, frame, o.Frames);
         if (sweep.Setting == SweptSetting::Steps) {
             Check(s.StepCount >= std::round(low) && s.StepCount <= std::round(high));
         } else {
             Check(std::isfinite(Row(sweep.Setting).Get(s)));
         }
     }
-    Check(SweepValue(sweep, 0, o.Frames) == sweep.From);
-    Check(SweepValue(sweep, o.Frames - 1, o.Frames) == sweep.To);
+    Check(value(0) == sweep.From);
+    Check(value(order == FrameOrder::Bounce ? o.Frames / 2 : o.Frames - 1) == sweep.To || order == FrameOrder::Loop);
+}
+
+void CheckSweeps(const RenderOptions& o, const DrawingSettings& settings)
+{
+    Check(o.Frames >= MinFrames && o.Frames <= MaxFrames);
+    Check(o.Motion.Order != FrameOrder::Bounce || o.Frames % 2 == 0);
+    Check(o.Kind == OutputKind::Frames || o.Kind == OutputKind::Animation ||
+          o.Kind == OutputKind::Stream);
+    const std::vector<SweptSetting> swept = o.Motion.Settings();
+    for (std::size_t i = 0; i < swept.size(); ++i) {
+        Check(std::count(swept.begin(), swept.end(), swept[i]) == 1);
+        CheckSweep(o, settings, o.Motion.Sweeps[i]);
+    }
     if (o.Kind == OutputKind::Frames) {
         Check(o.FrameNames.has_value());
         for (const uint64_t frame : {uint64_t(0), uint64_t(o.Frames - 1)}) {
@@ -97,8 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     for (const GivenSetting& given : o.Given) Check(std::isfinite(given.Value));
 
     DrawingSettings settings = ApplyOptions(DrawingSettings{}, o);
-    if (o.Sweep) {
-        CheckSweep(o, settings);
+    if (o.Motion.Swept()) {
+        CheckSweeps(o, settings);
     } else {
         Check(o.Kind == OutputKind::None || o.Kind == OutputKind::Image ||
               o.Kind == OutputKind::Stream);
@@ -107,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         // The printed options make the same figure again.
         settings = RandomSettings(settings, o.Seed.value_or(0));
         std::vector<std::string> again = {"--save-settings", "x.q3d"};
-        const std::string line = EquivalentOptions(settings, std::nullopt);
+        const std::string line = EquivalentOptions(settings, {});
         for (std::size_t at = 0; at < line.size();) {
             const std::size_t space = std::min(line.find(' ', at), line.size());
             again.push_back(line.substr(at, space - at));

@@ -30,6 +30,8 @@ int main(int argc, char** argv)
         "random=1&seed=42&b=5",
         "%61=%33&pen=cu%62e&color=0xff0000",
         "steps=65535&smooth=1&pen=9&figure=0",
+        "a=3&sweep=a=3:4&sweep=steps=100:200&frames=24&fps=12&loop=1",
+        "sweep=d=0:360&bounce=1&frames=8&ease=smooth",
     };
     int n = 0;
     for (const std::string& link : links) {

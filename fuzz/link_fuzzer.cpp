@@ -2,6 +2,7 @@
 // from its address: reads it over a base, and checks that a refusal is one
 // line that names the piece and that what is read links back to itself.
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -52,8 +53,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     const std::string fragment(reinterpret_cast<const char*>(data), size);
     const DrawingSettings base = Base();
     DrawingSettings read;
+    LinkAnimation animation;
     try {
-        read = ReadSettingsLink(fragment, base);
+        const LinkContent content = ReadLink(fragment, base);
+        read = content.Settings;
+        animation = content.Animation;
     } catch (const UsageError& e) {
         const std::string message = e.what();
         Check(!message.empty() && message.find('\n') == std::string::npos);
@@ -68,5 +72,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     const DrawingSettings again = ReadSettingsLink(link, DrawingSettings{});
     Check(SameLinkedSettings(again, read));
     Check(SettingsLink(again) == link);
+
+    // An animation read is one the command line takes, and its link gives it again.
+    const SweepMotion& motion = animation.Motion;
+    Check(motion.Swept() || (animation.Frames == DefaultFrames && animation.Fps == DefaultFps));
+    Check(motion.Order != FrameOrder::Bounce || animation.Frames % 2 == 0 || !motion.Swept());
+    const std::vector<SweptSetting> swept = motion.Settings();
+    for (const SweptSetting s : swept) Check(std::count(swept.begin(), swept.end(), s) == 1);
+    const std::string whole = SettingsLink(read, animation);
+    const LinkContent back = ReadLink(whole, DrawingSettings{});
+    Check(SettingsLink(back.Settings, back.Animation) == whole);
     return 0;
 }

@@ -56,10 +56,18 @@ std::string RenderHelpText()
            "\n"
            "Animations:\n"
            "  --sweep NAME=FROM:TO   vary one setting across the frames: " + SweepNamesHelp() + "\n"
+           "                         (again for more settings: all move across the same frames); frame k\n"
+           "                         of N is at k/(N-1) of the way from FROM to TO: the first FROM, the last TO\n"
            "  --frames N             number of frames, " + Range(MinFrames, MaxFrames) + " (default " +
            std::to_string(DefaultFrames) + ")\n"
            "  --fps N                frame rate of an animated file, " + Range(MinFps, MaxFps) + " (default " +
            std::to_string(DefaultFps) + "); " + Range(MinFps, MaxGifFps) + " for GIF\n"
+           "  --loop                 frame k at k/N instead: the frame after the last would be FROM again,\n"
+           "                         so a full turn such as 0:360 loops with no repeated frame\n"
+           "  --bounce               forth and back with each end once: frame k at 2k/N up to frame N/2,\n"
+           "                         which is TO, then 2(N-k)/N back towards FROM; N even\n"
+           "  --ease KIND            linear (default) or smooth: the frame's place t eased to\n"
+           "                         (1 - cos(pi t))/2 before every sweep, slow at either end\n"
            "  -j, --jobs N           render on N threads (default: the number of cores)\n"
            "  -o PATTERN             with --sweep: image files named by one printf-style integer field,\n"
            "                         e.g. knot-%04d.png, frames numbered from 0;\n"
@@ -100,6 +108,56 @@ std::string RenderHelpText()
 std::string RenderVersionText()
 {
     return "sinevane-render " + ProgramVersion() + "\n";
+}
+
+std::string CompletionTable()
+{
+    struct Line {
+        std::string Names, Value, Summary;
+    };
+    const auto join = [](const std::vector<std::string>& items, const std::string& after = "") {
+        std::string text;
+        for (const std::string& item : items) text += (text.empty() ? "" : "|") + item + after;
+        return text;
+    };
+    std::vector<std::string> extensions;
+    for (const ImageFormatInfo& format : ImageFormats()) extensions.push_back(format.Extension);
+    std::vector<std::string> swept;
+    for (const SettingRow* row : SweepableRows()) swept.push_back(row->Name);
+    const std::string settingsFiles = "files:" + std::string(SettingsFileExtension);
+
+    std::vector<Line> lines = {
+        {"-o,--output", "files:" + join(extensions), "image, frames, animation, drawing or mesh to write"},
+        {"--size", "any", "picture size in pixels a side"},
+        {"--background", "words:white|none", "white, or a transparent background"},
+        {"--settings", settingsFiles, "start from a settings file"},
+        {"--save-settings", settingsFiles, "write the settings to a file"},
+    };
+    for (const SettingRow* row : RowsOn(OnCommandLine)) {
+        lines.push_back({"--" + row->Name, row->Completion, row->Summary});
+        if (row->Kind == SettingKind::Switch) lines.push_back({"--no-" + row->Name, "-", row->OffSummary});
+    }
+    const std::vector<Line> rest = {
+        {"--random", "-", "pick a figure at random"},
+        {"--seed", "any", "seed of --random"},
+        {"--sweep", "words:" + join(swept, "="), "vary one setting across the frames"},
+        {"--frames", "any", "number of frames"},
+        {"--fps", "any", "frame rate of an animation"},
+        {"--loop", "-", "frames that loop with no repeated frame"},
+        {"--bounce", "-", "frames forth and back, each end once"},
+        {"--ease", "words:linear|smooth", "how the frames move between the ends"},
+        {"-j,--jobs", "any", "number of threads"},
+        {"--mesh-size", "any", "largest extent of a mesh in millimetres"},
+        {"--mesh-base", "words:flat|none", "what a mesh stands on"},
+        {"-h,--help", "-", "show the help"},
+        {"--version", "-", "show the version"},
+        {"--stroke-width", "any", "stroke width of an SVG drawing"},
+        {"--hidden", "words:remove|keep", "hidden parts of an SVG drawing"},
+    };
+    lines.insert(lines.end(), rest.begin(), rest.end());
+    std::string table;
+    for (const Line& line : lines) table += line.Names + " " + line.Value + " " + line.Summary + "\n";
+    return table;
 }
 
 const char* const RenderHelpHint = "Try 'sinevane-render --help'";
@@ -146,13 +204,13 @@ bool SettingsOverPicture(const RenderOptions& o)
 }
 
 // The command line's names in the session's messages.
-const RequestWords LineWords{"--background none", "--fps", "--sweep"};
+const RequestWords LineWords{"--background none", "--fps", "--sweep", "--bounce"};
 
 void ClassifyOutput(RenderOptions& o)
 {
     if (o.Output.empty()) {
         o.Kind = OutputKind::None;
-        if (o.Sweep) throw UsageError("--sweep needs -o with frame files, an animation file or - for standard output");
+        if (o.Motion.Swept()) throw UsageError("--sweep needs -o with frame files, an animation file or - for standard output");
         return;
     }
     if (o.Output == "-") {
@@ -162,14 +220,13 @@ void ClassifyOutput(RenderOptions& o)
     }
     const ImageFormatInfo* format = FormatOfName(o.Output);
     if (!format) {
-        throw UsageError("-o takes a file name ending in " + ExtensionList() + ", or - for standard output, not " +
-                         Quoted(o.Output));
+        throw UsageError("-o " + UnknownFormat(o.Output) + ", or be - for standard output");
     }
     o.Format = format->Format;
-    if (o.Sweep) CheckAnimationFormat(*format, o.Output, LineWords);
+    if (o.Motion.Swept()) CheckAnimationFormat(*format, o.Output, LineWords);
     // A sweep is one file where the format has animations, named as given;
     // else a file per frame.
-    if (!o.Sweep) {
+    if (!o.Motion.Swept()) {
         o.Kind = OutputKind::Image;
     } else if (format->Animation) {
         o.Kind = OutputKind::Animation;
@@ -246,9 +303,12 @@ struct RenderCommandLine::Grammar {
     };
 
     CLI::App App{"", "sinevane-render"};
-    Value Output{"-o,--output"}, SettingsFile{"--settings"}, SaveSettings{"--save-settings"}, Sweep{"--sweep"},
-        Frames{"--frames"}, Fps{"--fps"}, Jobs{"-j,--jobs"}, Seed{"--seed"}, Size{"--size"},
+    Value Output{"-o,--output"}, SettingsFile{"--settings"}, SaveSettings{"--save-settings"},
+        Frames{"--frames"}, Fps{"--fps"}, Ease{"--ease"}, Jobs{"-j,--jobs"}, Seed{"--seed"}, Size{"--size"},
         BackgroundKind{"--background"}, StrokeWidth{"--stroke-width"}, Hidden{"--hidden"};
+    // The one option given more than once on purpose: a sweep each time.
+    std::vector<std::string> SweepTexts;
+    CLI::Option* Sweep = nullptr;
     Value MeshSize{"--mesh-size"}, MeshBaseKind{"--mesh-base"};
     // The figure's settings, one option (or a switch's two) for each row of
     // the table the command line takes.
@@ -259,11 +319,11 @@ struct RenderCommandLine::Grammar {
         bool Given() const { return Option ? Option->Given() : On->count() + Off->count() > 0; }
     };
     std::vector<Setting> Settings;
-    CLI::Option *Help, *Version, *Random;
+    CLI::Option *Help, *Version, *Random, *Loop, *Bounce;
 
     std::vector<Value*> Values()
     {
-        std::vector<Value*> values = {&Output, &SettingsFile, &SaveSettings, &Sweep, &Frames, &Fps, &Jobs,
+        std::vector<Value*> values = {&Output, &SettingsFile, &SaveSettings, &Frames, &Fps, &Ease, &Jobs,
                                       &Seed, &Size, &BackgroundKind, &StrokeWidth, &Hidden, &MeshSize,
                                       &MeshBaseKind};
         for (Setting& setting : Settings) {
@@ -298,6 +358,9 @@ struct RenderCommandLine::Grammar {
             Settings.push_back(std::move(setting));
         }
         for (Value* v : Values()) v->Option = App.add_option(v->Names, v->Text);
+        Sweep = App.add_option("--sweep", SweepTexts)->expected(1)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+        Loop = flag("--loop");
+        Bounce = flag("--bounce");
         Help = flag("-h,--help");
         Version = flag("--version");
         Random = flag("--random");
@@ -306,6 +369,7 @@ struct RenderCommandLine::Grammar {
     RenderOptions Parse(const std::vector<std::string>& args)
     {
         for (Value* v : Values()) v->Text.clear();
+        SweepTexts.clear();
         std::vector<std::string> reversed(args.rbegin(), args.rend()); // CLI11 reads from the back
         try {
             App.parse(reversed);
@@ -345,9 +409,15 @@ struct RenderCommandLine::Grammar {
                 if (option == setting.On || option == setting.Off) o.Set(setting.Row->Id, option == setting.On);
             }
         }
-        if (Sweep.Given()) o.Sweep = ParseSweep(Sweep.Text);
+        for (const std::string& text : SweepTexts) o.Motion.Sweeps.push_back(ParseSweep(text));
         if (Frames.Given()) o.Frames = ParseFrames(Frames.Text, "--frames");
         if (Fps.Given()) o.Fps = ParseFps(Fps.Text, "--fps");
+        if (Loop->count() > 0 && Bounce->count() > 0) {
+            throw UsageError("--loop and --bounce are two ways to run the frames; give only one");
+        }
+        if (Loop->count() > 0) o.Motion.Order = FrameOrder::Loop;
+        if (Bounce->count() > 0) o.Motion.Order = FrameOrder::Bounce;
+        if (Ease.Given()) o.Motion.Ease = ReadEase(Ease.Text, "--ease");
         o.Jobs = Jobs.Given() ? int(ParseWhole("--jobs", Jobs.Text, 1, MaxJobs)) : DefaultJobs();
         o.Random = Random->count() > 0;
         if (Seed.Given()) o.Seed = ParseWhole("--seed", Seed.Text, 0, std::numeric_limits<uint64_t>::max());
@@ -372,12 +442,17 @@ struct RenderCommandLine::Grammar {
     void CheckTogether(RenderOptions& o) const
     {
         if (o.Seed && !o.Random) throw UsageError("--seed needs --random");
-        if (!o.Sweep) {
-            for (const Value* v : {&Frames, &Fps}) {
+        if (!o.Motion.Swept()) {
+            for (const Value* v : {&Frames, &Fps, &Ease}) {
                 if (v->Given()) throw UsageError(v->Option->get_name() + " needs --sweep");
             }
-        } else {
-            const Setting* swept = SettingOf(o.Sweep->Setting);
+            for (const CLI::Option* flag : {Loop, Bounce}) {
+                if (flag->count() > 0) throw UsageError(flag->get_name() + " needs --sweep");
+            }
+        }
+        CheckMotion(o.Motion, o.Frames, LineWords);
+        for (const SweepRange& sweep : o.Motion.Sweeps) {
+            const Setting* swept = SettingOf(sweep.Setting);
             if (swept && swept->Given()) {
                 const std::string& name = swept->Row->Name;
                 throw UsageError("--sweep " + name + " and --" + name + " both set " + name + "; give only one");
@@ -454,7 +529,7 @@ ExportRequest RequestOf(const RenderOptions& options, const DrawingSettings& bas
 {
     ExportRequest request;
     request.Settings = base;
-    request.Sweep = options.Sweep;
+    request.Motion = options.Motion;
     request.Frames = options.Frames;
     request.Fps = options.Fps;
     request.Output = options.Kind;

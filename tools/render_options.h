@@ -46,7 +46,7 @@ struct RenderOptions {
     std::string SaveSettings; // write the effective settings here
     // The figure's settings the line gives, each as its row reads it.
     std::vector<GivenSetting> Given;
-    std::optional<SweepRange> Sweep;
+    SweepMotion Motion; // the sweeps, in the line's order
     int Frames = DefaultFrames;
     int Fps = DefaultFps;
     int Jobs = 1;
@@ -61,6 +61,11 @@ struct RenderOptions {
 
 std::string RenderHelpText(); // GNU layout, for help2man too
 std::string RenderVersionText(); // "sinevane-render 1.1" and a new line
+// Every option for the shells' completion, one a line as
+//   NAMES   VALUE   DESCRIPTION
+// NAMES joined by commas; VALUE "-" for none, "any", "files:EXT|EXT" or
+// "words:WORD|WORD". The figure's settings come from the table of settings.
+std::string CompletionTable();
 extern const char* const RenderHelpHint; // the line after a usage error
 
 // Throws UsageError. --help and --version end the checks early.

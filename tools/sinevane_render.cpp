@@ -157,9 +157,8 @@ int main(int argc, char** argv)
         if (options.Random) {
             // The stream owns standard output.
             const bool toErr = options.Kind == OutputKind::Stream;
-            const std::optional<SweptSetting> swept =
-                options.Sweep ? std::optional(options.Sweep->Setting) : std::nullopt;
-            WriteToStream(toErr ? STDERR_FILENO : STDOUT_FILENO, EquivalentOptions(settings, swept) + "\n",
+            WriteToStream(toErr ? STDERR_FILENO : STDOUT_FILENO,
+                          EquivalentOptions(settings, options.Motion.Settings()) + "\n",
                           toErr ? "standard error" : "standard output");
         }
         if (options.Kind == OutputKind::Image && IsMesh(FormatInfo(options.Format))) {
@@ -171,7 +170,7 @@ int main(int argc, char** argv)
             }
         } else if (options.Kind != OutputKind::None) {
             const RenderJob job = MakeRenderJob(options, settings);
-            ProgressLine progress(job.Sweep && ::isatty(STDERR_FILENO), job.Frames);
+            ProgressLine progress(job.Motion.Swept() && ::isatty(STDERR_FILENO), job.Frames);
             try {
                 if (RunRenderJob(job, Control, [&] { progress.Show(Control); }) == JobResult::Stopped) {
                     progress.Clear();
@@ -191,7 +190,7 @@ int main(int argc, char** argv)
         if (!options.SaveSettings.empty()) {
             // With a sweep: the first frame, one that the animation shows.
             WriteSettingsFile(options.SaveSettings,
-                              options.Sweep ? FrameSettings(settings, *options.Sweep, 0, options.Frames) : settings,
+                              FrameSettings(settings, options.Motion, 0, options.Frames),
                               effective.Extension);
         }
     } catch (const std::exception& e) {

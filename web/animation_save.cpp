@@ -9,10 +9,10 @@
 
 namespace sinevane {
 
-AnimationSave::AnimationSave(ImageFormat format, const DrawingSettings& base, const SweepRange& sweep, int frames,
+AnimationSave::AnimationSave(ImageFormat format, const DrawingSettings& base, const SweepMotion& motion, int frames,
                              int fps, int side, Background background)
     : base_(base)
-    , sweep_(sweep)
+    , motion_(motion)
     , frames_(frames)
     , side_(side)
     , background_(background)
@@ -27,7 +27,7 @@ void AnimationSave::Add(int count)
 {
     if (Done()) return;
     for (const int last = std::min(frames_, next_ + std::max(count, 0)); next_ < last; ++next_) {
-        RenderFigure(*renderer_, FrameSettings(base_, sweep_, next_, frames_));
+        RenderFigure(*renderer_, FrameSettings(base_, motion_, next_, frames_));
         writer_->Add(writer_->Prepare(SurfaceView(*renderer_, background_)), next_);
     }
     if (Done()) writer_->Finish();

@@ -1,5 +1,5 @@
 #pragma once
-// An animation the page saves: the frames of a sweep over settings fixed when
+// An animation the page saves: the frames of the sweeps over settings fixed when
 // it starts, drawn and encoded a few at a time, so that the page stays
 // responsive, into the file sinevane-render writes for the same sweep.
 
@@ -19,7 +19,7 @@ namespace sinevane {
 class AnimationSave {
 public:
     // Throws FileError for a format without animations.
-    AnimationSave(ImageFormat format, const DrawingSettings& base, const SweepRange& sweep, int frames, int fps,
+    AnimationSave(ImageFormat format, const DrawingSettings& base, const SweepMotion& motion, int frames, int fps,
                   int side, Background background);
 
     // Draws and adds the next frames, at most `count`, and finishes the file
@@ -33,7 +33,7 @@ public:
 
 private:
     DrawingSettings base_;
-    SweepRange sweep_;
+    SweepMotion motion_;
     int frames_;
     int side_;
     Background background_;

@@ -253,6 +253,29 @@ EMSCRIPTEN_KEEPALIVE int PageSetSweep(const char* name, const char* from, const 
 {
     return Page().SetSweep(name, from, to, frames, fps);
 }
+// The list of swept values, as the panel of the window holds it.
+EMSCRIPTEN_KEEPALIVE int PageAddSweep(const char* name, const char* from, const char* to)
+{
+    return Page().AddSweep(name, from, to);
+}
+EMSCRIPTEN_KEEPALIVE int PageChangeSweep(int index, const char* name, const char* from, const char* to)
+{
+    return Page().ChangeSweep(index, name, from, to);
+}
+EMSCRIPTEN_KEEPALIVE void PageRemoveSweep(int index) { Page().RemoveSweep(index); }
+EMSCRIPTEN_KEEPALIVE int PageSweepCount() { return int(Page().Sweeps().size()); }
+// The name, from and to of sweep `index`, as --sweep NAME=FROM:TO writes it; "" past the last.
+EMSCRIPTEN_KEEPALIVE const char* PageSweepText(int index)
+{
+    const std::vector<SweepRange>& sweeps = Page().Sweeps();
+    if (index < 0 || std::size_t(index) >= sweeps.size()) return "";
+    return Text(SweepText(sweeps[std::size_t(index)]));
+}
+EMSCRIPTEN_KEEPALIVE int PageSetFrames(const char* frames, const char* fps) { return Page().SetFrames(frames, fps); }
+EMSCRIPTEN_KEEPALIVE int PageSetOrder(const char* order) { return Page().SetOrder(order); }
+EMSCRIPTEN_KEEPALIVE const char* PageOrder() { return OrderName(Page().Motion().Order); }
+EMSCRIPTEN_KEEPALIVE int PageSetEase(const char* ease) { return Page().SetEase(ease); }
+EMSCRIPTEN_KEEPALIVE const char* PageEase() { return EaseName(Page().Motion().Ease); }
 EMSCRIPTEN_KEEPALIVE int PageFrames() { return Page().Frames(); }
 EMSCRIPTEN_KEEPALIVE int PageFps() { return Page().Fps(); }
 EMSCRIPTEN_KEEPALIVE void PageShowFrame(int frame) { Page().ShowFrame(frame); }

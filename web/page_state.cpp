@@ -263,10 +263,11 @@ void PageState::ResetView()
 
 void PageState::PickRandom(uint64_t seed) { Show(RandomSettings(session_.Settings, seed)); }
 
-std::string PageState::Link() const { return SettingsLink(session_.Settings); }
+std::string PageState::Link() const { return SettingsLink(session_.Settings, {motion_, frames_, fps_}); }
 
 // A link gives a whole figure: what it leaves out takes the start-up value.
-// The step size is the page's own and stays.
+// The step size is the page's own and stays, and so does the animation
+// unless the link has one.
 bool PageState::OpenLink(const std::string& fragment)
 {
     DrawingSettings base;
@@ -282,6 +283,11 @@ bool PageState::SetParts(const std::string& fragment)
 
 bool PageState::ShowReading(const LinkReading& reading, const char* what)
 {
+    if (reading.Animation.Motion.Swept()) {
+        motion_ = reading.Animation.Motion;
+        frames_ = reading.Animation.Frames;
+        fps_ = reading.Animation.Fps;
+    }
     Show(reading.Settings);
     refused_ = reading.Refused;
     if (refused_.empty()) return true;
@@ -368,25 +374,102 @@ std::vector<std::byte> PageState::SettingsFile() const
     return SettingsFileBytes(file.Record, file.Extension);
 }
 
-bool PageState::SetSweep(const std::string& name, const std::string& from, const std::string& to,
-                         const std::string& frames, const std::string& fps)
+namespace {
+
+SweepRange ReadSweep(const std::string& name, const std::string& from, const std::string& to)
+{
+    return ParseSweep(name + "=" + from + ":" + to, "sweep");
+}
+
+} // namespace
+
+// Every change of the animation: checked whole, kept whole or not at all.
+bool PageState::SetMotion(const SweepMotion& motion, int frames, int fps)
 {
     try {
-        const SweepRange sweep = ParseSweep(name + "=" + from + ":" + to, "sweep");
-        frames_ = ParseFrames(frames, "frames");
-        fps_ = ParseFps(fps, "fps");
-        sweep_ = sweep;
+        CheckMotion(motion, frames, "the animation", "bounce");
     } catch (const UsageError& e) {
         return Refuse(e.what());
     }
+    motion_ = motion;
+    frames_ = frames;
+    fps_ = fps;
     message_.clear();
     return true;
 }
 
+bool PageState::SetSweep(const std::string& name, const std::string& from, const std::string& to,
+                         const std::string& frames, const std::string& fps)
+{
+    SweepMotion motion = motion_;
+    try {
+        motion.Sweeps = {ReadSweep(name, from, to)};
+        return SetMotion(motion, ParseFrames(frames, "frames"), ParseFps(fps, "fps"));
+    } catch (const UsageError& e) {
+        return Refuse(e.what());
+    }
+}
+
+bool PageState::AddSweep(const std::string& name, const std::string& from, const std::string& to)
+{
+    return ChangeSweep(int(motion_.Sweeps.size()), name, from, to);
+}
+
+// An index past the last adds the sweep at the end.
+bool PageState::ChangeSweep(int index, const std::string& name, const std::string& from, const std::string& to)
+{
+    if (index < 0) return Refuse("no sweep is at " + std::to_string(index));
+    SweepMotion motion = motion_;
+    try {
+        const SweepRange sweep = ReadSweep(name, from, to);
+        if (std::size_t(index) < motion.Sweeps.size()) motion.Sweeps[std::size_t(index)] = sweep;
+        else motion.Sweeps.push_back(sweep);
+    } catch (const UsageError& e) {
+        return Refuse(e.what());
+    }
+    return SetMotion(motion, frames_, fps_);
+}
+
+void PageState::RemoveSweep(int index)
+{
+    if (index < 0 || std::size_t(index) >= motion_.Sweeps.size()) return;
+    motion_.Sweeps.erase(motion_.Sweeps.begin() + index);
+}
+
+bool PageState::SetFrames(const std::string& frames, const std::string& fps)
+{
+    try {
+        return SetMotion(motion_, ParseFrames(frames, "frames"), ParseFps(fps, "fps"));
+    } catch (const UsageError& e) {
+        return Refuse(e.what());
+    }
+}
+
+bool PageState::SetOrder(const std::string& order)
+{
+    SweepMotion motion = motion_;
+    for (const FrameOrder o : {FrameOrder::Ends, FrameOrder::Loop, FrameOrder::Bounce}) {
+        if (order == OrderName(o)) motion.Order = o;
+    }
+    if (order != OrderName(motion.Order)) return Refuse("the frames run as ends, loop or bounce, not " + Quoted(order));
+    return SetMotion(motion, frames_, fps_);
+}
+
+bool PageState::SetEase(const std::string& ease)
+{
+    SweepMotion motion = motion_;
+    try {
+        motion.Ease = ReadEase(ease, "ease");
+    } catch (const UsageError& e) {
+        return Refuse(e.what());
+    }
+    return SetMotion(motion, frames_, fps_);
+}
+
 void PageState::ShowFrame(int frame)
 {
-    if (!sweep_) return;
-    Show(FrameSettings(session_.Settings, *sweep_, std::clamp(frame, 0, frames_ - 1), frames_));
+    if (!motion_.Swept()) return;
+    Show(FrameSettings(session_.Settings, motion_, std::clamp(frame, 0, frames_ - 1), frames_));
 }
 
 // Every file the page makes: a refusal names the value or the reason, and
@@ -424,11 +507,10 @@ bool PageState::StartAnimation(const std::string& extension, const std::string& 
 {
     file_.clear();
     saving_.reset();
-    if (!sweep_) return Refuse("no sweep is set");
+    if (!motion_.Swept()) return Refuse("no sweep is set");
     return MakeFile(size, [&] {
-        const ImageFormatInfo* format = FormatOfName("sinevane." + extension);
-        if (!format) throw FileError("no format has the extension " + Quoted(extension));
-        saving_ = std::make_unique<AnimationSave>(format->Format, session_.Settings, *sweep_, frames_, fps_, ImageSide(size),
+        const ImageFormatInfo* format = &FormatToWrite("sinevane." + extension);
+        saving_ = std::make_unique<AnimationSave>(format->Format, session_.Settings, motion_, frames_, fps_, ImageSide(size),
                                                   BackgroundOf(transparent));
     });
 }

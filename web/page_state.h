@@ -87,9 +87,10 @@ public:
     void ZoomView(double notches);
     void PickRandom(uint64_t seed);
 
-    // The fragment of a link, without "#", and the settings of one. The parts
-    // of a link that can be read are used and each other part is named once
-    // in Message(); false when any part is not used.
+    // The fragment of a link, without "#", and the settings of one, with the
+    // animation when it sweeps: a link with an animation replaces the page's.
+    // The parts of a link that can be read are used and each other part is
+    // named once in Message(); false when any part is not used.
     std::string Link() const;
     bool OpenLink(const std::string& fragment);
     // Settings from another page, given as a link's parts and checked as a
@@ -118,10 +119,23 @@ public:
     bool OpenFile(const std::string& name, std::span<const std::byte> start);
     std::vector<std::byte> SettingsFile() const;
 
-    // Animation: the sweep of one value, and its frames drawn over the
-    // current settings, which the shown frame's value then holds.
+    // Animation: the swept values, and their frames drawn over the current
+    // settings, which the shown frame's values then hold. SetSweep makes the
+    // list that one sweep, with these frames and rate. A value the list
+    // sweeps already, or any other refusal, names the reason and changes
+    // nothing.
     bool SetSweep(const std::string& name, const std::string& from, const std::string& to,
                   const std::string& frames, const std::string& fps);
+    bool AddSweep(const std::string& name, const std::string& from, const std::string& to);
+    bool ChangeSweep(int index, const std::string& name, const std::string& from, const std::string& to);
+    void RemoveSweep(int index);
+    const std::vector<SweepRange>& Sweeps() const { return motion_.Sweeps; }
+    bool SetFrames(const std::string& frames, const std::string& fps);
+    // How the frames run ("ends", "loop" or "bounce") and are eased
+    // ("linear" or "smooth"), as --loop, --bounce and --ease.
+    bool SetOrder(const std::string& order);
+    bool SetEase(const std::string& ease);
+    const SweepMotion& Motion() const { return motion_; }
     int Frames() const { return frames_; }
     int Fps() const { return fps_; }
     void ShowFrame(int frame);
@@ -191,7 +205,9 @@ private:
     std::vector<std::byte> file_;
     std::unique_ptr<AnimationSave> saving_;
     std::string message_;
-    std::optional<SweepRange> sweep_;
+    bool SetMotion(const SweepMotion& motion, int frames, int fps);
+
+    SweepMotion motion_;
     int frames_ = DefaultFrames;
     int fps_ = DefaultFps;
 };

@@ -1,6 +1,7 @@
 #include "app/animation_panel.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGridLayout>
@@ -9,9 +10,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTimer>
+#include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -20,6 +24,7 @@
 #include "core/file_io.h"
 #include "export/image_formats.h"
 #include "app/main_window.h"
+#include "app/save_dialogs.h"
 #include "export/render_command.h"
 #include "session/export_request.h"
 #include "app/system_colors.h"
@@ -48,32 +53,17 @@ QLabel* Message(QWidget* parent)
     return label;
 }
 
-FileType Type(const char* description, const char* extension)
-{
-    return {description, QStringLiteral("*.") + extension, extension};
-}
-
 std::vector<FileType> ExportTypes()
 {
-    return {Type("animated WebP", "webp"), Type("GIF animation", "gif"), Type("PNG frames", "png"),
-            Type("BMP frames", "bmp")};
-}
-
-// The fields of a picture save, as the window's save-image dialog asks them.
-std::vector<DialogSetting> ExportSettings()
-{
-    std::vector<DialogSetting> settings;
-    for (const SaveField& field : PictureSaveFields()) {
-        settings.push_back({QString::fromLatin1(field.Label), field.Value, field.Min, field.Max, field.Switch});
-    }
-    return settings;
+    return {FileTypeOf("animated WebP", "webp"), FileTypeOf("GIF animation", "gif"), FileTypeOf("PNG frames", "png"),
+            FileTypeOf("BMP frames", "bmp")};
 }
 
 } // namespace
 
 AnimationPanel::AnimationPanel(TForm1& form)
     : QWidget(&form, Qt::Tool)
-    , ExportDialog(this, "Export animation", ExportTypes(), true, ExportSettings())
+    , ExportDialog(this, "Export animation", ExportTypes(), true, PictureSaveSettings())
     , form_(form)
 {
     setWindowTitle(QStringLiteral("Animation"));
@@ -88,35 +78,24 @@ AnimationPanel::AnimationPanel(TForm1& form)
         ++row;
     };
 
-    Value = new QComboBox(this);
-    for (const SettingRow* swept : SweepableRows()) Value->addItem(QString::fromStdString(swept->Name));
+    const SweepFields& first = MakeFields(this);
+    Value = first.Value;
+    From = first.From;
+    To = first.To;
+    FromMessage = first.FromMessage;
+    ToMessage = first.ToMessage;
     addRow("value", Value);
-
-    for (ValueBox** box : {&From, &To}) {
-        *box = new ValueBox(this);
-        (*box)->SetColor(colors::InactiveCaption);
-        (*box)->SetTextColor(colors::Black);
-        (*box)->setFont(form.StaticText1->font());
-        (*box)->setMinimumSize(94, 25);
-        (*box)->setFocusPolicy(Qt::TabFocus);
-        (*box)->setCursor(Qt::PointingHandCursor);
-        double* value = box == &From ? &from_ : &to_;
-        (*box)->OnMouseDown = [this, value](Qt::MouseButton button, QPoint) {
-            held_ = value;
-            heldUp_ = button == Qt::LeftButton;
-            StepField(*value, heldUp_);
-            HoldTimer->start(FirstRepeatMs); // the beat of the window's own boxes
-        };
-        (*box)->OnMouseUp = [this](Qt::MouseButton, QPoint) { held_ = nullptr; };
-        (*box)->OnEditStart = [value] { return QString::fromStdString(RealText(*value)); };
-        (*box)->OnEdited = [this, value](const QString& text) { EditField(*value, text); };
-    }
-    From->setAccessibleName(QStringLiteral("from"));
-    To->setAccessibleName(QStringLiteral("to"));
-    FromMessage = Message(this);
-    ToMessage = Message(this);
     addRow("from", From, FromMessage);
     addRow("to", To, ToMessage);
+    // The added values, a row each, and the button that adds one.
+    added_ = new QWidget(this);
+    auto* addedLayout = new QVBoxLayout(added_);
+    addedLayout->setContentsMargins(0, 0, 0, 0);
+    grid->addWidget(added_, row++, 0, 1, 3);
+    added_->hide(); // no room taken until a value is added
+    AddButton = new QPushButton(QStringLiteral("add value"), this);
+    AddButton->setToolTip(QStringLiteral("sweep another value across the same frames"));
+    grid->addWidget(AddButton, row++, 1);
 
     Frames = new QSpinBox(this);
     Frames->setRange(0, 99'999'999); // out of range is said beside it, not refused
@@ -134,9 +113,15 @@ AnimationPanel::AnimationPanel(TForm1& form)
     modesLayout->setContentsMargins(0, 0, 0, 0);
     Loop = new QRadioButton(QStringLiteral("loop"), modes);
     Bounce = new QRadioButton(QStringLiteral("bounce"), modes);
+    Seamless = new QCheckBox(QStringLiteral("seamless"), modes);
+    Seamless->setToolTip(QStringLiteral("frames that loop with no repeated frame: --loop, or --bounce with bounce"));
+    Smooth = new QCheckBox(QStringLiteral("ease in and out"), modes);
+    Smooth->setToolTip(QStringLiteral("slow at either end: --ease smooth"));
     Loop->setChecked(true);
     modesLayout->addWidget(Loop);
     modesLayout->addWidget(Bounce);
+    modesLayout->addWidget(Seamless);
+    modesLayout->addWidget(Smooth);
     grid->addWidget(modes, row++, 1, 1, 2);
 
     PlayButton = new QPushButton(QStringLiteral("play"), this);
@@ -173,19 +158,20 @@ AnimationPanel::AnimationPanel(TForm1& form)
 
     const auto handle = [](auto body) { return [body] { RunHandler(body); }; };
     connect(PlayTimer, &QTimer::timeout, this, handle([this] { Tick(); }));
-    connect(Value, &QComboBox::currentIndexChanged, this, handle([this] {
-                StopPlayback();
-                ResetRange();
-            }));
+    connect(AddButton, &QPushButton::clicked, this, handle([this] { AddSweep(); }));
     connect(Frames, &QSpinBox::valueChanged, this, handle([this] { Check(); }));
     connect(Fps, &QSpinBox::valueChanged, this, handle([this] {
                 if (!GifTooFast(ImageFormat::Gif, Fps->value())) gifTooFast_ = false;
                 if (playing_) Play(); // the new rate from the frame shown
                 Check();
             }));
-    connect(Bounce, &QRadioButton::toggled, this, handle([this] {
-                if (playing_) Play();
-            }));
+    for (QAbstractButton* mode : std::initializer_list<QAbstractButton*>{Bounce, Seamless}) {
+        connect(mode, &QAbstractButton::toggled, this, handle([this] {
+                    if (playing_) Play();
+                    Check(); // a bounce takes an even number of frames
+                }));
+    }
+    connect(Smooth, &QCheckBox::toggled, this, handle([this] { Check(); }));
     connect(PlayButton, &QPushButton::clicked, this, handle([this] { playing_ ? Pause() : Play(); }));
     connect(FrameSlider, &QSlider::valueChanged, this, handle([this] {
                 if (settingSlider_) return;
@@ -201,28 +187,130 @@ AnimationPanel::AnimationPanel(TForm1& form)
 
 AnimationPanel::~AnimationPanel() = default;
 
-SweptSetting AnimationPanel::Swept() const
+// The fields of a swept value, wired as the window's boxes are: a press
+// steps and a hold repeats, a double click types.
+SweepFields& AnimationPanel::MakeFields(QWidget* parent)
 {
-    const std::vector<const SettingRow*> rows = SweepableRows();
-    return rows[std::size_t(std::clamp(Value->currentIndex(), 0, int(rows.size()) - 1))]->Id;
+    auto fields = std::make_unique<SweepFields>();
+    SweepFields* f = fields.get();
+    f->Value = new QComboBox(parent);
+    for (const SettingRow* swept : SweepableRows()) f->Value->addItem(QString::fromStdString(swept->Name));
+    for (ValueBox** box : {&f->From, &f->To}) {
+        *box = new ValueBox(parent);
+        (*box)->SetColor(colors::InactiveCaption);
+        (*box)->SetTextColor(colors::Black);
+        (*box)->setFont(form_.ValueBoxFont());
+        (*box)->setMinimumSize(94, 25);
+        (*box)->setFocusPolicy(Qt::TabFocus);
+        (*box)->setCursor(Qt::PointingHandCursor);
+        double* value = box == &f->From ? &f->FromValue : &f->ToValue;
+        (*box)->OnMouseDown = [this, f, value](Qt::MouseButton button, QPoint) {
+            heldFields_ = f;
+            held_ = value;
+            heldUp_ = button == Qt::LeftButton;
+            StepField(*f, *value, heldUp_);
+            HoldTimer->start(FirstRepeatMs); // the beat of the window's own boxes
+        };
+        (*box)->OnMouseUp = [this](Qt::MouseButton, QPoint) { held_ = nullptr; };
+        (*box)->OnEditStart = [value] { return QString::fromStdString(RealText(*value)); };
+        (*box)->OnEdited = [this, f, value](const QString& text) { EditField(*f, *value, text); };
+    }
+    f->From->setAccessibleName(QStringLiteral("from"));
+    f->To->setAccessibleName(QStringLiteral("to"));
+    f->FromMessage = Message(parent);
+    f->ToMessage = Message(parent);
+    connect(f->Value, &QComboBox::currentIndexChanged, this, [this, f] {
+        RunHandler([this, f] {
+            StopPlayback();
+            ResetRange(*f);
+        });
+    });
+    sweeps_.push_back(std::move(fields));
+    return *f;
 }
 
-bool AnimationPanel::SweepsWholeNumbers() const { return Row(Swept()).Kind != SettingKind::Real; }
+void AnimationPanel::AddSweep()
+{
+    if (export_) return;
+    auto* row = new QWidget(added_);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    SweepFields& f = MakeFields(row);
+    f.Row = row;
+    f.Remove = new QPushButton(QStringLiteral("remove"), row);
+    f.Remove->setToolTip(QStringLiteral("sweep this value no more"));
+    for (QWidget* w : std::initializer_list<QWidget*>{f.Value, f.From, f.To, f.Remove, f.FromMessage, f.ToMessage}) {
+        layout->addWidget(w);
+    }
+    layout->addStretch();
+    static_cast<QVBoxLayout*>(added_->layout())->addWidget(row);
+    // The first value the list does not sweep yet.
+    const std::vector<const SettingRow*> rows = SweepableRows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto same = [&](const auto& other) { return other.get() != &f && Swept(*other) == rows[i]->Id; };
+        if (std::none_of(sweeps_.begin(), sweeps_.end(), same)) {
+            const QSignalBlocker quiet(f.Value);
+            f.Value->setCurrentIndex(int(i));
+            break;
+        }
+    }
+    connect(f.Remove, &QPushButton::clicked, this, [this, row] {
+        RunHandler([this, row] {
+            for (std::size_t i = 1; i < sweeps_.size(); ++i) {
+                if (sweeps_[i]->Row == row) return RemoveSweep(i);
+            }
+        });
+    });
+    row->show();
+    added_->show();
+    ResetRange(f);
+}
+
+void AnimationPanel::RemoveSweep(std::size_t index)
+{
+    if (index == 0 || index >= sweeps_.size() || export_) return;
+    if (heldFields_ == sweeps_[index].get()) {
+        heldFields_ = nullptr;
+        held_ = nullptr;
+    }
+    // Deleted once the click that asked for it is over.
+    sweeps_[index]->Row->hide();
+    sweeps_[index]->Row->deleteLater();
+    sweeps_.erase(sweeps_.begin() + std::ptrdiff_t(index));
+    added_->setVisible(sweeps_.size() > 1);
+    Check();
+}
+
+SweptSetting AnimationPanel::Swept(const SweepFields& fields) const
+{
+    const std::vector<const SettingRow*> rows = SweepableRows();
+    return rows[std::size_t(std::clamp(fields.Value->currentIndex(), 0, int(rows.size()) - 1))]->Id;
+}
+
+bool AnimationPanel::SweepsWholeNumbers(const SweepFields& fields) const
+{
+    return Row(Swept(fields)).Kind != SettingKind::Real;
+}
 
 void AnimationPanel::ResetRange()
 {
-    const SettingRow& row = Row(Swept());
-    if (SweepsWholeNumbers()) {
-        from_ = row.Get(form_.Session().Settings);
-        to_ = from_ + StartSteps * StepCountStep;
+    for (const auto& fields : sweeps_) ResetRange(*fields);
+}
+
+void AnimationPanel::ResetRange(SweepFields& f)
+{
+    const SettingRow& row = Row(Swept(f));
+    if (SweepsWholeNumbers(f)) {
+        f.FromValue = row.Get(form_.Session().Settings);
+        f.ToValue = f.FromValue + StartSteps * StepCountStep;
     } else {
         DrawingSettings s = form_.Session().Settings;
-        from_ = row.Get(s);
+        f.FromValue = row.Get(s);
         // As the box steps: onto the step size's multiples, and no further than its bound.
-        if (std::isfinite(from_)) {
+        if (std::isfinite(f.FromValue)) {
             for (int i = 0; i < StartSteps; ++i) StepAsItsBox(row, s, true);
         }
-        to_ = row.Get(s);
+        f.ToValue = row.Get(s);
     }
     ShowFields();
 }
@@ -235,12 +323,12 @@ void AnimationPanel::StepAsItsBox(const SettingRow& row, DrawingSettings& s, boo
     else row.Set(s, row.Get(s) + (up ? s.StepSize : -s.StepSize));
 }
 
-void AnimationPanel::StepField(double& value, bool up)
+void AnimationPanel::StepField(SweepFields& f, double& value, bool up)
 {
-    if (SweepsWholeNumbers()) {
+    if (SweepsWholeNumbers(f)) {
         value += up ? StepCountStep : -StepCountStep;
     } else {
-        const SettingRow& row = Row(Swept());
+        const SettingRow& row = Row(Swept(f));
         DrawingSettings s = form_.Session().Settings;
         row.Set(s, value);
         StepAsItsBox(row, s, up);
@@ -253,21 +341,23 @@ void AnimationPanel::StepField(double& value, bool up)
 // first repeat after the release stops it.
 void AnimationPanel::RepeatHeldField()
 {
-    for (ValueBox* box : {From, To}) box->CheckHold();
-    if (!held_) {
+    for (const auto& fields : sweeps_) {
+        for (ValueBox* box : {fields->From, fields->To}) box->CheckHold();
+    }
+    if (!held_ || !heldFields_) {
         HoldTimer->stop();
         return;
     }
-    StepField(*held_, heldUp_);
+    StepField(*heldFields_, *held_, heldUp_);
     if (HoldTimer->interval() > FastestRepeatMs) HoldTimer->setInterval(HoldTimer->interval() - RepeatSpeedUpMs);
 }
 
-void AnimationPanel::EditField(double& value, const QString& text)
+void AnimationPanel::EditField(SweepFields& f, double& value, const QString& text)
 {
     const std::string typed = text.toStdString();
-    const std::string& name = SweepName(Swept());
+    const std::string& name = SweepName(Swept(f));
     const std::optional<double> v = ParseReal(typed);
-    if (!v || !std::isfinite(SweepsWholeNumbers() ? *v : double(float(*v)))) {
+    if (!v || !std::isfinite(SweepsWholeNumbers(f) ? *v : double(float(*v)))) {
         throw UsageError(name + " takes a finite number, not " + Quoted(typed));
     }
     value = *v;
@@ -276,52 +366,91 @@ void AnimationPanel::EditField(double& value, const QString& text)
 
 void AnimationPanel::ShowFields()
 {
-    for (const auto& [box, value] : {std::pair{From, from_}, std::pair{To, to_}}) {
-        std::string text;
-        if (SweepsWholeNumbers() && value == std::floor(value) && std::abs(value) < 1e15) {
-            text = std::to_string((long long)value);
-        } else {
-            DrawingSettings s;
-            s.Coefficients[0] = float(value);
-            text = *ValueText(s, 1);
+    for (const auto& f : sweeps_) {
+        for (const auto& [box, value] : {std::pair{f->From, f->FromValue}, std::pair{f->To, f->ToValue}}) {
+            std::string text;
+            if (SweepsWholeNumbers(*f) && value == std::floor(value) && std::abs(value) < 1e15) {
+                text = std::to_string((long long)value);
+            } else {
+                DrawingSettings s;
+                s.Coefficients[0] = float(value);
+                text = *ValueText(s, 1);
+            }
+            box->SetText(QString::fromStdString(text));
+            box->setAccessibleDescription(QString::fromStdString(SweepName(Swept(*f))));
         }
-        box->SetText(QString::fromStdString(text));
-        box->setAccessibleDescription(QString::fromStdString(SweepName(Swept())));
     }
     Check();
 }
 
+FrameOrder AnimationPanel::Order() const
+{
+    if (!Seamless->isChecked()) return FrameOrder::Ends;
+    return Bounce->isChecked() ? FrameOrder::Bounce : FrameOrder::Loop;
+}
+
 // A GIF refused for its rate says so beside the rate, but the fields are
 // right: Play, and an export in a format that takes the rate, stay open.
-std::optional<SweepRange> AnimationPanel::Sweep() const
+bool AnimationPanel::FieldsRight() const
 {
     const bool fpsRight = Fps->value() >= MinFps && Fps->value() <= MaxFps;
-    if (!FromMessage->text().isEmpty() || !ToMessage->text().isEmpty() || !FramesMessage->text().isEmpty() ||
-        !fpsRight) {
-        return std::nullopt;
-    }
-    return SweepRange{Swept(), from_, to_};
+    const auto said = [](const auto& f) { return !f->FromMessage->text().isEmpty() || !f->ToMessage->text().isEmpty(); };
+    return fpsRight && FramesMessage->text().isEmpty() && std::none_of(sweeps_.begin(), sweeps_.end(), said);
+}
+
+std::optional<SweepRange> AnimationPanel::Sweep() const
+{
+    if (!FieldsRight()) return std::nullopt;
+    const SweepFields& first = *sweeps_.front();
+    return SweepRange{Swept(first), first.FromValue, first.ToValue};
+}
+
+std::optional<SweepMotion> AnimationPanel::Motion() const
+{
+    if (!FieldsRight()) return std::nullopt;
+    SweepMotion motion;
+    for (const auto& f : sweeps_) motion.Sweeps.push_back({Swept(*f), f->FromValue, f->ToValue});
+    motion.Order = Order();
+    motion.Ease = Smooth->isChecked() ? Easing::Smooth : Easing::Linear;
+    return motion;
 }
 
 // Each wrong field says why beside it; Play and Export wait until all are right.
 void AnimationPanel::Check()
 {
-    const auto rangeProblem = [this](double v) { return QString::fromStdString(SweepEndProblem(Swept(), v)); };
-    FromMessage->setText(rangeProblem(from_));
-    QString toProblem = rangeProblem(to_);
-    if (toProblem.isEmpty() && SweepsOneValue({Swept(), from_, to_})) toProblem = QStringLiteral("from and to are the same");
-    ToMessage->setText(toProblem);
+    SweepMotion earlier; // the values above, which a value may not sweep again
+    for (const auto& f : sweeps_) {
+        const SweptSetting swept = Swept(*f);
+        const auto rangeProblem = [swept](double v) { return QString::fromStdString(SweepEndProblem(swept, v)); };
+        f->FromMessage->setText(rangeProblem(f->FromValue));
+        QString toProblem = rangeProblem(f->ToValue);
+        if (toProblem.isEmpty() && SweepsOneValue({swept, f->FromValue, f->ToValue})) {
+            toProblem = QStringLiteral("from and to are the same");
+        }
+        earlier.Sweeps.push_back({swept, f->FromValue, f->ToValue});
+        try {
+            CheckMotion(earlier, MinFrames, SaveDialogWords);
+        } catch (const UsageError& e) {
+            if (toProblem.isEmpty()) toProblem = QString::fromStdString(e.what());
+            earlier.Sweeps.pop_back();
+        }
+        f->ToMessage->setText(toProblem);
+    }
     const int frames = Frames->value();
-    FramesMessage->setText(QString::fromStdString(FramesProblem(frames)));
+    FramesMessage->setText(QString::fromStdString(FramesProblem(frames, Order())));
     FpsMessage->setText(QString::fromStdString(FpsProblem(Fps->value(), gifTooFast_)));
 
-    const bool valid = Sweep().has_value();
+    const bool valid = FieldsRight();
     if (!valid && playing_) Pause();
     PlayButton->setEnabled(valid);
     ExportButton->setEnabled(valid && !export_);
     CopyButton->setEnabled(valid);
     UseFrameButton->setEnabled(valid);
     FrameSlider->setEnabled(valid);
+    AddButton->setEnabled(!export_);
+    for (const auto& f : sweeps_) {
+        if (f->Remove) f->Remove->setEnabled(!export_);
+    }
     if (valid) {
         settingSlider_ = true;
         FrameSlider->setRange(0, frames - 1);
@@ -334,10 +463,12 @@ void AnimationPanel::Check()
     }
 }
 
+// Seamless frames run round themselves; others loop from the last to the
+// first, or bounce between them.
 int AnimationPanel::FrameAtPosition(long long position) const
 {
     const long long frames = Frames->value();
-    if (!Bounce->isChecked()) return int(position % frames);
+    if (!Bounce->isChecked() || Seamless->isChecked()) return int(position % frames);
     const long long period = 2 * frames - 2; // there and back, the ends once each
     const long long q = position % period;
     return int(q < frames ? q : period - q);
@@ -377,14 +508,16 @@ void AnimationPanel::Tick()
 
 void AnimationPanel::ShowFrame(int frame)
 {
-    const std::optional<SweepRange> sweep = Sweep();
-    if (!sweep) return;
-    const DrawingSettings settings = FrameSettings(form_.Session().Settings, *sweep, frame, Frames->value());
+    const std::optional<SweepMotion> motion = Motion();
+    if (!motion) return;
+    const DrawingSettings settings = FrameSettings(form_.Session().Settings, *motion, frame, Frames->value());
     shown_ = frame;
     settingSlider_ = true;
     FrameSlider->setValue(frame);
     settingSlider_ = false;
-    form_.ShowPlayingValue(settings, SweptValueIndex(sweep->Setting));
+    std::vector<uint8_t> boxes;
+    for (const SweptSetting swept : motion->Settings()) boxes.push_back(SweptValueIndex(swept));
+    form_.ShowPlayingValues(settings, boxes);
     FrameLabel->setText(QStringLiteral("frame %1").arg(frame));
     try {
         form_.ShowFrame(settings);
@@ -411,9 +544,9 @@ int AnimationPanel::Frame() const { return shown_ >= 0 ? shown_ : FrameSlider->v
 
 void AnimationPanel::UseThisFrame()
 {
-    const std::optional<SweepRange> sweep = Sweep();
-    if (!sweep) return;
-    const DrawingSettings frame = FrameSettings(form_.Session().Settings, *sweep, Frame(), Frames->value());
+    const std::optional<SweepMotion> motion = Motion();
+    if (!motion) return;
+    const DrawingSettings frame = FrameSettings(form_.Session().Settings, *motion, Frame(), Frames->value());
     StopPlayback();
     form_.UseFrame(frame);
 }
@@ -422,7 +555,7 @@ ExportRequest AnimationPanel::ExportRequestTo(const std::string& path) const
 {
     ExportRequest request;
     request.Settings = form_.Session().Settings;
-    request.Sweep = Sweep();
+    request.Motion = Motion().value_or(SweepMotion{});
     request.Frames = Frames->value();
     request.Fps = Fps->value();
     request.Size = ExportDialog.Setting(SizeSetting);
@@ -440,10 +573,7 @@ void AnimationPanel::Export()
     if (!Sweep() || export_) return;
     const std::optional<FileName> path = ExportDialog.Execute();
     if (!path) return;
-    const ImageFormatInfo* format = FormatOfName(path->Bytes());
-    if (!format) {
-        throw FileError("Cannot save " + Quoted(path->Bytes()) + ": the name ends in none of " + ExtensionList());
-    }
+    const ImageFormatInfo* format = &FormatToWrite(path->Bytes());
     CheckAnimationFormat(*format, path->Bytes(), SaveDialogWords);
     gifTooFast_ = GifTooFast(format->Format, Fps->value());
     Check();

@@ -1,9 +1,9 @@
 #pragma once
-// The "Animation" tool window: one value of the figure swept across frames,
-// played in the main window's drawing area and exported as sinevane-render
-// --sweep would write it. Playing changes nothing in the settings or the undo
-// history; the swept value's box shows the frame's value in another colour
-// while the drawing area shows a frame.
+// The "Animation" tool window: values of the figure swept across the same
+// frames, played in the main window's drawing area and exported as
+// sinevane-render --sweep would write them. Playing changes nothing in the
+// settings or the undo history; the swept values' boxes show the frame's
+// values in another colour while the drawing area shows a frame.
 
 #include <QLabel>
 #include <QWidget>
@@ -12,12 +12,14 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/file_dialog.h"
 #include "export/render_job.h"
 #include "core/setting_table.h"
 #include "session/export_request.h"
 
+class QCheckBox;
 class QComboBox;
 class QProgressBar;
 class QPushButton;
@@ -32,6 +34,21 @@ class AnimationExport;
 class TForm1;
 class ValueBox;
 
+// The fields of one swept value: which value, from and to, and why they are
+// wrong. The first value's are the panel's own rows; each added one has a
+// row of its own with a button that removes it.
+struct SweepFields {
+    QComboBox* Value = nullptr;
+    ValueBox* From = nullptr;
+    ValueBox* To = nullptr;
+    QLabel* FromMessage = nullptr;
+    QLabel* ToMessage = nullptr;
+    QWidget* Row = nullptr;         // an added value's
+    QPushButton* Remove = nullptr;  // an added value's
+    double FromValue = 0;
+    double ToValue = 0;
+};
+
 class AnimationPanel : public QWidget {
     Q_OBJECT
 public:
@@ -42,8 +59,15 @@ public:
     // Where playback reads the time; tests drive it.
     std::function<Clock::time_point()> Now = [] { return Clock::now(); };
 
-    // From and to as they start: the current value and 20 steps above it.
+    // From and to as they start: the current value and 20 steps above it,
+    // for every swept value.
     void ResetRange();
+    // Another swept value, the first the list does not sweep yet, below the
+    // others; and one of the added values (1 and on) taken away.
+    void AddSweep();
+    void RemoveSweep(std::size_t index);
+    std::size_t SweepCount() const { return sweeps_.size(); }
+    const SweepFields& SweepAt(std::size_t index) const { return *sweeps_.at(index); }
     void Play();
     void Pause();
     bool Playing() const { return playing_; }
@@ -65,8 +89,13 @@ public:
     // which the copied line describes.
     ExportRequest ExportRequestTo(const std::string& path) const;
     RenderJob ExportJob(const std::string& path) const;
-    // What the fields say, when every one is right.
+    // What the fields say, when every one is right: the first swept value,
+    // and every one with how the frames run.
     std::optional<SweepRange> Sweep() const;
+    std::optional<SweepMotion> Motion() const;
+    // Seamless frames loop as --loop, or with bounce as --bounce; else the
+    // frames run from end to end and playback loops or bounces over them.
+    FrameOrder Order() const;
     AnimationExport* RunningExport() const { return export_.get(); }
 
     // The fields, in the order they are shown.
@@ -75,7 +104,9 @@ public:
     QLabel *FromMessage, *ToMessage;
     QSpinBox *Frames, *Fps;
     QLabel *FramesMessage, *FpsMessage;
+    QPushButton* AddButton;
     QRadioButton *Loop, *Bounce;
+    QCheckBox *Seamless, *Smooth;
     QPushButton* PlayButton;
     QSlider* FrameSlider;
     QLabel* FrameLabel;
@@ -94,12 +125,15 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    SweptSetting Swept() const;
-    bool SweepsWholeNumbers() const;
+    SweepFields& MakeFields(QWidget* parent);
+    void ResetRange(SweepFields& fields);
+    SweptSetting Swept(const SweepFields& fields) const;
+    bool SweepsWholeNumbers(const SweepFields& fields) const;
     void StepAsItsBox(const SettingRow& row, DrawingSettings& settings, bool up);
-    void StepField(double& value, bool up);
-    void EditField(double& value, const QString& text);
+    void StepField(SweepFields& fields, double& value, bool up);
+    void EditField(SweepFields& fields, double& value, const QString& text);
     void ShowFields();
+    bool FieldsRight() const;
     void Check();
     void ShowFrame(int frame);
     void EndFrames();
@@ -108,15 +142,16 @@ private:
     void ExportFinished(const std::string& failure, bool cancelled);
 
     TForm1& form_;
-    double from_ = 0;
-    double to_ = 0;
+    std::vector<std::unique_ptr<SweepFields>> sweeps_; // the first is the panel's own rows
+    QWidget* added_ = nullptr;                         // the added values' rows
     bool playing_ = false;
     Clock::time_point start_;
     long long startPosition_ = 0; // where in the loop or bounce the play began
     int shown_ = -1;              // the frame the drawing area shows, -1 none
     bool gifTooFast_ = false;     // the last export chosen was a GIF above its rate
     bool settingSlider_ = false;
-    double* held_ = nullptr; // the field a held box steps
+    SweepFields* heldFields_ = nullptr; // the swept value of a held box
+    double* held_ = nullptr;            // the field it steps
     bool heldUp_ = true;
     std::string lastPath_;
     std::unique_ptr<AnimationExport> export_;

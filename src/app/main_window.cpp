@@ -12,6 +12,7 @@
 #include <QShortcut>
 #include <QTimer>
 
+#include <algorithm>
 #include <utility>
 
 #include "app/animation_export.h"
@@ -23,6 +24,7 @@
 #include "export/settings_name.h"
 #include "app/main_window_access.h"
 #include "app/main_window_layout.h"
+#include "app/save_dialogs.h"
 #include "core/render_figure.h"
 #include "renderer/renderer.h"
 #include "session/export_request.h"
@@ -38,11 +40,7 @@ namespace {
 
 QString Latin1(std::string_view text) { return QString::fromLatin1(text.data(), qsizetype(text.size())); }
 
-FileType SettingsFileType()
-{
-    const QString extension = Latin1(SettingsFileExtension);
-    return {Latin1(SettingsFileDescription), "*." + extension, extension};
-}
+FileType SettingsFileType() { return FileTypeOf(SettingsFileDescription, SettingsFileExtension); }
 
 // A single settings file, as a drop brings it; anything else is not taken.
 std::optional<FileName> DroppedSettingsFile(const QMimeData* data)
@@ -72,22 +70,8 @@ bool TakeAsCopy(QDropEvent* event)
 std::vector<FileType> ImageFileTypes()
 {
     std::vector<FileType> types;
-    for (const ImageFormatInfo& format : ImageFormats()) {
-        const QString extension = Latin1(format.Extension);
-        types.push_back({Latin1(format.Description), "*." + extension, extension});
-    }
+    for (const ImageFormatInfo& format : ImageFormats()) types.push_back(FileTypeOf(format.Description, format.Extension));
     return types;
-}
-
-// The fields of a picture save, in the order of TForm1::ImageSizeSetting and
-// TForm1::TransparentSetting.
-std::vector<DialogSetting> ImageSaveSettings()
-{
-    std::vector<DialogSetting> settings;
-    for (const SaveField& field : PictureSaveFields()) {
-        settings.push_back({Latin1(field.Label), field.Value, field.Min, field.Max, field.Switch});
-    }
-    return settings;
 }
 
 } // namespace
@@ -100,9 +84,9 @@ int DrawingAreaSide()
 
 TForm1::TForm1(Renderer& renderer, QWidget* parent)
     : CanvasWidget(parent)
-    , OpenDialog1(this, "Open settings", {SettingsFileType()}, false)
-    , SaveDialog1(this, "Save settings", {SettingsFileType()}, true)
-    , SaveDialog2(this, "Save image", ImageFileTypes(), true, ImageSaveSettings())
+    , WindowParts(FileDialog(this, "Open settings", {SettingsFileType()}, false),
+                  FileDialog(this, "Save settings", {SettingsFileType()}, true),
+                  FileDialog(this, "Save image", ImageFileTypes(), true, PictureSaveSettings()))
     , renderer_(renderer)
 {
     // A heavy figure is drawn in bands of rows on every core, to the same
@@ -114,9 +98,9 @@ TForm1::TForm1(Renderer& renderer, QWidget* parent)
         if (const auto why = SettingsNameRefusal(name.Bytes())) return QString::fromStdString(*why);
         return std::nullopt;
     });
-    BuildLayout(*this);
+    BuildLayout(*this, *this);
     CreateShortcuts();
-    SetUpKeyboardAndAccess(*this);
+    SetUpKeyboardAndAccess(*this, *this);
     setAcceptDrops(true);
     RunHandler([this] { FormCreate(); });
 }
@@ -475,28 +459,32 @@ void TForm1::StopPlayback()
     if (animation_) animation_->StopPlayback();
 }
 
-void TForm1::ShowPlayingValue(const DrawingSettings& frame, uint8_t index)
+void TForm1::ShowPlayingValues(const DrawingSettings& frame, const std::vector<uint8_t>& indices)
 {
-    // Index 0 is the step size's box, which no sweep varies: a swept value
-    // without a box of its own shows in none.
-    const auto text = ValueText(frame, index);
-    if (index == StepSizeValue || !text) return;
-    if (playing_ != index) {
-        EndPlayingValue();
-        playing_ = index;
-        playingColor_ = ValueBoxes()[index]->TextColor();
+    // A box no longer swept shows the settings again.
+    for (auto at = playing_.begin(); at != playing_.end();) {
+        if (std::find(indices.begin(), indices.end(), at->first) != indices.end()) {
+            ++at;
+            continue;
+        }
+        ValueBoxes()[at->first]->SetTextColor(at->second);
+        ShowValue(at->first);
+        at = playing_.erase(at);
     }
-    ValueBox* box = ValueBoxes()[index];
-    box->SetTextColor(colors::Blue);
-    box->SetText(QString::fromStdString(*text));
+    for (const uint8_t index : indices) {
+        // Index 0 is the step size's box, which no sweep varies: a swept value
+        // without a box of its own shows in none.
+        const auto text = ValueText(frame, index);
+        if (index == StepSizeValue || !text) continue;
+        ValueBox* box = ValueBoxes()[index];
+        const auto shown = [index](const auto& p) { return p.first == index; };
+        if (std::none_of(playing_.begin(), playing_.end(), shown)) playing_.emplace_back(index, box->TextColor());
+        box->SetTextColor(colors::Blue);
+        box->SetText(QString::fromStdString(*text));
+    }
 }
 
-void TForm1::EndPlayingValue()
-{
-    if (playing_ == 0) return;
-    ValueBoxes()[playing_]->SetTextColor(playingColor_);
-    ShowValue(std::exchange(playing_, 0));
-}
+void TForm1::EndPlayingValue() { ShowPlayingValues({}, {}); }
 
 // ---- Drag and drop ----
 
@@ -520,5 +508,7 @@ void TForm1::dropEvent(QDropEvent* event)
         RunHandler([this, &path] { OpenSettingsFile(path, ForeignFile::Report); });
     });
 }
+
+QFont TForm1::ValueBoxFont() const { return StaticText1->font(); }
 
 } // namespace sinevane

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "platform/background_job.h"
 #include "platform/canvas_widget.h"
@@ -36,8 +38,45 @@ class Renderer;
 // primary screen: 800 times its device scale (see DeviceScale).
 int DrawingAreaSide();
 
-class TForm1 : public CanvasWidget {
+// The window's components, named as in the layout; BuildLayout creates
+// them. Only the window and the files that build it reach them.
+struct WindowParts {
+    WindowParts(FileDialog open, FileDialog save, FileDialog saveImage)
+        : OpenDialog1(std::move(open)), SaveDialog1(std::move(save)), SaveDialog2(std::move(saveImage))
+    {
+    }
+
+    CanvasWidget* PaintBox1;
+    QFrame *Panel1, *Panel2, *Panel3;
+    RadioButton *radiobutton1, *RadioButton2, *RadioButton3;
+    QLabel *Label1, *Label2, *Label3, *Label4, *Label5, *Label6, *Label7, *Label8, *Label9, *Label10, *Label11,
+        *Label12, *Label13, *Label14, *Label15, *Label16, *Label17, *Label18;
+    TVornArrayBtn* VornArrayBtn1;
+    ValueBox *StaticText1, *StaticText2, *StaticText3, *StaticText4, *StaticText5, *StaticText6;
+    QPushButton* SpeedButton1;
+    CanvasWidget *PaintBox2, *PaintBox3, *PaintBox4, *PaintBox5;
+    CheckBox *smoothbox, *gridbox;
+    QPushButton *paintBtn, *clearBtn;
+    QLabel* msglabel;
+    PictureWidget *openBtn, *saveBtn, *saveImageBtn, *helpBtn, *vorndataBtn;
+    QTimer* Timer1;
+    FileDialog OpenDialog1, SaveDialog1, SaveDialog2;
+
+    std::array<ValueBox*, 6> ValueBoxes() const
+    {
+        return {StaticText1, StaticText2, StaticText3, StaticText4, StaticText5, StaticText6};
+    }
+    std::array<CanvasWidget*, 4> PenPreviews() const { return {PaintBox2, PaintBox3, PaintBox4, PaintBox5}; }
+    std::array<RadioButton*, 3> RadioButtons() const { return {radiobutton1, RadioButton2, RadioButton3}; }
+};
+
+namespace test {
+class WindowProbe; // the tests' way in (tests/support/window_probe.h)
+}
+
+class TForm1 : public CanvasWidget, private WindowParts {
     Q_OBJECT
+    friend class test::WindowProbe;
     FigureSession session_; // before the names below, which refer to it
 
 public:
@@ -116,45 +155,20 @@ public:
     void UseFrame(const DrawingSettings& frame);
     // Before the window's own controls act: the panel's playback stops.
     void StopPlayback();
-    // While the drawing area shows a frame, the swept value's box shows the
-    // frame's value in another colour; then the settings' value again.
-    void ShowPlayingValue(const DrawingSettings& frame, uint8_t index);
+    // While the drawing area shows a frame, the swept values' boxes show the
+    // frame's values in another colour; then the settings' values again.
+    void ShowPlayingValues(const DrawingSettings& frame, const std::vector<uint8_t>& indices);
     void EndPlayingValue();
 
     // The figure's settings and their undo history, which the animation
     // panel reads; the window alone changes them.
     const FigureSession& Session() const { return session_; }
-    DrawingSettings& Settings = session_.Settings;
-    SettingsHistory& History = session_.History;
-    ValueStepping Stepping; // the value boxes' stepping, apart from the figure
-    uint8_t HoverTool = 0;
+    // The font of the value boxes, which the panel's fields share.
+    QFont ValueBoxFont() const;
 
-    // Components, named as in the layout; BuildLayout creates them.
-    CanvasWidget* PaintBox1;
-    QFrame *Panel1, *Panel2, *Panel3;
-    RadioButton *radiobutton1, *RadioButton2, *RadioButton3;
-    QLabel *Label1, *Label2, *Label3, *Label4, *Label5, *Label6, *Label7, *Label8, *Label9, *Label10, *Label11,
-        *Label12, *Label13, *Label14, *Label15, *Label16, *Label17, *Label18;
-    TVornArrayBtn* VornArrayBtn1;
-    ValueBox *StaticText1, *StaticText2, *StaticText3, *StaticText4, *StaticText5, *StaticText6;
-    QPushButton* SpeedButton1;
-    CanvasWidget *PaintBox2, *PaintBox3, *PaintBox4, *PaintBox5;
-    CheckBox *smoothbox, *gridbox;
-    QPushButton *paintBtn, *clearBtn;
-    QLabel* msglabel;
-    PictureWidget *openBtn, *saveBtn, *saveImageBtn, *helpBtn, *vorndataBtn;
-    QTimer* Timer1;
-    FileDialog OpenDialog1, SaveDialog1, SaveDialog2;
     // The settings of SaveDialog2, beside the file's name.
     static constexpr std::size_t ImageSizeSetting = SizeField;
     static constexpr std::size_t TransparentSetting = TransparentField;
-
-    std::array<ValueBox*, 6> ValueBoxes() const
-    {
-        return {StaticText1, StaticText2, StaticText3, StaticText4, StaticText5, StaticText6};
-    }
-    std::array<CanvasWidget*, 4> PenPreviews() const { return {PaintBox2, PaintBox3, PaintBox4, PaintBox5}; }
-    std::array<RadioButton*, 3> RadioButtons() const { return {radiobutton1, RadioButton2, RadioButton3}; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -163,6 +177,11 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    DrawingSettings& Settings = session_.Settings;
+    SettingsHistory& History = session_.History;
+    ValueStepping Stepping; // the value boxes' stepping, apart from the figure
+    uint8_t HoverTool = 0;
+
     void CreateShortcuts();
     // A held value box lets go, as if released.
     void LetGoOfValueBoxes();
@@ -190,8 +209,8 @@ private:
     // once cleared. An image of another size is drawn again from them.
     std::optional<DrawingSettings> painted_;
     AnimationPanel* animation_ = nullptr;
-    uint8_t playing_ = 0; // the value box that shows a frame's value, 0 none
-    QColor playingColor_; // its own text colour
+    // The value boxes that show a frame's values, each with its own text colour.
+    std::vector<std::pair<uint8_t, QColor>> playing_;
     BackgroundJob saves_{this};
     bool closeWhenSaved_ = false; // the window was closed while a save ran
     bool imageSave_ = false;      // the save running is an image's

@@ -18,14 +18,14 @@ namespace {
 
 // Only Tab gives these the focus, never a click: a window worked with the
 // mouse alone shows no focus frame. The window keeps the focus until then.
-void ReachWithTab(TForm1& form)
+void ReachWithTab(TForm1& form, const WindowParts& parts)
 {
     std::vector<QWidget*> controls;
     for (const LayoutRow& row : WindowLayout()) {
-        auto* widget = qobject_cast<QWidget*>(ComponentOf(form, row.Component));
+        auto* widget = qobject_cast<QWidget*>(ComponentOf(parts, row.Component));
         const bool control = qobject_cast<ValueBox*>(widget) || qobject_cast<QAbstractButton*>(widget) ||
                              qobject_cast<TVornArrayBtn*>(widget) || qobject_cast<PictureWidget*>(widget) ||
-                             (qobject_cast<CanvasWidget*>(widget) && widget != form.PaintBox1);
+                             (qobject_cast<CanvasWidget*>(widget) && widget != parts.PaintBox1);
         if (control) controls.push_back(widget);
     }
     // The value boxes first, then the rest in the layout's order.
@@ -40,15 +40,15 @@ void ReachWithTab(TForm1& form)
     form.setFocusPolicy(Qt::ClickFocus);
     form.setFocus();
 
-    MoveFocusWithArrows({form.radiobutton1, form.RadioButton2, form.RadioButton3});
-    MoveFocusWithArrows({form.PaintBox2, form.PaintBox3, form.PaintBox4, form.PaintBox5});
-    MoveFocusWithArrows({form.smoothbox, form.gridbox});
+    MoveFocusWithArrows({parts.radiobutton1, parts.RadioButton2, parts.RadioButton3});
+    MoveFocusWithArrows({parts.PaintBox2, parts.PaintBox3, parts.PaintBox4, parts.PaintBox5});
+    MoveFocusWithArrows({parts.smoothbox, parts.gridbox});
 }
 
-void EditValues(TForm1& form)
+void EditValues(TForm1& form, const WindowParts& parts)
 {
-    for (ValueBox* box : form.ValueBoxes()) {
-        box->OnEditStart = [&form, box] { return QString::fromStdString(EditText(form.Settings, box->Tag())); };
+    for (ValueBox* box : parts.ValueBoxes()) {
+        box->OnEditStart = [&form, box] { return QString::fromStdString(EditText(form.Session().Settings, box->Tag())); };
         box->OnEdited = [&form, box](const QString& text) { form.StaticText1Edited(box, text); };
     }
 }
@@ -64,42 +64,42 @@ QString Equations(const QWidget* panel)
     return lines.join(QStringLiteral(", "));
 }
 
-void Name(TForm1& form)
+void Name(TForm1& form, const WindowParts& parts)
 {
-    for (ValueBox* box : form.ValueBoxes()) box->setAccessibleName(QString::fromStdString(ValueName(box->Tag())));
-    for (RadioButton* radio : form.RadioButtons()) {
+    for (ValueBox* box : parts.ValueBoxes()) box->setAccessibleName(QString::fromStdString(ValueName(box->Tag())));
+    for (RadioButton* radio : parts.RadioButtons()) {
         radio->setAccessibleName(QStringLiteral("figure %1").arg(radio->Tag()));
         radio->setAccessibleDescription(Equations(radio->parentWidget()));
     }
-    form.VornArrayBtn1->setAccessibleName(form.Label12->text());
-    form.VornArrayBtn1->setAccessibleDescription(form.VornArrayBtn1->Hint());
-    form.VornArrayBtn1->BtnName = [](uint8_t n) {
+    parts.VornArrayBtn1->setAccessibleName(parts.Label12->text());
+    parts.VornArrayBtn1->setAccessibleDescription(parts.VornArrayBtn1->Hint());
+    parts.VornArrayBtn1->BtnName = [](uint8_t n) {
         return n < PaletteNames.size() ? QString::fromLatin1(PaletteNames[n]) : QString();
     };
-    form.SpeedButton1->setAccessibleDescription(
+    parts.SpeedButton1->setAccessibleDescription(
         QStringLiteral("sets the step size back to 1.0 and a, b, c and d back to 0"));
     // Roles first: naming a widget may already make Qt describe it.
-    for (CanvasWidget* preview : form.PenPreviews()) {
+    for (CanvasWidget* preview : parts.PenPreviews()) {
         preview->Access.Role = QAccessible::RadioButton;
-        preview->Access.Checked = [&form, preview] { return form.Settings.PenShape == preview->Tag(); };
+        preview->Access.Checked = [&form, preview] { return form.Session().Settings.PenShape == preview->Tag(); };
         preview->Access.Press = [&form, preview] { RunHandler([&] { form.PaintBox2MouseDown(preview); }); };
         preview->setAccessibleName(QString::fromStdString(PenName(preview->Tag())));
-        preview->setAccessibleDescription(form.Label14->text());
+        preview->setAccessibleDescription(parts.Label14->text());
     }
-    form.PaintBox1->Access.Role = QAccessible::Graphic;
-    form.PaintBox1->setAccessibleName(QStringLiteral("drawing area"));
-    for (PictureWidget* image : {form.openBtn, form.saveBtn, form.saveImageBtn, form.helpBtn, form.vorndataBtn}) {
+    parts.PaintBox1->Access.Role = QAccessible::Graphic;
+    parts.PaintBox1->setAccessibleName(QStringLiteral("drawing area"));
+    for (PictureWidget* image : {parts.openBtn, parts.saveBtn, parts.saveImageBtn, parts.helpBtn, parts.vorndataBtn}) {
         image->setAccessibleName(image->toolTip());
     }
 }
 
 } // namespace
 
-void SetUpKeyboardAndAccess(TForm1& form)
+void SetUpKeyboardAndAccess(TForm1& form, const WindowParts& parts)
 {
-    ReachWithTab(form);
-    EditValues(form);
-    Name(form);
+    ReachWithTab(form, parts);
+    EditValues(form, parts);
+    Name(form, parts);
 }
 
 } // namespace sinevane

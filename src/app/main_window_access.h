@@ -6,7 +6,8 @@
 namespace sinevane {
 
 class TForm1;
+struct WindowParts;
 
-void SetUpKeyboardAndAccess(TForm1& form);
+void SetUpKeyboardAndAccess(TForm1& form, const WindowParts& parts);
 
 } // namespace sinevane

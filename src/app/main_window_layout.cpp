@@ -33,16 +33,16 @@ Class& As(QObject* component)
 // ---- Kinds: each takes only a member of its own class ----
 
 namespace kind {
-constexpr ComponentMember PaintBox(CanvasWidget* TForm1::* member) { return member; }
-constexpr ComponentMember Panel(QFrame* TForm1::* member) { return member; }
-constexpr ComponentMember RadioButton(sinevane::RadioButton* TForm1::* member) { return member; }
-constexpr ComponentMember Label(QLabel* TForm1::* member) { return member; }
-constexpr ComponentMember ButtonArray(TVornArrayBtn* TForm1::* member) { return member; }
-constexpr ComponentMember ValueBox(sinevane::ValueBox* TForm1::* member) { return member; }
-constexpr ComponentMember SpeedButton(QPushButton* TForm1::* member) { return member; }
-constexpr ComponentMember CheckBox(sinevane::CheckBox* TForm1::* member) { return member; }
-constexpr ComponentMember Image(PictureWidget* TForm1::* member) { return member; }
-constexpr ComponentMember Timer(QTimer* TForm1::* member) { return member; }
+constexpr ComponentMember PaintBox(CanvasWidget* WindowParts::* member) { return member; }
+constexpr ComponentMember Panel(QFrame* WindowParts::* member) { return member; }
+constexpr ComponentMember RadioButton(sinevane::RadioButton* WindowParts::* member) { return member; }
+constexpr ComponentMember Label(QLabel* WindowParts::* member) { return member; }
+constexpr ComponentMember ButtonArray(TVornArrayBtn* WindowParts::* member) { return member; }
+constexpr ComponentMember ValueBox(sinevane::ValueBox* WindowParts::* member) { return member; }
+constexpr ComponentMember SpeedButton(QPushButton* WindowParts::* member) { return member; }
+constexpr ComponentMember CheckBox(sinevane::CheckBox* WindowParts::* member) { return member; }
+constexpr ComponentMember Image(PictureWidget* WindowParts::* member) { return member; }
+constexpr ComponentMember Timer(QTimer* WindowParts::* member) { return member; }
 } // namespace kind
 
 // ---- Events: each connects a component's event to a handler of the window ----
@@ -187,7 +187,9 @@ void SevenButtonsInAColumn(QObject* component)
 
 // ---- The layout ----
 
-constexpr QFrame* TForm1::* Window = nullptr;
+// The components by their members, in columns as wide as the window's own.
+using TParts = WindowParts;
+constexpr QFrame* TParts::* Window = nullptr;
 constexpr QSize FitsText{};
 
 constexpr FontSpec ArialBold16{"Arial", 16, true};
@@ -199,79 +201,79 @@ constexpr FontSpec CourierNewBold16{"Courier New", 16, true, QFont::TypeWriter};
 constexpr LayoutRow Layout[] = {
 //   component                                  parent           left, top   width × height caption   font              text colour          tag
 //       events → handlers                                                                       hint               other
-    {kind::PaintBox(&TForm1::PaintBox1),        Window,          {8, 72},    {800, 800},    nullptr,  {},               nullptr,             0,
+    {kind::PaintBox(&TParts::PaintBox1),        Window,          {8, 72},    {800, 800},    nullptr,  {},               nullptr,             0,
         {Paint<&TForm1::PaintBox1Paint>}},
-    {kind::Panel(&TForm1::Panel2),              Window,          {824, 72},  {169, 105}},
-    {kind::RadioButton(&TForm1::radiobutton1),  &TForm1::Panel2, {8, 8},     {81, 17},      "select", {},               nullptr,             1,
+    {kind::Panel(&TParts::Panel2),              Window,          {824, 72},  {169, 105}},
+    {kind::RadioButton(&TParts::radiobutton1),  &TParts::Panel2, {8, 8},     {81, 17},      "select", {},               nullptr,             1,
         {MouseDown<&TForm1::radiobutton1MouseDown>},                                            nullptr,           CheckedAtStart},
-    {kind::Label(&TForm1::Label1),              &TForm1::Panel2, {8, 32},    FitsText,      "x = cos(at)"},
-    {kind::Label(&TForm1::Label2),              &TForm1::Panel2, {8, 56},    FitsText,      "y = sin(bt)"},
-    {kind::Label(&TForm1::Label3),              &TForm1::Panel2, {8, 80},    FitsText,      "z = sin(ct) "},
-    {kind::Panel(&TForm1::Panel1),              Window,          {824, 184}, {169, 105}},
-    {kind::RadioButton(&TForm1::RadioButton2),  &TForm1::Panel1, {8, 8},     {81, 17},      "select", {},               nullptr,             2,
+    {kind::Label(&TParts::Label1),              &TParts::Panel2, {8, 32},    FitsText,      "x = cos(at)"},
+    {kind::Label(&TParts::Label2),              &TParts::Panel2, {8, 56},    FitsText,      "y = sin(bt)"},
+    {kind::Label(&TParts::Label3),              &TParts::Panel2, {8, 80},    FitsText,      "z = sin(ct) "},
+    {kind::Panel(&TParts::Panel1),              Window,          {824, 184}, {169, 105}},
+    {kind::RadioButton(&TParts::RadioButton2),  &TParts::Panel1, {8, 8},     {81, 17},      "select", {},               nullptr,             2,
         {MouseDown<&TForm1::radiobutton1MouseDown>}},
-    {kind::Label(&TForm1::Label9),              &TForm1::Panel1, {8, 32},    FitsText,      "x = (cos(at)+cos(bt))/2"},
-    {kind::Label(&TForm1::Label10),             &TForm1::Panel1, {8, 56},    FitsText,      "y = (sin(at)+sin(ct))/2"},
-    {kind::Label(&TForm1::Label11),             &TForm1::Panel1, {8, 80},    FitsText,      "z = sin(dt)"},
-    {kind::Panel(&TForm1::Panel3),              Window,          {824, 296}, {169, 105}},
-    {kind::RadioButton(&TForm1::RadioButton3),  &TForm1::Panel3, {8, 8},     {73, 17},      "select", {},               nullptr,             3,
+    {kind::Label(&TParts::Label9),              &TParts::Panel1, {8, 32},    FitsText,      "x = (cos(at)+cos(bt))/2"},
+    {kind::Label(&TParts::Label10),             &TParts::Panel1, {8, 56},    FitsText,      "y = (sin(at)+sin(ct))/2"},
+    {kind::Label(&TParts::Label11),             &TParts::Panel1, {8, 80},    FitsText,      "z = sin(dt)"},
+    {kind::Panel(&TParts::Panel3),              Window,          {824, 296}, {169, 105}},
+    {kind::RadioButton(&TParts::RadioButton3),  &TParts::Panel3, {8, 8},     {73, 17},      "select", {},               nullptr,             3,
         {MouseDown<&TForm1::radiobutton1MouseDown>}},
-    {kind::Label(&TForm1::Label15),             &TForm1::Panel3, {8, 32},    FitsText,      "x= sin(at)*(1+cos(bt))/2"},
-    {kind::Label(&TForm1::Label16),             &TForm1::Panel3, {8, 56},    FitsText,      "y= sin(at)*(1+sin(ct))/2"},
-    {kind::Label(&TForm1::Label17),             &TForm1::Panel3, {8, 80},    FitsText,      "z= sin(dt)"},
-    {kind::Label(&TForm1::Label12),             Window,          {824, 416}, FitsText,      "color"},
-    {kind::Label(&TForm1::Label4),              Window,          {960, 416}, FitsText,      "+/- ",   ArialBold16},
-    {kind::ButtonArray(&TForm1::VornArrayBtn1), Window,          {832, 440}, {22, 160},     nullptr,  {},               nullptr,             0,
+    {kind::Label(&TParts::Label15),             &TParts::Panel3, {8, 32},    FitsText,      "x= sin(at)*(1+cos(bt))/2"},
+    {kind::Label(&TParts::Label16),             &TParts::Panel3, {8, 56},    FitsText,      "y= sin(at)*(1+sin(ct))/2"},
+    {kind::Label(&TParts::Label17),             &TParts::Panel3, {8, 80},    FitsText,      "z= sin(dt)"},
+    {kind::Label(&TParts::Label12),             Window,          {824, 416}, FitsText,      "color"},
+    {kind::Label(&TParts::Label4),              Window,          {960, 416}, FitsText,      "+/- ",   ArialBold16},
+    {kind::ButtonArray(&TParts::VornArrayBtn1), Window,          {832, 440}, {22, 160},     nullptr,  {},               nullptr,             0,
         {BtnChange<&TForm1::VornArrayBtn1BtnChange>, BtnPaint<&TForm1::VornArrayBtn1BtnPaint>}, "color selection", SevenButtonsInAColumn},
-    {kind::ValueBox(&TForm1::StaticText1),      Window,          {896, 440}, {94, 25},      nullptr,  CourierNewBold16, &colors::Black,      0,
+    {kind::ValueBox(&TParts::StaticText1),      Window,          {896, 440}, {94, 25},      nullptr,  CourierNewBold16, &colors::Black,      0,
         {MouseDown<&TForm1::StaticText1MouseDown>, MouseUp<&TForm1::StaticText1MouseUp>}},
-    {kind::Label(&TForm1::Label5),              Window,          {880, 480}, FitsText,      "a",      ArialBold16},
-    {kind::ValueBox(&TForm1::StaticText2),      Window,          {896, 480}, {94, 25},      nullptr,  CourierNewBold16, &colors::Black,      1,
+    {kind::Label(&TParts::Label5),              Window,          {880, 480}, FitsText,      "a",      ArialBold16},
+    {kind::ValueBox(&TParts::StaticText2),      Window,          {896, 480}, {94, 25},      nullptr,  CourierNewBold16, &colors::Black,      1,
         {MouseDown<&TForm1::StaticText1MouseDown>, MouseUp<&TForm1::StaticText1MouseUp>}},
-    {kind::Label(&TForm1::Label6),              Window,          {880, 512}, FitsText,      "b",      ArialBold16},
-    {kind::ValueBox(&TForm1::StaticText3),      Window,          {896, 512}, {94, 25},      nullptr,  CourierNewBold16, &colors::WindowText, 2,
+    {kind::Label(&TParts::Label6),              Window,          {880, 512}, FitsText,      "b",      ArialBold16},
+    {kind::ValueBox(&TParts::StaticText3),      Window,          {896, 512}, {94, 25},      nullptr,  CourierNewBold16, &colors::WindowText, 2,
         {MouseDown<&TForm1::StaticText1MouseDown>, MouseUp<&TForm1::StaticText1MouseUp>}},
-    {kind::Label(&TForm1::Label7),              Window,          {880, 544}, FitsText,      "c",      ArialBold16},
-    {kind::ValueBox(&TForm1::StaticText4),      Window,          {896, 544}, {94, 25},      nullptr,  CourierNewBold16, &colors::Black,      3,
+    {kind::Label(&TParts::Label7),              Window,          {880, 544}, FitsText,      "c",      ArialBold16},
+    {kind::ValueBox(&TParts::StaticText4),      Window,          {896, 544}, {94, 25},      nullptr,  CourierNewBold16, &colors::Black,      3,
         {MouseDown<&TForm1::StaticText1MouseDown>, MouseUp<&TForm1::StaticText1MouseUp>}},
-    {kind::Label(&TForm1::Label8),              Window,          {880, 576}, FitsText,      "d",      ArialBold16},
-    {kind::ValueBox(&TForm1::StaticText5),      Window,          {896, 576}, {94, 25},      nullptr,  CourierNewBold16, &colors::WindowText, 4,
+    {kind::Label(&TParts::Label8),              Window,          {880, 576}, FitsText,      "d",      ArialBold16},
+    {kind::ValueBox(&TParts::StaticText5),      Window,          {896, 576}, {94, 25},      nullptr,  CourierNewBold16, &colors::WindowText, 4,
         {MouseDown<&TForm1::StaticText1MouseDown>, MouseUp<&TForm1::StaticText1MouseUp>}},
-    {kind::Label(&TForm1::Label13),             Window,          {848, 616}, FitsText,      "steps"},
-    {kind::ValueBox(&TForm1::StaticText6),      Window,          {896, 616}, {94, 25},      nullptr,  CourierNewBold16, &colors::WindowText, 5,
+    {kind::Label(&TParts::Label13),             Window,          {848, 616}, FitsText,      "steps"},
+    {kind::ValueBox(&TParts::StaticText6),      Window,          {896, 616}, {94, 25},      nullptr,  CourierNewBold16, &colors::WindowText, 5,
         {MouseDown<&TForm1::StaticText1MouseDown>, MouseUp<&TForm1::StaticText1MouseUp>}},
-    {kind::SpeedButton(&TForm1::SpeedButton1),  Window,          {960, 648}, {23, 22},      "X",      ArialBold27,      &colors::Red,        0,
+    {kind::SpeedButton(&TParts::SpeedButton1),  Window,          {960, 648}, {23, 22},      "X",      ArialBold27,      &colors::Red,        0,
         {Click<&TForm1::SpeedButton1Click>}},
-    {kind::Label(&TForm1::Label14),             Window,          {832, 664}, FitsText,      "pen"},
-    {kind::PaintBox(&TForm1::PaintBox2),        Window,          {832, 688}, {31, 31},      nullptr,  {},               nullptr,             1,
+    {kind::Label(&TParts::Label14),             Window,          {832, 664}, FitsText,      "pen"},
+    {kind::PaintBox(&TParts::PaintBox2),        Window,          {832, 688}, {31, 31},      nullptr,  {},               nullptr,             1,
         {MouseDown<&TForm1::PaintBox2MouseDown>, Paint<&TForm1::PaintBox2Paint>},               nullptr,           HandCursor},
-    {kind::PaintBox(&TForm1::PaintBox3),        Window,          {872, 688}, {31, 31},      nullptr,  {},               nullptr,             2,
+    {kind::PaintBox(&TParts::PaintBox3),        Window,          {872, 688}, {31, 31},      nullptr,  {},               nullptr,             2,
         {MouseDown<&TForm1::PaintBox2MouseDown>, Paint<&TForm1::PaintBox2Paint>},               nullptr,           HandCursor},
-    {kind::PaintBox(&TForm1::PaintBox4),        Window,          {912, 688}, {31, 31},      nullptr,  {},               nullptr,             3,
+    {kind::PaintBox(&TParts::PaintBox4),        Window,          {912, 688}, {31, 31},      nullptr,  {},               nullptr,             3,
         {MouseDown<&TForm1::PaintBox2MouseDown>, Paint<&TForm1::PaintBox2Paint>},               nullptr,           HandCursor},
-    {kind::PaintBox(&TForm1::PaintBox5),        Window,          {952, 688}, {31, 31},      nullptr,  {},               nullptr,             4,
+    {kind::PaintBox(&TParts::PaintBox5),        Window,          {952, 688}, {31, 31},      nullptr,  {},               nullptr,             4,
         {MouseDown<&TForm1::PaintBox2MouseDown>, Paint<&TForm1::PaintBox2Paint>},               nullptr,           HandCursor},
-    {kind::CheckBox(&TForm1::smoothbox),        Window,          {832, 736}, {81, 17},      "smooth", {},               nullptr,             0,
+    {kind::CheckBox(&TParts::smoothbox),        Window,          {832, 736}, {81, 17},      "smooth", {},               nullptr,             0,
         {Click<&TForm1::smoothboxClick>}},
-    {kind::CheckBox(&TForm1::gridbox),          Window,          {832, 760}, {65, 17},      "grid",   {},               nullptr,             0,
+    {kind::CheckBox(&TParts::gridbox),          Window,          {832, 760}, {65, 17},      "grid",   {},               nullptr,             0,
         {Click<&TForm1::gridboxClick>}},
-    {kind::SpeedButton(&TForm1::paintBtn),      Window,          {824, 792}, {57, 22},      "paint",  ArialBold16,      &colors::Green,      0,
+    {kind::SpeedButton(&TParts::paintBtn),      Window,          {824, 792}, {57, 22},      "paint",  ArialBold16,      &colors::Green,      0,
         {Click<&TForm1::paintBtnClick>}},
-    {kind::SpeedButton(&TForm1::clearBtn),      Window,          {928, 792}, {57, 22},      "clear",  ArialBold16,      &colors::Red,        0,
+    {kind::SpeedButton(&TParts::clearBtn),      Window,          {928, 792}, {57, 22},      "clear",  ArialBold16,      &colors::Red,        0,
         {Click<&TForm1::clearBtnClick>}},
-    {kind::Label(&TForm1::msglabel),            Window,          {824, 848}, {169, 18},     nullptr,  ArialBold16,      &colors::Black},
-    {kind::Image(&TForm1::openBtn),             Window,          {8, 8},     {50, 46},      nullptr,  {},               nullptr,             1,
+    {kind::Label(&TParts::msglabel),            Window,          {824, 848}, {169, 18},     nullptr,  ArialBold16,      &colors::Black},
+    {kind::Image(&TParts::openBtn),             Window,          {8, 8},     {50, 46},      nullptr,  {},               nullptr,             1,
         {Click<&TForm1::openBtnClick>, MouseMove<&TForm1::openBtnMouseMove>},                   "open settings",   Picture<OpenFolderPicture>},
-    {kind::Image(&TForm1::saveBtn),             Window,          {72, 8},    {49, 40},      nullptr,  {},               nullptr,             2,
+    {kind::Image(&TParts::saveBtn),             Window,          {72, 8},    {49, 40},      nullptr,  {},               nullptr,             2,
         {Click<&TForm1::saveBtnClick>, MouseMove<&TForm1::openBtnMouseMove>},                   "save settings",   Picture<SaveSettingsPicture>},
-    {kind::Image(&TForm1::saveImageBtn),        Window,          {136, 8},   {50, 50},      nullptr,  {},               nullptr,             3,
+    {kind::Image(&TParts::saveImageBtn),        Window,          {136, 8},   {50, 50},      nullptr,  {},               nullptr,             3,
         {Click<&TForm1::saveImageBtnClick>, MouseMove<&TForm1::openBtnMouseMove>},              "save image",      Picture<SaveImagePicture>},
-    {kind::Image(&TForm1::helpBtn),             Window,          {200, 8},   {65, 40},      nullptr,  {},               nullptr,             4,
+    {kind::Image(&TParts::helpBtn),             Window,          {200, 8},   {65, 40},      nullptr,  {},               nullptr,             4,
         {Click<&TForm1::helpBtnClick>, MouseMove<&TForm1::openBtnMouseMove>},                   "help",            Picture<HelpPicture>},
-    {kind::Image(&TForm1::vorndataBtn),         Window,          {856, 8},   {125, 30},     nullptr,  {},               nullptr,             0,
+    {kind::Image(&TParts::vorndataBtn),         Window,          {856, 8},   {125, 30},     nullptr,  {},               nullptr,             0,
         {Click<&TForm1::vorndataBtnClick>},                                                     "visit website",   Picture<LogoPicture>},
-    {kind::Label(&TForm1::Label18),             Window,          {960, 48},  FitsText,      "v1.1",   Arial12},
-    {kind::Timer(&TForm1::Timer1),              Window,          {},         {},            nullptr,  {},               nullptr,             0,
+    {kind::Label(&TParts::Label18),             Window,          {960, 48},  FitsText,      "v1.1",   Arial12},
+    {kind::Timer(&TParts::Timer1),              Window,          {},         {},            nullptr,  {},               nullptr,             0,
         {Tick<&TForm1::Timer1Timer>},                                                           nullptr,           PreciseTimer},
 };
 // clang-format on
@@ -344,16 +346,16 @@ void Build(PictureWidget& image, const LayoutRow& row)
 
 void Build(QTimer&, const LayoutRow&) {}
 
-void Create(TForm1& form, const LayoutRow& row)
+void Create(TForm1& form, WindowParts& parts, const LayoutRow& row)
 {
-    QWidget* parent = row.Parent ? static_cast<QWidget*>(form.*row.Parent) : &form;
+    QWidget* parent = row.Parent ? static_cast<QWidget*>(parts.*row.Parent) : &form;
     std::visit(
         [&](auto member) {
-            using Class = std::remove_pointer_t<std::remove_reference_t<decltype(form.*member)>>;
+            using Class = std::remove_pointer_t<std::remove_reference_t<decltype(parts.*member)>>;
             Class* component;
             if constexpr (std::is_constructible_v<Class, QWidget*>) component = new Class(parent);
             else component = new Class(QString(), parent);
-            form.*member = component;
+            parts.*member = component;
             if (row.Other) row.Other(component);
             if constexpr (std::is_base_of_v<Tagged, Class>) component->SetTag(row.Tag);
             if constexpr (std::is_base_of_v<QWidget, Class>) {
@@ -373,9 +375,9 @@ void Create(TForm1& form, const LayoutRow& row)
 
 } // namespace
 
-QObject* ComponentOf(const TForm1& form, const ComponentMember& member)
+QObject* ComponentOf(const WindowParts& parts, const ComponentMember& member)
 {
-    return std::visit([&](auto m) -> QObject* { return form.*m; }, member);
+    return std::visit([&](auto m) -> QObject* { return parts.*m; }, member);
 }
 
 // Full hinting rounds every glyph advance to whole pixels, which gives the
@@ -392,7 +394,7 @@ QFont MakeFont(const FontSpec& style)
 
 std::span<const LayoutRow> WindowLayout() { return Layout; }
 
-void BuildLayout(TForm1& form)
+void BuildLayout(TForm1& form, WindowParts& parts)
 {
     form.setWindowTitle(WindowCaption);
     form.setFixedSize(ClientSize);
@@ -406,11 +408,11 @@ void BuildLayout(TForm1& form)
     form.OnPaint = [&form] { form.FormPaint(); };
     form.OnMouseMove = [&form](QPoint) { form.FormMouseMove(); };
 
-    for (const LayoutRow& row : Layout) Create(form, row);
+    for (const LayoutRow& row : Layout) Create(form, parts, row);
     // Wired once every component exists: a handler may reach any of them.
     for (const LayoutRow& row : Layout) {
         for (const ComponentEvent& event : row.Events) {
-            if (event.Connect) event.Connect(form, ComponentOf(form, row.Component));
+            if (event.Connect) event.Connect(form, ComponentOf(parts, row.Component));
         }
     }
 }

@@ -22,11 +22,12 @@ namespace sinevane {
 // kind: a paint box, panel, radio button, label, button array, value box,
 // speed button, check box, image or timer.
 using ComponentMember =
-    std::variant<CanvasWidget* TForm1::*, QFrame* TForm1::*, RadioButton* TForm1::*, QLabel* TForm1::*,
-                 TVornArrayBtn* TForm1::*, ValueBox* TForm1::*, QPushButton* TForm1::*, CheckBox* TForm1::*,
-                 PictureWidget* TForm1::*, QTimer* TForm1::*>;
+    std::variant<CanvasWidget* WindowParts::*, QFrame* WindowParts::*, RadioButton* WindowParts::*,
+                 QLabel* WindowParts::*, TVornArrayBtn* WindowParts::*, ValueBox* WindowParts::*,
+                 QPushButton* WindowParts::*, CheckBox* WindowParts::*, PictureWidget* WindowParts::*,
+                 QTimer* WindowParts::*>;
 
-QObject* ComponentOf(const TForm1& form, const ComponentMember& member);
+QObject* ComponentOf(const WindowParts& parts, const ComponentMember& member);
 
 struct FontSpec {
     const char* Family = nullptr; // none: the window's font
@@ -47,7 +48,7 @@ struct ComponentEvent {
 
 struct LayoutRow {
     ComponentMember Component;
-    QFrame* TForm1::* Parent = nullptr; // none: the window
+    QFrame* WindowParts::* Parent = nullptr; // none: the window
     QPoint Place;                       // left, top in the parent's client area
     // Width × height. Images and the button array size themselves to their
     // pictures and buttons, and must come out at this size. Invalid for a
@@ -68,7 +69,8 @@ inline constexpr FontSpec WindowFont{"Arial", 16};
 
 std::span<const LayoutRow> WindowLayout();
 
-// The window's own settings and events, then every component of the layout.
-void BuildLayout(TForm1& form);
+// The window's own settings and events, then every component of the layout,
+// kept in `parts`, the window's own.
+void BuildLayout(TForm1& form, WindowParts& parts);
 
 } // namespace sinevane

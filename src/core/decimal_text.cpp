@@ -29,9 +29,12 @@ std::optional<double> ReadDecimal(std::string_view text)
     return v;
 }
 
+namespace {
+
 // fmt writes the shortest digits that read back, nearest the value; they are
 // laid out here in whichever of the two forms is shorter.
-std::string ShortestText(float value)
+template <class Real>
+std::string Shortest(Real value)
 {
     if (std::isnan(value)) return std::signbit(value) ? "-nan" : "nan";
     if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
@@ -74,6 +77,11 @@ std::string ShortestText(float value)
     return sign + (scientific.size() < fixed.size() ? scientific : fixed);
 }
 
+} // namespace
+
+std::string ShortestText(float value) { return Shortest(value); }
+std::string ShortestDoubleText(double value) { return Shortest(value); }
+
 // printf's %f writes the exact value rounded to nearest in the C library of
 // both systems this is built for.
 std::string FixedText(double value, int decimals)
@@ -115,6 +123,12 @@ std::string ShortestText(float value)
     return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
 }
 
+std::string ShortestDoubleText(double value)
+{
+    char buffer[32]; // ample for any double
+    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+}
+
 std::string FixedText(double value, int decimals)
 {
     constexpr int Whole = 400; // 309 whole digits at most
@@ -133,6 +147,7 @@ std::string FixedText(double value, int decimals)
 
 std::optional<double> ReadDecimal(std::string_view text) { return portable::ReadDecimal(text); }
 std::string ShortestText(float value) { return portable::ShortestText(value); }
+std::string ShortestDoubleText(double value) { return portable::ShortestDoubleText(value); }
 std::string FixedText(double value, int decimals) { return portable::FixedText(value, decimals); }
 
 #endif

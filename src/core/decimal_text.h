@@ -18,6 +18,8 @@ std::optional<double> ReadDecimal(std::string_view text);
 // to_chars without a format: the fewest characters that read back as the
 // same float, in fixed or exponent form, fixed on a tie.
 std::string ShortestText(float value);
+// The same for a double: as --sweep and the link take a sweep's ends.
+std::string ShortestDoubleText(double value);
 
 // to_chars in the fixed format with this many decimals: the exact value,
 // rounded to nearest.
@@ -27,6 +29,7 @@ namespace portable {
 
 std::optional<double> ReadDecimal(std::string_view text);
 std::string ShortestText(float value);
+std::string ShortestDoubleText(double value);
 std::string FixedText(double value, int decimals);
 
 } // namespace portable

@@ -40,6 +40,7 @@ SettingRow Coefficient(SettingId id, const char* name)
     row.Words = std::string("coefficient ") + name;
     row.HelpValue = "X";
     row.Completion = "any";
+    row.Summary = row.Words + " in degrees per sample";
     row.Get = [](const DrawingSettings& s) { return double(s.Coefficients[K]); };
     row.Set = [](DrawingSettings& s, double v) { s.Coefficients[K] = float(v); };
     row.GetBits = [](const DrawingSettings& s) { return FloatBits(s.Coefficients[K]); };
@@ -76,19 +77,23 @@ void AddViewRows(std::vector<SettingRow>& rows)
 {
     SettingRow azimuth = ViewNumber<&FigureView::Azimuth>(SettingId::Azimuth, "azimuth", FirstViewTag, 0, 0, 0);
     azimuth.Words = "azimuth";
+    azimuth.Summary = "turn about the vertical axis, in degrees";
     azimuth.HelpValue = "DEG";
     azimuth.Help = "turn the figure about the vertical axis, in degrees (default 0)";
     SettingRow elevation =
         ViewNumber<&FigureView::Elevation>(SettingId::Elevation, "elevation", FirstViewTag + 1, 0, 0, 0);
     elevation.Words = "elevation";
+    elevation.Summary = "turn about the horizontal axis, in degrees";
     elevation.HelpValue = "DEG";
     elevation.Help = "then about the horizontal axis, in degrees (default 0)";
     SettingRow roll = ViewNumber<&FigureView::Roll>(SettingId::Roll, "roll", FirstViewTag + 2, 0, 0, 0);
     roll.Words = "roll";
+    roll.Summary = "turn about the line of sight, in degrees";
     roll.HelpValue = "DEG";
     roll.Help = "then about the line of sight, in degrees (default 0)";
     SettingRow zoom = ViewNumber<&FigureView::Zoom>(SettingId::Zoom, "zoom", FirstViewTag + 3, 0.1, 4, 1);
     zoom.Words = "zoom";
+    zoom.Summary = "scale of the figure";
     zoom.HelpValue = "X";
     zoom.Help = "scale the figure, not the pen, {range} (default 1)";
     for (SettingRow* row : {&azimuth, &elevation, &roll, &zoom}) {
@@ -103,6 +108,7 @@ void AddViewRows(std::vector<SettingRow>& rows)
     projection.WrittenAtDefault = false;
     projection.Choices = {"oblique", "orthographic", "perspective"};
     projection.Words = "projection";
+    projection.Summary = "how the figure is projected";
     projection.HelpValue = "KIND";
     projection.Help = "oblique (default), orthographic or perspective";
     projection.Completion = "words:oblique|orthographic|perspective";
@@ -112,6 +118,7 @@ void AddViewRows(std::vector<SettingRow>& rows)
 
     SettingRow fov = ViewNumber<&FigureView::Fov>(SettingId::Fov, "fov", FirstViewTag + 5, 10, 120, 60);
     fov.Words = "field of view";
+    fov.Summary = "field of view of the perspective, in degrees";
     fov.HelpValue = "DEG";
     fov.Help = "field of view of the perspective, {range} degrees (default 60)";
     rows.push_back(fov);
@@ -127,6 +134,7 @@ std::vector<SettingRow> TableRows()
     figure.HelpValue = "N";
     figure.Help = "figure type, {range} (1..3 are the figures; others draw one pen at the origin)";
     figure.Completion = "words:1|2|3";
+    figure.Summary = "figure type";
     figure.Get = [](const DrawingSettings& s) { return double(s.FigureType); };
     figure.Set = [](DrawingSettings& s, double v) { s.FigureType = uint8_t(v); };
     rows.push_back(figure);
@@ -144,6 +152,7 @@ std::vector<SettingRow> TableRows()
     steps.HelpValue = "N";
     steps.Help = "{range}: the index of the last sample";
     steps.Completion = "any";
+    steps.Summary = "index of the last sample";
     steps.Get = [](const DrawingSettings& s) { return double(s.StepCount); };
     steps.Set = [](DrawingSettings& s, double v) { s.StepCount = uint16_t(v); };
     rows.push_back(steps);
@@ -170,6 +179,7 @@ std::vector<SettingRow> TableRows()
     pen.HelpValue = "SHAPE";
     pen.Help = "{pens}, or a number {range}";
     pen.Completion = "words:ball|cube|frame|ring";
+    pen.Summary = "pen shape";
     pen.Get = [](const DrawingSettings& s) { return double(s.PenShape); };
     pen.Set = [](DrawingSettings& s, double v) { s.PenShape = uint8_t(v); };
     rows.push_back(pen);
@@ -180,6 +190,7 @@ std::vector<SettingRow> TableRows()
     color.HelpValue = "RRGGBB";
     color.Help = "pen colour, six hex digits, optional 0x prefix";
     color.Completion = "any";
+    color.Summary = "pen colour as RRGGBB";
     color.Get = [](const DrawingSettings& s) { return double(s.PenColor); };
     color.Set = [](DrawingSettings& s, double v) { s.PenColor = uint32_t(v); };
     rows.push_back(color);
@@ -189,6 +200,8 @@ std::vector<SettingRow> TableRows()
     smooth.Words = "smooth";
     smooth.Help = "join the samples into a tube, or stamp each one apart";
     smooth.Completion = "-";
+    smooth.Summary = "join the samples into a tube";
+    smooth.OffSummary = "stamp each sample apart";
     smooth.Get = [](const DrawingSettings& s) { return s.Smooth ? 1.0 : 0.0; };
     smooth.Set = [](DrawingSettings& s, double v) { s.Smooth = v != 0; };
     rows.push_back(smooth);
@@ -198,6 +211,8 @@ std::vector<SettingRow> TableRows()
     grid.Words = "grid";
     grid.Help = "draw the grid behind and through the figure, or not";
     grid.Completion = "-";
+    grid.Summary = "draw the grid";
+    grid.OffSummary = "draw no grid";
     grid.Get = [](const DrawingSettings& s) { return s.Grid ? 1.0 : 0.0; };
     grid.Set = [](DrawingSettings& s, double v) { s.Grid = v != 0; };
     rows.push_back(grid);

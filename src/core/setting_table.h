@@ -87,6 +87,10 @@ struct SettingRow {
     std::string Help;
     std::string HelpNames; // the line's names when it says more than one row
     std::string Completion; // the shells' completion of its value: any, words:A|B
+    // What the shells' completion says of the option, in plain words; a
+    // switch's second line is its --no-NAME.
+    std::string Summary;
+    std::string OffSummary;
     // The value as a double, which holds each kind exactly.
     double (*Get)(const DrawingSettings&) = nullptr;
     void (*Set)(DrawingSettings&, double) = nullptr;

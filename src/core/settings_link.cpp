@@ -44,19 +44,40 @@ std::string Unescaped(const std::string& text, const std::string& piece)
 
 bool Switch(const std::string& name, const std::string& value) { return ParseWhole(name, value, 0, 1) == 1; }
 
-} // namespace
+// The animation's pieces as they are read: a later one overrides an earlier
+// one, but sweeps add up.
+struct AnimationPieces {
+    LinkAnimation Animation;
+    std::vector<std::string> Given; // besides the sweeps
+    bool Loop = false;
+    bool Bounce = false;
 
-std::string SettingsLink(const DrawingSettings& s)
-{
-    std::string link;
-    for (const SettingRow* row : RowsOn(InLink)) {
-        if (!Written(*row, s)) continue;
-        link += (link.empty() ? "" : "&") + row->Name + "=" + SettingText(*row, row->Get(s));
+    // False for a name that is not the animation's.
+    bool Read(const std::string& name, const std::string& value)
+    {
+        if (name == "sweep") {
+            Animation.Motion.Sweeps.push_back(ParseSweep(value, "sweep"));
+            return true;
+        }
+        if (name == "frames") Animation.Frames = ParseFrames(value, name);
+        else if (name == "fps") Animation.Fps = ParseFps(value, name);
+        else if (name == "ease") Animation.Motion.Ease = ReadEase(value, name);
+        else if (name == "loop") Loop = Switch(name, value);
+        else if (name == "bounce") Bounce = Switch(name, value);
+        else return false;
+        Given.push_back(name);
+        return true;
     }
-    return link;
-}
 
-namespace {
+    LinkAnimation Checked()
+    {
+        if (!Animation.Motion.Swept() && !Given.empty()) throw UsageError(Given.front() + " needs sweep=NAME=FROM:TO");
+        if (Loop && Bounce) throw UsageError("loop=1 and bounce=1 are two ways to run the frames; give only one");
+        Animation.Motion.Order = Loop ? FrameOrder::Loop : Bounce ? FrameOrder::Bounce : FrameOrder::Ends;
+        CheckMotion(Animation.Motion, Animation.Frames, "the link", "bounce=1");
+        return Animation;
+    }
+};
 
 struct LinkPiece {
     std::string Name;
@@ -84,7 +105,7 @@ const SettingRow& LinkRow(const std::string& name)
     const SettingRow* row = RowNamed(name);
     if (!row || !(row->Fronts & InLink)) {
         throw UsageError("the link has no setting " + Quoted(name) + "; it knows " + RowNames(RowsOn(InLink)) +
-                         ", random and seed");
+                         ", random, seed, sweep, frames, fps, loop, bounce and ease");
     }
     return *row;
 }
@@ -108,24 +129,52 @@ std::string Shortened(const std::string& text)
 
 } // namespace
 
+std::string SettingsLink(const DrawingSettings& s, const LinkAnimation& animation)
+{
+    std::string link;
+    for (const SettingRow* row : RowsOn(InLink)) {
+        if (!Written(*row, s)) continue;
+        link += (link.empty() ? "" : "&") + row->Name + "=" + SettingText(*row, row->Get(s));
+    }
+    const SweepMotion& motion = animation.Motion;
+    if (!motion.Swept()) return link;
+    for (const SweepRange& sweep : motion.Sweeps) {
+        link += "&sweep=" + SweepText(sweep);
+    }
+    link += "&frames=" + std::to_string(animation.Frames) + "&fps=" + std::to_string(animation.Fps);
+    if (motion.Order != FrameOrder::Ends) link += std::string("&") + OrderName(motion.Order) + "=1";
+    if (motion.Ease != Easing::Linear) link += std::string("&ease=") + EaseName(motion.Ease);
+    return link;
+}
+
 DrawingSettings ReadSettingsLink(const std::string& fragment, DrawingSettings base)
 {
+    return ReadLink(fragment, base).Settings;
+}
+
+LinkContent ReadLink(const std::string& fragment, DrawingSettings base)
+{
     std::vector<LinkPiece> values;
+    LinkContent content;
+    AnimationPieces animation;
     bool random = false;
     std::optional<uint64_t> seed;
     ForEachPiece(fragment, [&](const std::string& text) {
         LinkPiece piece = SplitPiece(text);
         if (piece.Name == "random") random = Switch(piece.Name, piece.Value);
+        else if (animation.Read(piece.Name, piece.Value)) return;
         else if (piece.Name == "seed") seed = Seed(piece.Value);
         else values.push_back(std::move(piece));
     });
     if (seed && !random) throw UsageError("seed needs random=1");
+    content.Animation = animation.Checked();
     if (random) base = RandomSettings(base, seed.value_or(FreshSeed()));
     for (const auto& [name, value] : values) {
         const SettingRow& row = LinkRow(name);
         row.Set(base, ReadSetting(row, value, name));
     }
-    return base;
+    content.Settings = base;
+    return content;
 }
 
 LinkReading ReadSettingsLinkParts(const std::string& fragment, DrawingSettings base)
@@ -145,41 +194,52 @@ LinkReading ReadSettingsLinkParts(const std::string& fragment, DrawingSettings b
             reading.Refused.push_back(e.what());
         }
     };
+    // Reads a part as the strict reader does, keeping nothing.
+    const auto readOnly = [](const std::string& part) {
+        const LinkPiece piece = SplitPiece(part);
+        AnimationPieces scratch;
+        if (piece.Name == "random") return void(Switch(piece.Name, piece.Value));
+        if (scratch.Read(piece.Name, piece.Value)) return;
+        if (piece.Name == "seed") return void(Seed(piece.Value));
+        const SettingRow& row = LinkRow(piece.Name);
+        ReadSetting(row, piece.Value, piece.Name);
+    };
     struct Taken {
-        std::string Text;
         const SettingRow* Row;
         double Value;
     };
     std::vector<Taken> taken;
+    AnimationPieces animation;
     std::optional<bool> random;
     std::optional<uint64_t> seed;
     std::string seedText;
     ForEachPiece(fragment, [&](const std::string& text) {
-        const auto read = [&](const std::string& part) {
-            const LinkPiece piece = SplitPiece(part);
-            if (piece.Name == "random") return void(Switch(piece.Name, piece.Value));
-            if (piece.Name == "seed") return void(Seed(piece.Value));
-            const SettingRow& row = LinkRow(piece.Name);
-            ReadSetting(row, piece.Value, piece.Name);
-        };
         try {
             const LinkPiece piece = SplitPiece(text);
             if (piece.Name == "random") {
                 random = Switch(piece.Name, piece.Value);
+            } else if (animation.Read(piece.Name, piece.Value)) {
             } else if (piece.Name == "seed") {
                 seed = Seed(piece.Value);
                 seedText = text;
             } else {
                 const SettingRow& row = LinkRow(piece.Name);
-                taken.push_back({text, &row, ReadSetting(row, piece.Value, piece.Name)});
+                taken.push_back({&row, ReadSetting(row, piece.Value, piece.Name)});
             }
         } catch (const UsageError&) {
-            refuse(text, read);
+            refuse(text, readOnly);
         }
     });
     if (seed && !random.value_or(false)) {
         refuse(seedText, [](const std::string&) { throw UsageError("seed needs random=1"); });
         seed.reset();
+    }
+    // The animation's parts are checked together; a set that does not make
+    // one animation is left out whole, named by what is wrong with it.
+    try {
+        reading.Animation = animation.Checked();
+    } catch (const UsageError& e) {
+        reading.Refused.push_back(e.what());
     }
     if (random.value_or(false)) base = RandomSettings(base, seed.value_or(FreshSeed()));
     for (const Taken& t : taken) t.Row->Set(base, t.Value);

@@ -7,6 +7,9 @@
 
 #include "export/image_encoders.h"
 #include "export/mesh_encoders.h"
+#include "core/file_io.h"
+#include "core/quoted.h"
+#include "core/value_readers.h"
 
 namespace sinevane {
 
@@ -69,6 +72,27 @@ std::string ExtensionList(bool (*keep)(const ImageFormatInfo&))
         text += names[i];
     }
     return text;
+}
+
+std::string UnknownFormat(const std::string& path)
+{
+    return Quoted(path) + ": the name must end in " + ExtensionList();
+}
+
+const ImageFormatInfo& FormatToWrite(const std::string& path)
+{
+    const ImageFormatInfo* format = FormatOfName(path);
+    if (!format) throw FileError("Cannot save " + UnknownFormat(path));
+    return *format;
+}
+
+void CheckTransparency(const ImageFormatInfo& format, bool transparent, const std::string& path,
+                       const std::string& words)
+{
+    if (transparent && !format.Transparency) {
+        throw UsageError(words + " takes " + ExtensionList([](const ImageFormatInfo& f) { return f.Transparency; }) +
+                         " output; " + Quoted(path) + " is a " + format.Description + ", which has no transparency");
+    }
 }
 
 } // namespace sinevane

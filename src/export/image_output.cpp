@@ -45,21 +45,14 @@ void FileSink::Commit()
 
 const ImageFormatInfo& FormatToSave(const ImageView& view, const std::string& path)
 {
-    const ImageFormatInfo* format = FormatOfName(path);
-    if (!format) {
-        throw FileError("Cannot save " + Quoted(path) + ": the name must end in " + ExtensionList());
-    }
+    const ImageFormatInfo* format = &FormatToWrite(path);
     if (format->Kind != FormatKind::Picture) {
         throw FileError("Cannot save " + Quoted(path) + ": " + Quoted(std::string(".") + format->Extension) +
                         (format->Kind == FormatKind::Mesh ? " is made from the figure's curve"
                                                           : " is drawn from the figure") +
                         ", not from its pixels");
     }
-    if (view.Transparent() && !format->Transparency) {
-        throw FileError("Cannot save " + Quoted(path) + ": a " + format->Description +
-                        " has no transparency; choose " +
-                        ExtensionList([](const ImageFormatInfo& f) { return f.Transparency; }));
-    }
+    CheckTransparency(*format, view.Transparent(), path, "a transparent background");
     return *format;
 }
 

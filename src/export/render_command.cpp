@@ -1,24 +1,20 @@
 #include "export/render_command.h"
 
-#include <charconv>
+#include <algorithm>
 
+#include "core/decimal_text.h"
 #include "core/setting_table.h"
 #include "core/value_readers.h"
 
 namespace sinevane {
 
-std::string RealText(double value)
-{
-    char buffer[32];
-    const char* end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    return std::string(buffer, std::size_t(end - buffer));
-}
+std::string RealText(double value) { return ShortestDoubleText(value); }
 
-std::vector<std::string> FigureArguments(const DrawingSettings& s, std::optional<SweptSetting> swept)
+std::vector<std::string> FigureArguments(const DrawingSettings& s, const std::vector<SweptSetting>& swept)
 {
     std::vector<std::string> words;
     for (const SettingRow* row : RowsOn(OnCommandLine)) {
-        if (swept == row->Id || !Written(*row, s)) continue;
+        if (std::find(swept.begin(), swept.end(), row->Id) != swept.end() || !Written(*row, s)) continue;
         const double value = row->Get(s);
         if (row->Kind == SettingKind::Switch) {
             words.push_back((value != 0 ? "--" : "--no-") + row->Name);
@@ -30,25 +26,34 @@ std::vector<std::string> FigureArguments(const DrawingSettings& s, std::optional
     return words;
 }
 
-std::string EquivalentOptions(const DrawingSettings& s, std::optional<SweptSetting> swept)
+std::string EquivalentOptions(const DrawingSettings& s, const std::vector<SweptSetting>& swept)
 {
     std::string line;
     for (const std::string& word : FigureArguments(s, swept)) line += (line.empty() ? "" : " ") + word;
     return line;
 }
 
+std::vector<std::string> MotionArguments(const SweepMotion& motion, int frames, int fps)
+{
+    std::vector<std::string> words;
+    if (!motion.Swept()) return words;
+    for (const SweepRange& sweep : motion.Sweeps) {
+        words.push_back("--sweep");
+        words.push_back(SweepText(sweep));
+    }
+    words.insert(words.end(), {"--frames", std::to_string(frames), "--fps", std::to_string(fps)});
+    if (motion.Order != FrameOrder::Ends) words.push_back(std::string("--") + OrderName(motion.Order));
+    if (motion.Ease != Easing::Linear) words.insert(words.end(), {"--ease", EaseName(motion.Ease)});
+    return words;
+}
+
 std::vector<std::string> RenderCommand(const RenderJob& job)
 {
     std::vector<std::string> words = {"sinevane-render"};
-    const std::optional<SweptSetting> swept = job.Sweep ? std::optional(job.Sweep->Setting) : std::nullopt;
-    const std::vector<std::string> figure = FigureArguments(job.Base, swept);
+    const std::vector<std::string> figure = FigureArguments(job.Base, job.Motion.Settings());
     words.insert(words.end(), figure.begin(), figure.end());
-    if (job.Sweep) {
-        words.push_back("--sweep");
-        words.push_back(SweepName(job.Sweep->Setting) + "=" + RealText(job.Sweep->From) +
-                        ":" + RealText(job.Sweep->To));
-        words.insert(words.end(), {"--frames", std::to_string(job.Frames), "--fps", std::to_string(job.Fps)});
-    }
+    const std::vector<std::string> motion = MotionArguments(job.Motion, job.Frames, job.Fps);
+    words.insert(words.end(), motion.begin(), motion.end());
     if (job.Size != DefaultImageSize) words.insert(words.end(), {"--size", std::to_string(job.Size)});
     // A drawing has no background unless asked for; a picture has one.
     const bool drawing = FormatInfo(job.Format).Kind == FormatKind::Drawing;

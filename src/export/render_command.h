@@ -14,15 +14,19 @@ namespace sinevane {
 std::string RealText(double value);
 
 // The options that set the figure settings to these values, leaving out the
-// swept setting, which the sweep sets.
-std::vector<std::string> FigureArguments(const DrawingSettings& settings, std::optional<SweptSetting> swept);
+// swept settings, which the sweeps set.
+std::vector<std::string> FigureArguments(const DrawingSettings& settings, const std::vector<SweptSetting>& swept);
 
 // The same, as one line.
-std::string EquivalentOptions(const DrawingSettings& settings, std::optional<SweptSetting> swept);
+std::string EquivalentOptions(const DrawingSettings& settings, const std::vector<SweptSetting>& swept);
 
-// The whole command, program name first: the figure, the sweep, the frames,
-// the rate, the size and background where they differ from the defaults, and
-// the output. The job's threads are left to the machine that runs it.
+// The options of an animation: each sweep, the frames, the rate, and the
+// order and easing where they differ from the defaults.
+std::vector<std::string> MotionArguments(const SweepMotion& motion, int frames, int fps);
+
+// The whole command, program name first: the figure, the animation, the size
+// and background where they differ from the defaults, and the output. The
+// job's threads are left to the machine that runs it.
 std::vector<std::string> RenderCommand(const RenderJob& job);
 
 // One word as a POSIX shell reads it back unchanged: as it is when it holds

@@ -127,7 +127,7 @@ public:
         // Before the failure: a write the stop interrupted fails too.
         if (control_.Stop) return JobResult::Stopped;
         if (singlePoint_) {
-            throw SinglePointError((job_.Sweep ? "frame " + std::to_string(*singlePoint_) + ": " : std::string()) +
+            throw SinglePointError((job_.Motion.Swept() ? "frame " + std::to_string(*singlePoint_) + ": " : std::string()) +
                                    SinglePointReason + "; an SVG drawing needs a line");
         }
         if (failure_) throw *failure_;
@@ -265,7 +265,7 @@ private:
 
     void FailLocked(int frame, const std::string& what)
     {
-        if (!failure_) failure_.emplace(frame, job_.Sweep ? "frame " + std::to_string(frame) + ": " + what : what);
+        if (!failure_) failure_.emplace(frame, job_.Motion.Swept() ? "frame " + std::to_string(frame) + ": " + what : what);
         changed_.notify_all();
     }
 

@@ -34,7 +34,7 @@ int DefaultJobs();
 
 struct RenderJob {
     DrawingSettings Base;
-    std::optional<SweepRange> Sweep;
+    SweepMotion Motion;
     int Frames = 1;                         // 1 without a sweep
     OutputKind Output = OutputKind::Image;
     ImageFormat Format = ImageFormat::Png;  // Animation; the others go by their names
@@ -52,7 +52,7 @@ struct RenderJob {
 
     DrawingSettings Frame(int frame) const
     {
-        return Sweep ? FrameSettings(Base, *Sweep, frame, Frames) : Base;
+        return Motion.Swept() ? FrameSettings(Base, Motion, frame, Frames) : Base;
     }
 };
 

@@ -9,8 +9,6 @@ namespace sinevane {
 
 namespace {
 
-bool HasTransparency(const ImageFormatInfo& format) { return format.Transparency; }
-
 std::string FrameNamePattern(const std::string& path, int frames)
 {
     if (FramePattern::HasField(path)) return path;
@@ -28,10 +26,7 @@ std::string FrameNamePattern(const std::string& path, int frames)
 void CheckTransparency(const ImageFormatInfo& format, Background background, const std::string& path,
                        const RequestWords& words)
 {
-    if (background == Background::Transparent && !format.Transparency) {
-        throw UsageError(words.Transparent + " takes " + ExtensionList(HasTransparency) + " output; " + Quoted(path) +
-                         " is a " + format.Description + ", which has no transparency");
-    }
+    CheckTransparency(format, background == Background::Transparent, path, words.Transparent);
 }
 
 // GIF delays are whole hundredths of a second, and players hold a frame
@@ -54,10 +49,16 @@ void CheckAnimationFormat(const ImageFormatInfo& format, const std::string& path
     }
 }
 
+void CheckMotion(const SweepMotion& motion, int frames, const RequestWords& words)
+{
+    CheckMotion(motion, frames, words.Sweep, words.Bounce);
+}
+
 void CheckRequest(const ExportRequest& request, const RequestWords& words)
 {
+    CheckMotion(request.Motion, request.Frames, words);
     if (request.Output == OutputKind::None) return;
-    if (request.Sweep && request.Output != OutputKind::Stream) {
+    if (request.Motion.Swept() && request.Output != OutputKind::Stream) {
         CheckAnimationFormat(FormatInfo(request.Format), request.Path, words);
     }
     CheckTransparency(FormatInfo(request.Format), request.Background, request.Path, words);
@@ -83,8 +84,8 @@ RenderJob MakeRenderJob(const ExportRequest& request)
 {
     RenderJob job;
     job.Base = request.Settings;
-    job.Sweep = request.Sweep;
-    job.Frames = request.Sweep ? request.Frames : 1;
+    job.Motion = request.Motion;
+    job.Frames = request.Motion.Swept() ? request.Frames : 1;
     job.Output = request.Output;
     job.Format = request.Format;
     job.Size = request.Size;

@@ -19,7 +19,7 @@ namespace sinevane {
 
 struct ExportRequest {
     DrawingSettings Settings;
-    std::optional<SweepRange> Sweep;
+    SweepMotion Motion; // an animation when it sweeps
     int Frames = DefaultFrames;
     int Fps = DefaultFps;
     OutputKind Output = OutputKind::Image;
@@ -38,6 +38,7 @@ struct RequestWords {
     std::string Transparent; // a transparent background: "--background none"
     std::string Fps;         // the frame rate: "--fps"
     std::string Sweep;       // an animation: "--sweep"
+    std::string Bounce;      // frames forth and back: "--bounce"
 };
 
 // A transparent background in a format without transparency.
@@ -48,6 +49,9 @@ bool GifTooFast(ImageFormat format, int fps);
 void CheckGifRate(ImageFormat format, int fps, const RequestWords& words);
 // An animation into a mesh, which holds one figure.
 void CheckAnimationFormat(const ImageFormatInfo& format, const std::string& path, const RequestWords& words);
+// Two sweeps of one setting, or a bounce over an odd number of frames, which
+// would show its middle twice.
+void CheckMotion(const SweepMotion& motion, int frames, const RequestWords& words);
 // What the request's format cannot hold: the rules above.
 void CheckRequest(const ExportRequest& request, const RequestWords& words);
 
@@ -75,6 +79,6 @@ constexpr std::size_t SizeField = 0;
 constexpr std::size_t TransparentField = 1;
 std::vector<SaveField> PictureSaveFields();
 // How a message names those fields and the animation panel's rate.
-inline const RequestWords SaveDialogWords{"a transparent background", "the frame rate", "an animation"};
+inline const RequestWords SaveDialogWords{"a transparent background", "the frame rate", "an animation", "bounce"};
 
 } // namespace sinevane

@@ -19,6 +19,7 @@
 
 #include "file_scene.h"
 #include "qt_printing.h"
+#include "window_probe.h"
 
 namespace sinevane {
 namespace {
@@ -37,17 +38,17 @@ class AnimationExportTest : public test::AnimationTest {
 protected:
     void Light()
     {
-        form->Settings.FigureType = 2;
+        test::SettingsOf(form).FigureType = 2;
         SetFigure(0, 5, 7);
-        form->Settings.Coefficients[3] = 2;
+        test::SettingsOf(form).Coefficients[3] = 2;
         SetSweep(0, "1", "3", 5, 25);
     }
 
     // The heaviest figure that does not repeat itself, swept over many frames.
     void Heavy(int frames)
     {
-        form->Settings.StepCount = 1000;
-        form->Settings.Grid = true;
+        test::SettingsOf(form).StepCount = 1000;
+        test::SettingsOf(form).Grid = true;
         SetFigure(179, 89, 91);
         SetSweep(1, "85", "95", frames, 25);
     }
@@ -64,6 +65,30 @@ protected:
         return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     }
 };
+
+// Two values, seamless and eased: the file is the command line's for the
+// same sweeps, --loop and --ease smooth.
+TEST_F(AnimationExportTest, SeveralSweepsExportAsTheCommandLineWritesThem)
+{
+    Light();
+    Click(panel->AddButton);
+    ASSERT_EQ(panel->SweepAt(1).Value->currentText(), QStringLiteral("b"));
+    panel->SweepAt(1).From->OnEdited(QStringLiteral("5"));
+    panel->SweepAt(1).To->OnEdited(QStringLiteral("6"));
+    panel->Frames->setValue(6);
+    Click(panel->Seamless);
+    Click(panel->Smooth);
+    ExportTo(Path("two.webp"));
+    ASSERT_TRUE(WaitForExport());
+    ASSERT_TRUE(errors.empty()) << errors.front().toStdString();
+    const test::ProcessResult cli =
+        Render({"--figure", "2", "--c", "7", "--d", "2", "--smooth", "--sweep", "a=1:3", "--sweep", "b=5:6", "--loop",
+                "--ease", "smooth", "--frames", "6", "--fps", "25", "-o", In("cli.webp")});
+    ASSERT_EQ(cli.Code, 0) << cli.Err;
+    const QByteArray exported = ReadFile(Path("two.webp"));
+    ASSERT_FALSE(exported.isEmpty());
+    EXPECT_TRUE(exported == ReadFile(Path("cli.webp")));
+}
 
 TEST_F(AnimationExportTest, FilesAreTheCommandLinesAndTheCopiedLineWritesThemAgain)
 {
@@ -169,7 +194,7 @@ TEST_F(AnimationExportTest, AFullDiskIsShownAndLosesNothingElse)
     if (!why.empty()) GTEST_SKIP() << why;
     const QString disk = QString::fromStdString(scene.Path("disk"));
     Heavy(60);
-    const DrawingSettings settings = form->Settings;
+    const DrawingSettings settings = test::SettingsOf(form);
 
     for (const char* chosen : {"knot.png", "knot.webp"}) {
         SCOPED_TRACE(chosen);
@@ -187,7 +212,7 @@ TEST_F(AnimationExportTest, AFullDiskIsShownAndLosesNothingElse)
         for (const QString& file : Files(disk)) QFile::remove(disk + "/" + file);
     }
     // Nothing else lost, and the panel goes on.
-    EXPECT_EQ(form->Settings, settings);
+    EXPECT_EQ(test::SettingsOf(form), settings);
     EXPECT_TRUE(panel->ExportButton->isEnabled());
     EXPECT_TRUE(panel->PlayButton->isEnabled());
     panel->Play();
@@ -203,7 +228,7 @@ TEST_F(AnimationExportTest, SvgChecksRunOnTheExportsThread)
 {
     // Every frame lingers at its start for thousands of samples: checking
     // them all takes minutes.
-    form->Settings.StepCount = 65535;
+    test::SettingsOf(form).StepCount = 65535;
     SetFigure(0, 0, 0);
     SetSweep(0, "0.0001", "0.0002", MaxFrames, 25);
     QDir(dir.path()).mkdir("lingering");
@@ -220,7 +245,7 @@ TEST_F(AnimationExportTest, SvgChecksRunOnTheExportsThread)
     EXPECT_TRUE(Files(Path("lingering")).isEmpty());
 
     // Frames 17 to 23, of a = 3 .. -3, move by less than a pixel.
-    form->Settings.StepCount = 1;
+    test::SettingsOf(form).StepCount = 1;
     SetFigure(0, 0, 0);
     SetSweep(0, "20", "-20", 41, 25);
     QDir(dir.path()).mkdir("points");
@@ -242,7 +267,7 @@ TEST_F(AnimationExportTest, NamesThatHoldNoAnimationAreRefusedAndWriteNothing)
     const struct {
         const char* name;
         const char* why;
-    } cases[] = {{"knot.stl", "a mesh holds one figure"}, {"knot.obj", "a mesh holds one figure"}, {"knot.txt", "ends in none of"}};
+    } cases[] = {{"knot.stl", "a mesh holds one figure"}, {"knot.obj", "a mesh holds one figure"}, {"knot.txt", "the name must end in .bmp"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         errors.clear();
@@ -261,7 +286,7 @@ TEST_F(AnimationExportTest, NamesThatHoldNoAnimationAreRefusedAndWriteNothing)
 // size, and the window goes once the export has ended, having written nothing.
 TEST_F(AnimationExportTest, ClosingTheWindowDuringAnExportAsksAndStopAndQuitEndsTheExportFirst)
 {
-    form->Settings.StepCount = 65535;
+    test::SettingsOf(form).StepCount = 65535;
     SetFigure(179.31f, 89.17f, 91.13f);
     SetSweep(3, "0.37", "0.5", 2, 25);
     SetFileChooser([this](FileRequest& request) {
@@ -351,10 +376,10 @@ TEST_F(AnimationExportTest, PaintRequestsAreServedWithin100msDuringAnExport)
 {
     using namespace std::chrono;
     Heavy(200);
-    const auto [idle, idleServed] = PaintLatency(form->PaintBox1, 10, [] { return true; });
+    const auto [idle, idleServed] = PaintLatency(test::Parts(form).PaintBox1, 10, [] { return true; });
     ASSERT_EQ(idleServed, 10);
     ExportTo(Path("busy.webp"));
-    const auto [worst, served] = PaintLatency(form->PaintBox1, 30, [this] { return panel->RunningExport() != nullptr; });
+    const auto [worst, served] = PaintLatency(test::Parts(form).PaintBox1, 30, [this] { return panel->RunningExport() != nullptr; });
     const bool busyThroughout = panel->RunningExport() != nullptr;
     if (busyThroughout) Click(panel->CancelButton);
     ASSERT_TRUE(WaitForExport());

@@ -18,6 +18,7 @@
 #include "app/animation_panel.h"
 #include "test_process.h"
 #include "platform/value_box.h"
+#include "window_probe.h"
 
 namespace sinevane::test {
 
@@ -43,8 +44,8 @@ protected:
     // The figure every case starts from: light, so frames render at once.
     void SetFigure(float a, float b, float c, bool smooth = true)
     {
-        form->Settings.Coefficients = {a, b, c, 0};
-        form->Settings.Smooth = smooth;
+        test::SettingsOf(form).Coefficients = {a, b, c, 0};
+        test::SettingsOf(form).Smooth = smooth;
         form->ShowValue(1);
         form->ShowValue(2);
         form->ShowValue(3);

@@ -6,13 +6,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include "core/setting_table.h"
 #include "core/sweep.h"
 #include "core/value_readers.h"
+#include "window_probe.h"
 
 namespace sinevane {
 namespace {
@@ -20,6 +24,23 @@ namespace {
 using test::AnimationTest;
 
 constexpr int B = 1; // the panel's value list: a, b, c, d, steps
+
+// A value typed into a box as a user types it: F2, the text, Return, and
+// what that posts let through.
+void Type(ValueBox* box, const char* text)
+{
+    QTest::keyClick(box, Qt::Key_F2);
+    QLineEdit* editor = nullptr; // the one shown: a closed one waits for its deletion
+    for (QLineEdit* e : box->findChildren<QLineEdit*>()) {
+        if (e->isVisible()) editor = e;
+    }
+    ASSERT_NE(editor, nullptr) << "F2 opens the editor";
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QString::fromLatin1(text));
+    QTest::keyClick(editor, Qt::Key_Return);
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+}
+
 
 class AnimationPlayback : public AnimationTest {
 protected:
@@ -89,25 +110,25 @@ TEST_F(AnimationPlayback, TheSliderShowsFrameK)
     for (int k : {3, 0, 4}) {
         panel->FrameSlider->setValue(k);
         EXPECT_EQ(ShownFrame(), k);
-        EXPECT_EQ(form->StaticText3->Text().toStdString(),
-                  *ValueText(FrameSettings(form->Settings, {SweptSetting::B, 4, 6}, k, 5), 2));
+        EXPECT_EQ(test::Parts(form).StaticText3->Text().toStdString(),
+                  *ValueText(FrameSettings(test::SettingsOf(form), {SweptSetting::B, 4, 6}, k, 5), 2));
     }
     EXPECT_FALSE(panel->Playing()) << "scrubbing does not start playback";
 }
 
 TEST_F(AnimationPlayback, PlayingChangesNeitherSettingsNorHistoryNorOtherBoxes)
 {
-    const DrawingSettings before = form->Settings;
-    const std::size_t undo = form->History.UndoSteps(), redo = form->History.RedoSteps();
+    const DrawingSettings before = test::SettingsOf(form);
+    const std::size_t undo = test::HistoryOf(form).UndoSteps(), redo = test::HistoryOf(form).RedoSteps();
     const std::vector<std::string> texts = Texts();
-    const QColor colour = form->StaticText3->TextColor();
+    const QColor colour = test::Parts(form).StaticText3->TextColor();
     const bool unsaved = form->Unsaved();
     const auto start = now;
     panel->Play();
     for (int tick = 1; tick <= 3; ++tick) At(start, tick, 25);
-    EXPECT_EQ(form->Settings, before);
-    EXPECT_EQ(form->History.UndoSteps(), undo);
-    EXPECT_EQ(form->History.RedoSteps(), redo);
+    EXPECT_EQ(test::SettingsOf(form), before);
+    EXPECT_EQ(test::HistoryOf(form).UndoSteps(), undo);
+    EXPECT_EQ(test::HistoryOf(form).RedoSteps(), redo);
     EXPECT_EQ(form->Unsaved(), unsaved);
     const std::vector<std::string> playing = Texts();
     for (std::size_t i = 0; i < texts.size(); ++i) {
@@ -116,43 +137,70 @@ TEST_F(AnimationPlayback, PlayingChangesNeitherSettingsNorHistoryNorOtherBoxes)
         }
     }
     EXPECT_EQ(playing[2], "5.5  ") << "b's box shows frame 3's value";
-    EXPECT_NE(form->StaticText3->TextColor(), colour) << "in another colour";
+    EXPECT_NE(test::Parts(form).StaticText3->TextColor(), colour) << "in another colour";
 
     panel->Pause();
     panel->close();
     Settle();
     EXPECT_EQ(Texts(), texts);
-    EXPECT_EQ(form->StaticText3->TextColor(), colour);
+    EXPECT_EQ(test::Parts(form).StaticText3->TextColor(), colour);
     EXPECT_EQ(test::DifferentPixels(Shown(), test::ReferenceImage(before)), 0)
         << "closed, the panel gives back the figure of the settings";
-    EXPECT_EQ(form->Settings, before);
+    EXPECT_EQ(test::SettingsOf(form), before);
+}
+
+// Every swept value's box shows the frame's value in the playing colour; a
+// value taken off the list gives its box back to the settings.
+TEST_F(AnimationPlayback, EverySweptValuesBoxShowsTheFrame)
+{
+    const std::vector<std::string> texts = Texts();
+    const QColor colour = test::Parts(form).ValueBoxes()[1]->TextColor();
+    Click(panel->AddButton);
+    ASSERT_EQ(panel->SweepCount(), 2u);
+    ASSERT_EQ(panel->SweepAt(1).Value->currentText(), QStringLiteral("a")) << "the first value not swept";
+    Type(panel->SweepAt(1).From, "2");
+    Type(panel->SweepAt(1).To, "4");
+    panel->FrameSlider->setValue(2); // halfway for both
+    const std::vector<std::string> shown = Texts();
+    EXPECT_EQ(shown[1], "3.0  ");
+    EXPECT_EQ(shown[2], "5.0  ");
+    EXPECT_EQ(shown[3], texts[3]) << "c is not swept";
+    EXPECT_EQ(test::Parts(form).ValueBoxes()[1]->TextColor(), test::Parts(form).ValueBoxes()[2]->TextColor());
+    EXPECT_NE(test::Parts(form).ValueBoxes()[1]->TextColor(), colour);
+
+    Click(panel->SweepAt(1).Remove);
+    Settle();
+    EXPECT_EQ(Texts()[1], texts[1]);
+    EXPECT_EQ(test::Parts(form).ValueBoxes()[1]->TextColor(), colour);
+    EXPECT_EQ(Texts()[2], "5.0  ") << "b still shows the frame";
+    EXPECT_THAT(errors, ::testing::IsEmpty());
 }
 
 TEST_F(AnimationPlayback, AValueBoxPressStopsPlaybackThenStepsAsAlways)
 {
-    const DrawingSettings before = form->Settings;
-    const QColor colour = form->StaticText3->TextColor();
-    const std::size_t undo = form->History.UndoSteps();
+    const DrawingSettings before = test::SettingsOf(form);
+    const QColor colour = test::Parts(form).StaticText3->TextColor();
+    const std::size_t undo = test::HistoryOf(form).UndoSteps();
     const auto start = now;
     panel->Play();
     At(start, 2, 25);
-    Click(form->StaticText3); // b up by the step size, 1
+    Click(test::Parts(form).StaticText3); // b up by the step size, 1
     EXPECT_FALSE(panel->Playing());
     EXPECT_FALSE(panel->PlayTimer->isActive());
-    EXPECT_EQ(form->Settings.Coefficients[1], before.Coefficients[1] + 1) << "stepped from the setting, not the frame";
-    EXPECT_EQ(form->StaticText3->Text().toStdString(), "6.0  ");
-    EXPECT_EQ(form->StaticText3->TextColor(), colour);
-    EXPECT_EQ(form->History.UndoSteps(), undo + 1);
-    EXPECT_EQ(test::DifferentPixels(Shown(), test::ReferenceImage(form->Settings)), 0);
+    EXPECT_EQ(test::SettingsOf(form).Coefficients[1], before.Coefficients[1] + 1) << "stepped from the setting, not the frame";
+    EXPECT_EQ(test::Parts(form).StaticText3->Text().toStdString(), "6.0  ");
+    EXPECT_EQ(test::Parts(form).StaticText3->TextColor(), colour);
+    EXPECT_EQ(test::HistoryOf(form).UndoSteps(), undo + 1);
+    EXPECT_EQ(test::DifferentPixels(Shown(), test::ReferenceImage(test::SettingsOf(form))), 0);
 }
 
 TEST_F(AnimationPlayback, PaintAndFigureControlsStopPlaybackFirst)
 {
     const std::vector<std::pair<const char*, std::function<void()>>> actions = {
-        {"paint", [this] { Click(form->paintBtn); }},
-        {"smooth", [this] { Click(form->smoothbox); }},
-        {"pen", [this] { Click(form->PaintBox3); }},
-        {"figure", [this] { Click(form->RadioButton2); }},
+        {"paint", [this] { Click(test::Parts(form).paintBtn); }},
+        {"smooth", [this] { Click(test::Parts(form).smoothbox); }},
+        {"pen", [this] { Click(test::Parts(form).PaintBox3); }},
+        {"figure", [this] { Click(test::Parts(form).RadioButton2); }},
         {"undo", [this] { Key(Qt::Key_Z, Qt::ControlModifier); }},
     };
     for (const auto& [name, act] : actions) {
@@ -161,26 +209,26 @@ TEST_F(AnimationPlayback, PaintAndFigureControlsStopPlaybackFirst)
         ASSERT_TRUE(panel->Playing());
         act();
         EXPECT_FALSE(panel->Playing());
-        EXPECT_EQ(form->StaticText3->TextColor(), colors::WindowText);
-        EXPECT_EQ(form->StaticText3->Text().toStdString(), *ValueText(form->Settings, 2));
+        EXPECT_EQ(test::Parts(form).StaticText3->TextColor(), colors::WindowText);
+        EXPECT_EQ(test::Parts(form).StaticText3->Text().toStdString(), *ValueText(test::SettingsOf(form), 2));
     }
 }
 
 TEST_F(AnimationPlayback, UseThisFrameIsOneUndoStepPaintedAsALoad)
 {
-    const DrawingSettings before = form->Settings;
-    const std::size_t undo = form->History.UndoSteps();
+    const DrawingSettings before = test::SettingsOf(form);
+    const std::size_t undo = test::HistoryOf(form).UndoSteps();
     panel->FrameSlider->setValue(3);
     Click(panel->UseFrameButton);
-    EXPECT_EQ(form->Settings.Coefficients[1], 5.5f);
-    EXPECT_EQ(form->History.UndoSteps(), undo + 1);
-    EXPECT_EQ(form->StaticText3->Text().toStdString(), "5.5  ");
-    EXPECT_EQ(form->StaticText3->TextColor(), colors::WindowText);
-    EXPECT_EQ(form->msglabel->text(), "done");
+    EXPECT_EQ(test::SettingsOf(form).Coefficients[1], 5.5f);
+    EXPECT_EQ(test::HistoryOf(form).UndoSteps(), undo + 1);
+    EXPECT_EQ(test::Parts(form).StaticText3->Text().toStdString(), "5.5  ");
+    EXPECT_EQ(test::Parts(form).StaticText3->TextColor(), colors::WindowText);
+    EXPECT_EQ(test::Parts(form).msglabel->text(), "done");
     EXPECT_EQ(ShownFrame(), 3);
     form->Undo();
-    EXPECT_EQ(form->Settings, before);
-    EXPECT_EQ(form->History.UndoSteps(), undo);
+    EXPECT_EQ(test::SettingsOf(form), before);
+    EXPECT_EQ(test::HistoryOf(form).UndoSteps(), undo);
 }
 
 // The panel offers the values the table says a sweep can vary, a row added
@@ -215,8 +263,8 @@ TEST_F(AnimationTest, TheValuesOfferedAreTheTablesSweepableRows)
     another.Frames->setValue(3);
     ASSERT_TRUE(another.Sweep());
     EXPECT_EQ(another.Sweep()->Setting, added.Id());
-    EXPECT_EQ(another.ExportRequestTo("t.webp").Sweep->To, 2.0);
-    EXPECT_EQ(another.ExportJob("t.webp").Frame(1).StepCount, form->Settings.StepCount);
+    EXPECT_EQ(another.ExportRequestTo("t.webp").Motion.Sweeps.at(0).To, 2.0);
+    EXPECT_EQ(another.ExportJob("t.webp").Frame(1).StepCount, test::SettingsOf(form).StepCount);
     EXPECT_EQ(Twist, 1.5) << "frame 1 of 3 from 1 to 2";
     EXPECT_THAT(EquivalentCommandLine(another.ExportRequestTo("t.webp")),
                 ::testing::HasSubstr(" --sweep twist=1:2 --frames 3 "));
@@ -224,10 +272,10 @@ TEST_F(AnimationTest, TheValuesOfferedAreTheTablesSweepableRows)
 
 TEST_F(AnimationTest, FromAndToStartAtTheValueAndTwentyStepsAbove)
 {
-    form->Settings.Coefficients[2] = 2.5f;
-    form->Settings.StepIndex = 7; // 0.1
-    form->Settings.StepSize = StepSizes[7];
-    form->Settings.StepCount = 400;
+    test::SettingsOf(form).Coefficients[2] = 2.5f;
+    test::SettingsOf(form).StepIndex = 7; // 0.1
+    test::SettingsOf(form).StepSize = StepSizes[7];
+    test::SettingsOf(form).StepCount = 400;
     struct Case {
         int value;
         const char* from;
@@ -343,18 +391,7 @@ TEST_F(AnimationTest, AfterAGifIsRefusedForItsRateAWebPTakesIt)
 // single value exactly where the command line does.
 TEST_F(AnimationTest, ThePanelAndTheCommandLineRefuseTheSameSweepsOfOneValue)
 {
-    const auto type = [](ValueBox* box, const char* text) {
-        QTest::keyClick(box, Qt::Key_F2);
-        QLineEdit* editor = nullptr; // the one shown: a closed one waits for its deletion
-        for (QLineEdit* e : box->findChildren<QLineEdit*>()) {
-            if (e->isVisible()) editor = e;
-        }
-        ASSERT_NE(editor, nullptr) << "F2 opens the editor";
-        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(editor, QString::fromLatin1(text));
-        QTest::keyClick(editor, Qt::Key_Return);
-        Settle();
-    };
+    const auto type = [](ValueBox* box, const char* text) { Type(box, text); };
     struct Case {
         int value;
         const char* name;
@@ -386,6 +423,121 @@ TEST_F(AnimationTest, ThePanelAndTheCommandLineRefuseTheSameSweepsOfOneValue)
         EXPECT_EQ(panel->ExportButton->isEnabled(), lineTakesIt);
         EXPECT_EQ(panel->ToMessage->text(), lineTakesIt ? QString() : QStringLiteral("from and to are the same"));
     }
+    EXPECT_THAT(errors, ::testing::IsEmpty());
+}
+
+// The list of swept values: "add value" adds the first value not swept yet,
+// each added one has its own "remove", and one value swept twice is said
+// beside it in the session's words.
+TEST_F(AnimationTest, ValuesAreAddedAndRemovedWithAButtonEach)
+{
+    SetFigure(3, 5, 7);
+    SetSweep(0, "1", "2", 4, 25);
+    ASSERT_EQ(panel->SweepCount(), 1u);
+    Click(panel->AddButton);
+    Click(panel->AddButton);
+    ASSERT_EQ(panel->SweepCount(), 3u);
+    const SweepFields& second = panel->SweepAt(1);
+    const SweepFields& third = panel->SweepAt(2);
+    EXPECT_EQ(second.Value->currentText(), QStringLiteral("b"));
+    EXPECT_EQ(third.Value->currentText(), QStringLiteral("c"));
+    EXPECT_TRUE(second.Row->isVisible());
+    EXPECT_EQ(second.From->Text().trimmed(), QStringLiteral("5.0")) << "from starts at the value";
+    Type(second.From, "4");
+    Type(second.To, "6");
+    Type(third.From, "7");
+    Type(third.To, "9");
+
+    const std::optional<SweepMotion> motion = panel->Motion();
+    ASSERT_TRUE(motion);
+    EXPECT_EQ(motion->Settings(), (std::vector{SweptSetting::A, SweptSetting::B, SweptSetting::C}));
+    // Frame 2 of 4 is two thirds of the way for every value.
+    const DrawingSettings frame = panel->ExportJob("x.webp").Frame(2);
+    EXPECT_EQ(frame.Coefficients[0], float(1 + 1.0 * 2 / 3));
+    EXPECT_EQ(frame.Coefficients[1], float(4 + 2.0 * 2 / 3));
+    EXPECT_EQ(frame.Coefficients[2], float(7 + 2.0 * 2 / 3));
+    Click(panel->CopyButton);
+    EXPECT_THAT(QGuiApplication::clipboard()->text().toStdString(),
+                ::testing::HasSubstr(" --sweep a=1:2 --sweep b=4:6 --sweep c=7:9 --frames 4 --fps 25 -o "));
+
+    // The third value made the first: said beside it, and nothing plays.
+    QTest::keyClick(third.Value, Qt::Key_Home);
+    EXPECT_EQ(third.Value->currentText(), QStringLiteral("a"));
+    EXPECT_EQ(third.ToMessage->text().toStdString(), "an animation names a twice; each setting takes one sweep");
+    EXPECT_FALSE(panel->PlayButton->isEnabled());
+    EXPECT_FALSE(panel->ExportButton->isEnabled());
+    EXPECT_TRUE(second.ToMessage->text().isEmpty());
+
+    Click(third.Remove);
+    Settle();
+    ASSERT_EQ(panel->SweepCount(), 2u);
+    EXPECT_TRUE(panel->PlayButton->isEnabled());
+    Click(panel->SweepAt(1).Remove);
+    Settle();
+    ASSERT_EQ(panel->SweepCount(), 1u);
+    Click(panel->CopyButton);
+    const std::string line = QGuiApplication::clipboard()->text().toStdString();
+    EXPECT_THAT(line, ::testing::HasSubstr(" --sweep a=1:2 --frames 4 "));
+    EXPECT_THAT(line, ::testing::HasSubstr(" --b 5 ")) << "b is no longer swept";
+    EXPECT_THAT(errors, ::testing::IsEmpty());
+}
+
+// The seamless switch runs the frames as --loop, or with bounce as --bounce;
+// off, the frames are today's and playback loops or bounces over them.
+TEST_F(AnimationTest, TheSeamlessSwitchLoopsOrBouncesTheFrames)
+{
+    SetFigure(3, 5, 7);
+    SetSweep(1, "4", "6", 4, 25);
+    const struct {
+        bool seamless;
+        bool bounce;
+        bool smooth;
+        FrameOrder order;
+        std::vector<float> b; // the frames' values
+        const char* line;
+    } cases[] = {
+        {false, false, false, FrameOrder::Ends, {4, float(4 + 2.0 / 3), float(4 + 4.0 / 3), 6}, " --fps 25 -o "},
+        {true, false, false, FrameOrder::Loop, {4, 4.5, 5, 5.5}, " --fps 25 --loop -o "},
+        {true, true, false, FrameOrder::Bounce, {4, 5, 6, 5}, " --fps 25 --bounce -o "},
+        {true, true, true, FrameOrder::Bounce, {4, 5, 6, 5}, " --fps 25 --bounce --ease smooth -o "},
+        {false, true, true, FrameOrder::Ends, {4, 4.5, 5.5, 6}, " --fps 25 --ease smooth -o "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        if (panel->Seamless->isChecked() != c.seamless) Click(panel->Seamless);
+        Click(c.bounce ? panel->Bounce : panel->Loop);
+        if (panel->Smooth->isChecked() != c.smooth) Click(panel->Smooth);
+        EXPECT_EQ(panel->Order(), c.order);
+        const RenderJob job = panel->ExportJob("x.webp");
+        for (int k = 0; k < 4; ++k) EXPECT_NEAR(job.Frame(k).Coefficients[1], c.b[std::size_t(k)], 1e-6) << k;
+        Click(panel->CopyButton);
+        EXPECT_THAT(QGuiApplication::clipboard()->text().toStdString(), ::testing::HasSubstr(c.line));
+    }
+
+    // Bounced frames take an even number of them; the switch off, any number.
+    ASSERT_TRUE(panel->Bounce->isChecked());
+    Click(panel->Seamless);
+    panel->Frames->setValue(5);
+    EXPECT_EQ(panel->FramesMessage->text(), QStringLiteral("an even number of frames to bounce"));
+    EXPECT_FALSE(panel->ExportButton->isEnabled());
+    Click(panel->Seamless);
+    EXPECT_TRUE(panel->FramesMessage->text().isEmpty());
+    EXPECT_TRUE(panel->ExportButton->isEnabled());
+
+    // Seamless frames play round themselves: bounce is in the frames, not in
+    // the playback.
+    Click(panel->Seamless);
+    panel->Frames->setValue(4);
+    panel->FrameSlider->setValue(0);
+    const auto start = now;
+    panel->Play();
+    std::vector<int> shown = {panel->Frame()};
+    for (int tick = 1; tick < 6; ++tick) {
+        At(start, tick, 25);
+        shown.push_back(panel->Frame());
+    }
+    EXPECT_EQ(shown, (std::vector{0, 1, 2, 3, 0, 1}));
+    panel->Pause();
     EXPECT_THAT(errors, ::testing::IsEmpty());
 }
 

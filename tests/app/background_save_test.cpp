@@ -27,6 +27,7 @@
 #include "qt_printing.h"
 #include "silent_pipe.h"
 #include "export/surface_view.h"
+#include "window_probe.h"
 
 namespace sinevane {
 namespace {
@@ -78,13 +79,13 @@ protected:
     // A figure that takes minutes to draw at 3200 and a moment at 800.
     void PaintDenseFigure()
     {
-        form->Settings.FigureType = 1;
-        form->Settings.Coefficients = {179.31f, 89.17f, 91.13f, 0.37f};
-        form->Settings.StepCount = 65535;
-        form->Settings.Smooth = true;
+        test::SettingsOf(form).FigureType = 1;
+        test::SettingsOf(form).Coefficients = {179.31f, 89.17f, 91.13f, 0.37f};
+        test::SettingsOf(form).StepCount = 65535;
+        test::SettingsOf(form).Smooth = true;
         for (uint8_t i = 1; i <= 5; ++i) form->ShowValue(i);
-        form->smoothbox->setChecked(true);
-        Click(form->paintBtn);
+        test::Parts(form).smoothbox->setChecked(true);
+        Click(test::Parts(form).paintBtn);
     }
 
     // The save dialog picks `name` at `size`.
@@ -108,11 +109,11 @@ TEST_F(BackgroundSaveTest, APipeNobodyReadsLeavesTheWindowServingUntilTheSaveIsC
 {
     const test::SilentPipe pipe(Pipe());
     ASSERT_TRUE(pipe.Open());
-    Click(form->paintBtn);
-    const QString status = form->msglabel->text();
+    Click(test::Parts(form).paintBtn);
+    const QString status = test::Parts(form).msglabel->text();
     QElapsedTimer clock;
     Watch watch(clock);
-    watch.Painted = form->PaintBox1;
+    watch.Painted = test::Parts(form).PaintBox1;
 
     bool blocked = false, served = false, cancelled = false;
     QString label;
@@ -120,11 +121,11 @@ TEST_F(BackgroundSaveTest, APipeNobodyReadsLeavesTheWindowServingUntilTheSaveIsC
     QTimer::singleShot(0, form.get(), [&] {
         blocked = pipe.FillsSoon();
         const int before = watch.Paints;
-        form->PaintBox1->update();
+        test::Parts(form).PaintBox1->update();
         served = QTest::qWaitFor([&] { return watch.Paints > before; }, 5000);
         // The window takes no command meanwhile.
         const std::size_t stamps = renderer->StampsMade();
-        Click(form->paintBtn);
+        Click(test::Parts(form).paintBtn);
         stampsWhileSaving = renderer->StampsMade() - stamps;
         if (!QTest::qWaitFor([] { return ProgressDialog() != nullptr; }, 5000)) return;
         label = ProgressDialog()->labelText();
@@ -135,7 +136,7 @@ TEST_F(BackgroundSaveTest, APipeNobodyReadsLeavesTheWindowServingUntilTheSaveIsC
     });
     nextChoice = Path("s.bmp");
     clock.start();
-    Click(form->saveImageBtn); // returns once the save is over
+    Click(test::Parts(form).saveImageBtn); // returns once the save is over
 
     EXPECT_TRUE(blocked) << "the save waits on the pipe";
     EXPECT_TRUE(served) << "a paint while the save waits";
@@ -145,14 +146,14 @@ TEST_F(BackgroundSaveTest, APipeNobodyReadsLeavesTheWindowServingUntilTheSaveIsC
     EXPECT_THAT(label.toStdString(), HasSubstr("s.bmp"));
     EXPECT_EQ(ProgressDialog(), nullptr);
     EXPECT_THAT(errors, IsEmpty()) << "a cancelled save is no error";
-    EXPECT_EQ(form->msglabel->text(), status);
+    EXPECT_EQ(test::Parts(form).msglabel->text(), status);
     EXPECT_THAT(Entries(), ElementsAre("s.bmp")) << "nothing but the pipe";
 
     // The window works as before.
-    Click(form->paintBtn);
+    Click(test::Parts(form).paintBtn);
     Save(Path("after.q3d"));
     EXPECT_THAT(errors, IsEmpty());
-    EXPECT_EQ(LoadSettingsFile(Path("after.q3d").toStdString()), MakeSettingsRecord(form->Settings));
+    EXPECT_EQ(LoadSettingsFile(Path("after.q3d").toStdString()), MakeSettingsRecord(test::SettingsOf(form)));
     EXPECT_FALSE(form->Unsaved());
 }
 
@@ -162,8 +163,8 @@ TEST_F(BackgroundSaveTest, AWindowClosedDuringAnImageSaveAsksAndCancelKeepsTheSa
 {
     const test::SilentPipe pipe(Pipe());
     ASSERT_TRUE(pipe.Open());
-    Click(form->gridbox);
-    Click(form->paintBtn);
+    Click(test::Parts(form).gridbox);
+    Click(test::Parts(form).paintBtn);
     const std::size_t expected = EncodeImage(ImageFormat::Bmp, SurfaceView(*renderer)).size();
 
     bool stayed = false;
@@ -178,7 +179,7 @@ TEST_F(BackgroundSaveTest, AWindowClosedDuringAnImageSaveAsksAndCancelKeepsTheSa
         reader.start(10);
     });
     nextChoice = Path("s.bmp");
-    Click(form->saveImageBtn);
+    Click(test::Parts(form).saveImageBtn);
     reader.stop();
     Settle();
     read += pipe.Drain();
@@ -207,7 +208,7 @@ TEST_F(BackgroundSaveTest, AWindowClosedDuringASettingsSaveClosesOnceTheFileIsSa
         }
         return 0;
     });
-    Click(form->gridbox);
+    Click(test::Parts(form).gridbox);
     bool stayed = false;
     QTimer::singleShot(0, form.get(), [&] {
         if (QTest::qWaitFor([&] { return bool(held); }, 5000)) {
@@ -225,7 +226,7 @@ TEST_F(BackgroundSaveTest, AWindowClosedDuringASettingsSaveClosesOnceTheFileIsSa
     EXPECT_THAT(boxQuestions, IsEmpty());
     EXPECT_THAT(questions, IsEmpty()) << "the settings were saved";
     EXPECT_THAT(errors, IsEmpty());
-    EXPECT_EQ(LoadSettingsFile(Path("s.q3d").toStdString()), MakeSettingsRecord(form->Settings));
+    EXPECT_EQ(LoadSettingsFile(Path("s.q3d").toStdString()), MakeSettingsRecord(test::SettingsOf(form)));
 }
 
 // Cancel stops the drawing itself, which takes minutes at this size: the
@@ -248,7 +249,7 @@ TEST_F(BackgroundSaveTest, CancelStopsALargeRenderAtOnceAndSaysCancellingUntilIt
         QTest::mouseClick(cancel, Qt::LeftButton);
     });
     clock.start();
-    Click(form->saveImageBtn); // returns once the save has ended
+    Click(test::Parts(form).saveImageBtn); // returns once the save has ended
     const qint64 took = sinceCancel.isValid() ? sinceCancel.elapsed() : -1;
 
     ASSERT_GE(took, 0) << "no progress dialog with a Cancel button";
@@ -263,7 +264,7 @@ TEST_F(BackgroundSaveTest, CancelStopsALargeRenderAtOnceAndSaysCancellingUntilIt
 
     // The window takes clicks again.
     const std::size_t stamps = renderer->StampsMade();
-    Click(form->paintBtn);
+    Click(test::Parts(form).paintBtn);
     EXPECT_GT(renderer->StampsMade(), stamps);
 }
 
@@ -283,7 +284,7 @@ TEST_F(BackgroundSaveTest, StopAndQuitDuringALargeRenderClosesOnceTheStoppedSave
         form->close();
         stayed = form->isVisible(); // until the stopped save has ended
     });
-    Click(form->saveImageBtn);
+    Click(test::Parts(form).saveImageBtn);
     const bool closed = QTest::qWaitFor([&] { return !form->isVisible(); }, 10000);
     const qint64 took = sinceClose.isValid() ? sinceClose.elapsed() : -1;
 

@@ -24,6 +24,7 @@
 #include "export/image_output.h"
 #include "export/surface_view.h"
 #include "core/settings_file.h"
+#include "window_probe.h"
 
 namespace sinevane {
 namespace {
@@ -62,18 +63,18 @@ protected:
     void ExpectShown(const DrawingSettings& expected, const std::string& when)
     {
         SCOPED_TRACE(when);
-        EXPECT_TRUE(SameDrawing(form->Settings, expected));
+        EXPECT_TRUE(SameDrawing(test::SettingsOf(form), expected));
         for (uint8_t i = 0; i <= StepCountValue; ++i) {
-            EXPECT_EQ(form->ValueBoxes()[i]->Text().toStdString(), *ValueText(expected, i)) << "box " << int(i);
+            EXPECT_EQ(test::Parts(form).ValueBoxes()[i]->Text().toStdString(), *ValueText(expected, i)) << "box " << int(i);
         }
-        EXPECT_EQ(form->smoothbox->isChecked(), expected.Smooth);
-        EXPECT_EQ(form->gridbox->isChecked(), expected.Grid);
-        for (RadioButton* radio : form->RadioButtons()) {
+        EXPECT_EQ(test::Parts(form).smoothbox->isChecked(), expected.Smooth);
+        EXPECT_EQ(test::Parts(form).gridbox->isChecked(), expected.Grid);
+        for (RadioButton* radio : test::Parts(form).RadioButtons()) {
             EXPECT_EQ(radio->isChecked(), radio->Tag() == expected.FigureType);
         }
-        EXPECT_EQ(form->VornArrayBtn1->BtnStatus(expected.PaletteIndex), stDown);
+        EXPECT_EQ(test::Parts(form).VornArrayBtn1->BtnStatus(expected.PaletteIndex), stDown);
         EXPECT_EQ(DifferentPixels(Shown(), ReferenceImage(expected)), 0);
-        EXPECT_EQ(form->msglabel->text(), "done");
+        EXPECT_EQ(test::Parts(form).msglabel->text(), "done");
     }
 
     void ExpectUndoRedo(const DrawingSettings& before, const DrawingSettings& after, const std::string& what)
@@ -94,8 +95,8 @@ protected:
         urls.clear();
         errors.clear();
         renderer->ClearFigure();
-        form->msglabel->setText("");
-        form->PaintBox1->Invalidate();
+        test::Parts(form).msglabel->setText("");
+        test::Parts(form).PaintBox1->Invalidate();
         Settle();
         command();
         Settle();
@@ -106,8 +107,8 @@ protected:
         }
         for (const QUrl& u : urls) effect += "opened " + u.toString().toStdString() + "; ";
         for (const QString& e : errors) effect += "error " + e.toStdString() + "; ";
-        if (!form->msglabel->text().isEmpty()) effect += "status " + form->msglabel->text().toStdString() + "; ";
-        if (DifferentPixels(Shown(), ReferenceImage(form->Settings)) == 0 && !form->msglabel->text().isEmpty())
+        if (!test::Parts(form).msglabel->text().isEmpty()) effect += "status " + test::Parts(form).msglabel->text().toStdString() + "; ";
+        if (DifferentPixels(Shown(), ReferenceImage(test::SettingsOf(form))) == 0 && !test::Parts(form).msglabel->text().isEmpty())
             effect += "shows the figure; ";
         return effect;
     }
@@ -129,7 +130,7 @@ class Keys : public DesktopWindowTest, public ::testing::WithParamInterface<KeyC
 TEST_P(Keys, DoWhatTheirButtonsDo)
 {
     const KeyCase& c = GetParam();
-    form->Settings.Coefficients = {3.0f, 5.0f, 7.0f, 0.0f};
+    test::SettingsOf(form).Coefficients = {3.0f, 5.0f, 7.0f, 0.0f};
     QWidget* control = c.control(*form);
     const std::string byKey = Effect([&] { Key(c.key, c.modifiers); });
     const std::string byMouse = Effect([&] { Click(control); });
@@ -140,29 +141,29 @@ TEST_P(Keys, DoWhatTheirButtonsDo)
 INSTANTIATE_TEST_SUITE_P(
     Window, Keys,
     ::testing::Values(
-        KeyCase{"Return", Qt::Key_Return, Qt::NoModifier, [](TForm1& f) -> QWidget* { return f.paintBtn; }},
-        KeyCase{"Enter", Qt::Key_Enter, Qt::KeypadModifier, [](TForm1& f) -> QWidget* { return f.paintBtn; }},
-        KeyCase{"CtrlO", Qt::Key_O, Qt::ControlModifier, [](TForm1& f) -> QWidget* { return f.openBtn; }},
-        KeyCase{"CtrlS", Qt::Key_S, Qt::ControlModifier, [](TForm1& f) -> QWidget* { return f.saveBtn; }},
-        KeyCase{"CtrlE", Qt::Key_E, Qt::ControlModifier, [](TForm1& f) -> QWidget* { return f.saveImageBtn; }},
-        KeyCase{"F1", Qt::Key_F1, Qt::NoModifier, [](TForm1& f) -> QWidget* { return f.helpBtn; }}),
+        KeyCase{"Return", Qt::Key_Return, Qt::NoModifier, [](TForm1& f) -> QWidget* { return test::Parts(f).paintBtn; }},
+        KeyCase{"Enter", Qt::Key_Enter, Qt::KeypadModifier, [](TForm1& f) -> QWidget* { return test::Parts(f).paintBtn; }},
+        KeyCase{"CtrlO", Qt::Key_O, Qt::ControlModifier, [](TForm1& f) -> QWidget* { return test::Parts(f).openBtn; }},
+        KeyCase{"CtrlS", Qt::Key_S, Qt::ControlModifier, [](TForm1& f) -> QWidget* { return test::Parts(f).saveBtn; }},
+        KeyCase{"CtrlE", Qt::Key_E, Qt::ControlModifier, [](TForm1& f) -> QWidget* { return test::Parts(f).saveImageBtn; }},
+        KeyCase{"F1", Qt::Key_F1, Qt::NoModifier, [](TForm1& f) -> QWidget* { return test::Parts(f).helpBtn; }}),
     [](const ::testing::TestParamInfo<KeyCase>& key) { return std::string(key.param.name); });
 
 TEST_F(DesktopWindowTest, KeysWorkWhileTheMouseIsOverAnyControl)
 {
-    QTest::mouseMove(form->StaticText3, QPoint(5, 5));
+    QTest::mouseMove(test::Parts(form).StaticText3, QPoint(5, 5));
     Key(Qt::Key_Return);
-    EXPECT_EQ(form->msglabel->text(), "done");
-    QTest::mouseMove(form->PaintBox1, QPoint(400, 400));
+    EXPECT_EQ(test::Parts(form).msglabel->text(), "done");
+    QTest::mouseMove(test::Parts(form).PaintBox1, QPoint(400, 400));
     Key(Qt::Key_F1);
     EXPECT_EQ(urls.size(), 1u);
 }
 
 TEST_F(DesktopWindowTest, ReturnPaintsNothingWhileBusy)
 {
-    form->Stepping.Busy = true;
+    test::SteppingOf(form).Busy = true;
     Key(Qt::Key_Return);
-    EXPECT_EQ(form->msglabel->text(), "");
+    EXPECT_EQ(test::Parts(form).msglabel->text(), "");
 }
 
 TEST_F(DesktopWindowTest, CtrlQClosesTheWindow)
@@ -174,9 +175,9 @@ TEST_F(DesktopWindowTest, CtrlQClosesTheWindow)
 
 TEST_F(DesktopWindowTest, CtrlCPutsTheDrawingAreasPixelsOnTheClipboard)
 {
-    form->Settings.Coefficients = {3.0f, 5.0f, 7.0f, 0.0f};
-    Click(form->gridbox);
-    Click(form->paintBtn);
+    test::SettingsOf(form).Coefficients = {3.0f, 5.0f, 7.0f, 0.0f};
+    Click(test::Parts(form).gridbox);
+    Click(test::Parts(form).paintBtn);
     QGuiApplication::clipboard()->clear();
 
     Key(Qt::Key_C, Qt::ControlModifier);
@@ -187,7 +188,7 @@ TEST_F(DesktopWindowTest, CtrlCPutsTheDrawingAreasPixelsOnTheClipboard)
 
     // After "clear" the copy is white, as the area is; the copy taken before
     // keeps its figure.
-    Click(form->clearBtn);
+    Click(test::Parts(form).clearBtn);
     Settle();
     EXPECT_GT(DifferentPixels(copied, Shown()), 1000);
     Key(Qt::Key_C, Qt::ControlModifier);
@@ -198,17 +199,17 @@ TEST_F(DesktopWindowTest, CtrlCPutsTheDrawingAreasPixelsOnTheClipboard)
 
 TEST_F(DesktopWindowTest, AHeldValueBoxIsOneStepHoweverLongItIsHeld)
 {
-    const DrawingSettings start = form->Settings;
-    Press(form->StaticText2);
+    const DrawingSettings start = test::SettingsOf(form);
+    Press(test::Parts(form).StaticText2);
     for (int i = 0; i < 6; ++i) Tick();
-    Release(form->StaticText2);
+    Release(test::Parts(form).StaticText2);
     Tick(); // stops the timer
-    ASSERT_EQ(form->Settings.Coefficients[0], 7.0f);
-    const DrawingSettings held = form->Settings;
+    ASSERT_EQ(test::SettingsOf(form).Coefficients[0], 7.0f);
+    const DrawingSettings held = test::SettingsOf(form);
 
     ExpectUndoRedo(start, held, "held box a");
-    EXPECT_EQ(form->History.UndoSteps(), 1u);
-    EXPECT_FALSE(form->Timer1->isActive());
+    EXPECT_EQ(test::HistoryOf(form).UndoSteps(), 1u);
+    EXPECT_FALSE(test::Parts(form).Timer1->isActive());
 }
 
 TEST_F(DesktopWindowTest, EveryKindOfChangeIsOneStepToUndoAndRedo)
@@ -218,29 +219,29 @@ TEST_F(DesktopWindowTest, EveryKindOfChangeIsOneStepToUndoAndRedo)
         const char* name;
         std::function<void()> change;
     } changes[] = {
-        {"value box b, right button", [&] { Press(form->StaticText3, Qt::RightButton); Release(form->StaticText3, Qt::RightButton); }},
-        {"step size", [&] { Press(form->StaticText1); Release(form->StaticText1); }},
-        {"X", [&] { Click(form->SpeedButton1); }},
+        {"value box b, right button", [&] { Press(test::Parts(form).StaticText3, Qt::RightButton); Release(test::Parts(form).StaticText3, Qt::RightButton); }},
+        {"step size", [&] { Press(test::Parts(form).StaticText1); Release(test::Parts(form).StaticText1); }},
+        {"X", [&] { Click(test::Parts(form).SpeedButton1); }},
         {"palette colour", [&] { ClickPalette(3); }},
-        {"pen", [&] { Click(form->PaintBox4); }},
-        {"figure", [&] { Click(form->RadioButton3); }},
-        {"smooth", [&] { Click(form->smoothbox); }},
-        {"grid", [&] { Click(form->gridbox); }},
+        {"pen", [&] { Click(test::Parts(form).PaintBox4); }},
+        {"figure", [&] { Click(test::Parts(form).RadioButton3); }},
+        {"smooth", [&] { Click(test::Parts(form).smoothbox); }},
+        {"grid", [&] { Click(test::Parts(form).gridbox); }},
         {"loaded file", [&] { Load(file); }},
     };
     // Each change starts from a state the next one alters.
-    Press(form->StaticText2);
-    Release(form->StaticText2);
+    Press(test::Parts(form).StaticText2);
+    Release(test::Parts(form).StaticText2);
     Tick();
     for (const auto& c : changes) {
-        const DrawingSettings before = form->Settings;
-        const std::size_t steps = form->History.UndoSteps();
+        const DrawingSettings before = test::SettingsOf(form);
+        const std::size_t steps = test::HistoryOf(form).UndoSteps();
         c.change();
         Tick();
         Settle();
-        ASSERT_FALSE(SameDrawing(form->Settings, before)) << c.name << " changed nothing";
-        EXPECT_EQ(form->History.UndoSteps(), steps + 1) << c.name;
-        ExpectUndoRedo(before, form->Settings, c.name);
+        ASSERT_FALSE(SameDrawing(test::SettingsOf(form), before)) << c.name << " changed nothing";
+        EXPECT_EQ(test::HistoryOf(form).UndoSteps(), steps + 1) << c.name;
+        ExpectUndoRedo(before, test::SettingsOf(form), c.name);
     }
     EXPECT_THAT(errors, IsEmpty());
 }
@@ -248,19 +249,19 @@ TEST_F(DesktopWindowTest, EveryKindOfChangeIsOneStepToUndoAndRedo)
 TEST_F(DesktopWindowTest, UndoGoesBackThroughABoxXAColourAndAFileToTheStart)
 {
     const QString file = WriteSettings("favourite.q3d", Favourite());
-    std::vector<DrawingSettings> states{form->Settings};
-    Press(form->StaticText5);
+    std::vector<DrawingSettings> states{test::SettingsOf(form)};
+    Press(test::Parts(form).StaticText5);
     Tick();
     Tick();
-    Release(form->StaticText5);
+    Release(test::Parts(form).StaticText5);
     Tick();
-    states.push_back(form->Settings);
-    Click(form->SpeedButton1);
-    states.push_back(form->Settings);
+    states.push_back(test::SettingsOf(form));
+    Click(test::Parts(form).SpeedButton1);
+    states.push_back(test::SettingsOf(form));
     ClickPalette(5);
-    states.push_back(form->Settings);
+    states.push_back(test::SettingsOf(form));
     Load(file);
-    states.push_back(form->Settings);
+    states.push_back(test::SettingsOf(form));
 
     for (std::size_t i = states.size() - 1; i-- > 0;) {
         Key(Qt::Key_Z, Qt::ControlModifier);
@@ -280,46 +281,46 @@ TEST_F(DesktopWindowTest, UndoGoesBackThroughABoxXAColourAndAFileToTheStart)
 
 TEST_F(DesktopWindowTest, ANewChangeAfterAnUndoDropsTheRedo)
 {
-    Click(form->smoothbox);
+    Click(test::Parts(form).smoothbox);
     Key(Qt::Key_Z, Qt::ControlModifier);
-    ASSERT_FALSE(form->Settings.Smooth);
-    Click(form->gridbox);
-    const DrawingSettings withGrid = form->Settings;
+    ASSERT_FALSE(test::SettingsOf(form).Smooth);
+    Click(test::Parts(form).gridbox);
+    const DrawingSettings withGrid = test::SettingsOf(form);
     Key(Qt::Key_Y, Qt::ControlModifier);
-    EXPECT_TRUE(SameDrawing(form->Settings, withGrid));
-    EXPECT_FALSE(form->smoothbox->isChecked());
+    EXPECT_TRUE(SameDrawing(test::SettingsOf(form), withGrid));
+    EXPECT_FALSE(test::Parts(form).smoothbox->isChecked());
 }
 
 TEST_F(DesktopWindowTest, WhatChangesNothingIsNoStep)
 {
     ClickPalette(0);                  // already down
-    Click(form->PaintBox2);           // the pen already chosen
-    Click(form->radiobutton1);   // the figure already chosen
-    Click(form->paintBtn);            // painting changes no setting
-    Load(WriteSettings("start.q3d", form->Settings));
-    EXPECT_EQ(form->History.UndoSteps(), 0u);
+    Click(test::Parts(form).PaintBox2);           // the pen already chosen
+    Click(test::Parts(form).radiobutton1);   // the figure already chosen
+    Click(test::Parts(form).paintBtn);            // painting changes no setting
+    Load(WriteSettings("start.q3d", test::SettingsOf(form)));
+    EXPECT_EQ(test::HistoryOf(form).UndoSteps(), 0u);
     // A file without the signature is ignored, and so is no step.
     QFile foreign(Path("foreign.q3d"));
     ASSERT_TRUE(foreign.open(QIODevice::WriteOnly));
     foreign.write(QByteArray(64, 'x'));
     foreign.close();
     Load(foreign.fileName());
-    EXPECT_EQ(form->History.UndoSteps(), 0u);
+    EXPECT_EQ(test::HistoryOf(form).UndoSteps(), 0u);
 }
 
 TEST_F(DesktopWindowTest, UndoWhileABoxIsHeldLetsTheBoxGo)
 {
-    Press(form->StaticText2);
+    Press(test::Parts(form).StaticText2);
     Tick();
-    ASSERT_EQ(form->Settings.Coefficients[0], 2.0f);
+    ASSERT_EQ(test::SettingsOf(form).Coefficients[0], 2.0f);
     Key(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(form->Settings.Coefficients[0], 0.0f);
+    EXPECT_EQ(test::SettingsOf(form).Coefficients[0], 0.0f);
     Tick(); // no further step from the restored value
-    EXPECT_EQ(form->Settings.Coefficients[0], 0.0f);
-    EXPECT_FALSE(form->Timer1->isActive());
-    Release(form->StaticText2);
+    EXPECT_EQ(test::SettingsOf(form).Coefficients[0], 0.0f);
+    EXPECT_FALSE(test::Parts(form).Timer1->isActive());
+    Release(test::Parts(form).StaticText2);
     Key(Qt::Key_Y, Qt::ControlModifier);
-    EXPECT_EQ(form->Settings.Coefficients[0], 2.0f);
+    EXPECT_EQ(test::SettingsOf(form).Coefficients[0], 2.0f);
 }
 
 // ---- Dropped files ----
@@ -332,7 +333,7 @@ protected:
     {
         QMimeData data;
         data.setUrls(dropped);
-        const QPointF at = form->PaintBox1->mapTo(form.get(), QPointF(400, 400));
+        const QPointF at = test::Parts(form).PaintBox1->mapTo(form.get(), QPointF(400, 400));
         QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(form.get(), &enter);
         if (!enter.isAccepted()) return false;
@@ -348,7 +349,7 @@ TEST_F(Drop, ASettingsFileLoadsAsOpenSettingsWould)
     const QString file = WriteSettings("Favourite Figure.Q3D", Favourite());
     ASSERT_TRUE(DropUrls({QUrl::fromLocalFile(file)}));
     DrawingSettings expected = Favourite();
-    expected.PaletteIndex = form->Settings.PaletteIndex;
+    expected.PaletteIndex = test::SettingsOf(form).PaletteIndex;
     ExpectShown(expected, "after the drop");
     EXPECT_THAT(errors, IsEmpty());
     EXPECT_THAT(requests, IsEmpty()) << "no dialog";
@@ -365,8 +366,8 @@ TEST_F(Drop, AnUnreadableFileIsReportedAndChangesNothing)
     ASSERT_TRUE(DropUrls({QUrl::fromLocalFile(shortFile.fileName())}));
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_THAT(errors[0].toStdString(), HasSubstr("short.q3d"));
-    EXPECT_TRUE(SameDrawing(form->Settings, DrawingSettings{}));
-    EXPECT_EQ(form->msglabel->text(), "");
+    EXPECT_TRUE(SameDrawing(test::SettingsOf(form), DrawingSettings{}));
+    EXPECT_EQ(test::Parts(form).msglabel->text(), "");
 }
 
 TEST_F(Drop, OtherThingsAreNotTaken)
@@ -379,7 +380,7 @@ TEST_F(Drop, OtherThingsAreNotTaken)
     EXPECT_FALSE(DropUrls({QUrl::fromLocalFile(picture)})) << "not a settings file";
     EXPECT_FALSE(DropUrls({QUrl("https://www.sinevane.example/a.q3d")})) << "not on this computer";
     EXPECT_FALSE(DropUrls({})) << "no file";
-    EXPECT_TRUE(SameDrawing(form->Settings, DrawingSettings{}));
+    EXPECT_TRUE(SameDrawing(test::SettingsOf(form), DrawingSettings{}));
     EXPECT_THAT(errors, IsEmpty());
 }
 
@@ -390,7 +391,7 @@ TEST_F(Drop, IsTakenAsACopyOnly)
     const QString file = WriteSettings("a.q3d", Favourite());
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(file)});
-    const QPoint at = form->PaintBox1->mapTo(form.get(), QPoint(400, 400));
+    const QPoint at = test::Parts(form).PaintBox1->mapTo(form.get(), QPoint(400, 400));
     const struct {
         const char* name;
         Qt::DropActions offered;
@@ -440,9 +441,9 @@ TEST_F(Drop, AFileThatIsNotASettingsFileIsNamedAndChangesNothing)
     ASSERT_TRUE(DropUrls({QUrl::fromLocalFile(foreign)}));
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].toStdString(), "\"" + foreign.toStdString() + "\" is not a Sinevane settings file");
-    EXPECT_TRUE(SameDrawing(form->Settings, DrawingSettings{}));
-    EXPECT_EQ(form->History.UndoSteps(), 0u);
-    EXPECT_EQ(form->msglabel->text(), "");
+    EXPECT_TRUE(SameDrawing(test::SettingsOf(form), DrawingSettings{}));
+    EXPECT_EQ(test::HistoryOf(form).UndoSteps(), 0u);
+    EXPECT_EQ(test::Parts(form).msglabel->text(), "");
     EXPECT_EQ(renderer->StampsMade(), 0u);
 }
 
@@ -450,9 +451,9 @@ TEST_F(Drop, AFileThatIsNotASettingsFileIsNamedAndChangesNothing)
 
 TEST_F(DesktopWindowTest, AnImageTakesTheFormatItsNameAsks)
 {
-    form->Settings.Coefficients = {3.0f, 5.0f, 7.0f, 0.0f};
-    Click(form->gridbox);
-    Click(form->paintBtn);
+    test::SettingsOf(form).Coefficients = {3.0f, 5.0f, 7.0f, 0.0f};
+    Click(test::Parts(form).gridbox);
+    Click(test::Parts(form).paintBtn);
     const QImage shown = Shown();
 
     const struct {
@@ -463,7 +464,7 @@ TEST_F(DesktopWindowTest, AnImageTakesTheFormatItsNameAsks)
                  {"figure.Gif", "gif", false},    {"figure.bmp", nullptr, true}, {"figure.png.bmp", nullptr, true}};
     for (const auto& c : cases) {
         nextChoice = Path(c.name);
-        Click(form->saveImageBtn);
+        Click(test::Parts(form).saveImageBtn);
         const QByteArray bytes = ReadFile(Path(c.name));
         if (c.format) {
             QBuffer buffer;
@@ -487,7 +488,7 @@ TEST_F(DesktopWindowTest, AnImageTakesTheFormatItsNameAsks)
     for (const char* name : {"figure", "figure.jpg"}) {
         errors.clear();
         nextChoice = Path(name);
-        Click(form->saveImageBtn);
+        Click(test::Parts(form).saveImageBtn);
         ASSERT_EQ(errors.size(), 1u) << name;
         EXPECT_THAT(errors[0].toStdString(), HasSubstr("the name must end in .bmp, .png, .webp, .gif, .svg, .stl or .obj"));
         EXPECT_FALSE(QFileInfo::exists(Path(name)));
@@ -496,12 +497,12 @@ TEST_F(DesktopWindowTest, AnImageTakesTheFormatItsNameAsks)
 
 TEST_F(DesktopWindowTest, AFailedPngSaveIsReportedAndLeavesWhatWasThere)
 {
-    Click(form->paintBtn);
+    Click(test::Parts(form).paintBtn);
     ASSERT_TRUE(QDir(dir.path()).mkdir("taken.png"));
     for (const char* name : {"taken.png", "no-such-folder/figure.png"}) {
         errors.clear();
         nextChoice = Path(name);
-        Click(form->saveImageBtn);
+        Click(test::Parts(form).saveImageBtn);
         ASSERT_EQ(errors.size(), 1u) << name;
         EXPECT_THAT(errors[0].toStdString(), HasSubstr(name));
     }
@@ -515,8 +516,8 @@ TEST_F(DesktopWindowTest, AFailedPngSaveIsReportedAndLeavesWhatWasThere)
 TEST_F(DesktopWindowTest, APageTheDesktopCannotOpenIsReportedWithItsAddress)
 {
     opens = false;
-    Click(form->helpBtn);
-    Click(form->vorndataBtn);
+    Click(test::Parts(form).helpBtn);
+    Click(test::Parts(form).vorndataBtn);
     Key(Qt::Key_F1);
     ASSERT_EQ(urls.size(), 3u);
     ASSERT_EQ(errors.size(), 3u);

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "core/settings_file.h"
+#include "window_probe.h"
 
 namespace sinevane {
 namespace {
@@ -70,12 +71,12 @@ protected:
     {
         SCOPED_TRACE(what);
         Tick();
-        EXPECT_FALSE(form->Timer1->isActive()) << "the first tick after the loss stops the timer";
-        EXPECT_FALSE(form->History.Open()) << "the undo step is closed";
+        EXPECT_FALSE(test::Parts(form).Timer1->isActive()) << "the first tick after the loss stops the timer";
+        EXPECT_FALSE(test::HistoryOf(form).Open()) << "the undo step is closed";
         Tick();
         Tick();
-        EXPECT_EQ(form->Settings.Coefficients[0], atPress);
-        EXPECT_EQ(form->History.UndoSteps(), stepsBefore + 1);
+        EXPECT_EQ(test::SettingsOf(form).Coefficients[0], atPress);
+        EXPECT_EQ(test::HistoryOf(form).UndoSteps(), stepsBefore + 1);
     }
 };
 
@@ -94,12 +95,12 @@ TEST_P(DialogKeys, OpenedWhileABoxIsHeldLetTheBoxGo)
 {
     const DialogKey& c = GetParam();
     SetFileChooser({});
-    PressThroughWindow(form->StaticText2);
-    ASSERT_EQ(form->Settings.Coefficients[0], 1.0f);
-    ASSERT_TRUE(form->Timer1->isActive());
+    PressThroughWindow(test::Parts(form).StaticText2);
+    ASSERT_EQ(test::SettingsOf(form).Coefficients[0], 1.0f);
+    ASSERT_TRUE(test::Parts(form).Timer1->isActive());
     bool seen = false;
     WhileAModalDialogIsUp([&] { QTest::keyClick(form->windowHandle(), Qt::Key(c.key), c.modifiers); },
-                          form->StaticText2, seen);
+                          test::Parts(form).StaticText2, seen);
     ASSERT_TRUE(seen) << "no modal dialog came up";
     ExpectLetGo(1.0f, 0, c.name);
 }
@@ -115,9 +116,9 @@ TEST_F(HeldValueBox, AnErrorBoxLetsTheBoxGo)
 {
     opens = false;
     SetErrorHandler({});
-    PressThroughWindow(form->StaticText2);
+    PressThroughWindow(test::Parts(form).StaticText2);
     bool seen = false;
-    WhileAModalDialogIsUp([&] { QTest::keyClick(form->windowHandle(), Qt::Key_F1); }, form->StaticText2, seen);
+    WhileAModalDialogIsUp([&] { QTest::keyClick(form->windowHandle(), Qt::Key_F1); }, test::Parts(form).StaticText2, seen);
     ASSERT_TRUE(seen);
     ExpectLetGo(1.0f, 0, "error box");
 }
@@ -127,10 +128,10 @@ TEST_F(HeldValueBox, AnErrorBoxLetsTheBoxGo)
 TEST_F(HeldValueBox, TheQuestionBeforeQuittingLetsTheBoxGo)
 {
     SetSaveQuestion({});
-    PressThroughWindow(form->StaticText2);
+    PressThroughWindow(test::Parts(form).StaticText2);
     bool seen = false;
     WhileAModalDialogIsUp([&] { QTest::keyClick(form->windowHandle(), Qt::Key_Q, Qt::ControlModifier); },
-                          form->StaticText2, seen);
+                          test::Parts(form).StaticText2, seen);
     ASSERT_TRUE(seen);
     EXPECT_TRUE(form->isVisible());
     ExpectLetGo(1.0f, 0, "question");
@@ -146,7 +147,7 @@ TEST_F(HeldValueBox, AWindowTakingTheActivationLetsTheBoxGo)
         browser.activateWindow();
         return QTest::qWaitForWindowActive(&browser);
     }};
-    PressThroughWindow(form->StaticText2);
+    PressThroughWindow(test::Parts(form).StaticText2);
     QTest::keyClick(form->windowHandle(), Qt::Key_F1);
     Settle();
     ASSERT_TRUE(browser.isActiveWindow());
@@ -161,7 +162,7 @@ TEST_F(HeldValueBox, AnotherWidgetGrabbingTheMouseLetsTheBoxGo)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    PressThroughWindow(form->StaticText2);
+    PressThroughWindow(test::Parts(form).StaticText2);
     other.grabMouse();
     Settle();
     ExpectLetGo(1.0f, 0, "mouse grabbed");
@@ -172,7 +173,7 @@ TEST_F(HeldValueBox, APopupLetsTheBoxGo)
 {
     QMenu menu;
     menu.addAction("an item");
-    PressThroughWindow(form->StaticText2);
+    PressThroughWindow(test::Parts(form).StaticText2);
     menu.popup(form->mapToGlobal(QPoint(100, 100)));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
     ExpectLetGo(1.0f, 0, "popup");
@@ -185,38 +186,38 @@ TEST_F(HeldValueBox, ADropLetsTheBoxGo)
     dropped.Coefficients = {7.0f, 3.0f, 5.0f, 0.0f};
     const QString file = Path("dropped.q3d");
     SaveSettingsFile(file.toStdString(), dropped);
-    PressThroughWindow(form->StaticText2);
+    PressThroughWindow(test::Parts(form).StaticText2);
     Tick();
-    ASSERT_EQ(form->Settings.Coefficients[0], 2.0f);
+    ASSERT_EQ(test::SettingsOf(form).Coefficients[0], 2.0f);
 
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(file)});
-    const QPoint at = Centre(form->PaintBox1);
+    const QPoint at = Centre(test::Parts(form).PaintBox1);
     QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(form.get(), &enter);
     ASSERT_TRUE(enter.isAccepted());
     QDropEvent drop(at, Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(form.get(), &drop);
     Settle();
-    ASSERT_EQ(form->Settings.Coefficients[0], 7.0f) << "the file is loaded";
+    ASSERT_EQ(test::SettingsOf(form).Coefficients[0], 7.0f) << "the file is loaded";
 
-    EXPECT_FALSE(form->History.Open());
+    EXPECT_FALSE(test::HistoryOf(form).Open());
     Tick();
-    EXPECT_FALSE(form->Timer1->isActive());
+    EXPECT_FALSE(test::Parts(form).Timer1->isActive());
     Tick();
-    EXPECT_EQ(form->Settings.Coefficients[0], 7.0f) << "no step from the loaded value";
-    EXPECT_EQ(form->History.UndoSteps(), 2u) << "the held press and the drop";
-    ReleaseThroughWindow(form->StaticText2);
+    EXPECT_EQ(test::SettingsOf(form).Coefficients[0], 7.0f) << "no step from the loaded value";
+    EXPECT_EQ(test::HistoryOf(form).UndoSteps(), 2u) << "the held press and the drop";
+    ReleaseThroughWindow(test::Parts(form).StaticText2);
     Key(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(form->Settings.Coefficients[0], 2.0f);
+    EXPECT_EQ(test::SettingsOf(form).Coefficients[0], 2.0f);
 }
 
 // A release that does reach the box is still the plain release.
 TEST_F(HeldValueBox, AReleaseOnTheBoxStopsAtTheNextTick)
 {
-    PressThroughWindow(form->StaticText2);
+    PressThroughWindow(test::Parts(form).StaticText2);
     Tick();
-    ReleaseThroughWindow(form->StaticText2);
+    ReleaseThroughWindow(test::Parts(form).StaticText2);
     ExpectLetGo(2.0f, 0, "released");
 }
 
@@ -224,14 +225,14 @@ TEST_F(HeldValueBox, AReleaseOnTheBoxStopsAtTheNextTick)
 // few per cent a coarse timer allows.
 TEST_F(HeldValueBox, TheRepeatRunsOnAPreciseTimer)
 {
-    PressThroughWindow(form->StaticText6, Qt::RightButton);
-    ASSERT_TRUE(form->Timer1->isActive());
+    PressThroughWindow(test::Parts(form).StaticText6, Qt::RightButton);
+    ASSERT_TRUE(test::Parts(form).Timer1->isActive());
     for (int interval : {500, 450, 400, 350, 300, 300}) {
-        EXPECT_EQ(form->Timer1->interval(), interval);
-        EXPECT_EQ(form->Timer1->timerType(), Qt::PreciseTimer) << "at " << interval << " ms";
+        EXPECT_EQ(test::Parts(form).Timer1->interval(), interval);
+        EXPECT_EQ(test::Parts(form).Timer1->timerType(), Qt::PreciseTimer) << "at " << interval << " ms";
         Tick();
     }
-    ReleaseThroughWindow(form->StaticText6, Qt::RightButton);
+    ReleaseThroughWindow(test::Parts(form).StaticText6, Qt::RightButton);
 }
 
 } // namespace

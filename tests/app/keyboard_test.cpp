@@ -2,6 +2,7 @@
 // key and wheel events: the Tab order, keys that do what clicks do, the
 // value boxes' editor, the focus frame, and what each control is called.
 #include "window_fixture.h"
+#include "window_probe.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -75,20 +76,20 @@ protected:
     // a release, and everything but the history is put back.
     Outcome Do(const std::function<void()>& action)
     {
-        const DrawingSettings start = form->Settings;
-        const std::size_t steps = form->History.UndoSteps();
+        const DrawingSettings start = test::SettingsOf(form);
+        const std::size_t steps = test::HistoryOf(form).UndoSteps();
         requests.clear();
         urls.clear();
         action();
         Settle();
         Tick();
-        Outcome o{form->Settings, Texts(), renderer->FigureBitmap().Words(), form->History.UndoSteps() - steps,
-                  form->msglabel->text().toStdString(), requests.size(), urls.size()};
-        EXPECT_FALSE(form->Timer1->isActive());
-        if (form->History.UndoSteps() > steps) form->Undo();
-        EXPECT_TRUE(SameDrawing(form->Settings, start));
+        Outcome o{test::SettingsOf(form), Texts(), renderer->FigureBitmap().Words(), test::HistoryOf(form).UndoSteps() - steps,
+                  test::Parts(form).msglabel->text().toStdString(), requests.size(), urls.size()};
+        EXPECT_FALSE(test::Parts(form).Timer1->isActive());
+        if (test::HistoryOf(form).UndoSteps() > steps) form->Undo();
+        EXPECT_TRUE(SameDrawing(test::SettingsOf(form), start));
         renderer->ClearFigure();
-        form->msglabel->clear();
+        test::Parts(form).msglabel->clear();
         return o;
     }
 
@@ -112,11 +113,11 @@ protected:
 TEST_F(KeyboardTest, TabGoesThroughTheValueBoxesFirstThenTheOtherControlsInTheLayoutsOrder)
 {
     const std::vector<QWidget*> expected = {
-        form->StaticText1, form->StaticText2, form->StaticText3, form->StaticText4, form->StaticText5,
-        form->StaticText6, form->radiobutton1, form->RadioButton2, form->RadioButton3, form->VornArrayBtn1,
-        form->SpeedButton1, form->PaintBox2, form->PaintBox3, form->PaintBox4, form->PaintBox5,
-        form->smoothbox, form->gridbox, form->paintBtn, form->clearBtn, form->openBtn,
-        form->saveBtn, form->saveImageBtn, form->helpBtn, form->vorndataBtn,
+        test::Parts(form).StaticText1, test::Parts(form).StaticText2, test::Parts(form).StaticText3, test::Parts(form).StaticText4, test::Parts(form).StaticText5,
+        test::Parts(form).StaticText6, test::Parts(form).radiobutton1, test::Parts(form).RadioButton2, test::Parts(form).RadioButton3, test::Parts(form).VornArrayBtn1,
+        test::Parts(form).SpeedButton1, test::Parts(form).PaintBox2, test::Parts(form).PaintBox3, test::Parts(form).PaintBox4, test::Parts(form).PaintBox5,
+        test::Parts(form).smoothbox, test::Parts(form).gridbox, test::Parts(form).paintBtn, test::Parts(form).clearBtn, test::Parts(form).openBtn,
+        test::Parts(form).saveBtn, test::Parts(form).saveImageBtn, test::Parts(form).helpBtn, test::Parts(form).vorndataBtn,
     };
     EXPECT_EQ(Focused(), form.get()) << "no control has the focus at the start";
     std::vector<std::string> seen, wanted;
@@ -142,9 +143,9 @@ TEST_F(KeyboardTest, TabGoesThroughTheValueBoxesFirstThenTheOtherControlsInTheLa
 // never shows a focus frame.
 TEST_F(KeyboardTest, TheMouseLeavesTheFocusWithTheWindow)
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{form->StaticText2, form->radiobutton1, form->smoothbox,
-                                                      form->SpeedButton1, form->PaintBox3, form->paintBtn,
-                                                      form->VornArrayBtn1, form->saveBtn, form->vorndataBtn}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{test::Parts(form).StaticText2, test::Parts(form).radiobutton1, test::Parts(form).smoothbox,
+                                                      test::Parts(form).SpeedButton1, test::Parts(form).PaintBox3, test::Parts(form).paintBtn,
+                                                      test::Parts(form).VornArrayBtn1, test::Parts(form).saveBtn, test::Parts(form).vorndataBtn}) {
         QTest::mouseMove(form->windowHandle(), w->mapTo(form.get(), w->rect().center()));
         QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, w->mapTo(form.get(), w->rect().center()));
         Settle();
@@ -157,9 +158,9 @@ TEST_F(KeyboardTest, TheMouseLeavesTheFocusWithTheWindow)
 
 TEST_F(KeyboardTest, TheFocusFrameShowsOnTheControlTheKeyboardIsOnAndGoesWithIt)
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{form->StaticText2, form->radiobutton1, form->VornArrayBtn1,
-                                                      form->PaintBox3, form->smoothbox, form->paintBtn,
-                                                      form->helpBtn}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{test::Parts(form).StaticText2, test::Parts(form).radiobutton1, test::Parts(form).VornArrayBtn1,
+                                                      test::Parts(form).PaintBox3, test::Parts(form).smoothbox, test::Parts(form).paintBtn,
+                                                      test::Parts(form).helpBtn}) {
         const QImage plain = test::OnScreen(w);
         TabTo(w);
         Settle();
@@ -174,9 +175,9 @@ TEST_F(KeyboardTest, TheFocusFrameShowsOnTheControlTheKeyboardIsOnAndGoesWithIt)
 
 TEST_F(KeyboardTest, UpPlusAndTheWheelStepAsALeftClickDownMinusAndTheWheelAsARightClick)
 {
-    form->Settings.Coefficients = {3.5f, -2.0f, 0.25f, 7.0f};
+    test::SettingsOf(form).Coefficients = {3.5f, -2.0f, 0.25f, 7.0f};
     for (uint8_t i = 1; i <= 4; ++i) form->ShowValue(i);
-    for (ValueBox* box : form->ValueBoxes()) {
+    for (ValueBox* box : test::Parts(form).ValueBoxes()) {
         TabTo(box);
         const std::string name = "box " + std::to_string(box->Tag());
         const Outcome left = Do([&] { Click(box, Qt::LeftButton); });
@@ -196,90 +197,90 @@ TEST_F(KeyboardTest, UpPlusAndTheWheelStepAsALeftClickDownMinusAndTheWheelAsARig
 
 TEST_F(KeyboardTest, TheKeyboardsOwnRepeatRepeatsTheStep)
 {
-    TabTo(form->StaticText6);
+    TabTo(test::Parts(form).StaticText6);
     for (int i = 0; i < 3; ++i) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier, QString(), i > 0);
-        QCoreApplication::sendEvent(form->StaticText6, &press);
+        QCoreApplication::sendEvent(test::Parts(form).StaticText6, &press);
     }
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier);
-    QCoreApplication::sendEvent(form->StaticText6, &release);
-    EXPECT_EQ(form->Settings.StepCount, 250);
-    EXPECT_EQ(form->StaticText6->Text(), "250");
+    QCoreApplication::sendEvent(test::Parts(form).StaticText6, &release);
+    EXPECT_EQ(test::SettingsOf(form).StepCount, 250);
+    EXPECT_EQ(test::Parts(form).StaticText6->Text(), "250");
     EXPECT_EQ(renderer->StampsMade(), 351u + 301u + 251u) << "every step repaints";
     Tick();
-    EXPECT_FALSE(form->Timer1->isActive());
-    EXPECT_EQ(form->Settings.StepCount, 250) << "the timer adds no step of its own";
+    EXPECT_FALSE(test::Parts(form).Timer1->isActive());
+    EXPECT_EQ(test::SettingsOf(form).StepCount, 250) << "the timer adds no step of its own";
 }
 
 TEST_F(KeyboardTest, SpaceAndTheArrowsDoWhatClicksDo)
 {
-    TabTo(form->radiobutton1);
+    TabTo(test::Parts(form).radiobutton1);
     Type(Qt::Key_Down);
-    ASSERT_EQ(Focused(), form->RadioButton2);
-    ExpectSame(Do([&] { Type(Qt::Key_Space); }), Do([&] { Click(form->RadioButton2); }), "radio 2");
+    ASSERT_EQ(Focused(), test::Parts(form).RadioButton2);
+    ExpectSame(Do([&] { Type(Qt::Key_Space); }), Do([&] { Click(test::Parts(form).RadioButton2); }), "radio 2");
     Type(Qt::Key_Down);
     Type(Qt::Key_Down);
-    EXPECT_EQ(Focused(), form->radiobutton1) << "round to the first";
+    EXPECT_EQ(Focused(), test::Parts(form).radiobutton1) << "round to the first";
     Type(Qt::Key_Up);
-    EXPECT_EQ(Focused(), form->RadioButton3);
+    EXPECT_EQ(Focused(), test::Parts(form).RadioButton3);
 
-    TabTo(form->PaintBox2);
+    TabTo(test::Parts(form).PaintBox2);
     Type(Qt::Key_Right);
     Type(Qt::Key_Right);
-    ASSERT_EQ(Focused(), form->PaintBox4);
-    ExpectSame(Do([&] { Type(Qt::Key_Space); }), Do([&] { Click(form->PaintBox4); }), "pen 3");
+    ASSERT_EQ(Focused(), test::Parts(form).PaintBox4);
+    ExpectSame(Do([&] { Type(Qt::Key_Space); }), Do([&] { Click(test::Parts(form).PaintBox4); }), "pen 3");
 
-    TabTo(form->smoothbox);
+    TabTo(test::Parts(form).smoothbox);
     Type(Qt::Key_Down);
-    ASSERT_EQ(Focused(), form->gridbox);
-    ExpectSame(Do([&] { Type(Qt::Key_Space); }), Do([&] { Click(form->gridbox); }), "grid");
+    ASSERT_EQ(Focused(), test::Parts(form).gridbox);
+    ExpectSame(Do([&] { Type(Qt::Key_Space); }), Do([&] { Click(test::Parts(form).gridbox); }), "grid");
 
-    form->Settings.Coefficients = {3.0f, 5.0f, 7.0f, 0.0f};
-    for (QWidget* w : std::initializer_list<QWidget*>{form->paintBtn, form->SpeedButton1, form->saveBtn,
-                                                      form->helpBtn, form->vorndataBtn}) {
+    test::SettingsOf(form).Coefficients = {3.0f, 5.0f, 7.0f, 0.0f};
+    for (QWidget* w : std::initializer_list<QWidget*>{test::Parts(form).paintBtn, test::Parts(form).SpeedButton1, test::Parts(form).saveBtn,
+                                                      test::Parts(form).helpBtn, test::Parts(form).vorndataBtn}) {
         TabTo(w);
         ExpectSame(Do([&] { Type(Qt::Key_Space); }), Do([&] { Click(w); }), Name(w));
     }
-    form->Stepping.Busy = true;
-    TabTo(form->clearBtn);
+    test::SteppingOf(form).Busy = true;
+    TabTo(test::Parts(form).clearBtn);
     Type(Qt::Key_Space);
-    EXPECT_FALSE(form->Stepping.Busy) << "clear";
+    EXPECT_FALSE(test::SteppingOf(form).Busy) << "clear";
     EXPECT_THAT(errors, IsEmpty());
 }
 
 TEST_F(KeyboardTest, ThePalettesArrowsMoveTheHighlightAndSpacePressesIt)
 {
-    TabTo(form->VornArrayBtn1);
-    EXPECT_EQ(form->VornArrayBtn1->HoverBtn(), NoBtn);
+    TabTo(test::Parts(form).VornArrayBtn1);
+    EXPECT_EQ(test::Parts(form).VornArrayBtn1->HoverBtn(), NoBtn);
     Type(Qt::Key_Down);
     Type(Qt::Key_Down);
     Type(Qt::Key_Down);
     Type(Qt::Key_Up);
-    EXPECT_EQ(form->VornArrayBtn1->HoverBtn(), 2);
-    EXPECT_EQ(form->Settings.PaletteIndex, 0) << "moving chooses nothing";
+    EXPECT_EQ(test::Parts(form).VornArrayBtn1->HoverBtn(), 2);
+    EXPECT_EQ(test::SettingsOf(form).PaletteIndex, 0) << "moving chooses nothing";
     Type(Qt::Key_Space);
-    EXPECT_EQ(form->Settings.PaletteIndex, 2);
-    EXPECT_EQ(form->Settings.PenColor, Palette[2]);
-    EXPECT_EQ(form->VornArrayBtn1->BtnStatus(2), stDown);
-    EXPECT_EQ(form->VornArrayBtn1->BtnStatus(0), stFlat);
-    EXPECT_EQ(form->History.UndoSteps(), 1u);
+    EXPECT_EQ(test::SettingsOf(form).PaletteIndex, 2);
+    EXPECT_EQ(test::SettingsOf(form).PenColor, Palette[2]);
+    EXPECT_EQ(test::Parts(form).VornArrayBtn1->BtnStatus(2), stDown);
+    EXPECT_EQ(test::Parts(form).VornArrayBtn1->BtnStatus(0), stFlat);
+    EXPECT_EQ(test::HistoryOf(form).UndoSteps(), 1u);
     for (int i = 0; i < 10; ++i) Type(Qt::Key_Down);
-    EXPECT_EQ(form->VornArrayBtn1->HoverBtn(), 6) << "stops at the last";
+    EXPECT_EQ(test::Parts(form).VornArrayBtn1->HoverBtn(), 6) << "stops at the last";
     Type(Qt::Key_Tab);
-    EXPECT_EQ(form->VornArrayBtn1->HoverBtn(), NoBtn) << "the highlight goes with the focus";
+    EXPECT_EQ(test::Parts(form).VornArrayBtn1->HoverBtn(), NoBtn) << "the highlight goes with the focus";
 
     // The same as the mouse's press of the same button.
-    DrawingSettings byMouse = form->Settings;
+    DrawingSettings byMouse = test::SettingsOf(form);
     form->Undo();
     ClickPalette(2);
-    EXPECT_TRUE(SameDrawing(form->Settings, byMouse));
+    EXPECT_TRUE(SameDrawing(test::SettingsOf(form), byMouse));
 }
 
 // ---- The editor ----
 
 struct EditCase {
     const char* name;
-    ValueBox* TForm1::*box;
+    ValueBox* WindowParts::*box;
     const char* typed;
     const char* shown;   // the box's text after Return; nullptr: refused
     const char* message; // what a refusal says
@@ -292,9 +293,9 @@ class TypedValue : public KeyboardTest, public ::testing::WithParamInterface<Edi
 TEST_P(TypedValue, ReturnTakesGoodTextAsOneStepAndRefusesBadTextWithAMessage)
 {
     const EditCase& c = GetParam();
-    ValueBox* box = form.get()->*c.box;
+    ValueBox* box = test::Parts(form).*c.box;
     TabTo(box);
-    const DrawingSettings before = form->Settings;
+    const DrawingSettings before = test::SettingsOf(form);
     const std::string text = box->Text().toStdString();
     Type(Qt::Key_F2);
     ASSERT_NE(EditorShown(), nullptr);
@@ -305,71 +306,71 @@ TEST_P(TypedValue, ReturnTakesGoodTextAsOneStepAndRefusesBadTextWithAMessage)
         EXPECT_THAT(errors, IsEmpty());
         EXPECT_EQ(box->Text().toStdString(), c.shown);
         EXPECT_EQ(Focused(), box) << "the editor closes";
-        EXPECT_EQ(form->History.UndoSteps(), 1u);
-        EXPECT_EQ(form->msglabel->text(), "done") << "painted at once";
-        EXPECT_TRUE(test::DifferentPixels(Shown(), test::ReferenceImage(form->Settings)) == 0);
+        EXPECT_EQ(test::HistoryOf(form).UndoSteps(), 1u);
+        EXPECT_EQ(test::Parts(form).msglabel->text(), "done") << "painted at once";
+        EXPECT_TRUE(test::DifferentPixels(Shown(), test::ReferenceImage(test::SettingsOf(form))) == 0);
         Type(Qt::Key_Z, Qt::ControlModifier);
-        EXPECT_TRUE(SameDrawing(form->Settings, before));
+        EXPECT_TRUE(SameDrawing(test::SettingsOf(form), before));
         EXPECT_EQ(box->Text().toStdString(), text);
     } else {
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_EQ(errors[0].toStdString(), c.message);
-        EXPECT_EQ(form->Settings, before);
+        EXPECT_EQ(test::SettingsOf(form), before);
         EXPECT_EQ(box->Text().toStdString(), text);
-        EXPECT_EQ(form->msglabel->text(), "") << "nothing painted";
+        EXPECT_EQ(test::Parts(form).msglabel->text(), "") << "nothing painted";
         ASSERT_NE(EditorShown(), nullptr) << "the editor stays for the text to be mended";
         Type(Qt::Key_Escape);
         EXPECT_EQ(Focused(), box);
-        EXPECT_EQ(form->Settings, before);
-        EXPECT_EQ(form->History.UndoSteps(), 0u);
+        EXPECT_EQ(test::SettingsOf(form), before);
+        EXPECT_EQ(test::HistoryOf(form).UndoSteps(), 0u);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Boxes, TypedValue,
-    ::testing::Values(EditCase{"A", &TForm1::StaticText2, "2.5", "2.5  ", nullptr},
-                      EditCase{"BBeyondTheStepping", &TForm1::StaticText3, "-1234.125", "-1234.125", nullptr},
-                      EditCase{"CNotANumber", &TForm1::StaticText4, "abc", nullptr, "c takes a finite number, not \"abc\""},
-                      EditCase{"DInfinite", &TForm1::StaticText5, "1e39", nullptr, "d takes a finite number, not \"1e39\""},
-                      EditCase{"Steps", &TForm1::StaticText6, "650", "650", nullptr},
-                      EditCase{"StepsTooMany", &TForm1::StaticText6, "70000", nullptr,
+    ::testing::Values(EditCase{"A", &WindowParts::StaticText2, "2.5", "2.5  ", nullptr},
+                      EditCase{"BBeyondTheStepping", &WindowParts::StaticText3, "-1234.125", "-1234.125", nullptr},
+                      EditCase{"CNotANumber", &WindowParts::StaticText4, "abc", nullptr, "c takes a finite number, not \"abc\""},
+                      EditCase{"DInfinite", &WindowParts::StaticText5, "1e39", nullptr, "d takes a finite number, not \"1e39\""},
+                      EditCase{"Steps", &WindowParts::StaticText6, "650", "650", nullptr},
+                      EditCase{"StepsTooMany", &WindowParts::StaticText6, "70000", nullptr,
                                "steps takes a whole number from 0 to 65535, not \"70000\""},
-                      EditCase{"StepSize", &TForm1::StaticText1, "0.05", "0.05", nullptr},
-                      EditCase{"StepSizeNotAStage", &TForm1::StaticText1, "0.3", nullptr,
+                      EditCase{"StepSize", &WindowParts::StaticText1, "0.05", "0.05", nullptr},
+                      EditCase{"StepSizeNotAStage", &WindowParts::StaticText1, "0.3", nullptr,
                                "step size takes 0.001, 0.002, 0.005, 0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1.0, 2.0, "
                                "5.0 or 10.0, not \"0.3\""}),
     [](const ::testing::TestParamInfo<EditCase>& c) { return std::string(c.param.name); });
 
 TEST_F(KeyboardTest, TheEditorStartsWithTheExactValueAndEscapeOrTabLeaveItUnchanged)
 {
-    form->Settings.Coefficients[0] = 12.345678f;
+    test::SettingsOf(form).Coefficients[0] = 12.345678f;
     form->ShowValue(1);
-    TabTo(form->StaticText2);
+    TabTo(test::Parts(form).StaticText2);
     Type(Qt::Key_Return); // Return on a value box opens the editor instead of painting
     ASSERT_NE(EditorShown(), nullptr);
     EXPECT_EQ(EditorShown()->text(), "12.345678");
-    EXPECT_EQ(form->msglabel->text(), "");
+    EXPECT_EQ(test::Parts(form).msglabel->text(), "");
     TypeText("7");
     Type(Qt::Key_Escape);
-    EXPECT_EQ(Focused(), form->StaticText2);
-    EXPECT_EQ(form->Settings.Coefficients[0], 12.345678f);
+    EXPECT_EQ(Focused(), test::Parts(form).StaticText2);
+    EXPECT_EQ(test::SettingsOf(form).Coefficients[0], 12.345678f);
 
     // Return with the text as it was: the value stays bit for bit.
     Type(Qt::Key_F2);
     Type(Qt::Key_Return);
-    EXPECT_EQ(form->Settings.Coefficients[0], 12.345678f);
-    EXPECT_EQ(form->History.UndoSteps(), 0u);
+    EXPECT_EQ(test::SettingsOf(form).Coefficients[0], 12.345678f);
+    EXPECT_EQ(test::HistoryOf(form).UndoSteps(), 0u);
 
     Type(Qt::Key_F2);
     TypeText("9");
     Type(Qt::Key_Tab);
-    EXPECT_EQ(Focused(), form->StaticText3) << "Tab leaves the editor as it leaves the box";
-    EXPECT_EQ(form->Settings.Coefficients[0], 12.345678f);
+    EXPECT_EQ(Focused(), test::Parts(form).StaticText3) << "Tab leaves the editor as it leaves the box";
+    EXPECT_EQ(test::SettingsOf(form).Coefficients[0], 12.345678f);
 
     // Away from the value boxes Return paints again.
-    TabTo(form->smoothbox);
+    TabTo(test::Parts(form).smoothbox);
     Type(Qt::Key_Return);
-    EXPECT_EQ(form->msglabel->text(), "done");
+    EXPECT_EQ(test::Parts(form).msglabel->text(), "done");
 }
 
 // ---- Assistive technology ----
@@ -390,20 +391,20 @@ TEST_F(KeyboardTest, EveryControlHasANameAndTheValuesAreTold)
         const char* name;
         const char* value;
     } values[] = {
-        {form->StaticText1, "step size", "1.0"}, {form->StaticText2, "a", "0.0"},
-        {form->StaticText5, "d", "0.0"},         {form->StaticText6, "steps", "400"},
-        {form->VornArrayBtn1, "color", "white"},
+        {test::Parts(form).StaticText1, "step size", "1.0"}, {test::Parts(form).StaticText2, "a", "0.0"},
+        {test::Parts(form).StaticText5, "d", "0.0"},         {test::Parts(form).StaticText6, "steps", "400"},
+        {test::Parts(form).VornArrayBtn1, "color", "white"},
     };
     for (const auto& v : values) {
         EXPECT_EQ(Access(v.control)->text(QAccessible::Name), v.name);
         EXPECT_EQ(Access(v.control)->text(QAccessible::Value), v.value) << v.name;
     }
-    Click(form->StaticText2);
-    EXPECT_EQ(Access(form->StaticText2)->text(QAccessible::Value), "1.0");
+    Click(test::Parts(form).StaticText2);
+    EXPECT_EQ(Access(test::Parts(form).StaticText2)->text(QAccessible::Value), "1.0");
     ClickPalette(3);
-    EXPECT_EQ(Access(form->VornArrayBtn1)->text(QAccessible::Value), "blue");
+    EXPECT_EQ(Access(test::Parts(form).VornArrayBtn1)->text(QAccessible::Value), "blue");
 
-    QAccessibleInterface* palette = Access(form->VornArrayBtn1);
+    QAccessibleInterface* palette = Access(test::Parts(form).VornArrayBtn1);
     ASSERT_EQ(palette->childCount(), 7);
     const char* colours[] = {"white", "red", "green", "blue", "yellow", "magenta", "cyan"};
     for (int n = 0; n < 7; ++n) {
@@ -416,45 +417,45 @@ TEST_F(KeyboardTest, EveryControlHasANameAndTheValuesAreTold)
     }
 
     const char* pens[] = {"ball", "cube", "frame", "ring"};
-    for (CanvasWidget* preview : form->PenPreviews()) {
+    for (CanvasWidget* preview : test::Parts(form).PenPreviews()) {
         QAccessibleInterface* a = Access(preview);
         EXPECT_EQ(a->text(QAccessible::Name), pens[preview->Tag() - 1]);
         EXPECT_EQ(a->role(), QAccessible::RadioButton);
         EXPECT_EQ(bool(a->state().checked), preview->Tag() == 1);
     }
-    for (RadioButton* radio : form->RadioButtons()) {
+    for (RadioButton* radio : test::Parts(form).RadioButtons()) {
         EXPECT_EQ(Access(radio)->text(QAccessible::Name), QString("figure %1").arg(radio->Tag()));
     }
-    EXPECT_THAT(Access(form->radiobutton1)->text(QAccessible::Description).toStdString(),
+    EXPECT_THAT(Access(test::Parts(form).radiobutton1)->text(QAccessible::Description).toStdString(),
                 HasSubstr("x = cos(at), y = sin(bt), z = sin(ct)"));
-    EXPECT_EQ(Access(form->openBtn)->text(QAccessible::Name), "open settings");
-    EXPECT_EQ(Access(form->openBtn)->role(), QAccessible::Button);
-    EXPECT_EQ(Access(form->vorndataBtn)->text(QAccessible::Name), "visit website");
-    EXPECT_EQ(Access(form->PaintBox1)->text(QAccessible::Name), "drawing area");
-    EXPECT_EQ(Access(form->PaintBox1)->role(), QAccessible::Graphic);
-    EXPECT_EQ(Access(form->smoothbox)->text(QAccessible::Name), "smooth");
-    EXPECT_EQ(Access(form->SpeedButton1)->text(QAccessible::Name), "X");
+    EXPECT_EQ(Access(test::Parts(form).openBtn)->text(QAccessible::Name), "open settings");
+    EXPECT_EQ(Access(test::Parts(form).openBtn)->role(), QAccessible::Button);
+    EXPECT_EQ(Access(test::Parts(form).vorndataBtn)->text(QAccessible::Name), "visit website");
+    EXPECT_EQ(Access(test::Parts(form).PaintBox1)->text(QAccessible::Name), "drawing area");
+    EXPECT_EQ(Access(test::Parts(form).PaintBox1)->role(), QAccessible::Graphic);
+    EXPECT_EQ(Access(test::Parts(form).smoothbox)->text(QAccessible::Name), "smooth");
+    EXPECT_EQ(Access(test::Parts(form).SpeedButton1)->text(QAccessible::Name), "X");
 }
 
 TEST_F(KeyboardTest, AssistiveTechnologyStepsValuesAndPressesColoursAndPens)
 {
-    QAccessibleActionInterface* box = Access(form->StaticText2)->actionInterface();
+    QAccessibleActionInterface* box = Access(test::Parts(form).StaticText2)->actionInterface();
     ASSERT_NE(box, nullptr);
     box->doAction(QAccessibleActionInterface::increaseAction());
     box->doAction(QAccessibleActionInterface::increaseAction());
     box->doAction(QAccessibleActionInterface::decreaseAction());
     Tick();
-    EXPECT_EQ(form->Settings.Coefficients[0], 1.0f);
-    EXPECT_EQ(form->History.UndoSteps(), 3u);
+    EXPECT_EQ(test::SettingsOf(form).Coefficients[0], 1.0f);
+    EXPECT_EQ(test::HistoryOf(form).UndoSteps(), 3u);
 
-    QAccessibleActionInterface* red = Access(form->VornArrayBtn1)->child(1)->actionInterface();
+    QAccessibleActionInterface* red = Access(test::Parts(form).VornArrayBtn1)->child(1)->actionInterface();
     ASSERT_NE(red, nullptr);
     red->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_EQ(form->Settings.PenColor, Palette[1]);
+    EXPECT_EQ(test::SettingsOf(form).PenColor, Palette[1]);
 
-    Access(form->PaintBox5)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_EQ(form->Settings.PenShape, 4);
-    EXPECT_TRUE(Access(form->PaintBox5)->state().checked);
+    Access(test::Parts(form).PaintBox5)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(test::SettingsOf(form).PenShape, 4);
+    EXPECT_TRUE(Access(test::Parts(form).PaintBox5)->state().checked);
     EXPECT_THAT(errors, IsEmpty());
 }
 

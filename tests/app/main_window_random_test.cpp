@@ -7,6 +7,7 @@
 // SINEVANE_RANDOM_SEED and SINEVANE_RANDOM_EVENTS run one seed of any length,
 // for a failure to be replayed or a longer run.
 #include "app/main_window.h"
+#include "window_probe.h"
 #include "window_fixture.h"
 
 #include <gtest/gtest.h>
@@ -150,7 +151,7 @@ protected:
         } else if (kind < 14) {
             what << "release";
             Release();
-        } else if (kind < 18 && form->Timer1->isActive()) {
+        } else if (kind < 18 && test::Parts(form).Timer1->isActive()) {
             what << "tick";
             form->Timer1Timer();
         } else {
@@ -170,23 +171,23 @@ protected:
     // Everything the window shows against its settings; empty when all agree.
     std::string Problems()
     {
-        const DrawingSettings& s = form->Settings;
+        const DrawingSettings& s = test::SettingsOf(form);
         std::ostringstream p;
-        if (form->Stepping.Busy) p << "Busy is set between events. ";
+        if (test::SteppingOf(form).Busy) p << "Busy is set between events. ";
         for (uint8_t i = 0; i <= StepCountValue; ++i) {
-            const std::string shown = form->ValueBoxes()[i]->Text().toStdString();
+            const std::string shown = test::Parts(form).ValueBoxes()[i]->Text().toStdString();
             if (shown != *ValueText(s, i)) p << "value box " << int(i) << " shows \"" << shown << "\". ";
         }
         const auto state = [](bool checked) { return checked ? "checked" : "unchecked"; };
-        for (const CheckBox* box : {form->smoothbox, form->gridbox}) {
-            if (box->isChecked() != (box == form->smoothbox ? s.Smooth : s.Grid)) {
+        for (const CheckBox* box : {test::Parts(form).smoothbox, test::Parts(form).gridbox}) {
+            if (box->isChecked() != (box == test::Parts(form).smoothbox ? s.Smooth : s.Grid)) {
                 p << "\"" << box->text().toStdString() << "\" is " << state(box->isChecked()) << ". ";
             }
         }
 
         // Only FigureType's radio button may be checked; a right click or a
         // left press released elsewhere selects a figure without checking it.
-        for (RadioButton* radio : form->RadioButtons()) {
+        for (RadioButton* radio : test::Parts(form).RadioButtons()) {
             const std::size_t k = std::size_t(Tag(radio) - 1);
             if (radio->isChecked() && Tag(radio) != s.FigureType) {
                 p << "radio " << Tag(radio) << " is checked with figure " << int(s.FigureType) << ". ";
@@ -197,8 +198,8 @@ protected:
         if (!errors.empty()) p << "an error was reported: " << errors.back().toStdString() << ". ";
 
         int down = 0;
-        for (uint8_t n = 0; n < 7; ++n) down += form->VornArrayBtn1->BtnStatus(n) == stDown;
-        if (down != 1 || form->VornArrayBtn1->BtnStatus(s.PaletteIndex) != stDown) {
+        for (uint8_t n = 0; n < 7; ++n) down += test::Parts(form).VornArrayBtn1->BtnStatus(n) == stDown;
+        if (down != 1 || test::Parts(form).VornArrayBtn1->BtnStatus(s.PaletteIndex) != stDown) {
             p << down << " palette buttons down. ";
         }
         if (s.PenColor != Palette[s.PaletteIndex]) p << "the pen colour is not the palette's. ";
@@ -206,8 +207,8 @@ protected:
         // What the screen shows: one pen framed, the hover frame only where
         // HoverTool says, and the drawing area with its frame and the figure.
         const QImage shown = test::OnScreen(form.get());
-        p << test::WindowFrameMismatches(shown, *form, form->HoverTool, s.PenShape);
-        if (const auto at = DifferenceInRows(shown, form->PaintBox1->pos(), renderer->FigureBitmap(), eventNumber)) {
+        p << test::WindowFrameMismatches(shown, *form, test::HoverToolOf(form), s.PenShape);
+        if (const auto at = DifferenceInRows(shown, test::Parts(form).PaintBox1->pos(), renderer->FigureBitmap(), eventNumber)) {
             p << "the drawing area differs from the figure at " << at->x() << "," << at->y() << ". ";
         }
         return p.str();

@@ -3,6 +3,7 @@
 // the file dialogs are replaced so that the tests can watch them. The window's
 // timer never ticks by itself here: a test calls Timer1Timer for each tick.
 #include "app/main_window.h"
+#include "window_probe.h"
 #include "app/main_window_layout.h"
 #include "window_fixture.h"
 
@@ -175,7 +176,7 @@ protected:
     void ExpectPenFrames(uint8_t shape)
     {
         const QImage window = ShownWindow();
-        for (CanvasWidget* preview : form->PenPreviews()) {
+        for (CanvasWidget* preview : test::Parts(form).PenPreviews()) {
             const int tag = preview->Tag();
             const std::string what = "pen preview " + std::to_string(tag);
             if (tag == shape) ExpectFrame(window, preview, colors::Black, colors::Blue, what);
@@ -197,7 +198,7 @@ protected:
     // paint event has shown it.
     void ExpectDrawingAreaHoldsSurface()
     {
-        EXPECT_EQ(DifferentPixels(form->PaintBox1->Canvas().Image(), SurfacePicture(renderer->FigureBitmap())), 0);
+        EXPECT_EQ(DifferentPixels(test::Parts(form).PaintBox1->Canvas().Image(), SurfacePicture(renderer->FigureBitmap())), 0);
     }
 
     // The screen shows exactly the render surface in the drawing area.
@@ -210,7 +211,7 @@ protected:
     void ExpectPenPreviews(uint32_t colour, const std::string& what)
     {
         Settle();
-        for (CanvasWidget* preview : form->PenPreviews()) {
+        for (CanvasWidget* preview : test::Parts(form).PenPreviews()) {
             const uint8_t shape = preview->Tag();
             EXPECT_EQ(DifferentPixels(OnScreen(preview), ReferencePen(shape, colour)), 0)
                 << what << ", preview " << int(shape);
@@ -224,22 +225,22 @@ protected:
 
 TEST_F(MainWindowTest, StartsWithTheDefaultSettingsAndTexts)
 {
-    EXPECT_EQ(form->Settings, DrawingSettings{});
-    EXPECT_EQ(form->Settings.StepSize, 1.0f);
-    EXPECT_EQ(form->Settings.PenColor, 0x00FFFFFFu);
+    EXPECT_EQ(test::SettingsOf(form), DrawingSettings{});
+    EXPECT_EQ(test::SettingsOf(form).StepSize, 1.0f);
+    EXPECT_EQ(test::SettingsOf(form).PenColor, 0x00FFFFFFu);
     EXPECT_THAT(Texts(), ::testing::ElementsAre("1.0", "0.0  ", "0.0  ", "0.0  ", "0.0  ", "400"));
-    EXPECT_TRUE(form->radiobutton1->isChecked());
-    EXPECT_FALSE(form->RadioButton2->isChecked());
-    EXPECT_FALSE(form->RadioButton3->isChecked());
-    EXPECT_FALSE(form->smoothbox->isChecked());
-    EXPECT_FALSE(form->gridbox->isChecked());
-    EXPECT_EQ(form->VornArrayBtn1->BtnStatus(0), stDown);
+    EXPECT_TRUE(test::Parts(form).radiobutton1->isChecked());
+    EXPECT_FALSE(test::Parts(form).RadioButton2->isChecked());
+    EXPECT_FALSE(test::Parts(form).RadioButton3->isChecked());
+    EXPECT_FALSE(test::Parts(form).smoothbox->isChecked());
+    EXPECT_FALSE(test::Parts(form).gridbox->isChecked());
+    EXPECT_EQ(test::Parts(form).VornArrayBtn1->BtnStatus(0), stDown);
     for (uint8_t n = 1; n < 7; ++n) {
-        EXPECT_EQ(form->VornArrayBtn1->BtnStatus(n), stFlat) << "palette button " << int(n);
+        EXPECT_EQ(test::Parts(form).VornArrayBtn1->BtnStatus(n), stFlat) << "palette button " << int(n);
     }
-    EXPECT_EQ(form->msglabel->text(), "");
-    EXPECT_FALSE(form->Timer1->isActive());
-    EXPECT_EQ(form->HoverTool, 0);
+    EXPECT_EQ(test::Parts(form).msglabel->text(), "");
+    EXPECT_FALSE(test::Parts(form).Timer1->isActive());
+    EXPECT_EQ(test::HoverToolOf(form), 0);
     EXPECT_EQ(renderer->StampsMade(), 0u) << "the figure is not painted at start-up";
     EXPECT_THAT(errors, IsEmpty());
 
@@ -269,12 +270,12 @@ TEST_F(MainWindowTest, WindowIsBuiltAsItsLayoutTableSays)
     const auto layout = WindowLayout();
     for (std::size_t i = 0; i < layout.size(); ++i) {
         const LayoutRow& row = layout[i];
-        QObject* component = ComponentOf(*form, row.Component);
+        QObject* component = ComponentOf(test::Parts(form), row.Component);
         ASSERT_NE(component, nullptr) << "row " << i;
         const std::string name = "row " + std::to_string(i) + ", " + component->metaObject()->className() + " at " +
                                  std::to_string(row.Place.x()) + "," + std::to_string(row.Place.y());
         EXPECT_TRUE(components.insert(component).second) << name << ": a component of an earlier row";
-        EXPECT_EQ(component->parent(), row.Parent ? static_cast<QObject*>(form.get()->*row.Parent) : form.get())
+        EXPECT_EQ(component->parent(), row.Parent ? static_cast<QObject*>(test::Parts(form).*row.Parent) : form.get())
             << name;
 
         const auto* tagged = dynamic_cast<const Tagged*>(component);
@@ -345,59 +346,59 @@ TEST_F(MainWindowTest, EveryEventOfTheLayoutReachesItsHandler)
     };
     const auto clicked = [this](QWidget* w) { return [this, w] { Click(w); }; };
     std::vector<Wire> wires = {
-        {"drawing area paint", form->PaintBox1, EventKind::Paint, [=, this] { blacken(form->PaintBox1); },
-         [this] { form->PaintBox1->Invalidate(); },
+        {"drawing area paint", test::Parts(form).PaintBox1, EventKind::Paint, [=, this] { blacken(test::Parts(form).PaintBox1); },
+         [this] { test::Parts(form).PaintBox1->Invalidate(); },
          [this] { return DifferentPixels(Shown(), SurfacePicture(renderer->FigureBitmap())) == 0; }},
-        {"palette change", form->VornArrayBtn1, EventKind::BtnChange, {}, [this] { ClickPalette(3); },
-         [this] { return form->Settings.PaletteIndex == 3; }},
-        {"palette paint", form->VornArrayBtn1, EventKind::BtnPaint, [=, this] { blacken(form->VornArrayBtn1); },
-         [this] { form->VornArrayBtn1->Invalidate(); },
+        {"palette change", test::Parts(form).VornArrayBtn1, EventKind::BtnChange, {}, [this] { ClickPalette(3); },
+         [this] { return test::SettingsOf(form).PaletteIndex == 3; }},
+        {"palette paint", test::Parts(form).VornArrayBtn1, EventKind::BtnPaint, [=, this] { blacken(test::Parts(form).VornArrayBtn1); },
+         [this] { test::Parts(form).VornArrayBtn1->Invalidate(); },
          [this] {
              Settle();
-             return OnScreen(form->VornArrayBtn1).pixel(11, 23 + 11) == (0xFF000000u | Palette[1]);
+             return OnScreen(test::Parts(form).VornArrayBtn1).pixel(11, 23 + 11) == (0xFF000000u | Palette[1]);
          }},
-        {"X click", form->SpeedButton1, EventKind::Click, [this] { form->Settings.Coefficients[0] = 5.0f; },
-         clicked(form->SpeedButton1), [this] { return form->Settings.Coefficients[0] == 0.0f; }},
-        {"smooth click", form->smoothbox, EventKind::Click, {}, clicked(form->smoothbox),
-         [this] { return form->Settings.Smooth; }},
-        {"grid click", form->gridbox, EventKind::Click, {}, clicked(form->gridbox),
-         [this] { return form->Settings.Grid; }},
-        {"paint click", form->paintBtn, EventKind::Click, [this] { form->msglabel->clear(); },
-         clicked(form->paintBtn), [this] { return form->msglabel->text() == "done"; }},
-        {"clear click", form->clearBtn, EventKind::Click, [this] { form->Stepping.Busy = true; },
-         clicked(form->clearBtn), [this] { return !form->Stepping.Busy; }},
-        {"help click", form->helpBtn, EventKind::Click, [this] { urls.clear(); }, clicked(form->helpBtn),
+        {"X click", test::Parts(form).SpeedButton1, EventKind::Click, [this] { test::SettingsOf(form).Coefficients[0] = 5.0f; },
+         clicked(test::Parts(form).SpeedButton1), [this] { return test::SettingsOf(form).Coefficients[0] == 0.0f; }},
+        {"smooth click", test::Parts(form).smoothbox, EventKind::Click, {}, clicked(test::Parts(form).smoothbox),
+         [this] { return test::SettingsOf(form).Smooth; }},
+        {"grid click", test::Parts(form).gridbox, EventKind::Click, {}, clicked(test::Parts(form).gridbox),
+         [this] { return test::SettingsOf(form).Grid; }},
+        {"paint click", test::Parts(form).paintBtn, EventKind::Click, [this] { test::Parts(form).msglabel->clear(); },
+         clicked(test::Parts(form).paintBtn), [this] { return test::Parts(form).msglabel->text() == "done"; }},
+        {"clear click", test::Parts(form).clearBtn, EventKind::Click, [this] { test::SteppingOf(form).Busy = true; },
+         clicked(test::Parts(form).clearBtn), [this] { return !test::SteppingOf(form).Busy; }},
+        {"help click", test::Parts(form).helpBtn, EventKind::Click, [this] { urls.clear(); }, clicked(test::Parts(form).helpBtn),
          [this] { return !urls.empty() && urls.back().path().endsWith("help/index.html"); }},
-        {"logo click", form->vorndataBtn, EventKind::Click, [this] { urls.clear(); }, clicked(form->vorndataBtn),
+        {"logo click", test::Parts(form).vorndataBtn, EventKind::Click, [this] { urls.clear(); }, clicked(test::Parts(form).vorndataBtn),
          [this] { return !urls.empty() && test::IsLogoAddress(urls.back()); }},
     };
-    for (RadioButton* radio : form->RadioButtons()) {
+    for (RadioButton* radio : test::Parts(form).RadioButtons()) {
         wires.push_back({"radio " + std::to_string(radio->Tag()) + " mouse down", radio, EventKind::MouseDown,
-                         [this] { form->Settings.FigureType = 0; }, [=, this] { Click(radio, Qt::RightButton); },
-                         [=, this] { return form->Settings.FigureType == radio->Tag(); }});
+                         [this] { test::SettingsOf(form).FigureType = 0; }, [=, this] { Click(radio, Qt::RightButton); },
+                         [=, this] { return test::SettingsOf(form).FigureType == radio->Tag(); }});
     }
-    for (ValueBox* box : form->ValueBoxes()) {
+    for (ValueBox* box : test::Parts(form).ValueBoxes()) {
         const std::string name = "value box " + std::to_string(box->Tag());
-        wires.push_back({name + " mouse down", box, EventKind::MouseDown, [this] { form->Timer1->stop(); },
-                         [=, this] { Press(box); }, [this] { return form->Timer1->isActive(); }});
+        wires.push_back({name + " mouse down", box, EventKind::MouseDown, [this] { test::Parts(form).Timer1->stop(); },
+                         [=, this] { Press(box); }, [this] { return test::Parts(form).Timer1->isActive(); }});
         wires.push_back({name + " mouse up", box, EventKind::MouseUp, {}, [=, this] { Release(box); },
-                         [this] { return !form->History.Open(); }});
+                         [this] { return !test::HistoryOf(form).Open(); }});
     }
-    for (CanvasWidget* preview : form->PenPreviews()) {
+    for (CanvasWidget* preview : test::Parts(form).PenPreviews()) {
         const std::string name = "pen preview " + std::to_string(preview->Tag());
         wires.push_back({name + " mouse down", preview, EventKind::MouseDown,
-                         [this] { form->Settings.PenShape = 0; }, clicked(preview),
-                         [=, this] { return form->Settings.PenShape == preview->Tag(); }});
+                         [this] { test::SettingsOf(form).PenShape = 0; }, clicked(preview),
+                         [=, this] { return test::SettingsOf(form).PenShape == preview->Tag(); }});
         wires.push_back({name + " paint", preview, EventKind::Paint, [=] { blacken(preview); },
                          [=] { preview->Invalidate(); },
                          [=, this] {
                              Settle();
                              return DifferentPixels(OnScreen(preview),
-                                                    ReferencePen(preview->Tag(), form->Settings.PenColor)) == 0;
+                                                    ReferencePen(preview->Tag(), test::SettingsOf(form).PenColor)) == 0;
                          }});
     }
     const std::pair<PictureWidget*, const char*> dialogs[] = {
-        {form->openBtn, "Open settings"}, {form->saveBtn, "Save settings"}, {form->saveImageBtn, "Save image"}};
+        {test::Parts(form).openBtn, "Open settings"}, {test::Parts(form).saveBtn, "Save settings"}, {test::Parts(form).saveImageBtn, "Save image"}};
     for (const auto& [image, title] : dialogs) {
         wires.push_back({std::string(title) + " click", image, EventKind::Click, [this] { requests.clear(); },
                          clicked(image),
@@ -408,16 +409,16 @@ TEST_F(MainWindowTest, EveryEventOfTheLayoutReachesItsHandler)
         wires.push_back({"toolbar image " + std::to_string(n) + " mouse move", image, EventKind::MouseMove,
                          [this] { QTest::mouseMove(form.get(), BareSpot); },
                          [=] { QTest::mouseMove(image, QPoint(10, 10)); },
-                         [=, this] { return form->HoverTool == n; }});
+                         [=, this] { return test::HoverToolOf(form) == n; }});
     }
     // Last: the timer ticks for real. With no box held, its handler stops it.
-    wires.push_back({"timer tick", form->Timer1, EventKind::Tick,
+    wires.push_back({"timer tick", test::Parts(form).Timer1, EventKind::Tick,
                      [this] {
-                         form->Timer1->removeEventFilter(&noRealTicks);
-                         form->Timer1->start(1);
+                         test::Parts(form).Timer1->removeEventFilter(&noRealTicks);
+                         test::Parts(form).Timer1->start(1);
                      },
-                     [this] { (void)QTest::qWaitFor([this] { return !form->Timer1->isActive(); }, 2000); },
-                     [this] { return !form->Timer1->isActive(); }});
+                     [this] { (void)QTest::qWaitFor([this] { return !test::Parts(form).Timer1->isActive(); }, 2000); },
+                     [this] { return !test::Parts(form).Timer1->isActive(); }});
 
     // The cases are the table's events, each once.
     std::size_t events = 0;
@@ -425,7 +426,7 @@ TEST_F(MainWindowTest, EveryEventOfTheLayoutReachesItsHandler)
         for (const ComponentEvent& event : row.Events) {
             if (!event.Connect) continue;
             ++events;
-            const QObject* component = ComponentOf(*form, row.Component);
+            const QObject* component = ComponentOf(test::Parts(form), row.Component);
             EXPECT_EQ(std::count_if(wires.begin(), wires.end(),
                                     [&](const Wire& w) { return w.Component == component && w.Event == event.Kind; }),
                       1)
@@ -447,25 +448,25 @@ TEST_F(MainWindowTest, EveryEventOfTheLayoutReachesItsHandler)
 
 TEST_F(MainWindowTest, HintsAreExactlyTheToolbarsAndClickableControlsShowTheHand)
 {
-    EXPECT_EQ(form->VornArrayBtn1->toolTip(), "color selection") << "hints switched on at start-up";
+    EXPECT_EQ(test::Parts(form).VornArrayBtn1->toolTip(), "color selection") << "hints switched on at start-up";
     // The keys are listed on the help page, not in the hints.
-    EXPECT_EQ(form->openBtn->toolTip(), "open settings");
-    EXPECT_EQ(form->saveBtn->toolTip(), "save settings");
-    EXPECT_EQ(form->saveImageBtn->toolTip(), "save image");
-    EXPECT_EQ(form->helpBtn->toolTip(), "help");
-    EXPECT_EQ(form->vorndataBtn->toolTip(), "visit website");
+    EXPECT_EQ(test::Parts(form).openBtn->toolTip(), "open settings");
+    EXPECT_EQ(test::Parts(form).saveBtn->toolTip(), "save settings");
+    EXPECT_EQ(test::Parts(form).saveImageBtn->toolTip(), "save image");
+    EXPECT_EQ(test::Parts(form).helpBtn->toolTip(), "help");
+    EXPECT_EQ(test::Parts(form).vorndataBtn->toolTip(), "visit website");
 
-    for (QWidget* w : std::initializer_list<QWidget*>{form->PaintBox2, form->PaintBox5, form->StaticText1,
-                                                      form->StaticText6, form->openBtn, form->vorndataBtn}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{test::Parts(form).PaintBox2, test::Parts(form).PaintBox5, test::Parts(form).StaticText1,
+                                                      test::Parts(form).StaticText6, test::Parts(form).openBtn, test::Parts(form).vorndataBtn}) {
         EXPECT_EQ(w->cursor().shape(), Qt::PointingHandCursor) << w->metaObject()->className();
     }
-    EXPECT_EQ(form->PaintBox1->cursor().shape(), Qt::ArrowCursor);
-    EXPECT_EQ(form->StaticText1->Color(), colors::InactiveCaption);
+    EXPECT_EQ(test::Parts(form).PaintBox1->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(test::Parts(form).StaticText1->Color(), colors::InactiveCaption);
 }
 
 TEST_F(MainWindowTest, PaletteSwatchesShowThePaletteColours)
 {
-    const QImage shown = OnScreen(form->VornArrayBtn1);
+    const QImage shown = OnScreen(test::Parts(form).VornArrayBtn1);
     for (uint8_t n = 0; n < 7; ++n) {
         const int top = n * 23;
         const QColor colour{QRgb(Palette[n])};
@@ -510,42 +511,42 @@ TEST_F(MainWindowTest, StartUpFramesThePenOfShapeOneAndNoToolbarImage)
 {
     ExpectPenFrames(1);
     ExpectToolFrames(0);
-    ExpectFrame(form->PaintBox1, colors::Black, colors::Gray, "drawing area");
+    ExpectFrame(test::Parts(form).PaintBox1, colors::Black, colors::Gray, "drawing area");
 }
 
 // ---- Value boxes and the timer ----
 
 TEST_F(MainWindowTest, SingleLeftClickOnAStepsOnceAndTheFirstTickAfterTheReleaseStopsTheTimer)
 {
-    Press(form->StaticText2);
-    EXPECT_EQ(form->Settings.Coefficients[0], 1.0f);
-    EXPECT_EQ(form->StaticText2->Text(), "1.0  ");
-    EXPECT_EQ(form->Stepping.HeldValue, 1);
+    Press(test::Parts(form).StaticText2);
+    EXPECT_EQ(test::SettingsOf(form).Coefficients[0], 1.0f);
+    EXPECT_EQ(test::Parts(form).StaticText2->Text(), "1.0  ");
+    EXPECT_EQ(test::SteppingOf(form).HeldValue, 1);
     EXPECT_EQ(renderer->StampsMade(), 401u) << "one figure of 400 samples";
-    EXPECT_EQ(form->msglabel->text(), "done");
-    EXPECT_TRUE(form->Timer1->isActive());
-    EXPECT_EQ(form->Timer1->interval(), 500);
-    EXPECT_EQ(renderer->FigureBitmap().Words(), ReferenceSurface(form->Settings));
+    EXPECT_EQ(test::Parts(form).msglabel->text(), "done");
+    EXPECT_TRUE(test::Parts(form).Timer1->isActive());
+    EXPECT_EQ(test::Parts(form).Timer1->interval(), 500);
+    EXPECT_EQ(renderer->FigureBitmap().Words(), ReferenceSurface(test::SettingsOf(form)));
     ExpectDrawingAreaShowsSurface();
 
-    Release(form->StaticText2);
-    EXPECT_EQ(form->Stepping.HeldValue, 0);
-    EXPECT_TRUE(form->Timer1->isActive()) << "the release does not touch the timer";
+    Release(test::Parts(form).StaticText2);
+    EXPECT_EQ(test::SteppingOf(form).HeldValue, 0);
+    EXPECT_TRUE(test::Parts(form).Timer1->isActive()) << "the release does not touch the timer";
 
     Tick();
-    EXPECT_FALSE(form->Timer1->isActive());
-    EXPECT_EQ(form->Settings.Coefficients[0], 1.0f);
+    EXPECT_FALSE(test::Parts(form).Timer1->isActive());
+    EXPECT_EQ(test::SettingsOf(form).Coefficients[0], 1.0f);
     EXPECT_EQ(renderer->StampsMade(), 401u) << "no second paint";
     EXPECT_THAT(errors, IsEmpty());
 }
 
 TEST_F(MainWindowTest, HoldingTheStepsBoxWithTheRightButtonQuickensAndStopsAt100)
 {
-    Press(form->StaticText6, Qt::RightButton);
-    EXPECT_EQ(form->Settings.StepCount, 350);
-    EXPECT_EQ(form->StaticText6->Text(), "350");
+    Press(test::Parts(form).StaticText6, Qt::RightButton);
+    EXPECT_EQ(test::SettingsOf(form).StepCount, 350);
+    EXPECT_EQ(test::Parts(form).StaticText6->Text(), "350");
     EXPECT_EQ(renderer->StampsMade(), 351u);
-    EXPECT_EQ(form->Timer1->interval(), 500);
+    EXPECT_EQ(test::Parts(form).Timer1->interval(), 500);
 
     const struct {
         int interval;
@@ -554,20 +555,20 @@ TEST_F(MainWindowTest, HoldingTheStepsBoxWithTheRightButtonQuickensAndStopsAt100
     for (const auto& t : ticks) {
         const uint64_t before = renderer->StampsMade();
         Tick();
-        EXPECT_TRUE(form->Timer1->isActive());
-        EXPECT_EQ(form->Timer1->interval(), t.interval);
-        EXPECT_EQ(form->Settings.StepCount, t.count);
-        EXPECT_EQ(form->StaticText6->Text(), QString::number(t.count));
+        EXPECT_TRUE(test::Parts(form).Timer1->isActive());
+        EXPECT_EQ(test::Parts(form).Timer1->interval(), t.interval);
+        EXPECT_EQ(test::SettingsOf(form).StepCount, t.count);
+        EXPECT_EQ(test::Parts(form).StaticText6->Text(), QString::number(t.count));
         EXPECT_EQ(renderer->StampsMade() - before, t.count + 1u) << "repainted with the new count";
-        EXPECT_EQ(form->msglabel->text(), "done");
+        EXPECT_EQ(test::Parts(form).msglabel->text(), "done");
     }
 
-    Release(form->StaticText6, Qt::RightButton);
+    Release(test::Parts(form).StaticText6, Qt::RightButton);
     const uint64_t before = renderer->StampsMade();
     Tick();
-    EXPECT_FALSE(form->Timer1->isActive());
+    EXPECT_FALSE(test::Parts(form).Timer1->isActive());
     EXPECT_EQ(renderer->StampsMade(), before);
-    EXPECT_EQ(form->Settings.StepCount, 100);
+    EXPECT_EQ(test::SettingsOf(form).StepCount, 100);
 }
 
 struct BoxCase {
@@ -591,7 +592,7 @@ class ValueBoxPress : public MainWindowTest, public ::testing::WithParamInterfac
 TEST_P(ValueBoxPress, StepsAtThePressAndOnTicksWhileHeld)
 {
     const BoxCase& c = GetParam();
-    ValueBox* box = form->ValueBoxes()[std::size_t(c.box)];
+    ValueBox* box = test::Parts(form).ValueBoxes()[std::size_t(c.box)];
     const auto textsBefore = Texts();
 
     Press(box, c.button);
@@ -601,24 +602,24 @@ TEST_P(ValueBoxPress, StepsAtThePressAndOnTicksWhileHeld)
             EXPECT_EQ(Texts()[std::size_t(i)], textsBefore[std::size_t(i)]) << "box " << i;
         }
     }
-    EXPECT_EQ(form->Stepping.HeldValue, c.box);
-    EXPECT_EQ(form->Stepping.StepUp, c.button == Qt::LeftButton);
-    EXPECT_EQ(renderer->StampsMade(), form->Settings.StepCount + 1u) << "painted once";
-    EXPECT_TRUE(form->Timer1->isActive());
+    EXPECT_EQ(test::SteppingOf(form).HeldValue, c.box);
+    EXPECT_EQ(test::SteppingOf(form).StepUp, c.button == Qt::LeftButton);
+    EXPECT_EQ(renderer->StampsMade(), test::SettingsOf(form).StepCount + 1u) << "painted once";
+    EXPECT_TRUE(test::Parts(form).Timer1->isActive());
 
     const uint64_t before = renderer->StampsMade();
     Tick();
     if (c.textAfterTick) {
         EXPECT_EQ(box->Text(), c.textAfterTick);
-        EXPECT_TRUE(form->Timer1->isActive());
-        EXPECT_EQ(renderer->StampsMade() - before, form->Settings.StepCount + 1u) << "painted again";
+        EXPECT_TRUE(test::Parts(form).Timer1->isActive());
+        EXPECT_EQ(renderer->StampsMade() - before, test::SettingsOf(form).StepCount + 1u) << "painted again";
     } else {
         EXPECT_EQ(box->Text(), c.textAfterPress) << "stepped once however long it is held";
-        EXPECT_FALSE(form->Timer1->isActive());
+        EXPECT_FALSE(test::Parts(form).Timer1->isActive());
         EXPECT_EQ(renderer->StampsMade(), before);
     }
     Release(box, c.button);
-    EXPECT_EQ(form->Stepping.HeldValue, 0);
+    EXPECT_EQ(test::SteppingOf(form).HeldValue, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllBoxes, ValueBoxPress,
@@ -633,14 +634,14 @@ INSTANTIATE_TEST_SUITE_P(AllBoxes, ValueBoxPress,
 
 TEST_F(MainWindowTest, StepSizeChangesTheStepOfTheCoefficients)
 {
-    Click(form->StaticText1, Qt::RightButton); // 1 -> 0.5
+    Click(test::Parts(form).StaticText1, Qt::RightButton); // 1 -> 0.5
     Tick();
-    Click(form->StaticText5);                  // d: 0 -> 0.5
-    Click(form->StaticText5);                  // 0.5 -> 1
+    Click(test::Parts(form).StaticText5);                  // d: 0 -> 0.5
+    Click(test::Parts(form).StaticText5);                  // 0.5 -> 1
     Tick();
-    EXPECT_EQ(form->StaticText1->Text(), "0.5");
-    EXPECT_EQ(form->StaticText5->Text(), "1.0  ");
-    EXPECT_EQ(form->Settings.Coefficients[3], 1.0f);
+    EXPECT_EQ(test::Parts(form).StaticText1->Text(), "0.5");
+    EXPECT_EQ(test::Parts(form).StaticText5->Text(), "1.0  ");
+    EXPECT_EQ(test::SettingsOf(form).Coefficients[3], 1.0f);
 }
 
 // ---- The paint command ----
@@ -656,27 +657,27 @@ TEST_F(MainWindowTest, PaintCommandShowsBusyAndLetsWaitingEventsThroughBeforeItI
     QMetaObject::invokeMethod(
         form.get(),
         [&] {
-            seen = {form->msglabel->text(), form->Stepping.Busy, renderer->StampsMade(), true};
+            seen = {test::Parts(form).msglabel->text(), test::SteppingOf(form).Busy, renderer->StampsMade(), true};
         },
         Qt::QueuedConnection);
 
-    Click(form->paintBtn);
+    Click(test::Parts(form).paintBtn);
     ASSERT_TRUE(seen.ran) << "waiting events are handled inside the paint command";
     EXPECT_EQ(seen.status, "busy...");
     EXPECT_FALSE(seen.busy) << "Busy is set after the waiting events";
     EXPECT_EQ(seen.stamps, 0u) << "before the renderer starts";
-    EXPECT_EQ(form->msglabel->text(), "done");
-    EXPECT_FALSE(form->Stepping.Busy);
+    EXPECT_EQ(test::Parts(form).msglabel->text(), "done");
+    EXPECT_FALSE(test::SteppingOf(form).Busy);
     EXPECT_EQ(renderer->StampsMade(), 401u);
 }
 
 TEST_F(MainWindowTest, DrawingAreaShowsExactlyTheRenderSurfaceAfterAPaint)
 {
-    form->Settings.Coefficients = {3.0f, 5.0f, 7.0f, 2.0f};
-    form->Settings.FigureType = 2;
-    Click(form->gridbox);
-    Click(form->paintBtn);
-    ASSERT_EQ(renderer->FigureBitmap().Words(), ReferenceSurface(form->Settings));
+    test::SettingsOf(form).Coefficients = {3.0f, 5.0f, 7.0f, 2.0f};
+    test::SettingsOf(form).FigureType = 2;
+    Click(test::Parts(form).gridbox);
+    Click(test::Parts(form).paintBtn);
+    ASSERT_EQ(renderer->FigureBitmap().Words(), ReferenceSurface(test::SettingsOf(form)));
 
     // Copied at once, before any paint event, and then shown.
     ExpectDrawingAreaHoldsSurface();
@@ -685,17 +686,17 @@ TEST_F(MainWindowTest, DrawingAreaShowsExactlyTheRenderSurfaceAfterAPaint)
     EXPECT_GT(DifferentPixels(SurfacePicture(renderer->FigureBitmap()), Filled({800, 800}, 0xFFFFFF)), 1000);
     // On its way to the screen the surface is copied once, by the blit: the
     // area reads it in place.
-    EXPECT_EQ(form->PaintBox1->Canvas().Image().constBits(),
+    EXPECT_EQ(test::Parts(form).PaintBox1->Canvas().Image().constBits(),
               reinterpret_cast<const uchar*>(renderer->FigureBitmap().Stored()));
 }
 
 TEST_F(MainWindowTest, ClearWhitensTheAreaAndKeepsTheStatusLine)
 {
-    form->Settings.Coefficients = {3.0f, 5.0f, 7.0f, 0.0f};
-    Click(form->paintBtn);
-    ASSERT_EQ(form->msglabel->text(), "done");
-    Click(form->clearBtn);
-    EXPECT_EQ(form->msglabel->text(), "done");
+    test::SettingsOf(form).Coefficients = {3.0f, 5.0f, 7.0f, 0.0f};
+    Click(test::Parts(form).paintBtn);
+    ASSERT_EQ(test::Parts(form).msglabel->text(), "done");
+    Click(test::Parts(form).clearBtn);
+    EXPECT_EQ(test::Parts(form).msglabel->text(), "done");
     for (const uint32_t word : renderer->FigureBitmap().Words()) ASSERT_EQ(word, White);
     Settle();
     EXPECT_EQ(DifferentPixels(Shown(), Filled({800, 800}, 0xFFFFFF)), 0);
@@ -703,14 +704,14 @@ TEST_F(MainWindowTest, ClearWhitensTheAreaAndKeepsTheStatusLine)
 
 TEST_F(MainWindowTest, SmoothAndGridFollowTheirCheckBoxes)
 {
-    Click(form->smoothbox);
-    EXPECT_TRUE(form->Settings.Smooth);
-    EXPECT_FALSE(form->Settings.Grid);
-    Click(form->gridbox);
-    EXPECT_TRUE(form->Settings.Grid);
-    Click(form->smoothbox);
-    EXPECT_FALSE(form->Settings.Smooth);
-    EXPECT_TRUE(form->Settings.Grid);
+    Click(test::Parts(form).smoothbox);
+    EXPECT_TRUE(test::SettingsOf(form).Smooth);
+    EXPECT_FALSE(test::SettingsOf(form).Grid);
+    Click(test::Parts(form).gridbox);
+    EXPECT_TRUE(test::SettingsOf(form).Grid);
+    Click(test::Parts(form).smoothbox);
+    EXPECT_FALSE(test::SettingsOf(form).Smooth);
+    EXPECT_TRUE(test::SettingsOf(form).Grid);
     EXPECT_EQ(renderer->StampsMade(), 0u) << "a switch does not repaint";
 }
 
@@ -718,7 +719,7 @@ TEST_F(MainWindowTest, SmoothAndGridFollowTheirCheckBoxes)
 
 struct Recovery {
     const char* name;
-    QPushButton* TForm1::*button;
+    QPushButton* WindowParts::*button;
 };
 
 void PrintTo(const Recovery& c, std::ostream* os) { *os << c.name; }
@@ -727,64 +728,64 @@ class BusyRules : public MainWindowTest, public ::testing::WithParamInterface<Re
 
 TEST_P(BusyRules, NothingStepsOrPaintsUntilClearOrX)
 {
-    Press(form->StaticText2); // a = 1, held, timer running
-    ASSERT_TRUE(form->Timer1->isActive());
-    form->Stepping.Busy = true; // as a failed render leaves it
+    Press(test::Parts(form).StaticText2); // a = 1, held, timer running
+    ASSERT_TRUE(test::Parts(form).Timer1->isActive());
+    test::SteppingOf(form).Busy = true; // as a failed render leaves it
 
-    const DrawingSettings held = form->Settings;
+    const DrawingSettings held = test::SettingsOf(form);
     const uint64_t stamps = renderer->StampsMade();
     Tick();
-    EXPECT_EQ(form->Settings, held) << "a tick does not step";
-    EXPECT_TRUE(form->Timer1->isActive()) << "the timer stays enabled";
-    Release(form->StaticText2);
+    EXPECT_EQ(test::SettingsOf(form), held) << "a tick does not step";
+    EXPECT_TRUE(test::Parts(form).Timer1->isActive()) << "the timer stays enabled";
+    Release(test::Parts(form).StaticText2);
 
-    const DrawingSettings busy = form->Settings;
+    const DrawingSettings busy = test::SettingsOf(form);
     const auto texts = Texts();
-    for (ValueBox* box : form->ValueBoxes()) {
+    for (ValueBox* box : test::Parts(form).ValueBoxes()) {
         for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton}) {
             Press(box, b);
             Release(box, b);
         }
     }
-    Click(form->paintBtn);
+    Click(test::Parts(form).paintBtn);
     Tick();
-    EXPECT_EQ(form->Settings, busy);
+    EXPECT_EQ(test::SettingsOf(form), busy);
     EXPECT_EQ(Texts(), texts);
     EXPECT_EQ(renderer->StampsMade(), stamps);
-    EXPECT_TRUE(form->Timer1->isActive());
-    EXPECT_EQ(form->msglabel->text(), "done");
+    EXPECT_TRUE(test::Parts(form).Timer1->isActive());
+    EXPECT_EQ(test::Parts(form).msglabel->text(), "done");
 
-    Click(form.get()->*GetParam().button);
-    EXPECT_FALSE(form->Stepping.Busy);
+    Click(test::Parts(form).*GetParam().button);
+    EXPECT_FALSE(test::SteppingOf(form).Busy);
     Tick();
-    EXPECT_FALSE(form->Timer1->isActive()) << "nothing held: the tick stops the timer";
+    EXPECT_FALSE(test::Parts(form).Timer1->isActive()) << "nothing held: the tick stops the timer";
 
-    const float a = form->Settings.Coefficients[0];
-    Click(form->StaticText2);
-    EXPECT_EQ(form->Settings.Coefficients[0], a + 1.0f) << "steps again";
+    const float a = test::SettingsOf(form).Coefficients[0];
+    Click(test::Parts(form).StaticText2);
+    EXPECT_EQ(test::SettingsOf(form).Coefficients[0], a + 1.0f) << "steps again";
     EXPECT_EQ(renderer->StampsMade(), stamps + 401u) << "paints again";
-    Click(form->paintBtn);
+    Click(test::Parts(form).paintBtn);
     EXPECT_EQ(renderer->StampsMade(), stamps + 802u);
     EXPECT_THAT(errors, IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Recoveries, BusyRules,
-                         ::testing::Values(Recovery{"clear", &TForm1::clearBtn}, Recovery{"X", &TForm1::SpeedButton1}),
+                         ::testing::Values(Recovery{"clear", &WindowParts::clearBtn}, Recovery{"X", &WindowParts::SpeedButton1}),
                          CaseName<Recovery>);
 
 TEST_F(MainWindowTest, ResetSetsStepAndCoefficientsBackOnly)
 {
-    Click(form->StaticText1);                   // step 2
-    Click(form->StaticText3, Qt::RightButton);  // b = -2
-    Click(form->StaticText6);                   // 450
-    Click(form->PaintBox3);
+    Click(test::Parts(form).StaticText1);                   // step 2
+    Click(test::Parts(form).StaticText3, Qt::RightButton);  // b = -2
+    Click(test::Parts(form).StaticText6);                   // 450
+    Click(test::Parts(form).PaintBox3);
     const uint64_t stamps = renderer->StampsMade();
-    Click(form->SpeedButton1);
+    Click(test::Parts(form).SpeedButton1);
     EXPECT_THAT(Texts(), ::testing::ElementsAre("1.0", "0.0  ", "0.0  ", "0.0  ", "0.0  ", "450"));
-    EXPECT_EQ(form->Settings.StepIndex, 10);
-    EXPECT_EQ(form->Settings.StepSize, 1.0f);
-    EXPECT_EQ(form->Settings.StepCount, 450);
-    EXPECT_EQ(form->Settings.PenShape, 2);
+    EXPECT_EQ(test::SettingsOf(form).StepIndex, 10);
+    EXPECT_EQ(test::SettingsOf(form).StepSize, 1.0f);
+    EXPECT_EQ(test::SettingsOf(form).StepCount, 450);
+    EXPECT_EQ(test::SettingsOf(form).PenShape, 2);
     EXPECT_EQ(renderer->StampsMade(), stamps) << "not repainted";
 }
 
@@ -797,22 +798,22 @@ TEST_F(MainWindowTest, NotANumberFromAFileIsReportedAndLeavesTheWindowBusyUntilX
 
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_THAT(errors[0].toStdString(), Not(IsEmpty()));
-    EXPECT_TRUE(form->Stepping.Busy);
-    EXPECT_EQ(form->msglabel->text(), "busy...");
+    EXPECT_TRUE(test::SteppingOf(form).Busy);
+    EXPECT_EQ(test::Parts(form).msglabel->text(), "busy...");
 
-    Press(form->StaticText3);
-    Release(form->StaticText3);
-    Click(form->paintBtn);
-    EXPECT_EQ(form->Settings.Coefficients[1], 0.0f);
-    EXPECT_FALSE(form->Timer1->isActive());
+    Press(test::Parts(form).StaticText3);
+    Release(test::Parts(form).StaticText3);
+    Click(test::Parts(form).paintBtn);
+    EXPECT_EQ(test::SettingsOf(form).Coefficients[1], 0.0f);
+    EXPECT_FALSE(test::Parts(form).Timer1->isActive());
     EXPECT_EQ(errors.size(), 1u) << "nothing tried to paint again";
-    EXPECT_EQ(form->msglabel->text(), "busy...");
+    EXPECT_EQ(test::Parts(form).msglabel->text(), "busy...");
 
-    Click(form->SpeedButton1);
-    Click(form->paintBtn);
-    EXPECT_EQ(form->msglabel->text(), "done");
+    Click(test::Parts(form).SpeedButton1);
+    Click(test::Parts(form).paintBtn);
+    EXPECT_EQ(test::Parts(form).msglabel->text(), "done");
     EXPECT_EQ(errors.size(), 1u);
-    EXPECT_EQ(renderer->FigureBitmap().Words(), ReferenceSurface(form->Settings));
+    EXPECT_EQ(renderer->FigureBitmap().Words(), ReferenceSurface(test::SettingsOf(form)));
 }
 
 // Figure 1 draws without d, so a file whose d is not finite loads and paints.
@@ -838,39 +839,39 @@ TEST_F(MainWindowTest, SteppingACoefficientThatIsNotFiniteFailsBeforeAnythingIsP
         WriteFile(Path("d.q3d"), RecordBytes(cells));
         Load(Path("d.q3d"));
         ASSERT_THAT(errors, IsEmpty());
-        ASSERT_EQ(form->StaticText5->Text(), c.text);
+        ASSERT_EQ(test::Parts(form).StaticText5->Text(), c.text);
         // A timer still running from an earlier click must not repeat the error.
-        Click(form->StaticText2);
-        ASSERT_TRUE(form->Timer1->isActive());
-        Click(form->RadioButton2);
+        Click(test::Parts(form).StaticText2);
+        ASSERT_TRUE(test::Parts(form).Timer1->isActive());
+        Click(test::Parts(form).RadioButton2);
         const uint64_t stamps = renderer->StampsMade();
         const auto painted = renderer->FigureBitmap().Words();
 
         for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
             errors.clear();
-            Press(form->StaticText5, button);
+            Press(test::Parts(form).StaticText5, button);
             ASSERT_EQ(errors.size(), 1u);
             EXPECT_THAT(errors[0].toStdString(), ::testing::StartsWith(c.says));
-            EXPECT_FALSE(form->Stepping.Busy);
-            EXPECT_EQ(form->msglabel->text(), "done");
+            EXPECT_FALSE(test::SteppingOf(form).Busy);
+            EXPECT_EQ(test::Parts(form).msglabel->text(), "done");
             EXPECT_EQ(renderer->StampsMade(), stamps) << "nothing painted";
-            EXPECT_EQ(form->StaticText5->Text(), c.text);
+            EXPECT_EQ(test::Parts(form).StaticText5->Text(), c.text);
             // Still held, the next tick must not raise the error again.
             Tick();
             EXPECT_EQ(errors.size(), 1u);
-            EXPECT_FALSE(form->Timer1->isActive());
-            Release(form->StaticText5, button);
+            EXPECT_FALSE(test::Parts(form).Timer1->isActive());
+            Release(test::Parts(form).StaticText5, button);
         }
         EXPECT_EQ(renderer->FigureBitmap().Words(), painted);
         ExpectDrawingAreaShowsSurface();
 
         // "X" sets d back to 0, and painting works.
         errors.clear();
-        Click(form->SpeedButton1);
-        Click(form->paintBtn);
+        Click(test::Parts(form).SpeedButton1);
+        Click(test::Parts(form).paintBtn);
         EXPECT_THAT(errors, IsEmpty());
-        EXPECT_EQ(form->msglabel->text(), "done");
-        EXPECT_EQ(renderer->FigureBitmap().Words(), ReferenceSurface(form->Settings));
+        EXPECT_EQ(test::Parts(form).msglabel->text(), "done");
+        EXPECT_EQ(renderer->FigureBitmap().Words(), ReferenceSurface(test::SettingsOf(form)));
     }
 }
 
@@ -878,27 +879,27 @@ TEST_F(MainWindowTest, SteppingACoefficientThatIsNotFiniteFailsBeforeAnythingIsP
 
 TEST_F(MainWindowTest, PenPreviewPressSelectsThePenAndMovesTheFrameWithoutRepainting)
 {
-    form->Settings.Coefficients = {3.0f, 5.0f, 7.0f, 0.0f};
-    Click(form->paintBtn);
+    test::SettingsOf(form).Coefficients = {3.0f, 5.0f, 7.0f, 0.0f};
+    Click(test::Parts(form).paintBtn);
     const auto painted = renderer->FigureBitmap().Words();
     const uint64_t stamps = renderer->StampsMade();
 
-    Click(form->PaintBox4);
-    EXPECT_EQ(form->Settings.PenShape, 3);
+    Click(test::Parts(form).PaintBox4);
+    EXPECT_EQ(test::SettingsOf(form).PenShape, 3);
     ExpectPenFrames(3);
     EXPECT_EQ(renderer->StampsMade(), stamps);
     EXPECT_EQ(renderer->FigureBitmap().Words(), painted);
     Settle();
     ExpectDrawingAreaShowsSurface();
 
-    Click(form->paintBtn);
+    Click(test::Parts(form).paintBtn);
     EXPECT_EQ(renderer->FigurePen().Shape(), 3);
     const auto withNewPen = renderer->FigureBitmap().Words();
-    EXPECT_EQ(withNewPen, ReferenceSurface(form->Settings));
+    EXPECT_EQ(withNewPen, ReferenceSurface(test::SettingsOf(form)));
     EXPECT_NE(withNewPen, painted);
 
-    Click(form->PaintBox2, Qt::RightButton); // any button
-    EXPECT_EQ(form->Settings.PenShape, 1);
+    Click(test::Parts(form).PaintBox2, Qt::RightButton); // any button
+    EXPECT_EQ(test::SettingsOf(form).PenShape, 1);
     ExpectPenFrames(1);
 }
 
@@ -909,24 +910,24 @@ TEST_F(MainWindowTest, PenPreviewPressSelectsThePenAndMovesTheFrameWithoutRepain
 // line draws the same (render_cli_test).
 TEST_F(MainWindowTest, PenShapeWithoutAPenDrawsTheRingInThePenColour)
 {
-    form->Settings.Coefficients = {3.0f, 5.0f, 7.0f, 0.0f};
-    Click(form->PaintBox3); // the cube
-    Click(form->paintBtn);
+    test::SettingsOf(form).Coefficients = {3.0f, 5.0f, 7.0f, 0.0f};
+    Click(test::Parts(form).PaintBox3); // the cube
+    Click(test::Parts(form).paintBtn);
     Cells cells = StartUpCells();
     cells[6] = 9;          // pen shape
     cells[7] = 0x00FF0000; // red
     cells[12] = 0x40400000, cells[13] = 0x40A00000, cells[14] = 0x40E00000; // 3, 5, 7
     WriteFile(Path("nine.q3d"), RecordBytes(cells));
     Load(Path("nine.q3d"));
-    ASSERT_EQ(form->Settings.PenShape, 9);
-    DrawingSettings ring = form->Settings;
+    ASSERT_EQ(test::SettingsOf(form).PenShape, 9);
+    DrawingSettings ring = test::SettingsOf(form);
     ring.PenShape = 4;
     const std::vector<uint32_t> expected = ReferenceSurface(ring);
     EXPECT_EQ(renderer->FigureBitmap().Words(), expected);
 
-    form->PaintBox3->Invalidate(); // the cube's preview paints last
+    test::Parts(form).PaintBox3->Invalidate(); // the cube's preview paints last
     Settle();
-    Click(form->paintBtn);
+    Click(test::Parts(form).paintBtn);
     EXPECT_EQ(renderer->FigureBitmap().Words(), expected);
     ExpectPenPreviews(0x00FF0000, "each preview its own pen");
 }
@@ -940,10 +941,10 @@ TEST_F(MainWindowTest, PaletteButtonSetsThePenColourAndRepaintsThePreviews)
 {
     for (const uint8_t n : {3, 5, 0}) {
         ClickPalette(n);
-        EXPECT_EQ(form->Settings.PaletteIndex, n);
-        EXPECT_EQ(form->Settings.PenColor, Palette[n]);
+        EXPECT_EQ(test::SettingsOf(form).PaletteIndex, n);
+        EXPECT_EQ(test::SettingsOf(form).PenColor, Palette[n]);
         for (uint8_t k = 0; k < 7; ++k) {
-            EXPECT_EQ(form->VornArrayBtn1->BtnStatus(k), k == n ? stDown : stFlat) << int(n) << "/" << int(k);
+            EXPECT_EQ(test::Parts(form).VornArrayBtn1->BtnStatus(k), k == n ? stDown : stFlat) << int(n) << "/" << int(k);
         }
         ExpectPenPreviews(Palette[n], "colour " + std::to_string(n));
     }
@@ -954,11 +955,11 @@ TEST_F(MainWindowTest, PressingTheButtonThatIsDownChangesNothing)
 {
     ClickPalette(2);
     // A colour of none of the buttons, as a settings file can bring.
-    form->Settings.PenColor = 0x00123456;
+    test::SettingsOf(form).PenColor = 0x00123456;
     ClickPalette(2);
-    EXPECT_EQ(form->Settings.PenColor, 0x00123456u);
-    EXPECT_EQ(form->Settings.PaletteIndex, 2);
-    EXPECT_EQ(form->VornArrayBtn1->BtnStatus(2), stDown);
+    EXPECT_EQ(test::SettingsOf(form).PenColor, 0x00123456u);
+    EXPECT_EQ(test::SettingsOf(form).PaletteIndex, 2);
+    EXPECT_EQ(test::Parts(form).VornArrayBtn1->BtnStatus(2), stDown);
 }
 
 TEST_F(MainWindowTest, RadioButtonsSelectTheFigureTypeWithAnyButton)
@@ -970,18 +971,18 @@ TEST_F(MainWindowTest, RadioButtonsSelectTheFigureTypeWithAnyButton)
         std::array<bool, 3> checked;
     } steps[] = {
         // The platform checks a radio button only on a left click.
-        {form->RadioButton3, Qt::RightButton, 3, {false, false, false}},
-        {form->RadioButton2, Qt::LeftButton, 2, {false, true, false}},
-        {form->radiobutton1, Qt::MiddleButton, 1, {false, false, false}},
-        {form->RadioButton3, Qt::LeftButton, 3, {false, false, true}},
-        {form->RadioButton3, Qt::LeftButton, 3, {false, false, true}},
-        {form->radiobutton1, Qt::LeftButton, 1, {true, false, false}},
+        {test::Parts(form).RadioButton3, Qt::RightButton, 3, {false, false, false}},
+        {test::Parts(form).RadioButton2, Qt::LeftButton, 2, {false, true, false}},
+        {test::Parts(form).radiobutton1, Qt::MiddleButton, 1, {false, false, false}},
+        {test::Parts(form).RadioButton3, Qt::LeftButton, 3, {false, false, true}},
+        {test::Parts(form).RadioButton3, Qt::LeftButton, 3, {false, false, true}},
+        {test::Parts(form).radiobutton1, Qt::LeftButton, 1, {true, false, false}},
     };
     int i = 0;
     for (const auto& s : steps) {
         Click(s.radio, s.button);
-        EXPECT_EQ(form->Settings.FigureType, s.figure) << "step " << i;
-        const auto radios = form->RadioButtons();
+        EXPECT_EQ(test::SettingsOf(form).FigureType, s.figure) << "step " << i;
+        const auto radios = test::Parts(form).RadioButtons();
         for (std::size_t k = 0; k < 3; ++k) {
             EXPECT_EQ(radios[k]->isChecked(), s.checked[k]) << "step " << i << " radio " << k;
         }
@@ -993,7 +994,7 @@ TEST_F(MainWindowTest, RadioButtonsSelectTheFigureTypeWithAnyButton)
 // The whole control is the button, not only its indicator and caption.
 TEST_F(MainWindowTest, ClickAnywhereOnARadioButtonSelectsAndChecksIt)
 {
-    const auto radios = form->RadioButtons();
+    const auto radios = test::Parts(form).RadioButtons();
     for (RadioButton* radio : radios) {
         const int w = radio->width(), h = radio->height();
         for (const QPoint p : {QPoint(0, 0), QPoint(8, 8), QPoint(62, 8), QPoint(w - 1, 0), QPoint(w - 1, h - 1),
@@ -1003,7 +1004,7 @@ TEST_F(MainWindowTest, ClickAnywhereOnARadioButtonSelectsAndChecksIt)
             ClickAt(radio, p);
             const std::string where = "radio " + std::to_string(radio->Tag()) + " at " +
                                       std::to_string(p.x()) + "," + std::to_string(p.y());
-            EXPECT_EQ(form->Settings.FigureType, radio->Tag()) << where;
+            EXPECT_EQ(test::SettingsOf(form).FigureType, radio->Tag()) << where;
             for (RadioButton* other : radios) EXPECT_EQ(other->isChecked(), other == radio) << where;
         }
     }
@@ -1014,7 +1015,7 @@ TEST_F(MainWindowTest, ClickAnywhereOnACheckBoxTogglesIt)
     const struct {
         CheckBox* box;
         bool DrawingSettings::*flag;
-    } boxes[] = {{form->smoothbox, &DrawingSettings::Smooth}, {form->gridbox, &DrawingSettings::Grid}};
+    } boxes[] = {{test::Parts(form).smoothbox, &DrawingSettings::Smooth}, {test::Parts(form).gridbox, &DrawingSettings::Grid}};
     for (const auto& b : boxes) {
         const int w = b.box->width(), h = b.box->height();
         for (const QPoint p : {QPoint(0, 0), QPoint(8, 8), QPoint(60, 8), QPoint(w - 1, 0), QPoint(w - 1, h - 1),
@@ -1024,7 +1025,7 @@ TEST_F(MainWindowTest, ClickAnywhereOnACheckBoxTogglesIt)
             const std::string where =
                 b.box->text().toStdString() + " at " + std::to_string(p.x()) + "," + std::to_string(p.y());
             EXPECT_EQ(b.box->isChecked(), !before) << where;
-            EXPECT_EQ(form->Settings.*b.flag, !before) << where;
+            EXPECT_EQ(test::SettingsOf(form).*b.flag, !before) << where;
         }
     }
 }
@@ -1033,12 +1034,12 @@ TEST_F(MainWindowTest, ClickAnywhereOnACheckBoxTogglesIt)
 
 TEST_F(MainWindowTest, HoverFrameFollowsTheMouseOverTheToolbar)
 {
-    QTest::mouseMove(form->openBtn, QPoint(10, 10));
-    EXPECT_EQ(form->HoverTool, 1);
+    QTest::mouseMove(test::Parts(form).openBtn, QPoint(10, 10));
+    EXPECT_EQ(test::HoverToolOf(form), 1);
     ExpectToolFrames(1);
 
-    QTest::mouseMove(form->saveBtn, QPoint(10, 10));
-    EXPECT_EQ(form->HoverTool, 2);
+    QTest::mouseMove(test::Parts(form).saveBtn, QPoint(10, 10));
+    EXPECT_EQ(test::HoverToolOf(form), 2);
     ExpectToolFrames(2);
 
     // Controls that take the mouse moves neither set nor remove the frame.
@@ -1046,35 +1047,35 @@ TEST_F(MainWindowTest, HoverFrameFollowsTheMouseOverTheToolbar)
         const char* name;
         QWidget* widget;
     } others[] = {
-        {"label", form->Label12},          {"panel", form->Panel2},       {"label on a panel", form->Label1},
-        {"value box", form->StaticText1},  {"drawing area", form->PaintBox1}, {"palette", form->VornArrayBtn1},
-        {"pen preview", form->PaintBox3},  {"logo", form->vorndataBtn},   {"check box", form->gridbox},
+        {"label", test::Parts(form).Label12},          {"panel", test::Parts(form).Panel2},       {"label on a panel", test::Parts(form).Label1},
+        {"value box", test::Parts(form).StaticText1},  {"drawing area", test::Parts(form).PaintBox1}, {"palette", test::Parts(form).VornArrayBtn1},
+        {"pen preview", test::Parts(form).PaintBox3},  {"logo", test::Parts(form).vorndataBtn},   {"check box", test::Parts(form).gridbox},
     };
     for (const auto& o : others) {
         QTest::mouseMove(o.widget, QPoint(1, 1));
-        EXPECT_EQ(form->HoverTool, 2) << o.name;
+        EXPECT_EQ(test::HoverToolOf(form), 2) << o.name;
     }
     ExpectToolFrames(2);
 
     QTest::mouseMove(form.get(), BareSpot);
-    EXPECT_EQ(form->HoverTool, 0);
+    EXPECT_EQ(test::HoverToolOf(form), 0);
     ExpectToolFrames(0);
 
-    QTest::mouseMove(form->helpBtn, QPoint(5, 5));
-    QTest::mouseMove(form->helpBtn, QPoint(6, 6)); // already framed: stays
-    EXPECT_EQ(form->HoverTool, 4);
+    QTest::mouseMove(test::Parts(form).helpBtn, QPoint(5, 5));
+    QTest::mouseMove(test::Parts(form).helpBtn, QPoint(6, 6)); // already framed: stays
+    EXPECT_EQ(test::HoverToolOf(form), 4);
     ExpectToolFrames(4);
 }
 
 TEST_F(MainWindowTest, ControlsRepaintingThemselvesLeaveTheHoverFrame)
 {
-    QTest::mouseMove(form->saveBtn, QPoint(10, 10));
-    ASSERT_EQ(form->HoverTool, 2);
+    QTest::mouseMove(test::Parts(form).saveBtn, QPoint(10, 10));
+    ASSERT_EQ(test::HoverToolOf(form), 2);
     form->PaintFigure(); // the status line changes twice
-    form->gridbox->setChecked(true);
-    form->RadioButton2->setChecked(true);
+    test::Parts(form).gridbox->setChecked(true);
+    test::Parts(form).RadioButton2->setChecked(true);
     Settle();
-    EXPECT_EQ(form->HoverTool, 2);
+    EXPECT_EQ(test::HoverToolOf(form), 2);
     ExpectToolFrames(2);
 }
 
@@ -1089,12 +1090,12 @@ class WindowRepaint : public MainWindowTest, public ::testing::WithParamInterfac
 
 TEST_P(WindowRepaint, RestoresFramesDropsTheHoverFrameAndShowsTheLastFigure)
 {
-    form->Settings.Coefficients = {3.0f, 5.0f, 7.0f, 0.0f};
-    Click(form->paintBtn);
+    test::SettingsOf(form).Coefficients = {3.0f, 5.0f, 7.0f, 0.0f};
+    Click(test::Parts(form).paintBtn);
     const auto painted = renderer->FigureBitmap().Words();
-    Click(form->PaintBox5);
-    QTest::mouseMove(form->saveImageBtn, QPoint(10, 10));
-    ASSERT_EQ(form->HoverTool, 3);
+    Click(test::Parts(form).PaintBox5);
+    QTest::mouseMove(test::Parts(form).saveImageBtn, QPoint(10, 10));
+    ASSERT_EQ(test::HoverToolOf(form), 3);
     // Scribble over the frames, as another window would.
     form->Canvas().SetBrushColor(Qt::red);
     form->Canvas().FillRect(0, 0, 300, 100);
@@ -1105,10 +1106,10 @@ TEST_P(WindowRepaint, RestoresFramesDropsTheHoverFrameAndShowsTheLastFigure)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     Settle();
 
-    EXPECT_EQ(form->HoverTool, 0);
+    EXPECT_EQ(test::HoverToolOf(form), 0);
     ExpectToolFrames(0);
     ExpectPenFrames(4);
-    ExpectFrame(form->PaintBox1, colors::Black, colors::Gray, "drawing area");
+    ExpectFrame(test::Parts(form).PaintBox1, colors::Black, colors::Gray, "drawing area");
     EXPECT_EQ(Hex(WindowPixel(280, 30)), Hex(colors::ButtonFace));
     ExpectDrawingAreaShowsSurface();
     EXPECT_EQ(renderer->FigureBitmap().Words(), painted) << "the last figure, not a new one";
@@ -1163,29 +1164,29 @@ TEST_F(MainWindowTest, SavedSettingsFileHoldsTheRecordOfTheStartUpSettings)
     const QByteArray bytes = ReadFile(Path("start.q3d"));
     ASSERT_EQ(bytes.size(), 64);
     EXPECT_EQ(CellsOf(bytes), StartUpCells());
-    EXPECT_EQ(form->Settings, DrawingSettings{}) << "saving changes nothing";
+    EXPECT_EQ(test::SettingsOf(form), DrawingSettings{}) << "saving changes nothing";
     EXPECT_EQ(renderer->StampsMade(), 0u) << "saving does not repaint";
     EXPECT_THAT(errors, IsEmpty());
 }
 
 TEST_F(MainWindowTest, SettingsSurviveSaveAndLoadAndTheFigureIsRepaintedAtOnce)
 {
-    Click(form->RadioButton2);
-    Click(form->PaintBox5);
+    Click(test::Parts(form).RadioButton2);
+    Click(test::Parts(form).PaintBox5);
     ClickPalette(5);
-    Click(form->smoothbox);
-    Click(form->gridbox);
-    Click(form->StaticText1, Qt::RightButton); // 0.5
-    Click(form->StaticText1, Qt::RightButton); // 0.2
-    Click(form->StaticText2);                  // a = 0.2
-    Click(form->StaticText3, Qt::RightButton); // b = -0.2
-    Click(form->StaticText5);                  // d = 0.2
-    Click(form->StaticText5);                  // d = 0.4
-    Click(form->StaticText6, Qt::RightButton); // 350
-    form->Settings.Coefficients[2] = 12.345f;  // a value stepping cannot reach
+    Click(test::Parts(form).smoothbox);
+    Click(test::Parts(form).gridbox);
+    Click(test::Parts(form).StaticText1, Qt::RightButton); // 0.5
+    Click(test::Parts(form).StaticText1, Qt::RightButton); // 0.2
+    Click(test::Parts(form).StaticText2);                  // a = 0.2
+    Click(test::Parts(form).StaticText3, Qt::RightButton); // b = -0.2
+    Click(test::Parts(form).StaticText5);                  // d = 0.2
+    Click(test::Parts(form).StaticText5);                  // d = 0.4
+    Click(test::Parts(form).StaticText6, Qt::RightButton); // 350
+    test::SettingsOf(form).Coefficients[2] = 12.345f;  // a value stepping cannot reach
     form->ShowValue(3);
 
-    const DrawingSettings saved = form->Settings;
+    const DrawingSettings saved = test::SettingsOf(form);
     const auto savedTexts = Texts();
     Save(Path("round.q3d"));
     const Cells cells = CellsOf(ReadFile(Path("round.q3d")));
@@ -1199,34 +1200,34 @@ TEST_F(MainWindowTest, SettingsSurviveSaveAndLoadAndTheFigureIsRepaintedAtOnce)
     EXPECT_EQ(cells[14], std::bit_cast<uint32_t>(12.345f));
 
     // Change everything the file stores, and the palette.
-    Click(form->SpeedButton1);
-    Click(form->radiobutton1);
-    Click(form->PaintBox2);
+    Click(test::Parts(form).SpeedButton1);
+    Click(test::Parts(form).radiobutton1);
+    Click(test::Parts(form).PaintBox2);
     ClickPalette(1);
-    Click(form->smoothbox);
-    Click(form->gridbox);
-    Click(form->StaticText6);
-    ASSERT_EQ(form->Settings.StepCount, 400);
+    Click(test::Parts(form).smoothbox);
+    Click(test::Parts(form).gridbox);
+    Click(test::Parts(form).StaticText6);
+    ASSERT_EQ(test::SettingsOf(form).StepCount, 400);
     const uint64_t stamps = renderer->StampsMade();
 
     Load(Path("round.q3d"));
     EXPECT_THAT(errors, IsEmpty());
-    ExpectSameStoredSettings(form->Settings, saved);
+    ExpectSameStoredSettings(test::SettingsOf(form), saved);
     EXPECT_EQ(Texts(), savedTexts);
-    EXPECT_EQ(form->Settings.PaletteIndex, 1) << "the palette is left as it was";
-    EXPECT_EQ(form->VornArrayBtn1->BtnStatus(1), stDown);
-    EXPECT_EQ(form->VornArrayBtn1->BtnStatus(5), stFlat);
-    EXPECT_TRUE(form->smoothbox->isChecked());
-    EXPECT_TRUE(form->gridbox->isChecked());
-    EXPECT_FALSE(form->radiobutton1->isChecked());
-    EXPECT_TRUE(form->RadioButton2->isChecked());
-    EXPECT_FALSE(form->RadioButton3->isChecked());
+    EXPECT_EQ(test::SettingsOf(form).PaletteIndex, 1) << "the palette is left as it was";
+    EXPECT_EQ(test::Parts(form).VornArrayBtn1->BtnStatus(1), stDown);
+    EXPECT_EQ(test::Parts(form).VornArrayBtn1->BtnStatus(5), stFlat);
+    EXPECT_TRUE(test::Parts(form).smoothbox->isChecked());
+    EXPECT_TRUE(test::Parts(form).gridbox->isChecked());
+    EXPECT_FALSE(test::Parts(form).radiobutton1->isChecked());
+    EXPECT_TRUE(test::Parts(form).RadioButton2->isChecked());
+    EXPECT_FALSE(test::Parts(form).RadioButton3->isChecked());
     ExpectPenFrames(4);
 
     // Repainted at once, with the loaded settings.
     EXPECT_GT(renderer->StampsMade(), stamps);
-    EXPECT_EQ(form->msglabel->text(), "done");
-    EXPECT_EQ(renderer->FigureBitmap().Words(), ReferenceSurface(form->Settings));
+    EXPECT_EQ(test::Parts(form).msglabel->text(), "done");
+    EXPECT_EQ(renderer->FigureBitmap().Words(), ReferenceSurface(test::SettingsOf(form)));
     ExpectDrawingAreaShowsSurface();
 
     ExpectPenPreviews(Palette[5], "the loaded colour");
@@ -1245,26 +1246,26 @@ TEST_F(MainWindowTest, ValuesOutsideTheirRangesAreTakenAsTheyAre)
     cells[11] = 0x0000010C;  // low byte: 12, step size 5
     cells[12] = std::bit_cast<uint32_t>(12.5f);
     WriteFile(Path("odd.q3d"), RecordBytes(cells));
-    Click(form->smoothbox); // must be unchecked by the load
+    Click(test::Parts(form).smoothbox); // must be unchecked by the load
     ClickPalette(4);
 
     Load(Path("odd.q3d"));
     EXPECT_THAT(errors, IsEmpty());
-    EXPECT_EQ(form->Settings.FigureType, 7);
-    EXPECT_EQ(form->Settings.PenShape, 9);
-    EXPECT_EQ(form->Settings.PenColor, 0x00123456u);
-    EXPECT_FALSE(form->Settings.Smooth);
-    EXPECT_FALSE(form->Settings.Grid);
-    EXPECT_FALSE(form->smoothbox->isChecked());
-    EXPECT_FALSE(form->gridbox->isChecked());
-    EXPECT_EQ(form->Settings.StepCount, 400);
-    EXPECT_EQ(form->Settings.StepSize, 5.0f);
+    EXPECT_EQ(test::SettingsOf(form).FigureType, 7);
+    EXPECT_EQ(test::SettingsOf(form).PenShape, 9);
+    EXPECT_EQ(test::SettingsOf(form).PenColor, 0x00123456u);
+    EXPECT_FALSE(test::SettingsOf(form).Smooth);
+    EXPECT_FALSE(test::SettingsOf(form).Grid);
+    EXPECT_FALSE(test::Parts(form).smoothbox->isChecked());
+    EXPECT_FALSE(test::Parts(form).gridbox->isChecked());
+    EXPECT_EQ(test::SettingsOf(form).StepCount, 400);
+    EXPECT_EQ(test::SettingsOf(form).StepSize, 5.0f);
     EXPECT_THAT(Texts(), ::testing::ElementsAre("5.0", "12.5  ", "0.0  ", "0.0  ", "0.0  ", "400"));
-    for (RadioButton* radio : form->RadioButtons()) EXPECT_FALSE(radio->isChecked());
+    for (RadioButton* radio : test::Parts(form).RadioButtons()) EXPECT_FALSE(radio->isChecked());
     ExpectPenFrames(9); // none framed in black and blue
-    EXPECT_EQ(form->Settings.PaletteIndex, 4);
-    EXPECT_EQ(form->VornArrayBtn1->BtnStatus(4), stDown);
-    EXPECT_EQ(form->msglabel->text(), "done");
+    EXPECT_EQ(test::SettingsOf(form).PaletteIndex, 4);
+    EXPECT_EQ(test::Parts(form).VornArrayBtn1->BtnStatus(4), stDown);
+    EXPECT_EQ(test::Parts(form).msglabel->text(), "done");
     EXPECT_EQ(renderer->StampsMade(), 401u);
 }
 
@@ -1299,27 +1300,27 @@ TEST_P(LoadFile, AppliesOnlyAGoodRecordAndReportsOnlyFileErrors)
 {
     const FileCase& c = GetParam();
     if (c.content) WriteFile(Path("case.q3d"), *c.content);
-    const DrawingSettings before = form->Settings;
+    const DrawingSettings before = test::SettingsOf(form);
     const auto texts = Texts();
 
     Load(Path("case.q3d"));
     EXPECT_EQ(errors.size(), c.reported ? 1u : 0u);
     if (c.applied) {
-        EXPECT_EQ(form->Settings.FigureType, 3);
-        EXPECT_EQ(form->Settings.PenShape, 2);
-        EXPECT_EQ(form->Settings.StepCount, 150);
-        EXPECT_EQ(form->Settings.Coefficients[0], 4.0f);
-        EXPECT_TRUE(form->RadioButton3->isChecked());
+        EXPECT_EQ(test::SettingsOf(form).FigureType, 3);
+        EXPECT_EQ(test::SettingsOf(form).PenShape, 2);
+        EXPECT_EQ(test::SettingsOf(form).StepCount, 150);
+        EXPECT_EQ(test::SettingsOf(form).Coefficients[0], 4.0f);
+        EXPECT_TRUE(test::Parts(form).RadioButton3->isChecked());
         ExpectPenFrames(2);
         EXPECT_EQ(renderer->StampsMade(), 151u) << "repainted";
-        EXPECT_EQ(form->msglabel->text(), "done");
+        EXPECT_EQ(test::Parts(form).msglabel->text(), "done");
     } else {
-        EXPECT_EQ(form->Settings, before);
+        EXPECT_EQ(test::SettingsOf(form), before);
         EXPECT_EQ(Texts(), texts);
-        EXPECT_TRUE(form->radiobutton1->isChecked());
+        EXPECT_TRUE(test::Parts(form).radiobutton1->isChecked());
         ExpectPenFrames(1);
         EXPECT_EQ(renderer->StampsMade(), 0u) << "not repainted";
-        EXPECT_EQ(form->msglabel->text(), "");
+        EXPECT_EQ(test::Parts(form).msglabel->text(), "");
     }
 }
 
@@ -1341,7 +1342,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MainWindowTest, OpenDialogTakesANameThatDoesNotExistAndTheOpenFails)
 {
     SetFileChooser({});
-    const DrawingSettings before = form->Settings;
+    const DrawingSettings before = test::SettingsOf(form);
     QStringList refusals;
     bool typed = false;
     QTimer::singleShot(0, [&] {
@@ -1360,35 +1361,35 @@ TEST_F(MainWindowTest, OpenDialogTakesANameThatDoesNotExistAndTheOpenFails)
         QTest::keyClick(name, Qt::Key_Return);
         typed = true;
     });
-    Click(form->openBtn);
+    Click(test::Parts(form).openBtn);
 
     ASSERT_TRUE(typed);
     EXPECT_THAT(refusals, IsEmpty());
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_THAT(errors[0].toStdString(), ::testing::HasSubstr("missing.q3d"));
-    EXPECT_EQ(form->Settings, before);
+    EXPECT_EQ(test::SettingsOf(form), before);
     EXPECT_EQ(renderer->StampsMade(), 0u);
-    EXPECT_EQ(form->msglabel->text(), "");
+    EXPECT_EQ(test::Parts(form).msglabel->text(), "");
 }
 
 TEST_F(MainWindowTest, APipeChosenToLoadIsRefusedAtOnce)
 {
     const QString pipe = Path("pipe.q3d");
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-    const DrawingSettings before = form->Settings;
+    const DrawingSettings before = test::SettingsOf(form);
 
     ::alarm(10); // a load that waits for a writer ends the test here
     Load(pipe);
     ::alarm(0);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_THAT(errors[0].toStdString(), ::testing::HasSubstr("it is a pipe"));
-    EXPECT_EQ(form->Settings, before);
+    EXPECT_EQ(test::SettingsOf(form), before);
     EXPECT_EQ(renderer->StampsMade(), 0u) << "not repainted";
 }
 
 struct DialogCase {
     const char* name;
-    PictureWidget* TForm1::*image;
+    PictureWidget* WindowParts::*image;
     std::vector<std::array<const char*, 3>> types; // description, pattern, suffix; the first is chosen at first
     bool save;
 };
@@ -1400,14 +1401,14 @@ class Dialogs : public MainWindowTest, public ::testing::WithParamInterface<Dial
 TEST_P(Dialogs, AskForTheirFileTypeDropTheHoverFrameAndCancelQuietly)
 {
     const DialogCase& c = GetParam();
-    PictureWidget* image = form.get()->*c.image;
-    form->Settings.Coefficients = {3.0f, 5.0f, 7.0f, 0.0f};
-    Click(form->paintBtn);
+    PictureWidget* image = test::Parts(form).*c.image;
+    test::SettingsOf(form).Coefficients = {3.0f, 5.0f, 7.0f, 0.0f};
+    Click(test::Parts(form).paintBtn);
     const auto painted = renderer->FigureBitmap().Words();
-    const DrawingSettings before = form->Settings;
+    const DrawingSettings before = test::SettingsOf(form);
     const uint64_t stamps = renderer->StampsMade();
     QTest::mouseMove(image, QPoint(3, 3));
-    ASSERT_NE(form->HoverTool, 0);
+    ASSERT_NE(test::HoverToolOf(form), 0);
 
     nextChoice.reset();
     Click(image);
@@ -1420,9 +1421,9 @@ TEST_P(Dialogs, AskForTheirFileTypeDropTheHoverFrameAndCancelQuietly)
     }
     EXPECT_EQ(requests[0].Save, c.save);
     EXPECT_EQ(requests[0].StartFile, "");
-    EXPECT_EQ(form->HoverTool, 0);
+    EXPECT_EQ(test::HoverToolOf(form), 0);
     ExpectToolFrames(0);
-    EXPECT_EQ(form->Settings, before);
+    EXPECT_EQ(test::SettingsOf(form), before);
     EXPECT_EQ(renderer->StampsMade(), stamps);
     EXPECT_EQ(renderer->FigureBitmap().Words(), painted);
     EXPECT_THAT(errors, IsEmpty());
@@ -1442,9 +1443,9 @@ TEST_P(Dialogs, AskForTheirFileTypeDropTheHoverFrameAndCancelQuietly)
 
 INSTANTIATE_TEST_SUITE_P(
     Toolbar, Dialogs,
-    ::testing::Values(DialogCase{"OpenSettings", &TForm1::openBtn, {{"sinevane", "*.q3d", "q3d"}}, false},
-                      DialogCase{"SaveSettings", &TForm1::saveBtn, {{"sinevane", "*.q3d", "q3d"}}, true},
-                      DialogCase{"SaveImage", &TForm1::saveImageBtn,
+    ::testing::Values(DialogCase{"OpenSettings", &WindowParts::openBtn, {{"sinevane", "*.q3d", "q3d"}}, false},
+                      DialogCase{"SaveSettings", &WindowParts::saveBtn, {{"sinevane", "*.q3d", "q3d"}}, true},
+                      DialogCase{"SaveImage", &WindowParts::saveImageBtn,
                                  {{"bitmap", "*.bmp", "bmp"},
                                   {"PNG image", "*.png", "png"},
                                   {"WebP image", "*.webp", "webp"},
@@ -1470,26 +1471,26 @@ TEST_F(MainWindowTest, FileNamesKeepTheirBytes)
     };
 
     RunHandler([&] { form->OpenSettingsFile(stored("named\xFF.q3d", 1.0f), TForm1::ForeignFile::Report); });
-    EXPECT_EQ(form->Settings.Coefficients[0], 1.0f);
+    EXPECT_EQ(test::SettingsOf(form).Coefficients[0], 1.0f);
 
     nextChoice = stored("chosen\xFE.q3d", 2.0f);
-    Click(form->openBtn);
-    EXPECT_EQ(form->Settings.Coefficients[0], 2.0f);
+    Click(test::Parts(form).openBtn);
+    EXPECT_EQ(test::SettingsOf(form).Coefficients[0], 2.0f);
 
     const FileName dropped = stored("dropped\xFD.q3d", 3.0f);
     QMimeData data;
     data.setData("text/uri-list", "file://" + QByteArray::fromStdString(dropped.Bytes()).toPercentEncoding("/") + "\r\n");
     DropOnDrawing(data);
-    EXPECT_EQ(form->Settings.Coefficients[0], 3.0f);
+    EXPECT_EQ(test::SettingsOf(form).Coefficients[0], 3.0f);
     EXPECT_THAT(errors, IsEmpty());
 
     const std::string settings = folder + "/saved\xFC.q3d";
     nextChoice = FileName(settings);
-    Click(form->saveBtn);
-    EXPECT_EQ(LoadSettingsFile(settings), MakeSettingsRecord(form->Settings));
+    Click(test::Parts(form).saveBtn);
+    EXPECT_EQ(LoadSettingsFile(settings), MakeSettingsRecord(test::SettingsOf(form)));
     const std::string image = folder + "/figure\xFB.bmp";
     nextChoice = FileName(image);
-    Click(form->saveImageBtn);
+    Click(test::Parts(form).saveImageBtn);
     struct stat st {};
     EXPECT_EQ(::stat(image.c_str(), &st), 0) << "the image under its own name";
     EXPECT_THAT(errors, IsEmpty());
@@ -1515,11 +1516,11 @@ TEST_F(MainWindowTest, TheExtensionBlockOfAFileLoadedIsSavedAgain)
     SaveSettingsFile(newer, s, extension);
 
     nextChoice = FileName(newer);
-    Click(form->openBtn);
-    EXPECT_EQ(form->Settings.FigureType, 3);
+    Click(test::Parts(form).openBtn);
+    EXPECT_EQ(test::SettingsOf(form).FigureType, 3);
     const std::string again = folder + "/again.q3d";
     nextChoice = FileName(again);
-    Click(form->saveBtn);
+    Click(test::Parts(form).saveBtn);
     EXPECT_EQ(test::ReadAll(again), test::ReadAll(newer));
     EXPECT_THAT(errors, IsEmpty());
 
@@ -1536,23 +1537,23 @@ TEST_F(MainWindowTest, TheExtensionBlockOfAFileLoadedIsSavedAgain)
     QMimeData data;
     data.setData("text/uri-list", "file://" + QByteArray::fromStdString(damaged).toPercentEncoding("/") + "\r\n");
     DropOnDrawing(data);
-    EXPECT_EQ(form->Settings.FigureType, 2) << "the record is loaded";
+    EXPECT_EQ(test::SettingsOf(form).FigureType, 2) << "the record is loaded";
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_THAT(errors[0].toStdString(),
                 ::testing::StartsWith("\"" + damaged + "\": the extra settings after its first 64 bytes are not used: "
                                       "the file ends after"));
     nextChoice = FileName(again);
-    Click(form->saveBtn);
+    Click(test::Parts(form).saveBtn);
     EXPECT_EQ(test::ReadAll(again), std::vector<std::byte>(record.begin(), record.end()));
 }
 
 TEST_F(MainWindowTest, SavedImageIsTheBitmapOfTheRenderSurface)
 {
-    form->Settings.Coefficients = {3.0f, 5.0f, 7.0f, 0.0f};
-    Click(form->gridbox);
-    Click(form->paintBtn);
+    test::SettingsOf(form).Coefficients = {3.0f, 5.0f, 7.0f, 0.0f};
+    Click(test::Parts(form).gridbox);
+    Click(test::Parts(form).paintBtn);
     nextChoice = Path("figure.bmp");
-    Click(form->saveImageBtn);
+    Click(test::Parts(form).saveImageBtn);
     EXPECT_THAT(errors, IsEmpty());
 
     const QByteArray bytes = ReadFile(Path("figure.bmp"));
@@ -1567,9 +1568,9 @@ TEST_F(MainWindowTest, SavedImageIsTheBitmapOfTheRenderSurface)
 TEST_F(MainWindowTest, SaveImageDialogTakesASizeAndATransparentBackground)
 {
     SetFileChooser({});
-    form->Settings.Coefficients = {3.0f, 5.0f, 7.0f, 0.0f};
-    Click(form->gridbox);
-    Click(form->paintBtn);
+    test::SettingsOf(form).Coefficients = {3.0f, 5.0f, 7.0f, 0.0f};
+    Click(test::Parts(form).gridbox);
+    Click(test::Parts(form).paintBtn);
 
     struct Fill {
         const char* name;
@@ -1602,14 +1603,14 @@ TEST_F(MainWindowTest, SaveImageDialogTakesASizeAndATransparentBackground)
             QTest::keyClick(name, Qt::Key_Return);
             filled = true;
         });
-        Click(form->saveImageBtn);
+        Click(test::Parts(form).saveImageBtn);
         EXPECT_TRUE(filled);
     };
 
     fillIn({"clear.png", "1600", true, 800, false});
     EXPECT_THAT(errors, IsEmpty());
-    EXPECT_EQ(form->SaveDialog2.Setting(TForm1::ImageSizeSetting), 1600);
-    EXPECT_EQ(form->SaveDialog2.Setting(TForm1::TransparentSetting), 1);
+    EXPECT_EQ(test::Parts(form).SaveDialog2.Setting(TForm1::ImageSizeSetting), 1600);
+    EXPECT_EQ(test::Parts(form).SaveDialog2.Setting(TForm1::TransparentSetting), 1);
     const QImage png(Path("clear.png"));
     ASSERT_FALSE(png.isNull());
     EXPECT_EQ(png.size(), QSize(1600, 1600));
@@ -1628,12 +1629,12 @@ TEST_F(MainWindowTest, SaveImageDialogTakesASizeAndATransparentBackground)
 // A bitmap has no transparency: asking for both is refused and writes nothing.
 TEST_F(MainWindowTest, ATransparentBitmapIsRefused)
 {
-    Click(form->paintBtn);
+    Click(test::Parts(form).paintBtn);
     SetFileChooser([this](FileRequest& request) -> std::optional<QString> {
         request.Settings[TForm1::TransparentSetting].Value = 1;
         return Path("figure.bmp");
     });
-    Click(form->saveImageBtn);
+    Click(test::Parts(form).saveImageBtn);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_THAT(errors[0].toStdString(), ::testing::HasSubstr("has no transparency"));
     EXPECT_FALSE(QFileInfo::exists(Path("figure.bmp")));
@@ -1641,23 +1642,23 @@ TEST_F(MainWindowTest, ATransparentBitmapIsRefused)
 
 TEST_F(MainWindowTest, FailedSavesAreReportedAndChangeNothing)
 {
-    const DrawingSettings before = form->Settings;
+    const DrawingSettings before = test::SettingsOf(form);
     nextChoice = Path("no-such-folder/figure.bmp");
-    Click(form->saveImageBtn);
+    Click(test::Parts(form).saveImageBtn);
     nextChoice = Path("no-such-folder/settings.q3d");
-    Click(form->saveBtn);
+    Click(test::Parts(form).saveBtn);
     EXPECT_EQ(errors.size(), 2u);
     for (const QString& e : errors) EXPECT_THAT(e.toStdString(), Not(IsEmpty()));
-    EXPECT_EQ(form->Settings, before);
+    EXPECT_EQ(test::SettingsOf(form), before);
     EXPECT_FALSE(QFileInfo::exists(Path("no-such-folder")));
 }
 
 TEST_F(MainWindowTest, HelpOpensTheShippedPageAndDropsTheHoverFrame)
 {
-    QTest::mouseMove(form->helpBtn, QPoint(4, 4));
-    ASSERT_EQ(form->HoverTool, 4);
-    Click(form->helpBtn);
-    EXPECT_EQ(form->HoverTool, 0);
+    QTest::mouseMove(test::Parts(form).helpBtn, QPoint(4, 4));
+    ASSERT_EQ(test::HoverToolOf(form), 4);
+    Click(test::Parts(form).helpBtn);
+    EXPECT_EQ(test::HoverToolOf(form), 0);
     ExpectToolFrames(0);
     ASSERT_EQ(urls.size(), 1u);
     EXPECT_EQ(urls[0].scheme(), "file");
@@ -1669,18 +1670,18 @@ TEST_F(MainWindowTest, HelpOpensTheShippedPageAndDropsTheHoverFrame)
 // About section, which the shipped page has.
 TEST_F(MainWindowTest, LogoOpensTheHomePageAndLeavesTheHoverFrame)
 {
-    QTest::mouseMove(form->openBtn, QPoint(4, 4));
-    ASSERT_EQ(form->HoverTool, 1);
-    Click(form->vorndataBtn);
+    QTest::mouseMove(test::Parts(form).openBtn, QPoint(4, 4));
+    ASSERT_EQ(test::HoverToolOf(form), 1);
+    Click(test::Parts(form).vorndataBtn);
     ASSERT_EQ(urls.size(), 1u);
     EXPECT_TRUE(test::IsLogoAddress(urls[0])) << urls[0].toString().toStdString();
     if (!*HomePageAddress) {
         EXPECT_THAT(ReadFile(urls[0].toLocalFile()).toStdString(), ::testing::HasSubstr("<section id=\"about\">"));
     }
-    EXPECT_EQ(form->HoverTool, 1);
+    EXPECT_EQ(test::HoverToolOf(form), 1);
     ExpectToolFrames(1);
     // Only a left click opens it.
-    Click(form->vorndataBtn, Qt::RightButton);
+    Click(test::Parts(form).vorndataBtn, Qt::RightButton);
     EXPECT_EQ(urls.size(), 1u);
 }
 

@@ -2,6 +2,7 @@
 // covers it and goes away, and the server asks the window for the uncovered
 // part, as a desktop does. What the user sees is read back from the server.
 #include "app/main_window.h"
+#include "window_probe.h"
 #include "window_fixture.h"
 
 #include <gtest/gtest.h>
@@ -36,21 +37,21 @@ class MainWindowOnX : public test::WindowTest {
 protected:
     std::string FrameProblems(int hovered) const
     {
-        return WindowFrameMismatches(FromServer(*form), *form, hovered, form->Settings.PenShape);
+        return WindowFrameMismatches(FromServer(*form), *form, hovered, test::SettingsOf(form).PenShape);
     }
 };
 
 TEST_F(MainWindowOnX, UncoveredWindowDropsTheHoverFrameAndShowsItsFramesAndFigure)
 {
     ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run through run_on_private_x.sh";
-    form->Settings.Coefficients = {3.0f, 5.0f, 7.0f, 0.0f};
-    Click(form->paintBtn);
-    ASSERT_EQ(form->msglabel->text(), "done");
+    test::SettingsOf(form).Coefficients = {3.0f, 5.0f, 7.0f, 0.0f};
+    Click(test::Parts(form).paintBtn);
+    ASSERT_EQ(test::Parts(form).msglabel->text(), "done");
 
     // The real pointer passes over "save image" and leaves the window, so
     // nothing takes the hover frame away.
-    QCursor::setPos(form->saveImageBtn->mapToGlobal(QPoint(10, 10)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->HoverTool == 3; }, 2000));
+    QCursor::setPos(test::Parts(form).saveImageBtn->mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return test::HoverToolOf(form) == 3; }, 2000));
     QCursor::setPos(form->mapToGlobal(QPoint(form->width() + 100, form->height() + 50)));
     ASSERT_TRUE(QTest::qWaitFor([&] { return FrameProblems(3).empty(); }, 2000)) << FrameProblems(3);
 
@@ -68,8 +69,8 @@ TEST_F(MainWindowOnX, UncoveredWindowDropsTheHoverFrameAndShowsItsFramesAndFigur
     }
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return FrameProblems(0).empty(); }, 3000)) << FrameProblems(0);
-    EXPECT_EQ(form->HoverTool, 0);
-    const QRect area(form->PaintBox1->pos(), form->PaintBox1->size());
+    EXPECT_EQ(test::HoverToolOf(form), 0);
+    const QRect area(test::Parts(form).PaintBox1->pos(), test::Parts(form).PaintBox1->size());
     EXPECT_EQ(DifferentPixels(FromServer(*form).copy(area), SurfaceImage(renderer->FigureBitmap())), 0)
         << "the drawing area shows the last figure";
     EXPECT_TRUE(errors.empty());

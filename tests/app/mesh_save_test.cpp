@@ -14,6 +14,7 @@
 
 #include "export/mesh_output.h"
 #include "window_fixture.h"
+#include "window_probe.h"
 
 namespace sinevane {
 namespace {
@@ -25,15 +26,15 @@ class MeshSaveTest : public test::WindowTest {
 protected:
     void PaintKnot()
     {
-        form->Settings.Coefficients = {3.0f, 5.0f, 7.0f, 0.0f};
-        Click(form->gridbox);
-        Click(form->paintBtn);
+        test::SettingsOf(form).Coefficients = {3.0f, 5.0f, 7.0f, 0.0f};
+        Click(test::Parts(form).gridbox);
+        Click(test::Parts(form).paintBtn);
     }
 
     void ExpectMesh(const QString& path, ImageFormat format)
     {
         const QByteArray bytes = ReadFile(path);
-        const std::vector<std::byte> expected = EncodeMesh(format, FigureMesh(form->Settings, DefaultMeshSize));
+        const std::vector<std::byte> expected = EncodeMesh(format, FigureMesh(test::SettingsOf(form), DefaultMeshSize));
         ASSERT_EQ(std::size_t(bytes.size()), expected.size());
         EXPECT_EQ(std::memcmp(bytes.constData(), expected.data(), expected.size()), 0);
     }
@@ -72,7 +73,7 @@ TEST_F(MeshSaveTest, TheDialogOffersStlAndObjAndWritesTheFigureShown)
         QTest::keyClick(name, Qt::Key_Return);
         filled = true;
     });
-    Click(form->saveImageBtn);
+    Click(test::Parts(form).saveImageBtn);
     ASSERT_TRUE(filled);
     EXPECT_THAT(offered, ::testing::IsSupersetOf({QString("STL mesh (*.stl)"), QString("OBJ mesh (*.obj)")}));
     EXPECT_THAT(errors, IsEmpty());
@@ -80,7 +81,7 @@ TEST_F(MeshSaveTest, TheDialogOffersStlAndObjAndWritesTheFigureShown)
 
     nextChoice = Path("knot.obj");
     SetFileChooser([this](FileRequest&) { return nextChoice; });
-    Click(form->saveImageBtn);
+    Click(test::Parts(form).saveImageBtn);
     EXPECT_THAT(errors, IsEmpty());
     ExpectMesh(Path("knot.obj"), ImageFormat::Obj);
 }
@@ -88,13 +89,13 @@ TEST_F(MeshSaveTest, TheDialogOffersStlAndObjAndWritesTheFigureShown)
 TEST_F(MeshSaveTest, NoFigureOrASinglePointIsReportedAndWritesNothing)
 {
     nextChoice = Path("nothing.stl");
-    Click(form->saveImageBtn);
+    Click(test::Parts(form).saveImageBtn);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_THAT(errors[0].toStdString(), HasSubstr("no figure is painted"));
 
-    Click(form->paintBtn); // the start-up settings: one pen at one place
+    Click(test::Parts(form).paintBtn); // the start-up settings: one pen at one place
     nextChoice = Path("point.obj");
-    Click(form->saveImageBtn);
+    Click(test::Parts(form).saveImageBtn);
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_THAT(errors[1].toStdString(), HasSubstr("the figure is a single point"));
     EXPECT_FALSE(QFileInfo::exists(Path("nothing.stl")));

@@ -3,6 +3,7 @@
 // Qt's own dialog refuses the name before it asks about replacing the file,
 // and gives a bare name the settings file's extension.
 #include "window_fixture.h"
+#include "window_probe.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -46,7 +47,7 @@ TEST_F(SettingsNameTest, APicturesNameIsRefusedAndThePictureStays)
         {"part.stl", "is a mesh's name (.stl)"},
         {"part.Obj", "is a mesh's name (.obj)"},
     };
-    Click(form->StaticText2); // something to save
+    Click(test::Parts(form).StaticText2); // something to save
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         errors.clear();
@@ -75,7 +76,7 @@ TEST_F(SettingsNameTest, TheDialogRefusesAPicturesNameAndAddsTheExtensionToABare
 {
     SetFileChooser({});
     WriteFile(Path("knot.png"), OldPicture);
-    Click(form->StaticText2);
+    Click(test::Parts(form).StaticText2);
     QObject scope; // ends the timers below with the test
     QStringList replaceQuestions;
     std::size_t errorsWhileOpen = 0;

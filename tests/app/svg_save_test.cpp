@@ -1,6 +1,7 @@
 // The save-image dialog offers SVG drawings and writes one, as a user picks
 // it in the real dialog.
 #include "window_fixture.h"
+#include "window_probe.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -48,17 +49,17 @@ protected:
             QTest::keyClick(nameEdit, Qt::Key_Return);
             filled = true;
         });
-        Click(form->saveImageBtn);
+        Click(test::Parts(form).saveImageBtn);
         EXPECT_TRUE(filled);
     }
 };
 
 TEST_F(SvgSaveTest, TheDialogWritesADrawingOfThePaintedFigure)
 {
-    form->Settings.Coefficients = {3.0f, 5.0f, 7.0f, 0.0f};
-    Click(form->smoothbox);
-    Click(form->gridbox);
-    Click(form->paintBtn);
+    test::SettingsOf(form).Coefficients = {3.0f, 5.0f, 7.0f, 0.0f};
+    Click(test::Parts(form).smoothbox);
+    Click(test::Parts(form).gridbox);
+    Click(test::Parts(form).paintBtn);
 
     SaveAsDrawing("plot", "1000");
     EXPECT_THAT(errors, IsEmpty());
@@ -75,13 +76,13 @@ TEST_F(SvgSaveTest, TheDialogWritesADrawingOfThePaintedFigure)
 TEST_F(SvgSaveTest, NothingPaintedIsReportedAndNothingWritten)
 {
     nextChoice = Path("empty.svg");
-    Click(form->saveImageBtn);
+    Click(test::Parts(form).saveImageBtn);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_THAT(errors[0].toStdString(), HasSubstr("no figure is painted"));
 
     // The start-up figure: all its samples at one place.
-    Click(form->paintBtn);
-    Click(form->saveImageBtn);
+    Click(test::Parts(form).paintBtn);
+    Click(test::Parts(form).saveImageBtn);
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_THAT(errors[1].toStdString(), HasSubstr("the figure is a single point"));
     EXPECT_FALSE(QFileInfo::exists(Path("empty.svg")));

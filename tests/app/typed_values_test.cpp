@@ -14,6 +14,7 @@
 #include <string>
 
 #include "core/settings_file.h"
+#include "window_probe.h"
 
 namespace sinevane {
 namespace {
@@ -80,7 +81,7 @@ class WideValue : public TypedValuesTest, public ::testing::WithParamInterface<W
 TEST_P(WideValue, KeepsItsFrontAndShowsWhereItIsCut)
 {
     const WideCase& c = GetParam();
-    ValueBox* box = form->StaticText2; // a
+    ValueBox* box = test::Parts(form).StaticText2; // a
     Enter(box, QString::fromUtf8(c.typed));
     ASSERT_THAT(errors, IsEmpty());
     ASSERT_EQ(box->Text().toStdString(), c.text);
@@ -108,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
 // in its tooltip than the box shows.
 TEST_F(TypedValuesTest, AValueThatFitsAfterACutOneIsDrawnAsEver)
 {
-    ValueBox* box = form->StaticText3; // b
+    ValueBox* box = test::Parts(form).StaticText3; // b
     const QImage before = Inside(*box);
     Enter(box, "-98765.4321");
     EXPECT_EQ(box->toolTip(), "-98765.4297"); // as single precision holds it
@@ -116,7 +117,7 @@ TEST_F(TypedValuesTest, AValueThatFitsAfterACutOneIsDrawnAsEver)
     ASSERT_EQ(box->Text(), "0.0  ");
     EXPECT_EQ(box->toolTip(), "");
     Type(Qt::Key_Tab);
-    TabTo(form->StaticText5);
+    TabTo(test::Parts(form).StaticText5);
     EXPECT_EQ(test::DifferentPixels(Inside(*box), before), 0);
 }
 
@@ -127,30 +128,30 @@ TEST_F(TypedValuesTest, AValueTypedAfterAFailedFigureIsRefusedWithWhatToDo)
     SaveSettingsFile(Path("nan.q3d").toStdString(), broken);
     Load(Path("nan.q3d"));
     ASSERT_EQ(errors.size(), 1u) << "the figure fails";
-    ASSERT_EQ(form->msglabel->text(), "busy...");
-    const DrawingSettings held = form->Settings;
+    ASSERT_EQ(test::Parts(form).msglabel->text(), "busy...");
+    const DrawingSettings held = test::SettingsOf(form);
 
-    Enter(form->StaticText3, "5");
+    Enter(test::Parts(form).StaticText3, "5");
     ASSERT_EQ(errors.size(), 2u) << "the value is refused aloud";
     EXPECT_EQ(errors[1].toStdString(),
               "The last figure could not be drawn, so no value is taken until the window is cleared: press "
               "\"clear\" and type the value again, or \"X\" to set the coefficients back to 0.");
-    EXPECT_TRUE(MakeSettingsRecord(form->Settings) == MakeSettingsRecord(held)) << "a NaN stays a NaN";
-    EXPECT_TRUE(form->Stepping.Busy);
-    EXPECT_EQ(form->msglabel->text(), "busy...");
+    EXPECT_TRUE(MakeSettingsRecord(test::SettingsOf(form)) == MakeSettingsRecord(held)) << "a NaN stays a NaN";
+    EXPECT_TRUE(test::SteppingOf(form).Busy);
+    EXPECT_EQ(test::Parts(form).msglabel->text(), "busy...");
     ASSERT_NE(EditorShown(), nullptr) << "the typed text stays in the editor";
     EXPECT_EQ(EditorShown()->text(), "5");
 
     // As the message says: "clear", then the value again, here the one that
     // was no number.
-    QTest::mouseClick(form->clearBtn, Qt::LeftButton);
+    QTest::mouseClick(test::Parts(form).clearBtn, Qt::LeftButton);
     Settle();
     EXPECT_EQ(EditorShown(), nullptr) << "the editor closes as the focus leaves";
-    Enter(form->StaticText2, "3");
+    Enter(test::Parts(form).StaticText2, "3");
     EXPECT_EQ(errors.size(), 2u);
-    EXPECT_EQ(form->Settings.Coefficients[0], 3.0f);
-    EXPECT_EQ(form->msglabel->text(), "done");
-    EXPECT_FALSE(form->Stepping.Busy);
+    EXPECT_EQ(test::SettingsOf(form).Coefficients[0], 3.0f);
+    EXPECT_EQ(test::Parts(form).msglabel->text(), "done");
+    EXPECT_FALSE(test::SteppingOf(form).Busy);
 }
 
 } // namespace

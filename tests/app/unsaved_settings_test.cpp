@@ -22,6 +22,7 @@
 #include <string>
 
 #include "core/settings_file.h"
+#include "window_probe.h"
 
 namespace sinevane {
 namespace {
@@ -48,7 +49,7 @@ protected:
     }
 
     // A change the user made: settings that differ from the start-up ones.
-    void Change() { Click(form->StaticText2); }
+    void Change() { Click(test::Parts(form).StaticText2); }
 
     // The file dialogs answer one after the other from `choices`.
     std::deque<std::optional<QString>> choices;
@@ -92,7 +93,7 @@ public:
     void OpenByClick()
     {
         choices.push_front(file);
-        Click(form->openBtn);
+        Click(test::Parts(form).openBtn);
     }
     void OpenByKey()
     {
@@ -108,7 +109,7 @@ TEST_P(EveryWay, AsksAndDoesWhatTheAnswerSays)
 {
     const auto& [way, reply] = GetParam();
     Change();
-    const DrawingSettings changed = form->Settings;
+    const DrawingSettings changed = test::SettingsOf(form);
     ASSERT_TRUE(form->Unsaved());
     answer = reply.choice;
     const QString saved = Path("saved.q3d");
@@ -128,15 +129,15 @@ TEST_P(EveryWay, AsksAndDoesWhatTheAnswerSays)
     }
     if (way.load) {
         if (reply.goesOn) {
-            EXPECT_EQ(MakeSettingsRecord(form->Settings), MakeSettingsRecord(Loaded())) << "loaded";
+            EXPECT_EQ(MakeSettingsRecord(test::SettingsOf(form)), MakeSettingsRecord(Loaded())) << "loaded";
             EXPECT_FALSE(form->Unsaved());
         } else {
-            EXPECT_TRUE(SameDrawing(form->Settings, changed)) << "nothing replaced";
+            EXPECT_TRUE(SameDrawing(test::SettingsOf(form), changed)) << "nothing replaced";
             EXPECT_TRUE(form->Unsaved());
         }
     } else {
         EXPECT_EQ(form->isVisible(), !reply.goesOn);
-        EXPECT_TRUE(SameDrawing(form->Settings, changed));
+        EXPECT_TRUE(SameDrawing(test::SettingsOf(form), changed));
     }
 }
 
@@ -155,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(UnsavedSettings, AFailedSaveIsShownAndLosesNothing)
 {
     Change();
-    const DrawingSettings changed = form->Settings;
+    const DrawingSettings changed = test::SettingsOf(form);
     answer = SaveChoice::Save;
     choices.push_back(Path("no-such-folder/saved.q3d"));
     Key(Qt::Key_Q, Qt::ControlModifier);
@@ -167,9 +168,9 @@ TEST_F(UnsavedSettings, AFailedSaveIsShownAndLosesNothing)
     errors.clear();
     choices.push_back(Path("no-such-folder/saved.q3d"));
     choices.push_front(file);
-    Click(form->openBtn);
+    Click(test::Parts(form).openBtn);
     EXPECT_EQ(errors.size(), 1u);
-    EXPECT_TRUE(SameDrawing(form->Settings, changed)) << "nothing loaded";
+    EXPECT_TRUE(SameDrawing(test::SettingsOf(form), changed)) << "nothing loaded";
 }
 
 TEST_F(UnsavedSettings, NothingIsAskedWhenNothingWouldBeLost)
@@ -178,7 +179,7 @@ TEST_F(UnsavedSettings, NothingIsAskedWhenNothingWouldBeLost)
     Drop(file);
     Change();
     choices.push_back(Path("saved.q3d"));
-    Click(form->saveBtn);
+    Click(test::Parts(form).saveBtn);
     EXPECT_FALSE(form->Unsaved());
     Change();
     ASSERT_TRUE(form->Unsaved());
@@ -186,11 +187,11 @@ TEST_F(UnsavedSettings, NothingIsAskedWhenNothingWouldBeLost)
     EXPECT_FALSE(form->Unsaved()) << "undone back to what was saved";
     // A file that holds what the window already shows replaces nothing.
     Change();
-    SaveSettingsFile(Path("same.q3d").toStdString(), form->Settings);
+    SaveSettingsFile(Path("same.q3d").toStdString(), test::SettingsOf(form));
     Drop(Path("same.q3d"));
     // Painting and clearing change no setting.
-    Click(form->paintBtn);
-    Click(form->clearBtn);
+    Click(test::Parts(form).paintBtn);
+    Click(test::Parts(form).clearBtn);
     EXPECT_FALSE(form->Unsaved());
     form->close();
     EXPECT_FALSE(form->isVisible());
@@ -210,7 +211,7 @@ TEST_F(UnsavedSettings, AFileThatReplacesNothingIsNotAskedAbout)
     Drop(Path("missing.q3d"));
     EXPECT_EQ(errors.size(), 2u);
     choices.push_back(Path("missing.q3d"));
-    Click(form->openBtn);
+    Click(test::Parts(form).openBtn);
     EXPECT_EQ(errors.size(), 3u);
     EXPECT_THAT(questions, IsEmpty());
     EXPECT_TRUE(form->Unsaved());
@@ -261,10 +262,10 @@ TEST_F(UnsavedSettings, TheConfigurationIsTheTestsOwnAndNothingIsWrittenUnlessAD
                     .fileName()
                     .startsWith(configuration.path()));
     Change();
-    Click(form->paintBtn);
-    Click(form->saveBtn);      // cancelled
-    Click(form->openBtn);      // cancelled
-    Click(form->saveImageBtn); // cancelled
+    Click(test::Parts(form).paintBtn);
+    Click(test::Parts(form).saveBtn);      // cancelled
+    Click(test::Parts(form).openBtn);      // cancelled
+    Click(test::Parts(form).saveImageBtn); // cancelled
     Key(Qt::Key_Z, Qt::ControlModifier);
     form->close();
     EXPECT_THAT(FilesIn(configuration.path()), IsEmpty());
@@ -274,13 +275,13 @@ TEST_F(UnsavedSettings, EachDialogStartsInItsLastFolderAlsoInALaterRun)
 {
     ASSERT_TRUE(QDir(dir.path()).mkpath("settings"));
     ASSERT_TRUE(QDir(dir.path()).mkpath("pictures"));
-    Click(form->openBtn);
+    Click(test::Parts(form).openBtn);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].StartFolder, "") << "nothing remembered yet";
     choices.push_back(Path("settings/kept.q3d"));
-    Click(form->saveBtn);
+    Click(test::Parts(form).saveBtn);
     choices.push_back(Path("pictures/figure.bmp"));
-    Click(form->saveImageBtn);
+    Click(test::Parts(form).saveImageBtn);
 
     // A later run: a new window, the same configuration.
     form.reset();
@@ -288,9 +289,9 @@ TEST_F(UnsavedSettings, EachDialogStartsInItsLastFolderAlsoInALaterRun)
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     requests.clear();
-    Click(form->saveBtn);
-    Click(form->saveImageBtn);
-    Click(form->openBtn);
+    Click(test::Parts(form).saveBtn);
+    Click(test::Parts(form).saveImageBtn);
+    Click(test::Parts(form).openBtn);
     ASSERT_EQ(requests.size(), 3u);
     EXPECT_EQ(requests[0].StartFolder, Path("settings"));
     EXPECT_EQ(requests[0].StartFile, "");

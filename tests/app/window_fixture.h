@@ -33,6 +33,7 @@
 #include "platform/file_dialog.h"
 #include "handler_guards.h"
 #include "app/main_window.h"
+#include "window_probe.h"
 #include "core/render_figure.h"
 #include "renderer/renderer.h"
 #include "app/surface_image.h"
@@ -104,11 +105,11 @@ inline std::string WindowFrameMismatches(const QImage& shown, const TForm1& form
     for (uint8_t n = 1; n <= 4; ++n) {
         check(form.ToolImage(n), n == hovered, colors::Blue, "toolbar image " + std::to_string(n));
     }
-    for (const CanvasWidget* preview : form.PenPreviews()) {
+    for (const CanvasWidget* preview : test::Parts(form).PenPreviews()) {
         const int tag = preview->Tag();
         check(preview, tag == pen, colors::Blue, "pen preview " + std::to_string(tag));
     }
-    check(form.PaintBox1, true, colors::Gray, "drawing area");
+    check(test::Parts(form).PaintBox1, true, colors::Gray, "drawing area");
     return found;
 }
 
@@ -148,7 +149,7 @@ protected:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, configuration.path());
         renderer = std::make_unique<Renderer>(DrawingAreaSide()); // as the program makes it
         form = std::make_unique<TForm1>(*renderer);
-        form->Timer1->installEventFilter(&noRealTicks);
+        test::Parts(form).Timer1->installEventFilter(&noRealTicks);
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         form->activateWindow();
@@ -199,14 +200,14 @@ protected:
     void ClickPalette(uint8_t n)
     {
         const QPoint centre(11, n * 23 + 11);
-        QTest::mouseMove(form->VornArrayBtn1, centre);
-        QTest::mouseClick(form->VornArrayBtn1, Qt::LeftButton, {}, centre);
+        QTest::mouseMove(test::Parts(form).VornArrayBtn1, centre);
+        QTest::mouseClick(test::Parts(form).VornArrayBtn1, Qt::LeftButton, {}, centre);
     }
 
     // Drags `data` onto the drawing area and drops it there, as a file manager does.
     void DropOnDrawing(const QMimeData& data)
     {
-        const QPoint at = form->PaintBox1->mapTo(form.get(), QPoint(400, 400));
+        const QPoint at = test::Parts(form).PaintBox1->mapTo(form.get(), QPoint(400, 400));
         QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(form.get(), &enter);
         QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -218,13 +219,13 @@ protected:
     void Load(const QString& path)
     {
         nextChoice = path;
-        Click(form->openBtn);
+        Click(test::Parts(form).openBtn);
     }
 
     void Save(const QString& path)
     {
         nextChoice = path;
-        Click(form->saveBtn);
+        Click(test::Parts(form).saveBtn);
     }
 
     // Soon answers the message box that a handler shows with the button named
@@ -261,7 +262,7 @@ protected:
     std::vector<std::string> Texts() const
     {
         std::vector<std::string> texts;
-        for (const ValueBox* box : form->ValueBoxes()) texts.push_back(box->Text().toStdString());
+        for (const ValueBox* box : test::Parts(form).ValueBoxes()) texts.push_back(box->Text().toStdString());
         return texts;
     }
 
@@ -269,7 +270,7 @@ protected:
     QImage Shown() const
     {
         Settle();
-        return OnScreen(form->PaintBox1);
+        return OnScreen(test::Parts(form).PaintBox1);
     }
 
     static constexpr QPoint Neutral{1000, 878}; // bare background, used by nothing else

@@ -15,6 +15,7 @@
 #include "platform/device_scale.h"
 #include "renderer/pen.h"
 #include "test_process.h"
+#include "window_probe.h"
 
 namespace sinevane {
 namespace {
@@ -92,15 +93,15 @@ protected:
     // A figure with a grid, smooth lines, the cube and a colour of its own.
     void PaintAFigure()
     {
-        Click(form->gridbox);
-        Click(form->smoothbox);
-        Click(form->PaintBox3);
+        Click(test::Parts(form).gridbox);
+        Click(test::Parts(form).smoothbox);
+        Click(test::Parts(form).PaintBox3);
         ClickPalette(3);
-        for (ValueBox* box : {form->StaticText2, form->StaticText3, form->StaticText3, form->StaticText4}) {
+        for (ValueBox* box : {test::Parts(form).StaticText2, test::Parts(form).StaticText3, test::Parts(form).StaticText3, test::Parts(form).StaticText4}) {
             Click(box);
             Tick();
         }
-        ASSERT_EQ(form->msglabel->text(), "done");
+        ASSERT_EQ(test::Parts(form).msglabel->text(), "done");
         ASSERT_TRUE(errors.empty());
     }
 
@@ -121,7 +122,7 @@ TEST_F(WindowScaleTest, DrawingAreaShowsTheCommandLineRenderersPictureAtTheFacto
     PaintAFigure();
     const QImage expected = Rendered(800 * r);
     ASSERT_EQ(expected.size(), QSize(800, 800) * r);
-    EXPECT_EQ(DifferentPixels(Window().copy(DeviceRect(form->PaintBox1)), expected), 0);
+    EXPECT_EQ(DifferentPixels(Window().copy(DeviceRect(test::Parts(form).PaintBox1)), expected), 0);
 
     // The clipboard takes what the drawing area shows.
     form->CopyImage();
@@ -133,7 +134,7 @@ TEST_F(WindowScaleTest, SavedImageIs800UnlessAnotherSizeIsChosen)
     PaintAFigure();
     const QImage expected = Rendered(800);
     nextChoice = Path("figure.png");
-    Click(form->saveImageBtn);
+    Click(test::Parts(form).saveImageBtn);
     const QImage saved(nextChoice->Text());
     EXPECT_EQ(saved.size(), QSize(800, 800));
     EXPECT_EQ(DifferentPixels(saved.convertToFormat(QImage::Format_RGB32), expected), 0);
@@ -144,16 +145,16 @@ TEST_F(WindowScaleTest, FramesAreTwoPixelsOfTheLayoutWide)
 {
     // The real pointer too, on an X server, so that no motion of its own
     // over the background takes the hover frame away.
-    QCursor::setPos(form->saveImageBtn->mapToGlobal(QPoint(10, 10)));
-    QTest::mouseMove(form->saveImageBtn, QPoint(10, 10));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->HoverTool == 3; }, 2000));
+    QCursor::setPos(test::Parts(form).saveImageBtn->mapToGlobal(QPoint(10, 10)));
+    QTest::mouseMove(test::Parts(form).saveImageBtn, QPoint(10, 10));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return test::HoverToolOf(form) == 3; }, 2000));
     const QImage shown = Window();
     const std::string wide = FrameOf(2 * r);
-    EXPECT_EQ(FrameWidths(shown, form->PaintBox1, colors::Black, colors::Gray), wide) << "drawing area";
-    EXPECT_EQ(FrameWidths(shown, form->saveImageBtn, colors::Black, colors::Blue), wide) << "hover frame";
-    EXPECT_EQ(FrameWidths(shown, form->helpBtn, colors::Silver, colors::Silver), wide) << "toolbar image";
-    for (CanvasWidget* preview : form->PenPreviews()) {
-        const bool chosen = preview->Tag() == form->Settings.PenShape;
+    EXPECT_EQ(FrameWidths(shown, test::Parts(form).PaintBox1, colors::Black, colors::Gray), wide) << "drawing area";
+    EXPECT_EQ(FrameWidths(shown, test::Parts(form).saveImageBtn, colors::Black, colors::Blue), wide) << "hover frame";
+    EXPECT_EQ(FrameWidths(shown, test::Parts(form).helpBtn, colors::Silver, colors::Silver), wide) << "toolbar image";
+    for (CanvasWidget* preview : test::Parts(form).PenPreviews()) {
+        const bool chosen = preview->Tag() == test::SettingsOf(form).PenShape;
         EXPECT_EQ(FrameWidths(shown, preview, chosen ? colors::Black : colors::Silver,
                               chosen ? colors::Blue : colors::Silver),
                   wide)
@@ -165,16 +166,16 @@ TEST_F(WindowScaleTest, PenPreviewsAndPaletteAreDrawnAtTheFactor)
 {
     ClickPalette(2);
     const QImage shown = Window();
-    for (CanvasWidget* preview : form->PenPreviews()) {
-        const QImage pen = PenImage(Pen(preview->Tag(), form->Settings.PenColor, r));
+    for (CanvasWidget* preview : test::Parts(form).PenPreviews()) {
+        const QImage pen = PenImage(Pen(preview->Tag(), test::SettingsOf(form).PenColor, r));
         ASSERT_EQ(pen.size(), QSize(31, 31) * r);
         EXPECT_EQ(DifferentPixels(shown.copy(DeviceRect(preview)), pen), 0) << "pen preview " << preview->Tag();
     }
 
     // Each swatch fills its button less a two-pixel edge.
     for (uint8_t n = 0; n < 7; ++n) {
-        const TRect b = form->VornArrayBtn1->BtnRect(n);
-        const QPoint at = (form->VornArrayBtn1->mapTo(form.get(), QPoint(b.Left, b.Top)) + QPoint(2, 2)) * r;
+        const TRect b = test::Parts(form).VornArrayBtn1->BtnRect(n);
+        const QPoint at = (test::Parts(form).VornArrayBtn1->mapTo(form.get(), QPoint(b.Left, b.Top)) + QPoint(2, 2)) * r;
         const QColor colour = FromColorRef(SwapRB(Palette[n]));
         const QImage swatch = shown.copy(QRect(at, QSize(18, 18) * r));
         int off = 0;
@@ -187,7 +188,7 @@ TEST_F(WindowScaleTest, PenPreviewsAndPaletteAreDrawnAtTheFactor)
 
 TEST_F(WindowScaleTest, PicturesAreDrawnAtTheFactor)
 {
-    for (PictureWidget* image : {form->openBtn, form->saveBtn, form->saveImageBtn, form->helpBtn, form->vorndataBtn}) {
+    for (PictureWidget* image : {test::Parts(form).openBtn, test::Parts(form).saveBtn, test::Parts(form).saveImageBtn, test::Parts(form).helpBtn, test::Parts(form).vorndataBtn}) {
         const QImage picture = image->Picture().convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(picture.size(), image->size() * r);
         EXPECT_EQ(picture.devicePixelRatio(), r);

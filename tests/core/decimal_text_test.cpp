@@ -69,6 +69,19 @@ TEST(DecimalTextTest, ShortestTextAgreesWithTheLibrary)
     }
 }
 
+TEST(DecimalTextTest, ShortestDoubleTextAgreesWithTheLibrary)
+{
+    std::vector<double> values = {0.0, -0.0, 1.0, 0.1, 1.0 / 3, -1000.5, 2e-05, 360.0, 1e22, 1e23, 123456789012345680.0,
+                                  std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::max(),
+                                  std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+    for (int e = -1074; e <= 1023; e += 7) values.push_back(std::ldexp(1.0, e));
+    std::mt19937_64 rng(17);
+    for (int i = 0; i < 100000; ++i) values.push_back(std::bit_cast<double>(uint64_t(rng())));
+    for (const double v : values) {
+        ASSERT_EQ(ShortestDoubleText(v), portable::ShortestDoubleText(v)) << std::bit_cast<uint64_t>(v);
+    }
+}
+
 TEST(DecimalTextTest, FixedTextAgreesWithTheLibrary)
 {
     std::mt19937_64 rng(13);

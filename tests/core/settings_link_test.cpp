@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/setting_table.h"
 #include "core/value_readers.h"
 #include "core/random_figure.h"
 
@@ -101,6 +102,47 @@ TEST(SettingsLinkTest, RandomPicksAsTheCommandLineDoesAndGivenValuesOverrideThem
     EXPECT_EQ(SettingsLink(ReadSettingsLink("random=0", Knot())), SettingsLink(Knot()));
 }
 
+// An animation in a link reads back as it was written, sweeps in order.
+TEST(SettingsLinkTest, AnimationsReadBackAsTheyWereWritten)
+{
+    const struct {
+        LinkAnimation animation;
+        const char* written;
+    } cases[] = {
+        {{}, ""},
+        {{{{{SweptSetting::B, 4, 6}}}, 60, 25}, "&sweep=b=4:6&frames=60&fps=25"},
+        {{{{{SweptSetting::A, 3, 4}, {SweptSetting::Steps, 300, 600}}, FrameOrder::Loop, Easing::Linear}, 120, 30},
+         "&sweep=a=3:4&sweep=steps=300:600&frames=120&fps=30&loop=1"},
+        {{{{{SweptSetting::D, 1.0 / 3, -2e-05}}, FrameOrder::Bounce, Easing::Smooth}, 8, 100},
+         "&sweep=d=0.3333333333333333:-2e-05&frames=8&fps=100&bounce=1&ease=smooth"},
+        {{{{{SweptSetting::C, 0.1, 0}}, FrameOrder::Ends, Easing::Smooth}, 2, 1}, "&sweep=c=0.1:0&frames=2&fps=1&ease=smooth"},
+    };
+    for (const auto& c : cases) {
+        const std::string link = SettingsLink(Knot(), c.animation);
+        EXPECT_EQ(link, SettingsLink(Knot()) + c.written);
+        const LinkContent read = ReadLink(link, DrawingSettings{});
+        EXPECT_EQ(SettingsLink(read.Settings), SettingsLink(Knot()));
+        const SweepMotion& motion = read.Animation.Motion;
+        ASSERT_EQ(motion.Sweeps.size(), c.animation.Motion.Sweeps.size()) << link;
+        for (std::size_t i = 0; i < motion.Sweeps.size(); ++i) {
+            EXPECT_EQ(motion.Sweeps[i].Setting, c.animation.Motion.Sweeps[i].Setting) << link;
+            EXPECT_EQ(std::bit_cast<uint64_t>(motion.Sweeps[i].From), std::bit_cast<uint64_t>(c.animation.Motion.Sweeps[i].From));
+            EXPECT_EQ(std::bit_cast<uint64_t>(motion.Sweeps[i].To), std::bit_cast<uint64_t>(c.animation.Motion.Sweeps[i].To));
+        }
+        EXPECT_EQ(motion.Order, c.animation.Motion.Order) << link;
+        EXPECT_EQ(motion.Ease, c.animation.Motion.Ease) << link;
+        EXPECT_EQ(read.Animation.Frames, c.animation.Frames) << link;
+        EXPECT_EQ(read.Animation.Fps, c.animation.Fps) << link;
+        EXPECT_EQ(ReadSettingsLink(link, DrawingSettings{}), read.Settings);
+    }
+    // Pieces in any order, escaped as a browser may, a later switch winning.
+    const LinkContent read = ReadLink("fps=12&sweep=a%3D1%3A2&loop=1&a=9&loop=0&bounce=1&frames=4", DrawingSettings{});
+    EXPECT_EQ(read.Settings.Coefficients[0], 9.0f);
+    EXPECT_EQ(read.Animation.Motion.Order, FrameOrder::Bounce);
+    EXPECT_EQ(read.Animation.Fps, 12);
+    EXPECT_EQ(read.Animation.Frames, 4);
+}
+
 TEST(SettingsLinkTest, BadLinksAreRefusedNamingTheValue)
 {
     struct Case {
@@ -128,6 +170,20 @@ TEST(SettingsLinkTest, BadLinksAreRefusedNamingTheValue)
         {"a=1%", "has a % not followed by two hex digits"},
         {"a=%0A", "a takes a finite number, not \"\\n\""},
         {"<b>x</b>=1", "the link has no setting \"<b>x</b>\""},
+        // Animations.
+        {"sweep=e=1:2", "sweep takes NAME=FROM:TO with NAME one of " + RowNames(SweepableRows()) + ", not \"e=1:2\""},
+        {"sweep=a=1:1", "sweep a=FROM:TO takes two different values"},
+        {"sweep=a=0:1&sweep=b=0:1&sweep=a=1:2", "the link names a twice; each setting takes one sweep"},
+        {"frames=20", "frames needs sweep=NAME=FROM:TO"},
+        {"a=2&ease=smooth", "ease needs sweep=NAME=FROM:TO"},
+        {"loop=0", "loop needs sweep=NAME=FROM:TO"},
+        {"sweep=a=0:1&frames=1", "frames takes a whole number from 2 to 100000"},
+        {"sweep=a=0:1&fps=101", "fps takes a whole number from 1 to 100"},
+        {"sweep=a=0:1&ease=fast", "ease takes linear or smooth, not \"fast\""},
+        {"sweep=a=0:1&loop=2", "loop takes a whole number from 0 to 1"},
+        {"sweep=a=0:1&loop=1&bounce=1", "loop=1 and bounce=1 are two ways to run the frames; give only one"},
+        {"sweep=a=0:1&bounce=1&frames=7", "bounce=1 takes an even number of frames, not 7"},
+        {"sweep=a=0:1&frames=61&bounce=1", "bounce=1 takes an even number of frames, not 61"},
     };
     for (const Case& c : cases) {
         try {

@@ -12,6 +12,7 @@
 #include "export/image_formats.h"
 #include "export/image_output.h"
 #include "core/little_endian.h"
+#include "core/value_readers.h"
 #include "read_all.h"
 #include "renderer/renderer.h"
 #include "export/surface_view.h"
@@ -127,7 +128,8 @@ TEST_F(SaveImageTest, RefusesWhatTheNameCannotHoldAndWritesNothing)
                 ThrowsFileError("the name must end in .bmp, .png, .webp, .gif, .svg, .stl or .obj"));
     EXPECT_THAT([&] { SaveImage(opaque.View(), Path("noextension")); }, ThrowsFileError("noextension"));
     EXPECT_THAT([&] { SaveImage(transparent.View(), Path("old.bmp")); },
-                ThrowsFileError("has no transparency; choose .png, .webp, .gif or .svg"));
+                ::testing::ThrowsMessage<UsageError>(::testing::HasSubstr("a transparent background takes .png, .webp, .gif or .svg output; \"" + Path("old.bmp") +
+                                 "\" is a bitmap, which has no transparency")));
     EXPECT_THAT([&] { SaveImage(opaque.View(), Path("plot.svg")); }, ThrowsFileError("is drawn from the figure"));
     EXPECT_THAT([&] { OpenAnimation(ImageFormat::Png, Path("anim.png"), 25); }, ThrowsFileError("no animation"));
     EXPECT_EQ(test::ReadText(Path("old.bmp")), "old");

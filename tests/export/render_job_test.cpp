@@ -26,7 +26,7 @@ protected:
     {
         RenderJob job;
         job.Base = base;
-        job.Sweep = range;
+        job.Motion.Sweeps = {range};
         job.Frames = frames;
         job.Output = OutputKind::Frames;
         job.Format = FormatOfName(std::string("f.") + extension)->Format;
@@ -84,7 +84,7 @@ TEST_F(SvgRunChecks, TheFirstFrameOfOnePointIsNamedAndNothingIsDrawn)
 
     // One image is named by no frame.
     RenderJob image = job;
-    image.Sweep.reset();
+    image.Motion = {};
     image.Frames = 1;
     image.Base.Coefficients = {};
     image.Output = OutputKind::Image;

@@ -29,13 +29,13 @@ ExportRequest Request(OutputKind output, const std::string& path, Background bac
     request.Format = FormatOfName(path)->Format;
     request.Background = background;
     request.Fps = fps;
-    request.Sweep = SweepRange{SweptSetting::A, 0, 1};
+    request.Motion.Sweeps = {SweepRange{SweptSetting::A, 0, 1}};
     return request;
 }
 
 TEST(ExportRequestTest, EachRuleHasOneMessageInTheAskersWords)
 {
-    const RequestWords line{"--background none", "--fps", "--sweep"};
+    const RequestWords line{"--background none", "--fps", "--sweep", "--bounce"};
     const RequestWords& panel = SaveDialogWords;
     const ExportRequest bitmap = Request(OutputKind::Frames, "f-%02d.bmp", Background::Transparent, 25);
     EXPECT_EQ(Refusal(bitmap, line),

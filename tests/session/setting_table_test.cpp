@@ -205,7 +205,7 @@ TEST(SettingTableTest, EveryWriterReadsBackInEveryRow)
     const DrawingSettings s = Unusual();
     ExpectSameRows(ReadSettingsLink(SettingsLink(s), {}), s, InLink, "the link");
 
-    std::vector<std::string> line = FigureArguments(s, std::nullopt);
+    std::vector<std::string> line = FigureArguments(s, {});
     line.insert(line.end(), {"-o", "x.png"});
     ExpectSameRows(ApplyOptions({}, ParseRenderOptions(line)), s, OnCommandLine, "the equivalent command line");
 
@@ -313,6 +313,7 @@ SettingRow TwistRow()
     row.HelpValue = "X";
     row.Help = "turns the figure, in degrees";
     row.Completion = "any";
+    row.Summary = "turn of the figure";
     row.Get = [](const DrawingSettings&) { return Twist; };
     row.Set = [](DrawingSettings&, double v) { Twist = double(float(v)); };
     return row;
@@ -325,6 +326,9 @@ TEST(SettingTableTest, AnAddedRowReachesEveryFrontEnd)
 
     EXPECT_THAT(RenderHelpText(), HasSubstr("  --twist X              turns the figure, in degrees\n"));
     EXPECT_THAT(RenderHelpText(), HasSubstr("across the frames: a, b, c, d, steps, azimuth, elevation, roll, zoom or twist\n"));
+    // The shells' completion is written from the same list at build time.
+    EXPECT_THAT(CompletionTable(), HasSubstr("\n--twist any turn of the figure\n"));
+    EXPECT_THAT(CompletionTable(), HasSubstr("--sweep words:a=|b=|c=|d=|steps=|azimuth=|elevation=|roll=|zoom=|twist= "));
     Twist = 0;
     ApplyOptions({}, ParseRenderOptions({"--twist", "2.5", "-o", "x.png"}));
     EXPECT_EQ(Twist, 2.5);
@@ -338,7 +342,7 @@ TEST(SettingTableTest, AnAddedRowReachesEveryFrontEnd)
     ReadSettingsLink("twist=3", {});
     EXPECT_EQ(Twist, 3);
     EXPECT_THAT(SettingsLink({}), HasSubstr("&twist=3"));
-    EXPECT_THAT(ShellLine(FigureArguments({}, std::nullopt)), HasSubstr("--twist 3"));
+    EXPECT_THAT(ShellLine(FigureArguments({}, {})), HasSubstr("--twist 3"));
 
     PageState page;
     EXPECT_TRUE(page.OpenLink("twist=4")) << page.Message();
@@ -350,7 +354,7 @@ TEST(SettingTableTest, AnAddedRowReachesEveryFrontEnd)
     EXPECT_EQ(sweep.Setting, added.Id());
     FrameSettings({}, sweep, 1, 3);
     EXPECT_EQ(Twist, 5);
-    EXPECT_THAT(ShellLine(FigureArguments({}, sweep.Setting)), ::testing::Not(HasSubstr("--twist")));
+    EXPECT_THAT(ShellLine(FigureArguments({}, {sweep.Setting})), ::testing::Not(HasSubstr("--twist")));
 
     // No cell of the record: a file of today's settings stays as it was; the
     // value goes under its tag, and a newer program's value beside it stays.
@@ -418,7 +422,7 @@ TEST(SettingTableTest, TheViewIsWrittenOnlyWhenItIsNotTheDefault)
     EXPECT_EQ(SettingsFileBytes(SettingsFileOf(plain, {}).Record, SettingsFileOf(plain, {}).Extension).size(),
               SettingsRecordSize);
     EXPECT_EQ(SettingsLink(plain), SettingsLink({}));
-    EXPECT_EQ(FigureArguments(plain, std::nullopt), FigureArguments({}, std::nullopt));
+    EXPECT_EQ(FigureArguments(plain, {}), FigureArguments({}, {}));
 
     struct Case {
         FigureView View;
@@ -435,12 +439,12 @@ TEST(SettingTableTest, TheViewIsWrittenOnlyWhenItIsNotTheDefault)
          " --zoom 4 --projection orthographic"},
     };
     const std::string plainLink = SettingsLink({});
-    const std::string plainLine = ShellLine(FigureArguments({}, std::nullopt));
+    const std::string plainLine = ShellLine(FigureArguments({}, {}));
     for (const Case& c : cases) {
         DrawingSettings s;
         s.View = c.View;
         EXPECT_EQ(SettingsLink(s), plainLink + c.Link);
-        EXPECT_EQ(ShellLine(FigureArguments(s, std::nullopt)), plainLine + c.Options);
+        EXPECT_EQ(ShellLine(FigureArguments(s, {})), plainLine + c.Options);
         EXPECT_EQ(ReadSettingsLink(SettingsLink(s), {}).View, c.View);
 
         // All six under their tags, and back from a file as they were.

@@ -239,6 +239,62 @@ TEST_F(RenderToolTest, SweepFramesEqualTheSingleRendersOfTheirValues)
     EXPECT_NE(ReadText(dir_ / "s0.bmp"), ReadText(dir_ / "s1.bmp"));
 }
 
+// Sweeps of two settings move across the same frames: each frame is the
+// single picture of both values, by whichever rule the frames run.
+TEST_F(RenderToolTest, TwoSweepsGiveEachFrameBothValues)
+{
+    const Args sweeps = {"--sweep", "a=3:4", "--sweep", "d=0:4", "--frames", "4"};
+    const struct {
+        Args order;
+        int frame;
+        const char* a;
+        const char* d;
+    } cases[] = {
+        {{}, 0, "3", "0"},
+        {{}, 3, "4", "4"},
+        {{"--loop"}, 1, "3.25", "1"},
+        {{"--loop"}, 3, "3.75", "3"},
+        {{"--bounce"}, 2, "4", "4"},
+        {{"--bounce"}, 3, "3.5", "2"},
+        {{"--ease", "smooth"}, 0, "3", "0"},
+        {{"--ease", "smooth", "--bounce"}, 1, "3.5", "2"}, // half of the way, eased, is still half
+    };
+    for (const auto& c : cases) {
+        const fs::path folder = dir_ / std::to_string(&c - cases);
+        fs::create_directory(folder);
+        const ProcessResult r = RunTool(Join(Join(LightFigure, sweeps), Join(c.order, {"-o", (folder / "f%d.png").string()})));
+        ASSERT_EQ(r.Code, 0) << r.Err;
+        Args single = LightFigure;
+        single.insert(single.end(), {"--a", c.a, "--d", c.d, "-o", (folder / "single.png").string()});
+        ASSERT_EQ(RunTool(single).Code, 0);
+        EXPECT_EQ(ReadText(folder / ("f" + std::to_string(c.frame) + ".png")), ReadText(folder / "single.png"))
+            << Join(c.order, {}).size() << " options, frame " << c.frame;
+    }
+}
+
+// A full turn that loops: the last frame is not the first, and the frame
+// after it would be. Turned off the plain view, so that every frame is drawn
+// the same way.
+TEST_F(RenderToolTest, ALoopedFullTurnRepeatsNoFrame)
+{
+    const Args figure = Join(LightFigure, {"--elevation", "20"});
+    const auto single = [&](const Args& values, const char* name) {
+        EXPECT_EQ(RunTool(Join(Join(figure, values), {"-o", In(name)})).Code, 0);
+        return ReadText(dir_ / name);
+    };
+    const ProcessResult r = RunTool(Join(figure, {"--sweep", "azimuth=0:360", "--loop", "--frames", "8", "-o", In("t%d.png")}));
+    ASSERT_EQ(r.Code, 0) << r.Err;
+    EXPECT_NE(ReadText(dir_ / "t7.png"), ReadText(dir_ / "t0.png"));
+    EXPECT_EQ(ReadText(dir_ / "t7.png"), single({"--azimuth", "315"}, "last.png"));
+    EXPECT_EQ(ReadText(dir_ / "t0.png"), single({"--azimuth", "360"}, "after.png")) << "frame 8 would be frame 0";
+
+    // With a coefficient across the same frames: frame 2 is a quarter of the way for both.
+    const ProcessResult both = RunTool(
+        Join(figure, {"--sweep", "a=3:4", "--sweep", "azimuth=0:360", "--loop", "--frames", "8", "-o", In("b%d.png")}));
+    ASSERT_EQ(both.Code, 0) << both.Err;
+    EXPECT_EQ(ReadText(dir_ / "b2.png"), single({"--a", "3.25", "--azimuth", "90"}, "quarter.png"));
+}
+
 TEST_F(RenderToolTest, TheNumberOfThreadsDoesNotChangeAByte)
 {
     const Args sweep = Join(LightFigure, {"--sweep", "a=1:4", "--frames", "7"});

@@ -40,7 +40,7 @@ TEST(RenderCommand, ReadsBackAsTheSameJob)
     base.Smooth = true;
 
     struct Case {
-        SweepRange sweep;
+        SweepMotion motion;
         OutputKind output;
         const char* path;
         int size;
@@ -48,21 +48,29 @@ TEST(RenderCommand, ReadsBackAsTheSameJob)
         SvgOptions drawing = {};
     };
     const Case cases[] = {
-        {{SweptSetting::A, 0.1, 1.0 / 3}, OutputKind::Animation, "/tmp/a b/x.webp", 800, Background::Opaque},
-        {{SweptSetting::Steps, 100, 1100.5}, OutputKind::Frames, "f-%04d.png", 1600, Background::Transparent},
-        {{SweptSetting::D, -1000.5, 5}, OutputKind::Animation, "it's.gif", 100, Background::Transparent},
+        {{{{SweptSetting::A, 0.1, 1.0 / 3}}}, OutputKind::Animation, "/tmp/a b/x.webp", 800, Background::Opaque},
+        {{{{SweptSetting::Steps, 100, 1100.5}}}, OutputKind::Frames, "f-%04d.png", 1600, Background::Transparent},
+        {{{{SweptSetting::D, -1000.5, 5}}}, OutputKind::Animation, "it's.gif", 100, Background::Transparent},
         // Drawings go without a background unless one is asked for.
-        {{SweptSetting::B, 1, 2}, OutputKind::Frames, "d-%02d.svg", 800, Background::Opaque,
+        {{{{SweptSetting::B, 1, 2}}}, OutputKind::Frames, "d-%02d.svg", 800, Background::Opaque,
          {std::nullopt, HiddenLines::Remove, Background::Opaque}},
-        {{SweptSetting::C, 2, 1}, OutputKind::Frames, "e-%02d.svg", 400, Background::Transparent,
+        {{{{SweptSetting::C, 2, 1}}}, OutputKind::Frames, "e-%02d.svg", 400, Background::Transparent,
          {2.5, HiddenLines::Keep, Background::Transparent}},
+        // Several sweeps, and frames that loop or bounce, eased or not.
+        {{{{SweptSetting::Steps, 10, 20}, {SweptSetting::A, 1, 2}}, FrameOrder::Loop, Easing::Linear},
+         OutputKind::Animation, "l.webp", 800, Background::Opaque},
+        {{{{SweptSetting::B, 1, 2}, {SweptSetting::D, 0, 360}, {SweptSetting::C, 5, -5}}, FrameOrder::Bounce,
+          Easing::Smooth},
+         OutputKind::Frames, "b-%d.png", 800, Background::Opaque},
+        {{{{SweptSetting::A, 1, 2}}, FrameOrder::Ends, Easing::Smooth}, OutputKind::Animation, "s.gif", 800,
+         Background::Opaque},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         RenderJob job;
         job.Base = base;
-        job.Sweep = c.sweep;
-        job.Frames = 7;
+        job.Motion = c.motion;
+        job.Frames = 8;
         job.Fps = 30;
         job.Size = c.size;
         job.Background = c.background;
@@ -86,9 +94,14 @@ TEST(RenderCommand, ReadsBackAsTheSameJob)
             EXPECT_EQ(back.Drawing.Hidden, job.Drawing.Hidden);
             EXPECT_EQ(back.Drawing.Backdrop, job.Drawing.Backdrop);
         }
-        ASSERT_TRUE(back.Sweep);
-        EXPECT_EQ(back.Sweep->From, c.sweep.From);
-        EXPECT_EQ(back.Sweep->To, c.sweep.To);
+        ASSERT_EQ(back.Motion.Sweeps.size(), c.motion.Sweeps.size());
+        for (std::size_t i = 0; i < c.motion.Sweeps.size(); ++i) {
+            EXPECT_EQ(back.Motion.Sweeps[i].Setting, c.motion.Sweeps[i].Setting);
+            EXPECT_EQ(back.Motion.Sweeps[i].From, c.motion.Sweeps[i].From);
+            EXPECT_EQ(back.Motion.Sweeps[i].To, c.motion.Sweeps[i].To);
+        }
+        EXPECT_EQ(back.Motion.Order, c.motion.Order);
+        EXPECT_EQ(back.Motion.Ease, c.motion.Ease);
         for (int k = 0; k < job.Frames; ++k) {
             const DrawingSettings mine = job.Frame(k), theirs = back.Frame(k);
             EXPECT_EQ(theirs.FigureType, mine.FigureType);
@@ -99,6 +112,34 @@ TEST(RenderCommand, ReadsBackAsTheSameJob)
             EXPECT_EQ(theirs.Smooth, mine.Smooth);
             EXPECT_EQ(theirs.Grid, mine.Grid);
         }
+    }
+}
+
+// The default order and ease add nothing to the line, which stays as it was.
+TEST(RenderCommand, SaysAnOrderAndAnEaseOnlyWhenAskedFor)
+{
+    const struct {
+        FrameOrder order;
+        Easing ease;
+        const char* after;
+    } cases[] = {
+        {FrameOrder::Ends, Easing::Linear, " --fps 25 -o x.webp"},
+        {FrameOrder::Loop, Easing::Linear, " --fps 25 --loop -o x.webp"},
+        {FrameOrder::Bounce, Easing::Linear, " --fps 25 --bounce -o x.webp"},
+        {FrameOrder::Ends, Easing::Smooth, " --fps 25 --ease smooth -o x.webp"},
+        {FrameOrder::Loop, Easing::Smooth, " --fps 25 --loop --ease smooth -o x.webp"},
+    };
+    for (const auto& c : cases) {
+        RenderJob job;
+        job.Motion = {{{SweptSetting::A, 1, 2}, {SweptSetting::B, 3, 4}}, c.order, c.ease};
+        job.Frames = 60;
+        job.Output = OutputKind::Animation;
+        job.Format = ImageFormat::WebP;
+        job.Path = "x.webp";
+        const std::string line = ShellLine(RenderCommand(job));
+        EXPECT_THAT(line, ::testing::EndsWith(" --sweep a=1:2 --sweep b=3:4 --frames 60" + std::string(c.after)));
+        EXPECT_THAT(line, ::testing::Not(::testing::HasSubstr("--a "))) << "a swept setting is left to its sweep";
+        EXPECT_THAT(line, ::testing::Not(::testing::HasSubstr("--b ")));
     }
 }
 

@@ -1,7 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <random>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -92,13 +95,13 @@ TEST(RenderOptionsTest, UnderflowsRoundToZeroOfTheirSign)
         EXPECT_EQ(std::signbit(*k), i >= 2) << i;
     }
     const RenderOptions swept = ParseRenderOptions({"--sweep", "d=-1e-400:1", "-o", "f%d.png"});
-    ASSERT_TRUE(swept.Sweep);
-    EXPECT_EQ(swept.Sweep->From, 0.0);
-    EXPECT_TRUE(std::signbit(swept.Sweep->From));
+    ASSERT_EQ(swept.Motion.Sweeps.size(), 1u);
+    EXPECT_EQ(swept.Motion.Sweeps.at(0).From, 0.0);
+    EXPECT_TRUE(std::signbit(swept.Motion.Sweeps.at(0).From));
     const RenderOptions up = ParseRenderOptions({"--sweep", "d=1:1e-999", "-o", "f%d.png"});
-    ASSERT_TRUE(up.Sweep);
-    EXPECT_EQ(up.Sweep->To, 0.0);
-    EXPECT_FALSE(std::signbit(up.Sweep->To));
+    ASSERT_EQ(up.Motion.Sweeps.size(), 1u);
+    EXPECT_EQ(up.Motion.Sweeps.at(0).To, 0.0);
+    EXPECT_FALSE(std::signbit(up.Motion.Sweeps.at(0).To));
     EXPECT_THROW(ParseRenderOptions({"--a", "1e400", "-o", "x.bmp"}), UsageError);
 }
 
@@ -163,9 +166,9 @@ TEST(RenderOptionsTest, BadArgumentsAreUsageErrorsThatSayWhy)
         {{"--color", "FFF", "-o", "x.bmp"}, "--color takes six hex digits RRGGBB"},
         {{"--color", "GG0000", "-o", "x.bmp"}, "--color takes six hex digits RRGGBB"},
         {{"--color", "0x-FFFFF", "-o", "x.bmp"}, "--color takes six hex digits RRGGBB"},
-        {{"-o", "x.jpg"}, "-o takes a file name ending in .bmp, .png, .webp, .gif, .svg, .stl or .obj, or - for standard output, "
-                          "not \"x.jpg\""},
-        {{"-o", "x"}, "-o takes a file name ending in .bmp, .png, .webp, .gif, .svg, .stl or .obj"},
+        {{"-o", "x.jpg"}, "-o \"x.jpg\": the name must end in .bmp, .png, .webp, .gif, .svg, .stl or .obj, or be - for "
+                          "standard output"},
+        {{"-o", "x"}, "-o \"x\": the name must end in .bmp, .png, .webp, .gif, .svg, .stl or .obj"},
         // Sizes and backgrounds.
         {{"--size", "99", "-o", "x.png"}, "--size takes a whole number from 100 to 8192, not \"99\""},
         {{"--size", "8193", "-o", "x.png"}, "--size takes a whole number from 100 to 8192, not \"8193\""},
@@ -219,11 +222,28 @@ TEST(RenderOptionsTest, BadArgumentsAreUsageErrorsThatSayWhy)
         {{"--sweep", "a=0:1", "-o", "f%x.png"}, "\"%x\" is not one"},
         {{"--sweep", "a=0:1", "-o", "f%123d.png"}, "\"%123d\" is not one"},
         {{"--sweep", "a=0:1", "-o", "f%d%.png"}, "\"%.\" is not one"},
-        {{"--sweep", "a=0:1", "-o", "f%d.jpg"}, "-o takes a file name ending in .bmp, .png, .webp, .gif, .svg, .stl or .obj"},
+        {{"--sweep", "a=0:1", "-o", "f%d.jpg"}, "the name must end in .bmp, .png, .webp, .gif, .svg, .stl or .obj"},
         {{"--sweep", "a=0:1", "--fps", "51", "-o", "f.gif"},
          "--fps takes a whole number from 1 to 50 for a GIF, not 51: GIF delays are whole hundredths of a second"},
         {{"--sweep", "a=0:1", "--save-settings", "s.q3d"}, "--sweep needs -o"},
         {{"--sweep", "a=0:1", "--a", "2", "-o", "f.webp"}, "--sweep a and --a both set a"},
+        {{"--sweep", "b=0:1", "--sweep", "a=0:1", "--a", "2", "-o", "f.webp"}, "--sweep a and --a both set a"},
+        // Several sweeps, and how their frames run.
+        {{"--sweep", "a=0:1", "--sweep", "b=0:1", "--sweep", "a=2:3", "-o", "f.webp"},
+         "--sweep names a twice; each setting takes one sweep"},
+        {{"--sweep", "steps=0:1", "--sweep", "steps=0:1", "-o", "f.webp"}, "--sweep names steps twice"},
+        {{"--sweep", "a=0:1", "--sweep", "b", "-o", "f.webp"}, "--sweep takes NAME=FROM:TO"},
+        {{"--sweep", "a=0:1", "--loop", "--bounce", "-o", "f.webp"},
+         "--loop and --bounce are two ways to run the frames; give only one"},
+        {{"--sweep", "a=0:1", "--bounce", "--frames", "5", "-o", "f.webp"},
+         "--bounce takes an even number of frames, not 5: forth and back with each end once"},
+        {{"--sweep", "a=0:1", "--bounce", "--frames", "59", "-o", "f.webp"}, "an even number of frames, not 59"},
+        {{"--sweep", "a=0:1", "--ease", "fast", "-o", "f.webp"}, "--ease takes linear or smooth, not \"fast\""},
+        {{"--sweep", "a=0:1", "--ease", "Smooth", "-o", "f.webp"}, "--ease takes linear or smooth"},
+        {{"--sweep", "a=0:1", "--loop=1", "-o", "f.webp"}, "--loop takes no value"},
+        {{"--loop", "-o", "x.png"}, "--loop needs --sweep"},
+        {{"--bounce", "-o", "x.png"}, "--bounce needs --sweep"},
+        {{"--ease", "smooth", "-o", "x.png"}, "--ease needs --sweep"},
         {{"--sweep", "steps=1:2", "--steps", "2", "-o", "f.webp"}, "--sweep steps and --steps both set steps"},
         // SVG drawings.
         {{"--stroke-width", "0.09", "-o", "x.svg"}, "--stroke-width takes a number of pixels from 0.1 to 1000, not \"0.09\""},
@@ -403,10 +423,10 @@ TEST(RenderOptionsTest, NumbersWithSpacesAreRefusedEverywhere)
 TEST(RenderOptionsTest, SweepsAreReadWithTheirDefaults)
 {
     const RenderOptions o = ParseRenderOptions({"--sweep", "b=-10.5:+1e1", "-o", "k-%04d.png"});
-    ASSERT_TRUE(o.Sweep);
-    EXPECT_EQ(o.Sweep->Setting, SweptSetting::B);
-    EXPECT_EQ(o.Sweep->From, -10.5);
-    EXPECT_EQ(o.Sweep->To, 10.0);
+    ASSERT_EQ(o.Motion.Sweeps.size(), 1u);
+    EXPECT_EQ(o.Motion.Sweeps.at(0).Setting, SweptSetting::B);
+    EXPECT_EQ(o.Motion.Sweeps.at(0).From, -10.5);
+    EXPECT_EQ(o.Motion.Sweeps.at(0).To, 10.0);
     EXPECT_EQ(o.Frames, DefaultFrames);
     EXPECT_EQ(o.Fps, DefaultFps);
     EXPECT_EQ(o.Kind, OutputKind::Frames);
@@ -414,12 +434,25 @@ TEST(RenderOptionsTest, SweepsAreReadWithTheirDefaults)
     EXPECT_EQ(o.FrameNames->Name(59), "k-0059.png");
 
     const RenderOptions w = ParseRenderOptions({"--sweep=steps=400:100", "--frames=2", "--fps=100", "-oa%d.WebP"});
-    EXPECT_EQ(w.Sweep->Setting, SweptSetting::Steps);
+    EXPECT_EQ(w.Motion.Sweeps.at(0).Setting, SweptSetting::Steps);
     EXPECT_EQ(w.Kind, OutputKind::Animation); // named as given: no field in a single file
     EXPECT_EQ(w.Output, "a%d.WebP");
     EXPECT_EQ(w.Frames, 2);
     EXPECT_EQ(w.Fps, 100);
+    EXPECT_EQ(w.Motion.Order, FrameOrder::Ends);
+    EXPECT_EQ(w.Motion.Ease, Easing::Linear);
     EXPECT_EQ(ParseRenderOptions({"--sweep", "c=1:2", "-o", "-"}).Kind, OutputKind::Stream);
+
+    // Sweeps in the line's order; an order and an ease once each.
+    const RenderOptions several = ParseRenderOptions({"--sweep", "steps=1:9", "--loop", "--sweep=a=2:1", "--ease",
+                                                      "linear", "--ease", "smooth", "--frames", "6", "-o", "-"});
+    ASSERT_EQ(several.Motion.Sweeps.size(), 2u);
+    EXPECT_EQ(several.Motion.Settings(), (std::vector{SweptSetting::Steps, SweptSetting::A}));
+    EXPECT_EQ(several.Motion.Sweeps[1].From, 2.0);
+    EXPECT_EQ(several.Motion.Order, FrameOrder::Loop);
+    EXPECT_EQ(several.Motion.Ease, Easing::Smooth);
+    EXPECT_EQ(ParseRenderOptions({"--sweep", "a=0:1", "--bounce", "--frames", "2", "-o", "-"}).Motion.Order,
+              FrameOrder::Bounce);
     EXPECT_EQ(ParseRenderOptions({"--sweep", "c=1:2", "-o", "f%d.BMP"}).Kind, OutputKind::Frames);
 }
 
@@ -495,6 +528,77 @@ TEST(RenderOptionsTest, FrameValuesRunFromFromToTo)
     EXPECT_EQ(FrameSettings({}, thirds, 1, 4).Coefficients[0], ParseCoefficient("--a", "0.3333333333333333"));
 }
 
+// The default rule is the one frames always had: every value bit for bit.
+TEST(RenderOptionsTest, TheDefaultRuleGivesTheValuesItAlwaysGave)
+{
+    std::mt19937_64 rng(5);
+    std::uniform_real_distribution<double> end(-1000, 1000);
+    for (int i = 0; i < 2000; ++i) {
+        const SweepRange sweep{SweptSetting::B, end(rng), end(rng)};
+        const int frames = 2 + int(rng() % 500);
+        const int k = int(rng() % uint64_t(frames));
+        const double before = k == frames - 1 ? sweep.To : sweep.From + (sweep.To - sweep.From) * double(k) / double(frames - 1);
+        const double now = SweepValue(sweep, PlaceOfFrame(FrameOrder::Ends, Easing::Linear, k, frames));
+        ASSERT_EQ(std::bit_cast<uint64_t>(now), std::bit_cast<uint64_t>(std::clamp(before, std::min(sweep.From, sweep.To),
+                                                                                   std::max(sweep.From, sweep.To))))
+            << sweep.From << ":" << sweep.To << " frame " << k << " of " << frames;
+    }
+}
+
+// Where frame k of n stands between FROM (0) and TO (1), by each rule.
+TEST(RenderOptionsTest, FramesStandWhereTheirOrderAndEaseSay)
+{
+    const struct {
+        FrameOrder order;
+        Easing ease;
+        int frames;
+        std::vector<double> places;
+    } cases[] = {
+        {FrameOrder::Ends, Easing::Linear, 4, {0, 1.0 / 3, 2.0 / 3, 1}},
+        {FrameOrder::Loop, Easing::Linear, 4, {0, 0.25, 0.5, 0.75}},
+        {FrameOrder::Loop, Easing::Linear, 2, {0, 0.5}},
+        {FrameOrder::Bounce, Easing::Linear, 4, {0, 0.5, 1, 0.5}},
+        {FrameOrder::Bounce, Easing::Linear, 6, {0, 1.0 / 3, 2.0 / 3, 1, 2.0 / 3, 1.0 / 3}},
+        {FrameOrder::Bounce, Easing::Linear, 2, {0, 1}},
+        // (1 - cos(pi t)) / 2: a quarter at a third, three quarters at two.
+        {FrameOrder::Ends, Easing::Smooth, 4, {0, 0.25, 0.75, 1}},
+        {FrameOrder::Ends, Easing::Smooth, 3, {0, 0.5, 1}},
+        {FrameOrder::Loop, Easing::Smooth, 4, {0, (1 - std::sqrt(0.5)) / 2, 0.5, (1 + std::sqrt(0.5)) / 2}},
+        {FrameOrder::Bounce, Easing::Smooth, 6, {0, 0.25, 0.75, 1, 0.75, 0.25}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(c.places.size(), std::size_t(c.frames));
+        for (int k = 0; k < c.frames; ++k) {
+            const FramePlace place = PlaceOfFrame(c.order, c.ease, k, c.frames);
+            EXPECT_NEAR(place.Part / place.Whole, c.places[std::size_t(k)], 1e-15)
+                << OrderName(c.order) << " " << EaseName(c.ease) << " frame " << k << " of " << c.frames;
+            // The values of a sweep from 0 to 1 are the places, TO itself at the end.
+            EXPECT_EQ(SweepValue({SweptSetting::A, 10, 20}, place) == 20, c.places[std::size_t(k)] == 1);
+        }
+    }
+    // A loop's frame after the last would stand at TO, where the first of
+    // the next round begins for a full turn.
+    const FramePlace after = PlaceOfFrame(FrameOrder::Loop, Easing::Smooth, 8, 8);
+    EXPECT_EQ(SweepValue({SweptSetting::D, 0, 360}, after), 360.0);
+    EXPECT_EQ(SweepValue({SweptSetting::D, 0, 360}, PlaceOfFrame(FrameOrder::Loop, Easing::Linear, 7, 8)), 315.0);
+}
+
+// Every sweep of a frame takes the same place; the other settings stay.
+TEST(RenderOptionsTest, SweepsOfOneFrameShareItsPlace)
+{
+    SweepMotion motion{{{SweptSetting::A, 0, 8}, {SweptSetting::Steps, 100, 0}, {SweptSetting::D, -1, 1}},
+                       FrameOrder::Bounce,
+                       Easing::Linear};
+    DrawingSettings base;
+    base.Coefficients = {7, 7, 7, 7};
+    const DrawingSettings s = FrameSettings(base, motion, 1, 4);
+    EXPECT_EQ(s.Coefficients, (std::array<float, 4>{4, 7, 7, 0}));
+    EXPECT_EQ(s.StepCount, 50);
+    motion.Order = FrameOrder::Loop;
+    EXPECT_EQ(FrameSettings(base, motion, 3, 4).Coefficients, (std::array<float, 4>{6, 7, 7, 0.5f}));
+    EXPECT_EQ(FrameSettings(base, motion, 3, 4).StepCount, 25);
+}
+
 TEST(FramePatternTest, NamesFramesAsPrintfWould)
 {
     const struct {
@@ -568,7 +672,7 @@ TEST(RandomFigureTest, TheOptionsPrintedMakeTheFigureAgain)
         base.StepCount = 250;
         const DrawingSettings s = RandomSettings(base, seed);
         Args args = {"-o", "x.png"};
-        const std::string line = EquivalentOptions(s, std::nullopt);
+        const std::string line = EquivalentOptions(s, {});
         for (std::size_t at = 0; at < line.size();) {
             const auto space = line.find(' ', at);
             args.push_back(line.substr(at, space - at));
@@ -578,9 +682,9 @@ TEST(RandomFigureTest, TheOptionsPrintedMakeTheFigureAgain)
     }
     DrawingSettings s;
     s.Coefficients = {1, 2, 3, 4};
-    EXPECT_EQ(EquivalentOptions(s, SweptSetting::C),
+    EXPECT_EQ(EquivalentOptions(s, {SweptSetting::C}),
               "--figure 1 --a 1 --b 2 --d 4 --steps 400 --pen ball --color FFFFFF --no-smooth --no-grid");
-    EXPECT_THAT(EquivalentOptions(s, SweptSetting::Steps), ::testing::Not(HasSubstr("--steps")));
+    EXPECT_THAT(EquivalentOptions(s, {SweptSetting::Steps}), ::testing::Not(HasSubstr("--steps")));
 }
 
 // A link names each value as the command line does and reads it with the

@@ -182,6 +182,13 @@ TEST_F(PageStateTest, ALinksGoodPartsAreUsedAndEachBadOneNamedOnce)
         {"seed=4&b=2", "figure=1&a=0&b=2&c=0&d=0&steps=400&pen=ball&color=FFFFFF&smooth=0&grid=0",
          {"seed needs random=1"}},
         {"figure=9&pen=200", "figure=9&a=0&b=0&c=0&d=0&steps=400&pen=200&color=FFFFFF&smooth=0&grid=0", {}},
+        // The animation's parts are read together: without a sweep they make none.
+        {"a=2&frames=30", "figure=1&a=2&b=0&c=0&d=0&steps=400&pen=ball&color=FFFFFF&smooth=0&grid=0",
+         {"frames needs sweep=NAME=FROM:TO"}},
+        {"sweep=b=1:2&frames=1&c=3",
+         "figure=1&a=0&b=0&c=3&d=0&steps=400&pen=ball&color=FFFFFF&smooth=0&grid=0&sweep=b=1:2&frames=" +
+             std::to_string(DefaultFrames) + "&fps=" + std::to_string(DefaultFps),
+         {"frames takes a whole number from 2"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Fragment.substr(0, 60));
@@ -610,6 +617,83 @@ TEST_F(PageStateTest, AnimationFramesAreTheSweepsFrames)
     ExpectRefused(page_.SetSweep("a", "0", "1", "5", "0"), page_, link, picture, "fps takes a whole number from 1 to 100");
 }
 
+// The page holds a list of swept values, as the window's panel does: each
+// change is checked whole, and a refused one changes nothing.
+TEST_F(PageStateTest, TheSweepListIsKeptWholeOrNotAtAll)
+{
+    page_.OpenLink("a=3&b=5&c=7");
+    ASSERT_TRUE(page_.SetSweep("b", "4", "6", "4", "30"));
+    ASSERT_TRUE(page_.AddSweep("steps", "100", "200"));
+    ASSERT_TRUE(page_.AddSweep("d", "0", "2"));
+    const auto names = [&] {
+        std::vector<SweptSetting> settings;
+        for (const SweepRange& sweep : page_.Sweeps()) settings.push_back(sweep.Setting);
+        return settings;
+    };
+    EXPECT_EQ(names(), (std::vector{SweptSetting::B, SweptSetting::Steps, SweptSetting::D}));
+
+    std::string link = page_.Link();
+    const std::vector<uint8_t> picture = Shown(page_);
+    ExpectRefused(page_.AddSweep("steps", "1", "2"), page_, link, picture,
+                  "the animation names steps twice; each setting takes one sweep");
+    ExpectRefused(page_.ChangeSweep(2, "b", "1", "2"), page_, link, picture, "names b twice");
+    ExpectRefused(page_.AddSweep("a", "1", "1"), page_, link, picture, "takes two different values");
+    ExpectRefused(page_.ChangeSweep(-1, "a", "1", "2"), page_, link, picture, "no sweep is at -1");
+    EXPECT_TRUE(page_.SetFrames("5", "30")) << "an odd count is refused only for a bounce";
+    ASSERT_TRUE(page_.SetFrames("4", "30"));
+    ASSERT_TRUE(page_.SetOrder("bounce"));
+    link = page_.Link();
+    ExpectRefused(page_.SetFrames("5", "30"), page_, link, picture, "bounce takes an even number of frames, not 5");
+    ExpectRefused(page_.SetOrder("sideways"), page_, link, picture, "ends, loop or bounce, not \"sideways\"");
+    ExpectRefused(page_.SetEase("fast"), page_, link, picture, "ease takes linear or smooth");
+
+    // Each frame takes every sweep at one place: bounce frame 1 of 4 is halfway.
+    page_.ShowFrame(1);
+    EXPECT_EQ(page_.Settings().Coefficients[1], 5.0f);
+    EXPECT_EQ(page_.Settings().StepCount, 150);
+    EXPECT_EQ(page_.Settings().Coefficients[3], 1.0f);
+
+    ASSERT_TRUE(page_.ChangeSweep(0, "a", "1", "3"));
+    page_.RemoveSweep(1);
+    page_.RemoveSweep(7); // none there
+    EXPECT_EQ(names(), (std::vector{SweptSetting::A, SweptSetting::D}));
+    ASSERT_TRUE(page_.SetEase("smooth"));
+    EXPECT_EQ(page_.Motion().Ease, Easing::Smooth);
+}
+
+// The link carries the list, the frames and how they run, and a page that
+// opens it holds the same animation.
+TEST_F(PageStateTest, TheLinkCarriesTheAnimation)
+{
+    ASSERT_TRUE(page_.OpenLink("a=3&b=5&c=7"));
+    ASSERT_TRUE(page_.SetSweep("a", "3", "4", "24", "12"));
+    ASSERT_TRUE(page_.AddSweep("steps", "300", "600"));
+    ASSERT_TRUE(page_.SetOrder("loop"));
+    EXPECT_THAT(page_.Link(), HasSubstr("&sweep=a=3:4&sweep=steps=300:600&frames=24&fps=12&loop=1"));
+
+    PageState other;
+    ASSERT_TRUE(other.OpenLink(page_.Link())) << other.Message();
+    EXPECT_EQ(other.Link(), page_.Link());
+    EXPECT_EQ(other.Frames(), 24);
+    EXPECT_EQ(other.Fps(), 12);
+    EXPECT_EQ(other.Motion().Order, FrameOrder::Loop);
+    ASSERT_EQ(other.Sweeps().size(), 2u);
+    for (const int frame : {0, 5, 23}) {
+        other.ShowFrame(frame);
+        page_.ShowFrame(frame);
+        EXPECT_EQ(other.Settings(), page_.Settings()) << frame;
+    }
+    // A link without an animation leaves the page's; so does one whose
+    // animation cannot be read, which is named, and its other parts are used.
+    ASSERT_TRUE(other.OpenLink("a=1"));
+    EXPECT_EQ(other.Sweeps().size(), 2u);
+    EXPECT_FALSE(other.OpenLink("b=2&sweep=a=1:2&sweep=a=2:3"));
+    EXPECT_THAT(other.Message(), HasSubstr("the link names a twice"));
+    EXPECT_EQ(other.Sweeps().size(), 2u);
+    EXPECT_EQ(other.Settings().Coefficients[1], 2.0f);
+    EXPECT_TRUE(Shown(other) == CanvasBytesOf(other.Settings()));
+}
+
 // The page's animated file is the one the export layer writes to a file for
 // the same frames, however the frames are handed in, whatever the settings
 // do meanwhile.
@@ -657,15 +741,16 @@ TEST_F(PageStateTest, SavedAnimationsAreTheExportLayersFiles)
 TEST_F(PageStateTest, AnAnimationThatCannotBeSavedIsNamedAndLeavesNoFile)
 {
     ASSERT_TRUE(page_.OpenLink("a=3&b=5"));
-    const std::string link = page_.Link();
+    std::string link = page_.Link();
     const std::vector<uint8_t> picture = Shown(page_);
     ExpectRefused(page_.StartAnimation("webp", "800", false), page_, link, picture, "no sweep is set");
     ASSERT_TRUE(page_.SetSweep("a", "1", "2", "3", "25"));
+    link = page_.Link();
     ExpectRefused(page_.StartAnimation("gif", "8193", false), page_, link, picture,
                   "size takes a whole number from 100 to 8192");
     ExpectRefused(page_.StartAnimation("png", "800", false), page_, link, picture, "files hold no animation");
     ExpectRefused(page_.StartAnimation("tiff", "800", false), page_, link, picture,
-                  "no format has the extension \"tiff\"");
+                  "Cannot save \"sinevane.tiff\": the name must end in .bmp, .png");
     EXPECT_FALSE(page_.Saving());
     ExpectRefused(page_.AddFrames(1), page_, link, picture, "no animation is being saved");
 

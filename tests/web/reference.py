@@ -64,10 +64,17 @@ def png_pixels(data, folder):
     return subprocess.run(["convert", path, "-depth", "8", "rgb:-"], capture_output=True, check=True).stdout
 
 
+# What a link says of its animation after the settings, which no picture of
+# one frame takes.
+ANIMATION_NAMES = ("sweep", "frames", "fps", "loop", "bounce", "ease")
+
+
 def options_of_link(settings):
-    """The command line's options for settings written as a link."""
+    """The command line's options for the figure settings written as a link."""
     args = []
     for name, value in settings.items():
+        if name in ANIMATION_NAMES:
+            continue
         if name in ("smooth", "grid"):
             args.append(("--" if value == "1" else "--no-") + name)
         else:
