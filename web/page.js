@@ -515,6 +515,7 @@
       if (withText([withoutPageParts(fragment)], (p) => m._PageOpenLink(p))) say('', false);
       else refused('');
       showAll();
+      showSweeps();
     }
     window.addEventListener('hashchange', () => {
       // A fragment the page wrote itself is no news.
@@ -750,7 +751,86 @@
     }
     sweepName.addEventListener('change', suggestSweep);
     const sweepFields = ['sweep-name', 'sweep-from', 'sweep-to', 'sweep-frames', 'sweep-fps'];
-    const setSweep = () => withText(sweepFields.map((id) => $(id).value), (...p) => m._PageSetSweep(...p));
+
+    // The list of swept values, as the window's panel holds it: the first
+    // above, the others each in a row of its own with a button to remove it.
+    const moreSweeps = [];
+    function addSweepRow(name, from, to) {
+      const row = document.createElement('div');
+      row.className = 'sweep-row';
+      const n = moreSweeps.length + 2;
+      const field = (words, value, mode) => {
+        const label = document.createElement('label');
+        label.textContent = words + ' ';
+        const input = document.createElement('input');
+        input.type = 'text';
+        input.inputMode = mode;
+        input.spellcheck = false;
+        input.autocomplete = 'off';
+        input.value = value;
+        label.appendChild(input);
+        return [label, input];
+      };
+      const nameLabel = document.createElement('label');
+      nameLabel.textContent = 'value ' + n + ' ';
+      const select = document.createElement('select');
+      select.replaceChildren(...sweepNames.map((sweepable) => {
+        const option = document.createElement('option');
+        option.value = sweepable;
+        option.textContent = sweepable;
+        return option;
+      }));
+      select.value = name;
+      nameLabel.appendChild(select);
+      const [fromLabel, fromField] = field('from', from, 'decimal');
+      const [toLabel, toField] = field('to', to, 'decimal');
+      const remove = document.createElement('button');
+      remove.type = 'button';
+      remove.textContent = 'remove';
+      remove.setAttribute('aria-label', 'remove value ' + n);
+      const entry = { row, select, fromField, toField };
+      remove.addEventListener('click', () => {
+        moreSweeps.splice(moreSweeps.indexOf(entry), 1);
+        row.remove();
+        $('add-sweep').focus();
+      });
+      row.append(nameLabel, fromLabel, toLabel, remove);
+      $('more-sweeps').appendChild(row);
+      moreSweeps.push(entry);
+      return entry;
+    }
+    $('add-sweep').addEventListener('click', () => {
+      const taken = [sweepName.value, ...moreSweeps.map((s) => s.select.value)];
+      const name = sweepNames.find((n) => !taken.includes(n)) || sweepNames[0];
+      const index = valueIndices.find((i) => text(m._PageValueName(i)) === name);
+      const now = index === undefined ? '0' : text(m._PageValueText(index));
+      addSweepRow(name, now, now).select.focus();
+    });
+    // The module's list, as a link that carries an animation gives it.
+    function showSweeps() {
+      const count = m._PageSweepCount();
+      if (count === 0) return;
+      const parts = (i) => {
+        const said = text(m._PageSweepText(i));
+        const eq = said.indexOf('=');
+        const colon = said.lastIndexOf(':');
+        return [said.slice(0, eq), said.slice(eq + 1, colon), said.slice(colon + 1)];
+      };
+      const [name, from, to] = parts(0);
+      sweepName.value = name;
+      $('sweep-from').value = from;
+      $('sweep-to').value = to;
+      moreSweeps.splice(0).forEach((s) => s.row.remove());
+      for (let i = 1; i < count; ++i) addSweepRow(...parts(i));
+      $('sweep-frames').value = String(m._PageFrames());
+      $('sweep-fps').value = String(m._PageFps());
+      $('sweep-loop').checked = text(m._PageOrder()) === 'loop';
+    }
+    const setSweep = () =>
+      withText(sweepFields.map((id) => $(id).value), (...p) => m._PageSetSweep(...p)) &&
+      moreSweeps.every((s) => withText([s.select.value, s.fromField.value, s.toField.value],
+        (n, f, t) => m._PageAddSweep(n, f, t))) &&
+      withText([$('sweep-loop').checked ? 'loop' : 'ends'], (p) => m._PageSetOrder(p));
     play.addEventListener('click', () => {
       if (animation) {
         stopAnimation();
@@ -861,6 +941,9 @@
     if (startLink.length > 0) openLink(startLink);
     else showAll();
     suggestSweep();
+    showSweeps();
+    // Embedded, a link's animation plays at once.
+    if (embedded && m._PageSweepCount() > 0) play.click();
     if (embedded) {
       embedHooks = SinevaneEmbed.start({
         m, text, withText, canvas,

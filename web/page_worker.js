@@ -63,13 +63,19 @@
     sendFile(request.id, copyOut(m, m._PageFile(), m._PageFileSize()));
   }
 
+  // The link carries the page's whole list of sweeps; a link without one
+  // takes the single sweep of the request's fields.
+  function sweepOf(m, request) {
+    return m._PageSweepCount() > 0 || withText(m, request.sweep, (...p) => m._PageSetSweep(...p));
+  }
+
   // Finishing an animated file copies its frames once more.
   const FinishingCopies = 2;
 
   // The frames go out one at a time, each with word of how far the save is.
   function saveAnimation(m, request) {
     openLink(m, request.link);
-    if (!withText(m, request.sweep, (...p) => m._PageSetSweep(...p)) ||
+    if (!sweepOf(m, request) ||
         !withText(m, [request.extension, request.size],
           (e, p) => m._PageStartAnimation(e, p, request.transparent ? 1 : 0))) {
       throw new Refusal(message(m));
@@ -155,7 +161,7 @@
   async function saveVideo(m, request) {
     if (typeof VideoEncoder !== 'function') throw new Refusal('this browser has no video encoder');
     openLink(m, request.link);
-    if (!withText(m, request.sweep, (...p) => m._PageSetSweep(...p))) throw new Refusal(message(m));
+    if (!sweepOf(m, request)) throw new Refusal(message(m));
     const container = Containers[request.container];
     const side = Number(request.size.trim());
     if (!Number.isInteger(side) || side < m._PageMinDrawSide() || side > m._PageMaxDrawSide()) {
