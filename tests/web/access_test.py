@@ -38,8 +38,10 @@ class AccessTest(PageTest):
         field.clear()
         field.send_keys("nonsense\n")
         yield "refusals and notes"
-        self.open("a=3&b=5&c=7&smooth=1&grid=1")
-        yield "a figure"
+        self.open("a=3&b=5&c=7&smooth=1&grid=1&azimuth=20")
+        yield "a turned figure"
+        b.find("#add-sweep").click()
+        yield "two swept values"
         self.open("a=3&b=5&c=7&embed=1")
         yield "embedded"
 
