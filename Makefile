@@ -66,6 +66,7 @@ run: build
 bench: build
 	$(BUILD)/bench/sinevane-bench
 	$(BUILD)/bench/sinevane-window-bench
+	QT_SCALE_FACTOR=2 $(BUILD)/bench/sinevane-window-bench --benchmark_filter='^Drag/'
 	$(BUILD)/bench/sinevane-sweep-bench
 	$(BUILD)/bench/sinevane-export-bench
 

@@ -8,9 +8,13 @@
 // a frame is due to its pixels on the drawing area's backing store, for the
 // heaviest figure that does not repeat itself, every frame a new value of d,
 // which this figure does not use.
+// Drag/heavy_frame (at QT_SCALE_FACTOR=2 only, where the window draws at
+// 1600): one mouse move of a drag on the drawing area over that figure, from
+// the event to the turned figure's pixels on the backing store.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QComboBox>
 #include <QSpinBox>
 
@@ -63,16 +67,26 @@ DrawingSettings Figure(float a, float b, float c, uint16_t steps, bool smooth, b
     return s;
 }
 
+// The window as the program makes it, shown, with the heaviest figure that
+// does not repeat itself in its settings.
+struct HeavyWindow {
+    HeavyWindow()
+    {
+        form.show();
+        auto& s = test::SettingsOf(form);
+        s.Coefficients = {179, 89, 91, 0};
+        s.StepCount = 1000;
+        s.Smooth = true;
+        s.Grid = true;
+    }
+    std::unique_ptr<Renderer> renderer = std::make_unique<Renderer>(DrawingAreaSide());
+    TForm1 form{*renderer};
+};
+
 void PlaybackFrame(benchmark::State& state)
 {
-    auto renderer = std::make_unique<Renderer>(DrawingAreaSide());
-    TForm1 form(*renderer);
-    form.show();
-    auto& s = test::SettingsOf(form);
-    s.Coefficients = {179, 89, 91, 0};
-    s.StepCount = 1000;
-    s.Smooth = true;
-    s.Grid = true;
+    HeavyWindow window;
+    TForm1& form = window.form;
     form.OpenAnimationPanel();
     AnimationPanel& panel = *form.Animation();
     QCoreApplication::processEvents();
@@ -93,6 +107,30 @@ void PlaybackFrame(benchmark::State& state)
     panel.Pause();
 }
 
+void DragFrame(benchmark::State& state)
+{
+    HeavyWindow window;
+    TForm1& form = window.form;
+    form.PaintFigure();
+    QCoreApplication::processEvents();
+    CanvasWidget* area = test::Parts(form).PaintBox1;
+    const auto send = [area](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent event(type, at, area->mapToGlobal(at), button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(area, &event);
+    };
+    const QPoint from(400, 400);
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    int step = 0;
+    for (auto _ : state) {
+        // Every move a new place, so every move a new view to draw.
+        step = step % 200 + 1;
+        send(QEvent::MouseMove, from + QPoint(step, step / 2), Qt::NoButton, Qt::LeftButton);
+        QCoreApplication::processEvents(); // the blit of the drawing area
+    }
+    send(QEvent::MouseButtonRelease, from, Qt::LeftButton, Qt::NoButton);
+    state.counters["side"] = DrawingAreaSide();
+}
+
 void Register(const std::string& figure, const DrawingSettings& settings)
 {
     const int scale = DrawingAreaSide() / SurfaceSize;
@@ -111,6 +149,9 @@ int main(int argc, char** argv)
     Register("typical", Figure(3, 5, 7, 400, false, false));
     Register("heaviest", Figure(180, 90, 90, 1000, true, true));
     benchmark::RegisterBenchmark("Playback/heavy_frame", PlaybackFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+    if (DrawingAreaSide() == 2 * SurfaceSize) {
+        benchmark::RegisterBenchmark("Drag/heavy_frame", DragFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

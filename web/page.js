@@ -454,10 +454,11 @@
         stopAnimation();
         release();
         ownsAddress = true;
-        m._PageBeginChange();
+        m._PageBeginTurn();
       },
-      turn(dx, dy, roll) {
-        m._PageTurnView(dx, dy, roll ? 1 : 0);
+      rebase: () => m._PageRebaseTurn(),
+      turnTo(dx, dy, roll) {
+        m._PageTurnTo(dx, dy, roll ? 1 : 0);
         showAll();
       },
       zoom(notches) {
@@ -465,7 +466,7 @@
         showAll();
       },
       end() {
-        m._PageEndChange();
+        m._PageEndTurn();
         showControls();
       },
       wheel: (notches) => change(() => m._PageZoomView(notches)),

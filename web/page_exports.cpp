@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "web/page_state.h"
-#include "session/view_turn.h"
+#include "session/view_gestures.h"
 #include "core/random_figure.h"
 #include "core/setting_table.h"
 #include "core/value_entry.h"
@@ -116,8 +116,11 @@ EMSCRIPTEN_KEEPALIVE void PageSetColour(unsigned colour) { Page().SetColour(colo
 EMSCRIPTEN_KEEPALIVE void PageSetSmooth(int on) { Page().SetSmooth(on != 0); }
 EMSCRIPTEN_KEEPALIVE void PageSetGrid(int on) { Page().SetGrid(on != 0); }
 EMSCRIPTEN_KEEPALIVE void PageReset() { Page().Reset(); }
-EMSCRIPTEN_KEEPALIVE void PageTurnView(double dx, double dy, int roll) { Page().TurnView(dx, dy, roll != 0); }
-EMSCRIPTEN_KEEPALIVE void PageZoomView(double notches) { Page().ZoomView(notches); }
+EMSCRIPTEN_KEEPALIVE void PageBeginTurn() { Page().BeginTurn(); }
+EMSCRIPTEN_KEEPALIVE void PageTurnTo(int dx, int dy, int roll) { Page().TurnTo(dx, dy, roll != 0); }
+EMSCRIPTEN_KEEPALIVE void PageRebaseTurn() { Page().RebaseTurn(); }
+EMSCRIPTEN_KEEPALIVE void PageEndTurn() { Page().EndTurn(); }
+EMSCRIPTEN_KEEPALIVE void PageZoomView(int notches) { Page().ZoomView(notches); }
 EMSCRIPTEN_KEEPALIVE void PageResetView() { Page().ResetView(); }
 EMSCRIPTEN_KEEPALIVE double PageZoomPerNotch() { return ZoomPerNotch; }
 // Any setting of the link by its name: the view's fields.

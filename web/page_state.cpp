@@ -17,7 +17,7 @@
 #include "core/settings_link.h"
 #include "core/setting_table.h"
 #include "session/settings_store.h"
-#include "session/view_turn.h"
+#include "session/view_gestures.h"
 #include "export/surface_view.h"
 #include "core/value_entry.h"
 #include "renderer/pen.h"
@@ -246,19 +246,31 @@ void PageState::Reset()
     Change(ResetValues);
 }
 
-void PageState::TurnView(double dx, double dy, bool roll)
+void PageState::BeginTurn()
 {
-    Change([&](DrawingSettings& s) { s.View = Dragged(s.View, dx, dy, roll); });
+    turnStart_ = session_.Settings.View;
+    BeginChange();
 }
 
-void PageState::ZoomView(double notches)
+void PageState::TurnTo(int dx, int dy, bool roll)
 {
-    Change([&](DrawingSettings& s) { s.View = Zoomed(s.View, notches); });
+    Change([&](DrawingSettings& s) { s.View = DraggedView(turnStart_, dx, dy, roll); });
 }
 
+void PageState::ZoomView(int notches)
+{
+    Change([&](DrawingSettings& s) { s.View = ZoomedView(s.View, notches); });
+}
+
+// The field of view is read only in perspective, and a reset of the turn
+// leaves the one the user chose.
 void PageState::ResetView()
 {
-    Change([&](DrawingSettings& s) { s.View = DefaultViewOf(s.View); });
+    Change([](DrawingSettings& s) {
+        const float fov = s.View.Fov;
+        s.View = DefaultView();
+        s.View.Fov = fov;
+    });
 }
 
 void PageState::PickRandom(uint64_t seed) { Show(RandomSettings(session_.Settings, seed)); }

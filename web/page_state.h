@@ -81,10 +81,16 @@ public:
     // zoom 1, oblique; the field of view stays.
     void ResetView();
     void Reset();
-    // The view: a drag of dx, dy pixels of the 800-pixel figure turns it
-    // (the roll with `roll`), and wheel notches zoom it.
-    void TurnView(double dx, double dy, bool roll);
-    void ZoomView(double notches);
+    // The view, by the session's gestures: a drag begins, then turns the
+    // view it began with by dx, dy pixels of the 800-pixel figure in all
+    // (the roll with `roll`), and is one step to undo; each notch of a wheel
+    // zooms, a step of its own.
+    void BeginTurn();
+    void TurnTo(int dx, int dy, bool roll);
+    // The drag goes on from the view as it is now, such as after a pinch.
+    void RebaseTurn() { turnStart_ = session_.Settings.View; }
+    void EndTurn() { EndChange(); }
+    void ZoomView(int notches);
     void PickRandom(uint64_t seed);
 
     // The fragment of a link, without "#", and the settings of one, with the
@@ -193,6 +199,7 @@ private:
     Renderer& SizedRenderer(int side);
 
     FigureSession session_;
+    FigureView turnStart_;
     std::vector<std::string> refused_;
     std::vector<uint8_t> gallery_;
     SettingsExtension extension_;

@@ -25,9 +25,11 @@
 #include "app/main_window_access.h"
 #include "app/main_window_layout.h"
 #include "app/save_dialogs.h"
+#include "app/view_panel.h"
 #include "core/render_figure.h"
 #include "renderer/renderer.h"
 #include "session/export_request.h"
+#include "session/view_gestures.h"
 #include "session/settings_store.h"
 #include "app/surface_image.h"
 #include "export/surface_view.h"
@@ -101,6 +103,7 @@ TForm1::TForm1(Renderer& renderer, QWidget* parent)
     BuildLayout(*this, *this);
     CreateShortcuts();
     SetUpKeyboardAndAccess(*this, *this);
+    ConnectViewGestures();
     setAcceptDrops(true);
     RunHandler([this] { FormCreate(); });
 }
@@ -120,6 +123,8 @@ void TForm1::CreateShortcuts()
         case KeyAction::Redo: action = &TForm1::Redo; break;
         case KeyAction::Help: action = &TForm1::helpBtnClick; break;
         case KeyAction::Animation: action = &TForm1::OpenAnimationPanel; break;
+        case KeyAction::ViewPanel: action = &TForm1::OpenViewPanel; break;
+        case KeyAction::ResetView: action = &TForm1::ResetView; break;
         case KeyAction::Quit: break;
         case KeyAction::Control: continue;
         }
@@ -382,6 +387,7 @@ void TForm1::ShowSettings()
     for (RadioButton* radio : RadioButtons()) radio->setChecked(radio->Tag() == Settings.FigureType);
     for (CanvasWidget* preview : PenPreviews()) preview->Invalidate();
     ShowPenFrames();
+    ShowViewValues();
 }
 
 // ---- The clipboard ----
@@ -413,6 +419,7 @@ void TForm1::Restored(bool changed)
 {
     if (!changed) return;
     Stepping.HeldValue = 0;
+    drag_.reset();
     ShowSettings();
     PaintFigure();
 }
@@ -510,5 +517,103 @@ void TForm1::dropEvent(QDropEvent* event)
 }
 
 QFont TForm1::ValueBoxFont() const { return StaticText1->font(); }
+
+// ---- The view ----
+
+void TForm1::ConnectViewGestures()
+{
+    PaintBox1->OnMouseDown = [this](Qt::MouseButton button, QPoint at) { PaintBox1MouseDown(button, at); };
+    PaintBox1->OnMouseMove = [this](QPoint at) { PaintBox1MouseMove(at); };
+    PaintBox1->OnMouseUp = [this](Qt::MouseButton, QPoint) { PaintBox1MouseUp(); };
+    PaintBox1->OnWheel = [this](QPoint angle) { PaintBox1Wheel(angle); };
+}
+
+void TForm1::OpenViewPanel()
+{
+    if (!view_) {
+        view_ = new ViewPanel(*this);
+        // Beside the window where the screen has room, below the animation panel's place.
+        view_->adjustSize();
+        const QPoint beside = frameGeometry().topRight() + QPoint(8, frameGeometry().height() / 2);
+        const QScreen* screen = this->screen();
+        if (screen && screen->availableGeometry().contains(QRect(beside, view_->frameSize()))) view_->move(beside);
+    }
+    view_->ShowView();
+    view_->show();
+    view_->raise();
+    view_->activateWindow();
+}
+
+void TForm1::ShowViewValues()
+{
+    if (view_) view_->ShowView();
+}
+
+void TForm1::DrawNow()
+{
+    Stepping.Busy = true;
+    painted_ = Settings;
+    RenderFigure(renderer_, Settings); // an error leaves Busy set, as a paint's does
+    Stepping.Busy = false;
+    PaintBox1Paint();
+}
+
+void TForm1::ChangeView(const FigureView& view)
+{
+    StopPlayback();
+    if (Stepping.Busy) return;
+    UserChange([this, &view] { Settings.View = view; });
+    ShowViewValues();
+    PaintFigure();
+}
+
+void TForm1::ResetView() { ChangeView(DefaultView()); }
+
+void TForm1::PaintBox1MouseDown(Qt::MouseButton button, QPoint at)
+{
+    if (button != Qt::LeftButton && button != Qt::RightButton) return;
+    StopPlayback();
+    if (Stepping.Busy || drag_) return;
+    History.Begin(Settings);
+    const bool roll = button == Qt::RightButton || PaintBox1->EventModifiers().testFlag(Qt::ShiftModifier);
+    drag_ = ViewDrag{at, Settings.View, roll};
+}
+
+void TForm1::PaintBox1MouseMove(QPoint at)
+{
+    if (!drag_ || Stepping.Busy) return;
+    const QPoint moved = at - drag_->From;
+    const FigureView view = DraggedView(drag_->Start, moved.x(), moved.y(), drag_->Roll);
+    if (view == Settings.View) return;
+    Settings.View = view;
+    DrawNow();
+    ShowViewValues();
+}
+
+void TForm1::PaintBox1MouseUp()
+{
+    if (!drag_) return;
+    drag_.reset();
+    History.End(Settings);
+}
+
+void TForm1::PaintBox1Wheel(QPoint angle)
+{
+    constexpr int Notch = 120;
+    wheel_ += angle.y();
+    const int notches = wheel_ / Notch;
+    if (notches == 0) return;
+    wheel_ -= notches * Notch;
+    StopPlayback();
+    if (Stepping.Busy || drag_) return;
+    const int step = notches > 0 ? 1 : -1;
+    const FigureView before = Settings.View;
+    for (int i = 0; i != notches; i += step) {
+        UserChange([this, step] { Settings.View = ZoomedView(Settings.View, step); });
+    }
+    if (Settings.View == before) return; // at the end of the zoom's range
+    DrawNow();
+    ShowViewValues();
+}
 
 } // namespace sinevane

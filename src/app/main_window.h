@@ -33,6 +33,7 @@ namespace sinevane {
 
 class AnimationPanel;
 class Renderer;
+class ViewPanel;
 
 // The side of the surface that the drawing area shows pixel for pixel on the
 // primary screen: 800 times its device scale (see DeviceScale).
@@ -160,6 +161,22 @@ public:
     void ShowPlayingValues(const DrawingSettings& frame, const std::vector<uint8_t>& indices);
     void EndPlayingValue();
 
+    // The "View" tool window, made when it first opens.
+    void OpenViewPanel();
+    ViewPanel* ViewTools() const { return view_; }
+    // The figure seen from `view`: one undo step, painted as a change is.
+    void ChangeView(const FigureView& view);
+    // Every value of the view back at its default, as one undo step.
+    void ResetView();
+    // A drag on the drawing area turns the figure, drawn at every move: across
+    // and up and down, or with the right button or Shift, about the line of
+    // sight. Press to release is one undo step. Each notch of the wheel
+    // zooms, one step each.
+    void PaintBox1MouseDown(Qt::MouseButton button, QPoint at);
+    void PaintBox1MouseMove(QPoint at);
+    void PaintBox1MouseUp();
+    void PaintBox1Wheel(QPoint angle);
+
     // The figure's settings and their undo history, which the animation
     // panel reads; the window alone changes them.
     const FigureSession& Session() const { return session_; }
@@ -183,6 +200,12 @@ private:
     uint8_t HoverTool = 0;
 
     void CreateShortcuts();
+    void ConnectViewGestures();
+    // The settings drawn and shown at once, without the status line: a drag's
+    // moves and the wheel's notches come faster than it could say so.
+    void DrawNow();
+    // The view panel, where there is one, shows the view again.
+    void ShowViewValues();
     // A held value box lets go, as if released.
     void LetGoOfValueBoxes();
     // Everything the body changes in the settings is one undo step.
@@ -209,6 +232,14 @@ private:
     // once cleared. An image of another size is drawn again from them.
     std::optional<DrawingSettings> painted_;
     AnimationPanel* animation_ = nullptr;
+    ViewPanel* view_ = nullptr;
+    struct ViewDrag {
+        QPoint From;      // where the button went down
+        FigureView Start; // the view then
+        bool Roll;
+    };
+    std::optional<ViewDrag> drag_;
+    int wheel_ = 0; // eighths of a degree the wheel turned short of a notch
     // The value boxes that show a frame's values, each with its own text colour.
     std::vector<std::pair<uint8_t, QColor>> playing_;
     BackgroundJob saves_{this};

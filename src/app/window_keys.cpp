@@ -15,6 +15,8 @@ constexpr WindowKey Keys[] = {
     {{"Ctrl+Shift+Z", "Ctrl+Y"},        "redo",                                                       KeyAction::Redo},
     {{"F1"},                            "help",                                                       KeyAction::Help},
     {{"Ctrl+M"},                        "open the animation panel: play a value across frames, export it", KeyAction::Animation},
+    {{"Ctrl+T"},                        "open the view panel: type the azimuth, elevation, roll, zoom, projection and field of view", KeyAction::ViewPanel},
+    {{"Ctrl+0"},                        "reset the view: no turn, zoom 1, oblique projection",         KeyAction::ResetView},
     {{"Ctrl+Q"},                        "quit",                                                       KeyAction::Quit},
     {{"Tab", "Shift+Tab"},              "move to the next or the previous control, value boxes first", KeyAction::Control},
     {{"Up", "+"},                       "step the value box that has the focus up, as a left click",  KeyAction::Control},

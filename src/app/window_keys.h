@@ -13,7 +13,7 @@ namespace sinevane {
 // the focus, not as shortcuts of the window.
 enum class KeyAction {
     Paint, OpenSettings, SaveSettings, SaveImage, CopyImage, Undo, Redo, Help, Quit, Control,
-    Animation,
+    Animation, ViewPanel, ResetView,
 };
 
 struct WindowKey {

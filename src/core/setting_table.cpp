@@ -80,22 +80,26 @@ void AddViewRows(std::vector<SettingRow>& rows)
     azimuth.Summary = "turn about the vertical axis, in degrees";
     azimuth.HelpValue = "DEG";
     azimuth.Help = "turn the figure about the vertical axis, in degrees (default 0)";
+    azimuth.Summary = "turn about the vertical axis, in degrees";
     SettingRow elevation =
         ViewNumber<&FigureView::Elevation>(SettingId::Elevation, "elevation", FirstViewTag + 1, 0, 0, 0);
     elevation.Words = "elevation";
     elevation.Summary = "turn about the horizontal axis, in degrees";
     elevation.HelpValue = "DEG";
     elevation.Help = "then about the horizontal axis, in degrees (default 0)";
+    elevation.Summary = "turn about the horizontal axis, in degrees";
     SettingRow roll = ViewNumber<&FigureView::Roll>(SettingId::Roll, "roll", FirstViewTag + 2, 0, 0, 0);
     roll.Words = "roll";
     roll.Summary = "turn about the line of sight, in degrees";
     roll.HelpValue = "DEG";
     roll.Help = "then about the line of sight, in degrees (default 0)";
+    roll.Summary = "turn about the line of sight, in degrees";
     SettingRow zoom = ViewNumber<&FigureView::Zoom>(SettingId::Zoom, "zoom", FirstViewTag + 3, 0.1, 4, 1);
     zoom.Words = "zoom";
     zoom.Summary = "scale of the figure";
     zoom.HelpValue = "X";
     zoom.Help = "scale the figure, not the pen, {range} (default 1)";
+    zoom.Summary = "scale of the figure";
     for (SettingRow* row : {&azimuth, &elevation, &roll, &zoom}) {
         row->Sweepable = true;
         rows.push_back(*row);
@@ -112,6 +116,7 @@ void AddViewRows(std::vector<SettingRow>& rows)
     projection.HelpValue = "KIND";
     projection.Help = "oblique (default), orthographic or perspective";
     projection.Completion = "words:oblique|orthographic|perspective";
+    projection.Summary = "how the figure is projected";
     projection.Get = [](const DrawingSettings& s) { return double(s.View.Kind); };
     projection.Set = [](DrawingSettings& s, double v) { s.View.Kind = Projection(uint8_t(v)); };
     rows.push_back(projection);
@@ -121,6 +126,7 @@ void AddViewRows(std::vector<SettingRow>& rows)
     fov.Summary = "field of view of the perspective, in degrees";
     fov.HelpValue = "DEG";
     fov.Help = "field of view of the perspective, {range} degrees (default 60)";
+    fov.Summary = "field of view of the perspective, in degrees";
     rows.push_back(fov);
 }
 

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
+#include <QWheelEvent>
 #include <QWindow>
 
 namespace sinevane {
@@ -195,17 +196,32 @@ bool CanvasWidget::eventFilter(QObject* watched, QEvent* event)
 
 void CanvasWidget::mousePressEvent(QMouseEvent* event)
 {
+    modifiers_ = event->modifiers();
     RunHandler([&] { MouseDown(event->button(), event->position().toPoint()); });
 }
 
 void CanvasWidget::mouseReleaseEvent(QMouseEvent* event)
 {
+    modifiers_ = event->modifiers();
     RunHandler([&] { MouseUp(event->button(), event->position().toPoint()); });
 }
 
 void CanvasWidget::mouseMoveEvent(QMouseEvent* event)
 {
+    modifiers_ = event->modifiers();
     RunHandler([&] { MouseMove(event->position().toPoint()); });
+}
+
+// Taken only where someone listens; else it goes to the parent, as before.
+void CanvasWidget::wheelEvent(QWheelEvent* event)
+{
+    if (!OnWheel) {
+        QWidget::wheelEvent(event);
+        return;
+    }
+    event->accept();
+    modifiers_ = event->modifiers();
+    RunHandler([&] { OnWheel(event->angleDelta()); });
 }
 
 void CanvasWidget::enterEvent(QEnterEvent* event)

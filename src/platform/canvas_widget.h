@@ -53,6 +53,10 @@ public:
     std::function<void(QPoint)> OnMouseMove;
     std::function<void()> OnMouseEnter;
     std::function<void()> OnMouseLeave;
+    // The wheel turned over the widget, in eighths of a degree: 120 a notch.
+    std::function<void(QPoint angle)> OnWheel;
+    // The keyboard modifiers of the mouse event being handled.
+    Qt::KeyboardModifiers EventModifiers() const { return modifiers_; }
 
 protected:
     // The notifications; each default calls its slot if one is set.
@@ -76,6 +80,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -88,6 +93,7 @@ private:
     sinevane::Canvas canvas_;
     QColor color_;
     bool colorSet_ = false;
+    Qt::KeyboardModifiers modifiers_;
     bool designing_ = false;
     bool needsPaint_ = true;  // the next paint event must notify
     bool painting_ = false;   // inside the notification: the blit follows anyway

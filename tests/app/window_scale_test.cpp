@@ -11,7 +11,11 @@
 #include <QScreen>
 
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "core/settings_history.h"
+#include "export/render_command.h"
 #include "platform/device_scale.h"
 #include "renderer/pen.h"
 #include "test_process.h"
@@ -127,6 +131,32 @@ TEST_F(WindowScaleTest, DrawingAreaShowsTheCommandLineRenderersPictureAtTheFacto
     // The clipboard takes what the drawing area shows.
     form->CopyImage();
     EXPECT_EQ(DifferentPixels(QGuiApplication::clipboard()->image(), expected), 0);
+}
+
+// Each move of a drag draws the turned figure at once, at the factor's size:
+// what the screen shows after a move is what sinevane-render draws with the
+// settings of that moment, view and all.
+TEST_F(WindowScaleTest, ADragDrawsEachMoveAtTheFactor)
+{
+    PaintAFigure();
+    CanvasWidget* area = test::Parts(form).PaintBox1;
+    std::vector<std::pair<DrawingSettings, QImage>> shown;
+    QTest::mousePress(area, Qt::LeftButton, {}, {400, 400});
+    for (const QPoint at : {QPoint(440, 420), QPoint(470, 380)}) {
+        QTest::mouseMove(area, at);
+        shown.emplace_back(form->Session().Settings, Window().copy(DeviceRect(area)));
+    }
+    QTest::mouseRelease(area, Qt::LeftButton, {}, {470, 380});
+    ASSERT_FALSE(SameDrawing(shown[0].first, shown[1].first)) << "each move turns it further";
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        std::vector<std::string> args = FigureArguments(shown[i].first, {});
+        const QString picture = Path(("move" + std::to_string(i) + ".png").c_str());
+        args.insert(args.end(), {"--size", std::to_string(800 * r), "-o", picture.toStdString()});
+        const test::ProcessResult run = test::RunProcess(SINEVANE_RENDER, args);
+        ASSERT_EQ(run.Code, 0) << run.Err;
+        EXPECT_EQ(DifferentPixels(shown[i].second, QImage(picture).convertToFormat(QImage::Format_RGB32)), 0)
+            << "move " << i;
+    }
 }
 
 TEST_F(WindowScaleTest, SavedImageIs800UnlessAnotherSizeIsChosen)

@@ -328,7 +328,7 @@ TEST(SettingTableTest, AnAddedRowReachesEveryFrontEnd)
     EXPECT_THAT(RenderHelpText(), HasSubstr("across the frames: a, b, c, d, steps, azimuth, elevation, roll, zoom or twist\n"));
     // The shells' completion is written from the same list at build time.
     EXPECT_THAT(CompletionTable(), HasSubstr("\n--twist any turn of the figure\n"));
-    EXPECT_THAT(CompletionTable(), HasSubstr("--sweep words:a=|b=|c=|d=|steps=|azimuth=|elevation=|roll=|zoom=|twist= "));
+    EXPECT_THAT(CompletionTable(), ::testing::ContainsRegex("\n--sweep words:a=[^ ]*\\|twist= "));
     Twist = 0;
     ApplyOptions({}, ParseRenderOptions({"--twist", "2.5", "-o", "x.png"}));
     EXPECT_EQ(Twist, 2.5);

@@ -19,6 +19,7 @@
 #include "core/settings_link.h"
 #include "core/setting_table.h"
 #include "core/value_entry.h"
+#include "session/view_gestures.h"
 #include "export/surface_view.h"
 #include "temp_folder.h"
 
@@ -311,17 +312,19 @@ TEST_F(PageStateTest, UndoAndRedoGoThroughTheUsersChanges)
     EXPECT_FALSE(page_.Redo());
 }
 
-// The view is turned, zoomed and reset by the session's rules, each drag
-// one step to undo, and the link and the picture follow.
+// The view is turned and zoomed by the session's gestures, each drag one
+// step to undo however many moves it has, and the link and the picture follow.
 TEST_F(PageStateTest, TheViewTurnsZoomsAndUndoesAsOneStepADrag)
 {
     ASSERT_TRUE(page_.OpenLink("a=3&b=5&c=7"));
-    page_.BeginChange();
-    for (int i = 0; i < 3; ++i) page_.TurnView(20, -10, false);
-    page_.EndChange();
+    page_.BeginTurn();
+    for (const int k : {1, 2, 3}) page_.TurnTo(20 * k, -10 * k, false); // each move from where the drag began
+    page_.EndTurn();
+    EXPECT_EQ(page_.Settings().View, DraggedView(FigureView{}, 60, -30, false));
     page_.ZoomView(1);
-    EXPECT_THAT(page_.Link(), HasSubstr("azimuth=30&elevation=-15"));
-    EXPECT_EQ(page_.Settings().View.Zoom, float(1.1));
+    EXPECT_EQ(page_.Settings().View.Zoom, ZoomedView(FigureView{}, 1).Zoom);
+    EXPECT_THAT(page_.Link(), HasSubstr("azimuth=" + SettingText(Row(SettingId::Azimuth),
+                                                                 page_.Settings().View.Azimuth)));
     EXPECT_TRUE(Shown(page_) == CanvasBytesOf(page_.Settings()));
     DrawingSettings unturned = page_.Settings();
     unturned.View = {};
@@ -331,7 +334,11 @@ TEST_F(PageStateTest, TheViewTurnsZoomsAndUndoesAsOneStepADrag)
     ASSERT_TRUE(page_.Undo());
     EXPECT_TRUE(page_.Settings().View.IsDefault());
     ASSERT_TRUE(page_.Redo());
-    EXPECT_EQ(page_.Settings().View.Azimuth, 30.0f);
+    EXPECT_EQ(page_.Settings().View.Azimuth, DraggedView(FigureView{}, 60, -30, false).Azimuth);
+    page_.BeginTurn();
+    page_.TurnTo(40, 0, true);
+    page_.EndTurn();
+    EXPECT_EQ(page_.Settings().View.Roll, DraggedView(FigureView{}, 40, 0, true).Roll);
     page_.ResetView();
     EXPECT_TRUE(page_.Settings().View.IsDefault());
     EXPECT_TRUE(Shown(page_) == CanvasBytesOf(page_.Settings()));

@@ -27,16 +27,17 @@ class ViewTest(PageTest):
         ActionChains(b.driver).move_to_element(figure).click_and_hold().move_by_offset(40, 0) \
             .move_by_offset(0, -30).release().perform()
         s = b.settings()
-        self.assertAlmostEqual(float(s["azimuth"]), 40 * 800 / width * 0.5, delta=0.01)
-        self.assertAlmostEqual(float(s["elevation"]), -30 * 800 / width * 0.5, delta=0.01)
+        # Half a degree for each pixel of the 800, counted from where the drag began.
+        self.assertEqual(float(s["azimuth"]), round(40 * 800 / width) * 0.5)
+        self.assertEqual(float(s["elevation"]), round(-30 * 800 / width) * 0.5)
         self.assertEqual(b.address_fragment(), b.fragment())
         self.assertShowsItsLink("after a drag")
         turned = b.fragment()
 
         ActionChains(b.driver).move_to_element(figure).key_down(Keys.SHIFT).click_and_hold() \
             .move_by_offset(-20, 0).release().key_up(Keys.SHIFT).perform()
-        self.assertAlmostEqual(float(b.settings()["roll"]), -20 * 800 / width * 0.5, delta=0.01)
-        self.assertEqual(b.settings()["azimuth"], s["azimuth"])
+        self.assertEqual(float(b.settings()["roll"]), round(-20 * 800 / width) * 0.5)
+        self.assertEqual((b.settings()["azimuth"], b.settings()["elevation"]), (s["azimuth"], s["elevation"]))
 
         b.driver.execute_script("""
             document.getElementById('figure').dispatchEvent(
@@ -55,12 +56,12 @@ class ViewTest(PageTest):
         self.touch("touchStart", [(x, y)])
         self.touch("touchMove", [(x + 30, y)])
         self.touch("touchEnd", [])
-        self.assertAlmostEqual(float(b.settings()["azimuth"]), float(s["azimuth"]) + 30 * 800 / width * 0.5,
-                               delta=0.01)
+        self.assertEqual(float(b.settings()["azimuth"]), float(s["azimuth"]) + round(30 * 800 / width) * 0.5)
         self.touch("touchStart", [(x - 50, y), (x + 50, y)])
         self.touch("touchMove", [(x - 100, y), (x + 100, y)])
         self.touch("touchEnd", [])
-        self.assertAlmostEqual(float(b.settings()["zoom"]), 2.0, delta=1e-4)
+        # Twice as far apart: whole notches of the wheel's zoom, seven of them.
+        self.assertAlmostEqual(float(b.settings()["zoom"]), 1.1 ** 7, delta=1e-4)
         self.assertShowsItsLink("pinched")
 
         # The fields show the view and take typed values; the reset ends it.
