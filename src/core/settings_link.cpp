@@ -115,16 +115,34 @@ uint64_t Seed(const std::string& value)
     return ParseWhole("seed", value, 0, std::numeric_limits<uint64_t>::max());
 }
 
-// At most LinkPartShown characters of the text, cut where a UTF-8 character
-// starts, with an ellipsis where it was cut.
+// The length in bytes of the character at `at`: a valid UTF-8 sequence, or
+// one byte of none, which a message shows as an escape of its own.
+std::size_t CharacterBytes(const std::string& text, std::size_t at)
+{
+    const uint8_t lead = uint8_t(text[at]);
+    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                             : lead >= 0xF0 && lead <= 0xF4 ? 4 : 1;
+    if (at + length > text.size()) return 1;
+    for (std::size_t k = 1; k < length; ++k) {
+        if ((uint8_t(text[at + k]) & 0xC0) != 0x80) return 1;
+    }
+    return length;
+}
+
+// At most LinkPartShown characters of the text, cut between two characters,
+// with an ellipsis where it was cut.
 std::string Shortened(const std::string& text)
 {
-    std::vector<std::size_t> starts;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if ((uint8_t(text[i]) & 0xC0) != 0x80) starts.push_back(i);
+    std::size_t at = 0;
+    for (std::size_t shown = 0; at < text.size(); ++shown) {
+        if (shown == LinkPartShown - 1) {
+            std::size_t rest = 0;
+            for (std::size_t i = at; i < text.size() && rest < 2; i += CharacterBytes(text, i)) ++rest;
+            return rest <= 1 ? text : text.substr(0, at) + "\u2026";
+        }
+        at += CharacterBytes(text, at);
     }
-    if (starts.size() <= LinkPartShown) return text;
-    return text.substr(0, starts[LinkPartShown - 1]) + "\u2026";
+    return text;
 }
 
 } // namespace

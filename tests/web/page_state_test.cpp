@@ -19,6 +19,7 @@
 #include "core/settings_link.h"
 #include "core/setting_table.h"
 #include "core/value_entry.h"
+#include "core/quoted.h"
 #include "session/view_gestures.h"
 #include "export/surface_view.h"
 #include "temp_folder.h"
@@ -213,6 +214,17 @@ TEST_F(PageStateTest, ALinkPartIsCutAtACharacterNotInsideOne)
     EXPECT_FALSE(page_.OpenLink(name + "=1"));
     ASSERT_EQ(page_.Refused().size(), 1u);
     EXPECT_THAT(page_.Refused()[0], HasSubstr("\"" + name.substr(0, 39 * 2) + "\u2026\""));
+    // Bytes of no character count one each, and a message shows each as an escape.
+    EXPECT_FALSE(page_.OpenLink(std::string(300, '\x96') + "=1"));
+    ASSERT_EQ(page_.Refused().size(), 1u);
+    const std::string escaped = Quoted(std::string(39, '\x96'));
+    EXPECT_THAT(page_.Refused()[0], HasSubstr(escaped.substr(0, escaped.size() - 1) + "\u2026\""));
+    EXPECT_LT(page_.Refused()[0].size(), 400u);
+    // A part of forty characters is read whole; one of forty-one is cut.
+    EXPECT_FALSE(page_.OpenLink(std::string(38, 'q') + "=1"));
+    EXPECT_THAT(page_.Refused()[0], HasSubstr("no setting \"" + std::string(38, 'q') + "\""));
+    EXPECT_FALSE(page_.OpenLink(std::string(39, 'q') + "=1"));
+    EXPECT_THAT(page_.Refused()[0], HasSubstr("\"" + std::string(39, 'q') + "\u2026\" is not NAME=VALUE"));
 }
 
 // Parts from another page lay over what is shown, not over the start-up figure.
