@@ -191,13 +191,15 @@ web: setup-web
 
 # The renderer's suite on the browser's engine, then the page in headless
 # Chromium, driven through WebDriver as a user would, against the command-line
-# renderer's pictures and files, and installed beside the help page.
+# renderer's pictures and files, and installed beside the help page; then
+# the command line's videos played by Chromium to their end.
 test-web: setup-web-test
 	@$(MAKE) --no-print-directory web-page
 	cd $(WEB_BUILD) && $(EMSCRIPTEN_ENV) ctest --output-on-failure -j$(JOBS)
 	cmake -S . -B $(BUILD) -DSINEVANE_WEB_PAGE=$(WEB_PAGE) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j$(JOBS)
 	$(DEBIAN_PYTHON) tests/web/browser_test.py --page $(WEB_PAGE) --build $(CURDIR)/$(BUILD) --axe $(AXE)
+	$(DEBIAN_PYTHON) tests/web/video_playback_test.py --build $(CURDIR)/$(BUILD)
 
 # The time per figure on the page and natively, in the same run.
 bench-web: setup-web-test

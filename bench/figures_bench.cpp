@@ -144,6 +144,8 @@ int main(int argc, char** argv)
     Register("Figure/fractional_heavy_size1600", fractional, 1600);
     Register("Figure/fractional_heavy_size3200", fractional, 3200);
     RegisterLarge("Figure/heaviest_unrepeated_size1600", Figure(1, 179, 89, 91, 0, 1000, true, true), 1600);
+    RegisterLarge("Figure/heaviest_unrepeated_turned_size1600",
+                  Turned(Figure(1, 179, 89, 91, 0, 1000, true, true), Projection::Oblique), 1600);
     RegisterLarge("Figure/heaviest_unrepeated_size3200", Figure(1, 179, 89, 91, 0, 1000, true, true), 3200);
     RegisterLarge("Figure/heaviest_unrepeated_size6400", Figure(1, 179, 89, 91, 0, 1000, true, true), 6400);
     RegisterLarge("Figure/max_steps_size6400", Figure(2, 0.01f, 0.02f, 0.03f, 0.04f, 65535, true, false), 6400);

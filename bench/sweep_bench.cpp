@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -58,25 +59,33 @@ void SweepToOutput(benchmark::State& state, OutputKind output, const std::string
         benchmark::Counter(double(SweepFrames) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-// The peak resident memory of a whole run, in a child process of its own so
-// that no earlier benchmark's peak counts.
+// A whole run in a child process of its own, so that no earlier benchmark's
+// peak counts: its peak resident memory in MiB, or none when it failed.
+std::optional<double> RunInChild(const RenderJob& job)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        JobControl control;
+        ::_exit(RunRenderJob(job, control) == JobResult::Done ? 0 : 1);
+    }
+    int status = 0;
+    rusage usage{};
+    if (child < 0 || ::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return std::nullopt;
+    }
+    return double(usage.ru_maxrss) / 1024; // kilobytes
+}
+
 void JobMemory(benchmark::State& state, const RenderJob& job, const fs::path& dir)
 {
     double peakMb = 0;
     for (auto _ : state) {
-        const pid_t child = ::fork();
-        if (child == 0) {
-            JobControl control;
-            ::_exit(RunRenderJob(job, control) == JobResult::Done ? 0 : 1);
-        }
-        int status = 0;
-        rusage usage{};
-        if (child < 0 || ::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
-            WEXITSTATUS(status) != 0) {
+        const std::optional<double> peak = RunInChild(job);
+        if (!peak) {
             state.SkipWithError("the sweep failed");
             break;
         }
-        peakMb = std::max(peakMb, double(usage.ru_maxrss) / 1024); // kilobytes
+        peakMb = std::max(peakMb, *peak);
     }
     fs::remove_all(dir);
     state.counters["peak_rss_mb"] = peakMb;
@@ -146,6 +155,46 @@ void SvgFirstFrame(benchmark::State& state)
     state.counters["first_frame_ms"] = firstMs;
 }
 
+// The figure the program starts with, its second coefficient swept over
+// `frames` frames at 800 on two threads: as a video or as PNG frame files.
+RenderJob TypicalSweep(const fs::path& dir, const std::string& extension, int frames)
+{
+    RenderJob job;
+    job.Motion.Sweeps = {SweepRange{SweptSetting::B, 85, 95}};
+    job.Frames = frames;
+    job.Format = FormatOfName("sweep." + extension)->Format;
+    job.Output = FormatInfo(job.Format).Animation ? OutputKind::Animation : OutputKind::Frames;
+    job.Path = (dir / ("sweep." + extension)).string();
+    job.FrameNames = FramePattern::Parse((dir / ("sweep-%04d." + extension)).string());
+    job.Jobs = 2;
+    return job;
+}
+
+// Whole processes, the video's against the frame files'; and the video's peak
+// memory at 300 and at 3,000 frames, which must stay flat.
+void TypicalSweepProcess(benchmark::State& state, const std::string& extension, int frames)
+{
+    const fs::path dir = BenchFolder();
+    const RenderJob job = TypicalSweep(dir, extension, frames);
+    double peakMb = 0;
+    for (auto _ : state) {
+        const std::optional<double> peak = RunInChild(job);
+        if (!peak) {
+            state.SkipWithError("the sweep failed");
+            break;
+        }
+        peakMb = std::max(peakMb, *peak);
+        state.PauseTiming();
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        state.ResumeTiming();
+    }
+    fs::remove_all(dir);
+    state.counters["peak_rss_mb"] = peakMb;
+    state.counters["frames_per_second"] =
+        benchmark::Counter(double(frames) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 void SweepBmpFrames(benchmark::State& state) { SweepToOutput(state, OutputKind::Frames, "bmp"); }
 void SweepPngFrames(benchmark::State& state) { SweepToOutput(state, OutputKind::Frames, "png"); }
 void SweepPngStream(benchmark::State& state) { SweepToOutput(state, OutputKind::Stream, "png"); }
@@ -163,6 +212,19 @@ BENCHMARK_CAPTURE(SweepToOutput, png_frames, OutputKind::Frames, std::string("pn
 BENCHMARK_CAPTURE(SweepToOutput, bmp_frames, OutputKind::Frames, std::string("bmp"), 1)
     ->Name("Sweep/bmp_frames")->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 SWEEP_BENCHMARK(SweepBmpFrames)->Arg(2);
+// 300 frames of the typical figure at 800 on two threads, as whole processes:
+// the MP4 within twice the PNG frames' time.
+BENCHMARK_CAPTURE(TypicalSweepProcess, mp4, std::string("mp4"), 300)
+    ->Name("Sweep/mp4_frames")->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TypicalSweepProcess, png, std::string("png"), 300)
+    ->Name("Sweep/png_frames_300")->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TypicalSweepProcess, webm, std::string("webm"), 300)
+    ->Name("Sweep/webm_frames")->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+// The MP4's peak at 3,000 frames within 1.2 times its peak at 300.
+BENCHMARK_CAPTURE(TypicalSweepProcess, mp4_300, std::string("mp4"), 300)
+    ->Name("Sweep/mp4_frames_300_memory")->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(TypicalSweepProcess, mp4_3000, std::string("mp4"), 3000)
+    ->Name("Sweep/mp4_frames_3000_memory")->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 // A thousand frames on two threads: the animated WebP's peak within 1.5 times the PNG frames'.
 BENCHMARK_CAPTURE(SweepMemory, webp, OutputKind::Animation, std::string("webp"), 1000)
     ->Name("Sweep/webp_frames_1000_memory")->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);

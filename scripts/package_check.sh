@@ -81,6 +81,8 @@ said=$(inside setpriv --reuid=nobody --regid=nogroup --clear-groups \
     cd "$HOME"
     sinevane-render --random --seed 1 -o x.png | cut -d " " -f 1
     head -c 4 x.png | tail -c 3; echo
+    sinevane-render --b 5 --c 7 --sweep a=1:2 --frames 2 --size 100 -o x.mp4
+    head -c 8 x.mp4 | tail -c 4; echo
     sinevane --version
     man -w sinevane-render
     sinevane-render --random --seed 1 --save-settings x.q3d >/dev/null
@@ -89,6 +91,7 @@ inside rm -rf "$work"
 echo "$said"
 expected='--figure
 PNG
+ftyp
 sinevane 1.1
 /usr/share/man/man1/sinevane-render.1.gz
 application/x-sinevane-settings'

@@ -11,6 +11,7 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-svg-dev libgl-dev
   libcli11-dev libwebp-dev libspng-dev libgif-dev zlib1g-dev qt6-image-formats-plugins
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
   libfast-float-dev libfmt-dev libhwy-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev

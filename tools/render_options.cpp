@@ -39,7 +39,7 @@ std::string RenderHelpText()
            "Options:\n"
            "  -o, --output FILE      image to write, by its extension: .bmp (the program's BMP format), .png,\n"
            "                         .webp (lossless), .gif, .svg (lines) or .stl and .obj (a solid), see\n"
-           "                         below; - writes a PNG to standard output\n"
+           "                         below; .mp4 and .webm with --sweep; - writes a PNG to standard output\n"
            "  --size N               picture size in pixels a side, " + Range(MinImageSize, MaxImageSize) +
            " (default " + std::to_string(DefaultImageSize) + ")\n"
            "  --background KIND      white (default) or none: every pixel no pen or grid line touched is\n"
@@ -68,11 +68,16 @@ std::string RenderHelpText()
            "                         which is TO, then 2(N-k)/N back towards FROM; N even\n"
            "  --ease KIND            linear (default) or smooth: the frame's place t eased to\n"
            "                         (1 - cos(pi t))/2 before every sweep, slow at either end\n"
+           "  --quality N            a video's constant rate factor, " + Range(MinVideoQuality, MaxVideoQuality) +
+           ", lower is better: 0 is\n"
+           "                         lossless (default " + std::to_string(DefaultVideoQuality) +
+           ", which looks the same as the pictures)\n"
            "  -j, --jobs N           render on N threads (default: the number of cores)\n"
            "  -o PATTERN             with --sweep: image files named by one printf-style integer field,\n"
            "                         e.g. knot-%04d.png, frames numbered from 0;\n"
            "                         or FILE.webp or FILE.gif: one looping animation (GIF: exact colours up\n"
            "                         to 256 a frame, else reduced by giflib's GifQuantizeBuffer);\n"
+           "                         or FILE.mp4 (H.264, even sizes only) or FILE.webm (VP9): a video\n"
            "                         or -: the frames as a PNG stream on standard output\n"
            "\n"
            "SVG drawings (-o FILE.svg), for pen plotters and vector editors:\n"
@@ -127,7 +132,7 @@ std::string CompletionTable()
     const std::string settingsFiles = "files:" + std::string(SettingsFileExtension);
 
     std::vector<Line> lines = {
-        {"-o,--output", "files:" + join(extensions), "image, frames, animation, drawing or mesh to write"},
+        {"-o,--output", "files:" + join(extensions), "image, frames, animation, video, drawing or mesh to write"},
         {"--size", "any", "picture size in pixels a side"},
         {"--background", "words:white|none", "white, or a transparent background"},
         {"--settings", settingsFiles, "start from a settings file"},
@@ -146,6 +151,7 @@ std::string CompletionTable()
         {"--loop", "-", "frames that loop with no repeated frame"},
         {"--bounce", "-", "frames forth and back, each end once"},
         {"--ease", "words:linear|smooth", "how the frames move between the ends"},
+        {"--quality", "any", "constant rate factor of a video"},
         {"-j,--jobs", "any", "number of threads"},
         {"--mesh-size", "any", "largest extent of a mesh in millimetres"},
         {"--mesh-base", "words:flat|none", "what a mesh stands on"},
@@ -204,7 +210,7 @@ bool SettingsOverPicture(const RenderOptions& o)
 }
 
 // The command line's names in the session's messages.
-const RequestWords LineWords{"--background none", "--fps", "--sweep", "--bounce"};
+const RequestWords LineWords{"--background none", "--fps", "--sweep", "--bounce", "--size"};
 
 void ClassifyOutput(RenderOptions& o)
 {
@@ -260,6 +266,7 @@ void CheckFormat(const RenderOptions& o)
     if (o.Kind == OutputKind::None) return;
     CheckTransparency(FormatInfo(o.Format), o.Background, o.Output, LineWords);
     if (o.Kind == OutputKind::Animation) CheckGifRate(o.Format, o.Fps, LineWords);
+    CheckVideo(FormatInfo(o.Format), o.Kind, o.Size, o.Output, LineWords);
 }
 
 // CLI11 reports a missing value or a value given to a flag in its own words;
@@ -304,7 +311,8 @@ struct RenderCommandLine::Grammar {
 
     CLI::App App{"", "sinevane-render"};
     Value Output{"-o,--output"}, SettingsFile{"--settings"}, SaveSettings{"--save-settings"},
-        Frames{"--frames"}, Fps{"--fps"}, Ease{"--ease"}, Jobs{"-j,--jobs"}, Seed{"--seed"}, Size{"--size"},
+        Frames{"--frames"}, Fps{"--fps"}, Ease{"--ease"}, Quality{"--quality"}, Jobs{"-j,--jobs"}, Seed{"--seed"},
+        Size{"--size"},
         BackgroundKind{"--background"}, StrokeWidth{"--stroke-width"}, Hidden{"--hidden"};
     // The one option given more than once on purpose: a sweep each time.
     std::vector<std::string> SweepTexts;
@@ -323,7 +331,7 @@ struct RenderCommandLine::Grammar {
 
     std::vector<Value*> Values()
     {
-        std::vector<Value*> values = {&Output, &SettingsFile, &SaveSettings, &Frames, &Fps, &Ease, &Jobs,
+        std::vector<Value*> values = {&Output, &SettingsFile, &SaveSettings, &Frames, &Fps, &Ease, &Quality, &Jobs,
                                       &Seed, &Size, &BackgroundKind, &StrokeWidth, &Hidden, &MeshSize,
                                       &MeshBaseKind};
         for (Setting& setting : Settings) {
@@ -418,6 +426,9 @@ struct RenderCommandLine::Grammar {
         if (Loop->count() > 0) o.Motion.Order = FrameOrder::Loop;
         if (Bounce->count() > 0) o.Motion.Order = FrameOrder::Bounce;
         if (Ease.Given()) o.Motion.Ease = ReadEase(Ease.Text, "--ease");
+        if (Quality.Given()) {
+            o.Quality = int(ParseWhole("--quality", Quality.Text, MinVideoQuality, MaxVideoQuality));
+        }
         o.Jobs = Jobs.Given() ? int(ParseWhole("--jobs", Jobs.Text, 1, MaxJobs)) : DefaultJobs();
         o.Random = Random->count() > 0;
         if (Seed.Given()) o.Seed = ParseWhole("--seed", Seed.Text, 0, std::numeric_limits<uint64_t>::max());
@@ -462,6 +473,12 @@ struct RenderCommandLine::Grammar {
             throw UsageError("nothing to write: give -o FILE or --save-settings FILE");
         }
         ClassifyOutput(o);
+        const bool video = o.Kind != OutputKind::None && o.Kind != OutputKind::Stream &&
+                           FormatInfo(o.Format).Kind == FormatKind::Video;
+        if (Quality.Given() && !video) {
+            throw UsageError("--quality needs -o with a " + ExtensionList(IsVideo) + " file" +
+                             (o.Output.empty() ? std::string() : "; " + Quoted(o.Output) + " is not one"));
+        }
         CheckMesh(o);
         CheckFormat(o);
         if (SettingsOverPicture(o)) {
@@ -532,6 +549,7 @@ ExportRequest RequestOf(const RenderOptions& options, const DrawingSettings& bas
     request.Motion = options.Motion;
     request.Frames = options.Frames;
     request.Fps = options.Fps;
+    request.Quality = options.Quality;
     request.Output = options.Kind;
     request.Format = options.Format;
     request.Path = options.Output;

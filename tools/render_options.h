@@ -49,6 +49,7 @@ struct RenderOptions {
     SweepMotion Motion; // the sweeps, in the line's order
     int Frames = DefaultFrames;
     int Fps = DefaultFps;
+    int Quality = DefaultVideoQuality; // a video's constant rate factor
     int Jobs = 1;
     bool Random = false;
     std::optional<uint64_t> Seed;

@@ -22,6 +22,7 @@
 #include "app/animation_export.h"
 #include "platform/application.h"
 #include "core/file_io.h"
+#include "export/animation.h"
 #include "export/image_formats.h"
 #include "app/main_window.h"
 #include "app/save_dialogs.h"
@@ -55,8 +56,10 @@ QLabel* Message(QWidget* parent)
 
 std::vector<FileType> ExportTypes()
 {
-    return {FileTypeOf("animated WebP", "webp"), FileTypeOf("GIF animation", "gif"), FileTypeOf("PNG frames", "png"),
-            FileTypeOf("BMP frames", "bmp")};
+    std::vector<FileType> types = {FileTypeOf("animated WebP", "webp"), FileTypeOf("GIF animation", "gif")};
+    if (VideoBuiltIn()) types.insert(types.end(), {FileTypeOf("MP4 video", "mp4"), FileTypeOf("WebM video", "webm")});
+    types.insert(types.end(), {FileTypeOf("PNG frames", "png"), FileTypeOf("BMP frames", "bmp")});
+    return types;
 }
 
 } // namespace

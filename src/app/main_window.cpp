@@ -68,11 +68,13 @@ bool TakeAsCopy(QDropEvent* event)
     return true;
 }
 
-// Every format the export layer writes, bitmap first.
+// Every format the export layer writes one picture in, bitmap first.
 std::vector<FileType> ImageFileTypes()
 {
     std::vector<FileType> types;
-    for (const ImageFormatInfo& format : ImageFormats()) types.push_back(FileTypeOf(format.Description, format.Extension));
+    for (const ImageFormatInfo& format : ImageFormats()) {
+        if (!IsVideo(format)) types.push_back(FileTypeOf(format.Description, format.Extension)); // videos: the panel's
+    }
     return types;
 }
 

@@ -77,26 +77,22 @@ void AddViewRows(std::vector<SettingRow>& rows)
 {
     SettingRow azimuth = ViewNumber<&FigureView::Azimuth>(SettingId::Azimuth, "azimuth", FirstViewTag, 0, 0, 0);
     azimuth.Words = "azimuth";
-    azimuth.Summary = "turn about the vertical axis, in degrees";
     azimuth.HelpValue = "DEG";
     azimuth.Help = "turn the figure about the vertical axis, in degrees (default 0)";
     azimuth.Summary = "turn about the vertical axis, in degrees";
     SettingRow elevation =
         ViewNumber<&FigureView::Elevation>(SettingId::Elevation, "elevation", FirstViewTag + 1, 0, 0, 0);
     elevation.Words = "elevation";
-    elevation.Summary = "turn about the horizontal axis, in degrees";
     elevation.HelpValue = "DEG";
     elevation.Help = "then about the horizontal axis, in degrees (default 0)";
     elevation.Summary = "turn about the horizontal axis, in degrees";
     SettingRow roll = ViewNumber<&FigureView::Roll>(SettingId::Roll, "roll", FirstViewTag + 2, 0, 0, 0);
     roll.Words = "roll";
-    roll.Summary = "turn about the line of sight, in degrees";
     roll.HelpValue = "DEG";
     roll.Help = "then about the line of sight, in degrees (default 0)";
     roll.Summary = "turn about the line of sight, in degrees";
     SettingRow zoom = ViewNumber<&FigureView::Zoom>(SettingId::Zoom, "zoom", FirstViewTag + 3, 0.1, 4, 1);
     zoom.Words = "zoom";
-    zoom.Summary = "scale of the figure";
     zoom.HelpValue = "X";
     zoom.Help = "scale the figure, not the pen, {range} (default 1)";
     zoom.Summary = "scale of the figure";
@@ -112,7 +108,6 @@ void AddViewRows(std::vector<SettingRow>& rows)
     projection.WrittenAtDefault = false;
     projection.Choices = {"oblique", "orthographic", "perspective"};
     projection.Words = "projection";
-    projection.Summary = "how the figure is projected";
     projection.HelpValue = "KIND";
     projection.Help = "oblique (default), orthographic or perspective";
     projection.Completion = "words:oblique|orthographic|perspective";
@@ -123,7 +118,6 @@ void AddViewRows(std::vector<SettingRow>& rows)
 
     SettingRow fov = ViewNumber<&FigureView::Fov>(SettingId::Fov, "fov", FirstViewTag + 5, 10, 120, 60);
     fov.Words = "field of view";
-    fov.Summary = "field of view of the perspective, in degrees";
     fov.HelpValue = "DEG";
     fov.Help = "field of view of the perspective, {range} degrees (default 60)";
     fov.Summary = "field of view of the perspective, in degrees";

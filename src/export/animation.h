@@ -1,8 +1,10 @@
 #pragma once
-// A sweep as one looping animated file (WebP or GIF), written in frame order.
+// A sweep as one animated file (a looping WebP or GIF, or a video), written in
+// frame order.
 // The heavy part of each frame is prepared by the thread that rendered it, so
 // it runs on every core; the writer only appends prepared frames.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -36,12 +38,21 @@ public:
     virtual void Finish() = 0;
 };
 
-// Throws FileError when the file cannot be started.
-std::unique_ptr<AnimationWriter> OpenAnimation(ImageFormat format, const std::string& path, int fps);
+// Throws FileError when the file cannot be started. `quality` is a video's
+// constant rate factor; once `stop` is set, writing the file fails.
+std::unique_ptr<AnimationWriter> OpenAnimation(ImageFormat format, const std::string& path, int fps,
+                                               int quality = DefaultVideoQuality,
+                                               const std::atomic<bool>* stop = nullptr);
 // The same file into `sink`, which messages call `name`: the page for the
 // browser keeps it in memory.
 std::unique_ptr<AnimationWriter> OpenAnimation(ImageFormat format, std::unique_ptr<FileLikeSink> sink,
-                                               const std::string& name, int fps);
+                                               const std::string& name, int fps, int quality = DefaultVideoQuality,
+                                               const std::atomic<bool>* stop = nullptr);
+
+// Whether this build writes video: FFmpeg's libraries are not everywhere.
+// Where it does not, why a video format is refused.
+bool VideoBuiltIn();
+std::string NoVideoReason(ImageFormat format);
 
 // When frame `frame` starts, in whole units of 1/unitsPerSecond s: each start
 // is rounded on its own, so the rounding never adds up over the frames.

@@ -3,11 +3,13 @@
 // table in image_formats.cpp picks among them. Each throws FileError when the
 // library fails or the sink does.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "export/image_formats.h"
 #include "export/image_view.h"
 
 namespace sinevane {
@@ -34,5 +36,10 @@ std::unique_ptr<AnimationWriter> OpenWebPAnimation(const std::string& path, int 
 std::unique_ptr<AnimationWriter> OpenWebPAnimation(std::unique_ptr<FileLikeSink> sink, const std::string& name, int fps,
                                                    std::uint64_t sizeLimit = WebPFileLimit);
 std::unique_ptr<AnimationWriter> OpenGifAnimation(std::unique_ptr<FileLikeSink> sink, int fps);
+// H.264 in MP4 or VP9 in WebM at the constant rate factor `quality`, through
+// FFmpeg's libraries; where the build has none, it throws FileError.
+std::unique_ptr<AnimationWriter> OpenVideo(ImageFormat format, std::unique_ptr<FileLikeSink> sink,
+                                           const std::string& name, int fps, int quality,
+                                           const std::atomic<bool>* stop);
 
 } // namespace sinevane

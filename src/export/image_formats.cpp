@@ -30,6 +30,10 @@ constexpr ImageFormatInfo Formats[] = {
      .Animation = false, .Encode = nullptr, .Kind = FormatKind::Mesh, .EncodeMesh = EncodeStl},
     {.Format = ImageFormat::Obj, .Extension = "obj", .Description = "OBJ mesh", .Transparency = false,
      .Animation = false, .Encode = nullptr, .Kind = FormatKind::Mesh, .EncodeMesh = EncodeObj},
+    {.Format = ImageFormat::Mp4, .Extension = "mp4", .Description = "MP4 video", .Transparency = false,
+     .Animation = true, .Encode = nullptr, .Kind = FormatKind::Video},
+    {.Format = ImageFormat::WebM, .Extension = "webm", .Description = "WebM video", .Transparency = false,
+     .Animation = true, .Encode = nullptr, .Kind = FormatKind::Video},
 };
 
 } // namespace
@@ -74,15 +78,15 @@ std::string ExtensionList(bool (*keep)(const ImageFormatInfo&))
     return text;
 }
 
-std::string UnknownFormat(const std::string& path)
+std::string UnknownFormat(const std::string& path, bool (*keep)(const ImageFormatInfo&))
 {
-    return Quoted(path) + ": the name must end in " + ExtensionList();
+    return Quoted(path) + ": the name must end in " + ExtensionList(keep);
 }
 
-const ImageFormatInfo& FormatToWrite(const std::string& path)
+const ImageFormatInfo& FormatToWrite(const std::string& path, bool (*keep)(const ImageFormatInfo&))
 {
     const ImageFormatInfo* format = FormatOfName(path);
-    if (!format) throw FileError("Cannot save " + UnknownFormat(path));
+    if (!format) throw FileError("Cannot save " + UnknownFormat(path, keep));
     return *format;
 }
 

@@ -45,12 +45,13 @@ void FileSink::Commit()
 
 const ImageFormatInfo& FormatToSave(const ImageView& view, const std::string& path)
 {
-    const ImageFormatInfo* format = &FormatToWrite(path);
+    // A video holds a sweep, which a save of one picture is not.
+    const ImageFormatInfo* format = &FormatToWrite(path, [](const ImageFormatInfo& f) { return !IsVideo(f); });
     if (format->Kind != FormatKind::Picture) {
-        throw FileError("Cannot save " + Quoted(path) + ": " + Quoted(std::string(".") + format->Extension) +
-                        (format->Kind == FormatKind::Mesh ? " is made from the figure's curve"
-                                                          : " is drawn from the figure") +
-                        ", not from its pixels");
+        const char* why = format->Kind == FormatKind::Mesh    ? " is made from the figure's curve, not from its pixels"
+                          : format->Kind == FormatKind::Video ? " is a video, which holds a sweep, not one picture"
+                                                              : " is drawn from the figure, not from its pixels";
+        throw FileError("Cannot save " + Quoted(path) + ": " + Quoted(std::string(".") + format->Extension) + why);
     }
     CheckTransparency(*format, view.Transparent(), path, "a transparent background");
     return *format;

@@ -54,6 +54,9 @@ std::vector<std::string> RenderCommand(const RenderJob& job)
     words.insert(words.end(), figure.begin(), figure.end());
     const std::vector<std::string> motion = MotionArguments(job.Motion, job.Frames, job.Fps);
     words.insert(words.end(), motion.begin(), motion.end());
+    if (IsVideo(FormatInfo(job.Format)) && job.Quality != DefaultVideoQuality) {
+        words.insert(words.end(), {"--quality", std::to_string(job.Quality)});
+    }
     if (job.Size != DefaultImageSize) words.insert(words.end(), {"--size", std::to_string(job.Size)});
     // A drawing has no background unless asked for; a picture has one.
     const bool drawing = FormatInfo(job.Format).Kind == FormatKind::Drawing;

@@ -83,7 +83,7 @@ public:
     {
         control_.FramesChecked = 0;
         control_.Checking = checking_;
-        if (job.Output == OutputKind::Animation) animation_ = OpenAnimation(job.Format, job.Path, job.Fps);
+        if (job.Output == OutputKind::Animation) animation_ = OpenAnimation(job.Format, job.Path, job.Fps, job.Quality, &control_.Stop);
         PrepareThreadWake();
     }
 

@@ -23,7 +23,7 @@ enum class OutputKind {
     None,      // only --save-settings
     Image,     // one picture file
     Frames,    // one picture file per frame, named by a pattern
-    Animation, // one animated .webp or .gif file
+    Animation, // one animated .webp or .gif file, or a video
     Stream,    // "-": PNG on standard output, one per frame
 };
 
@@ -45,6 +45,7 @@ struct RenderJob {
     std::optional<FramePattern> FrameNames; // Frames
     int StreamFd = 1;                       // Stream
     int Fps = DefaultFps;
+    int Quality = DefaultVideoQuality;      // a video's constant rate factor
     int Jobs = 1;
     // Added to the render threads' nice value: a window exporting in the
     // background keeps its own thread ahead of them.

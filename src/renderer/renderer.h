@@ -96,6 +96,9 @@ public:
     void SetSteps(uint16_t steps) { steps_ = steps; }
     // The angle the figure and its grid are seen from.
     void SetView(const FigureView& view) { view_ = view; }
+    // For tests: false draws every turned figure over the deepest clear,
+    // with the kernels that test filled cells only (see turnedClear_).
+    void AllowShallowClears(bool allowed) { shallowClears_ = allowed; }
     const FigureView& View() const { return view_; }
     // Threads a figure is drawn on, each taking a band of rows; the picture
     // is the one a single thread draws. At least 1. With `minCellsABand`, a
@@ -164,6 +167,7 @@ private:
     // and the kernels test filled cells only.
     int16_t turnedClear_ = TurnedFloor;
     int turnedLowest_ = 0; // pen heights no higher than this cannot win over that clear
+    bool shallowClears_ = true;
     // Whether the depths of rows First .. First + Rows - 1 lie above the
     // floor, a bit a row in a mask a column, until the next drawing.
     struct CoverageBand {

@@ -56,17 +56,23 @@ void Renderer::ClearFigure()
     coverage_.First = -1;
     depthAxisPixels_.clear();
     const int16_t to = ClearDepth();
-    // Tiles not drawn on still hold the depth of the clear before, which a
-    // turn of the view changes: then everything is cleared.
-    if (Side() == SurfaceSize || to != clearedTo_) {
+    if (Side() == SurfaceSize) {
         figureBitmap_.Fill(White);
         const auto floor = uint16_t(to);
         FillPattern(depthBuffer_.data(), depthBuffer_.size() * sizeof(int16_t), uint32_t(floor) << 16 | floor);
         clearedTo_ = to;
-        if (Side() != SurfaceSize) drawn_->Forget();
-        return; // on the window's surface every tile stays marked
+        return; // every tile stays marked
     }
     const BlockFill& fill = ChosenBlockFill();
+    // Tiles not drawn on still hold the depth of the clear before, which a
+    // turn of the view changes: then everything is cleared.
+    if (to != clearedTo_) {
+        fill.Rows(figureBitmap_.Stored(), Side(), 0, 0, Side(), Side(), ToStored(White));
+        fill.Columns(depthBuffer_.data(), Side(), 0, 0, Side(), Side(), to);
+        clearedTo_ = to;
+        drawn_->Forget();
+        return;
+    }
     drawn_->ForEachRowRun([&](int column, int row, int width, int height) {
         fill.Rows(figureBitmap_.Stored(), Side(), column, row, width, height, ToStored(White));
     });

@@ -417,11 +417,12 @@ void Renderer::PrepareTurned(uint8_t figureType)
             high = std::max<int>({high, from->Depth, to->Depth});
         }
     }
-    if (low > high) return;
+    if (low > high || !shallowClears_) return;
     const PenPlanes& pen = *planes_;
     low *= scale_.Unit;
     high *= scale_.Unit;
-    const int clear = low + std::min(0, int(pen.LowestFilled)) - 1;
+    // Scaled, the stamps between sub-steps lie a unit behind the farther one.
+    const int clear = low + std::min(0, int(pen.LowestFilled)) - 2;
     if (clear <= INT16_MIN || pen.Empty + low < INT16_MIN || pen.Empty + high > clear) return;
     turnedClear_ = int16_t(clear);
     turnedLowest_ = clear - high;

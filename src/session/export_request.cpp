@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "export/animation.h"
 #include "export/mesh_output.h"
 #include "export/render_command.h"
 
@@ -54,6 +55,20 @@ void CheckMotion(const SweepMotion& motion, int frames, const RequestWords& word
     CheckMotion(motion, frames, words.Sweep, words.Bounce);
 }
 
+void CheckVideo(const ImageFormatInfo& format, OutputKind output, int size, const std::string& path,
+                const RequestWords& words)
+{
+    if (!IsVideo(format) || output == OutputKind::None || output == OutputKind::Stream) return;
+    if (!VideoBuiltIn()) throw UsageError("cannot write " + Quoted(path) + ": " + NoVideoReason(format.Format));
+    if (output != OutputKind::Animation) {
+        throw UsageError(Quoted(path) + " is a video, which holds a sweep, not one picture: give " + words.Sweep);
+    }
+    if (format.Format == ImageFormat::Mp4 && size % 2 != 0) {
+        throw UsageError(words.Size + " takes an even number for an MP4 video, not " + std::to_string(size) +
+                         ": H.264 halves the colour of the picture in both directions");
+    }
+}
+
 void CheckRequest(const ExportRequest& request, const RequestWords& words)
 {
     CheckMotion(request.Motion, request.Frames, words);
@@ -63,6 +78,7 @@ void CheckRequest(const ExportRequest& request, const RequestWords& words)
     }
     CheckTransparency(FormatInfo(request.Format), request.Background, request.Path, words);
     if (request.Output == OutputKind::Animation) CheckGifRate(request.Format, request.Fps, words);
+    CheckVideo(FormatInfo(request.Format), request.Output, request.Size, request.Path, words);
 }
 
 void AimAnimation(ExportRequest& request, const std::string& path)
@@ -95,6 +111,7 @@ RenderJob MakeRenderJob(const ExportRequest& request)
     job.Path = request.Path;
     job.FrameNames = request.FrameNames;
     job.Fps = request.Fps;
+    job.Quality = request.Quality;
     job.Jobs = request.Jobs;
     job.Niceness = request.Niceness;
     return job;

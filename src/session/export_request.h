@@ -22,6 +22,7 @@ struct ExportRequest {
     SweepMotion Motion; // an animation when it sweeps
     int Frames = DefaultFrames;
     int Fps = DefaultFps;
+    int Quality = DefaultVideoQuality; // a video's
     OutputKind Output = OutputKind::Image;
     ImageFormat Format = ImageFormat::Png;
     std::string Path;                       // a file, a frame pattern, "-"
@@ -39,6 +40,7 @@ struct RequestWords {
     std::string Fps;         // the frame rate: "--fps"
     std::string Sweep;       // an animation: "--sweep"
     std::string Bounce;      // frames forth and back: "--bounce"
+    std::string Size;        // the picture's size: "--size"
 };
 
 // A transparent background in a format without transparency.
@@ -52,6 +54,10 @@ void CheckAnimationFormat(const ImageFormatInfo& format, const std::string& path
 // Two sweeps of one setting, or a bounce over an odd number of frames, which
 // would show its middle twice.
 void CheckMotion(const SweepMotion& motion, int frames, const RequestWords& words);
+// A video this build cannot write, a video of one picture, or an MP4 of an
+// odd size, which H.264's halved colour planes cannot hold.
+void CheckVideo(const ImageFormatInfo& format, OutputKind output, int size, const std::string& path,
+                const RequestWords& words);
 // What the request's format cannot hold: the rules above.
 void CheckRequest(const ExportRequest& request, const RequestWords& words);
 
@@ -79,6 +85,7 @@ constexpr std::size_t SizeField = 0;
 constexpr std::size_t TransparentField = 1;
 std::vector<SaveField> PictureSaveFields();
 // How a message names those fields and the animation panel's rate.
-inline const RequestWords SaveDialogWords{"a transparent background", "the frame rate", "an animation", "bounce"};
+inline const RequestWords SaveDialogWords{"a transparent background", "the frame rate", "an animation", "bounce",
+                                          "the size"};
 
 } // namespace sinevane

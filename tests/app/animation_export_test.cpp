@@ -17,6 +17,8 @@
 #include <functional>
 #include <iostream>
 
+#include "export/animation.h"
+#include "export/image_formats.h"
 #include "file_scene.h"
 #include "qt_printing.h"
 #include "window_probe.h"
@@ -101,6 +103,8 @@ TEST_F(AnimationExportTest, FilesAreTheCommandLinesAndTheCopiedLineWritesThemAga
     const Case cases[] = {
         {"anim.webp", {"anim.webp"}, "anim.webp"},
         {"anim.gif", {"anim.gif"}, "anim.gif"},
+        {"anim.mp4", {"anim.mp4"}, "anim.mp4"},
+        {"anim.webm", {"anim.webm"}, "anim.webm"},
         {"frames.png", {"frames-0000.png", "frames-0001.png", "frames-0002.png", "frames-0003.png", "frames-0004.png"},
          "frames-%04d.png"},
         {"frames.bmp", {"frames-0000.bmp", "frames-0004.bmp"}, "frames-%04d.bmp"},
@@ -112,6 +116,7 @@ TEST_F(AnimationExportTest, FilesAreTheCommandLinesAndTheCopiedLineWritesThemAga
     QDir(dir.path()).mkdir("copied");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chosen);
+        if (IsVideo(*FormatOfName(c.chosen)) && !VideoBuiltIn()) continue;
         ExportTo(Path(c.chosen));
         ASSERT_TRUE(WaitForExport());
         ASSERT_TRUE(errors.empty()) << errors.front().toStdString();
@@ -151,8 +156,10 @@ TEST_F(AnimationExportTest, CancelLeavesTheFinishedFramesAndNothingElse)
         const char* chosen;
         bool frames;
     };
-    for (const Case& c : {Case{"png", "knot.png", true}, Case{"webp", "knot.webp", false}}) {
+    for (const Case& c : {Case{"png", "knot.png", true}, Case{"webp", "knot.webp", false},
+                          Case{"mp4", "knot.mp4", false}, Case{"webm", "knot.webm", false}}) {
         SCOPED_TRACE(c.chosen);
+        if (IsVideo(*FormatOfName(c.chosen)) && !VideoBuiltIn()) continue;
         QDir(dir.path()).mkdir(c.folder);
         const QString folder = Path(c.folder);
         ExportTo(folder + "/" + c.chosen);
@@ -196,8 +203,9 @@ TEST_F(AnimationExportTest, AFullDiskIsShownAndLosesNothingElse)
     Heavy(60);
     const DrawingSettings settings = test::SettingsOf(form);
 
-    for (const char* chosen : {"knot.png", "knot.webp"}) {
+    for (const char* chosen : {"knot.png", "knot.webp", "knot.mp4"}) {
         SCOPED_TRACE(chosen);
+        if (IsVideo(*FormatOfName(chosen)) && !VideoBuiltIn()) continue;
         errors.clear();
         ExportTo(disk + "/" + chosen);
         ASSERT_TRUE(WaitForExport());

@@ -43,12 +43,20 @@ std::string SmallDiskWithOldFile(Scene& scene, const std::string& name, std::siz
     return {};
 }
 
-// The frames of a sweep go to the file as they come, in both animated
-// formats; when the disk is full after a few of them, the sweep fails there
+// The formats of one file a sweep, the videos where the build writes them.
+std::vector<ImageFormat> AnimatedFormats()
+{
+    std::vector<ImageFormat> formats = {ImageFormat::Gif, ImageFormat::WebP};
+    if (VideoBuiltIn()) formats.insert(formats.end(), {ImageFormat::Mp4, ImageFormat::WebM});
+    return formats;
+}
+
+// The frames of a sweep go to the file as they come, in every animated
+// format (a video's to its scratch file beside it); when the disk is full after a few of them, the sweep fails there
 // and the old file stays.
 TEST(FullDisk, MidAnimationLeavesTheOldFileAndNoTemporaryFile)
 {
-    for (const ImageFormat format : {ImageFormat::Gif, ImageFormat::WebP}) {
+    for (const ImageFormat format : AnimatedFormats()) {
         SCOPED_TRACE(FormatInfo(format).Extension);
         Scene scene;
         ASSERT_TRUE(scene.Ready());
@@ -82,7 +90,7 @@ TEST(FullDisk, MidAnimationLeavesTheOldFileAndNoTemporaryFile)
 
 TEST(KilledRun, MidAnimationLeavesTheOldFileAndNoTemporaryFile)
 {
-    for (const ImageFormat format : {ImageFormat::Gif, ImageFormat::WebP}) {
+    for (const ImageFormat format : AnimatedFormats()) {
         SCOPED_TRACE(FormatInfo(format).Extension);
         Scene scene;
         ASSERT_TRUE(scene.Ready());
@@ -120,6 +128,7 @@ TEST(FullDisk, EveryFormatLeavesTheOldFile)
     const test::TestPicture big = Noise(1500, 1500, 7);
     for (const ImageFormatInfo& format : ImageFormats()) {
         if (format.Kind == FormatKind::Drawing) continue; // drawn from a figure: svg_test
+        if (IsVideo(format)) continue;                    // a sweep's: video_cli_test
         SCOPED_TRACE(format.Extension);
         Scene scene;
         ASSERT_TRUE(scene.Ready());
@@ -142,7 +151,7 @@ TEST(FullDisk, EveryFormatLeavesTheOldFile)
 // An animation stopped before its end, as Ctrl+C stops a sweep, leaves nothing.
 TEST(StoppedAnimation, LeavesNothing)
 {
-    for (const ImageFormat format : {ImageFormat::Gif, ImageFormat::WebP}) {
+    for (const ImageFormat format : AnimatedFormats()) {
         Scene scene;
         ASSERT_TRUE(scene.Ready());
         scene.Write("old.anim", OldContent);
@@ -159,6 +168,28 @@ TEST(StoppedAnimation, LeavesNothing)
         }
         EXPECT_EQ(scene.Entries(), entries) << FormatInfo(format).Extension;
         EXPECT_EQ(scene.Content("old.anim"), OldContent);
+    }
+}
+
+// A video is encoded to its end and copied into place only once finished:
+// stopped or failing then, it leaves the old file and nothing else.
+TEST(StoppedAnimation, AVideoStoppedAsItIsFinishedLeavesTheOldFile)
+{
+    if (!VideoBuiltIn()) GTEST_SKIP() << "this build writes no video";
+    for (const ImageFormat format : {ImageFormat::Mp4, ImageFormat::WebM}) {
+        SCOPED_TRACE(FormatInfo(format).Extension);
+        Scene scene;
+        ASSERT_TRUE(scene.Ready());
+        const std::string name = std::string("old.") + FormatInfo(format).Extension;
+        scene.Write(name, OldContent);
+        const auto entries = scene.Entries();
+        std::atomic<bool> stop{false};
+        const auto video = OpenAnimation(format, scene.Path(name), 25, DefaultVideoQuality, &stop);
+        for (int k = 0; k < 3; ++k) video->Add(video->Prepare(Noise(64, 48, uint32_t(k)).View()), k);
+        stop = true;
+        EXPECT_THROW(video->Finish(), FileError);
+        EXPECT_EQ(scene.Content(name), OldContent);
+        EXPECT_EQ(scene.Entries(), entries);
     }
 }
 

@@ -37,14 +37,15 @@ TEST(ImageFormats, TheExtensionOfTheFileNameChoosesInAnyCase)
         {"frames.png/knot", "", nullptr}, {"knot", "", nullptr},             {"knot.", "", nullptr},
         {"knot.tar.webp", "webp", "webp"}, {".png", "png", "png"},           {"/tmp/a.b/c.BMP", "bmp", "bmp"},
         {"anim.GIF", "gif", "gif"},       {"photo.jpg", "jpg", nullptr},     {"a.gif.txt", "txt", nullptr},
-        {"plot.SVG", "svg", "svg"},
+        {"plot.SVG", "svg", "svg"},       {"clip.MP4", "mp4", "mp4"},        {"loop.webm", "webm", "webm"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(LowerExtension(c.path), c.extension) << c.path;
         const ImageFormatInfo* format = FormatOfName(c.path);
         EXPECT_STREQ(format ? format->Extension : nullptr, c.format) << c.path;
     }
-    EXPECT_EQ(ExtensionList(), ".bmp, .png, .webp, .gif, .svg, .stl or .obj");
+    EXPECT_EQ(ExtensionList(), ".bmp, .png, .webp, .gif, .svg, .stl, .obj, .mp4 or .webm");
+    EXPECT_EQ(ExtensionList(IsVideo), ".mp4 or .webm");
     for (const ImageFormatInfo& f : ImageFormats()) EXPECT_EQ(&FormatInfo(f.Format), &f);
     EXPECT_FALSE(FormatInfo(ImageFormat::Bmp).Transparency);
 }
@@ -108,6 +109,11 @@ TEST_F(SaveImageTest, EachFormatByItsNameWithNothingLeftBeside)
         if (f.Kind == FormatKind::Mesh) {
             EXPECT_THAT([&] { SaveImage(p.View(), Path(std::string("mesh.") + f.Extension)); },
                         ThrowsFileError("is made from the figure's curve, not from its pixels"));
+            continue;
+        }
+        if (IsVideo(f)) {
+            EXPECT_THAT([&] { SaveImage(p.View(), Path(std::string("video.") + f.Extension)); },
+                        ThrowsFileError("is a video, which holds a sweep, not one picture"));
             continue;
         }
         if (f.Kind == FormatKind::Drawing) continue;

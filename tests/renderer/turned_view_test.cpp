@@ -124,6 +124,25 @@ TEST(TurnedScaledTest, BandsAndTurnsBackAgree)
     }
 }
 
+// A figure shallow enough is drawn over a clear just below its depths by the
+// default view's kernels: the same picture and depths as over the deepest
+// clear with the kernels of filled cells, at every size.
+TEST(TurnedScaledTest, TheShallowClearDrawsWhatTheDeepOneDraws)
+{
+    for (const int side : {800, 1001, 1600, 333}) {
+        for (const ViewCase& c : Views) {
+            SCOPED_TRACE(std::to_string(side) + " " + c.name);
+            Renderer shallow(side), deep(side);
+            deep.AllowShallowClears(false);
+            RenderFigure(shallow, Turned(c));
+            RenderFigure(deep, Turned(c));
+            ASSERT_EQ(shallow.FigureBitmap().Words(), deep.FigureBitmap().Words());
+            ASSERT_TRUE(std::equal(shallow.DepthBuffer().begin(), shallow.DepthBuffer().end(),
+                                   deep.DepthBuffer().begin()));
+        }
+    }
+}
+
 // Hidden points: behind the eye, or too far out to place.
 TEST(ViewProjectionTest, HidesWhatCannotBeSeen)
 {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "session/export_request.h"
 #include "tools/render_options.h"
@@ -35,7 +36,7 @@ ExportRequest Request(OutputKind output, const std::string& path, Background bac
 
 TEST(ExportRequestTest, EachRuleHasOneMessageInTheAskersWords)
 {
-    const RequestWords line{"--background none", "--fps", "--sweep", "--bounce"};
+    const RequestWords line{"--background none", "--fps", "--sweep", "--bounce", "--size"};
     const RequestWords& panel = SaveDialogWords;
     const ExportRequest bitmap = Request(OutputKind::Frames, "f-%02d.bmp", Background::Transparent, 25);
     EXPECT_EQ(Refusal(bitmap, line),
@@ -56,6 +57,20 @@ TEST(ExportRequestTest, EachRuleHasOneMessageInTheAskersWords)
     const ExportRequest mesh = Request(OutputKind::Frames, "f%d.stl", Background::Opaque, 25);
     EXPECT_EQ(Refusal(mesh, line), "--sweep writes pictures; \"f%d.stl\" is a mesh, and a mesh holds one figure");
     EXPECT_EQ(Refusal(mesh, panel), "an animation writes pictures; \"f%d.stl\" is a mesh, and a mesh holds one figure");
+
+    // H.264 halves the colour planes: an MP4 takes even sizes alone, a WebM any.
+    ExportRequest odd = Request(OutputKind::Animation, "x.mp4", Background::Opaque, 25);
+    odd.Size = 801;
+    EXPECT_EQ(Refusal(odd, panel), "the size takes an even number for an MP4 video, not 801: H.264 halves the colour "
+                                   "of the picture in both directions");
+    EXPECT_THAT(Refusal(odd, line), ::testing::StartsWith("--size takes an even number for an MP4 video, not 801"));
+    odd.Size = 800;
+    EXPECT_EQ(Refusal(odd, panel), "");
+    ExportRequest webm = Request(OutputKind::Animation, "x.webm", Background::Opaque, 25);
+    webm.Size = 801;
+    EXPECT_EQ(Refusal(webm, panel), "");
+    EXPECT_EQ(Refusal(Request(OutputKind::Image, "x.webm", Background::Opaque, 25), line),
+              "\"x.webm\" is a video, which holds a sweep, not one picture: give --sweep");
 }
 
 TEST(ExportRequestTest, AnAnimationIsOneFileOrAFileAFrame)
@@ -68,6 +83,8 @@ TEST(ExportRequestTest, AnAnimationIsOneFileOrAFileAFrame)
     } cases[] = {
         {"knot.webp", OutputKind::Animation, ImageFormat::WebP, "knot.webp"},
         {"knot.gif", OutputKind::Animation, ImageFormat::Gif, "knot.gif"},
+        {"knot.MP4", OutputKind::Animation, ImageFormat::Mp4, "knot.MP4"},
+        {"knot.webm", OutputKind::Animation, ImageFormat::WebM, "knot.webm"},
         {"knot.png", OutputKind::Frames, ImageFormat::Png, "knot-%04d.png"},
         {"a.b/knot", OutputKind::Animation, ImageFormat::WebP, "a.b/knot"},
         {"k-%03d.bmp", OutputKind::Frames, ImageFormat::Bmp, "k-%03d.bmp"},
@@ -104,6 +121,25 @@ TEST(ExportRequestTest, TheCommandLinesJobAndItsLineAgree)
     EXPECT_EQ(EquivalentCommandLine(RequestOf(options, settings)),
               "sinevane-render --figure 1 --a 3 --c 0 --d 0 --steps 400 --pen ball --color FFFFFF --no-smooth --no-grid "
               "--sweep b=1:2 --frames 5 --fps 10 --size 400 --background none -o x.webp");
+    // A video's quality goes to its job and its line, and the default to neither line.
+    const struct {
+        std::vector<std::string> quality;
+        const char* output;
+        int expected;
+        const char* said;
+    } videos[] = {
+        {{"--quality", "30"}, "x.mp4", 30, " --quality 30 -o x.mp4"},
+        {{"--quality", "0"}, "x.webm", 0, " --quality 0 -o x.webm"},
+        {{}, "x.mp4", DefaultVideoQuality, " -o x.mp4"},
+    };
+    for (const auto& v : videos) {
+        std::vector<std::string> args = {"--sweep", "b=1:2", "-o", v.output};
+        args.insert(args.end(), v.quality.begin(), v.quality.end());
+        const RenderOptions video = ParseRenderOptions(args);
+        const ExportRequest request = RequestOf(video, ApplyOptions({}, video));
+        EXPECT_EQ(MakeRenderJob(request).Quality, v.expected) << v.said;
+        EXPECT_THAT(EquivalentCommandLine(request), ::testing::EndsWith(std::string("--fps 25") + v.said));
+    }
     // Without a sweep a job is one frame, whatever the request's count.
     ExportRequest one;
     one.Frames = 9;

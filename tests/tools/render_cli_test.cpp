@@ -130,6 +130,11 @@ TEST_F(RenderToolTest, UsageErrorsExitWithTwoAndOneHintAndWriteNothing)
         {"--save-settings", "x.png"},
         {"--a", "3", "--stroke-width", "0", "-o", "x.svg"},
         {"--a", "3", "--hidden", "keep", "-o", "x.png"},
+        {"--zoom", "5", "-o", "x.png", "--save-settings", "s.q3d"},
+        {"--fov", "9", "-o", "x.svg"},
+        {"--projection", "side", "-o", "x.png"},
+        {"--azimuth", "nan", "-o", "x.webp"},
+        {"--sweep", "zoom=1:5", "-o", "f%d.png"},
     };
     for (const Args& args : cases) {
         const ProcessResult r = RunTool(args, ProcessSetup().InDir(dir_.string()));
@@ -142,6 +147,27 @@ TEST_F(RenderToolTest, UsageErrorsExitWithTwoAndOneHintAndWriteNothing)
         EXPECT_EQ(r.Out, "") << line;
         EXPECT_THAT(Names(dir_), ::testing::IsEmpty()) << line;
     }
+}
+
+// The view turns pictures and drawings, and rides through a settings file;
+// a mesh is the figure in its own space and does not turn.
+TEST_F(RenderToolTest, TheViewTurnsPicturesAndDrawingsButNotMeshes)
+{
+    const Args figure = {"--a", "3", "--b", "5", "--c", "7", "--smooth", "--grid"};
+    const Args view = {"--azimuth", "30", "--elevation", "-20", "--zoom", "1.5", "--projection", "perspective"};
+    for (const char* ext : {"png", "svg", "stl"}) {
+        SCOPED_TRACE(ext);
+        const std::string plain = In(std::string("plain.") + ext), turned = In(std::string("turned.") + ext);
+        ASSERT_EQ(RunTool(Join(figure, {"-o", plain})).Code, 0);
+        ASSERT_EQ(RunTool(Join(Join(figure, view), {"-o", turned, "--save-settings", In("turned.q3d")})).Code, 0);
+        if (ext == std::string("stl")) EXPECT_EQ(ReadText(dir_ / "turned.stl"), ReadText(dir_ / "plain.stl"));
+        else EXPECT_NE(ReadText(dir_ / ("turned." + std::string(ext))), ReadText(dir_ / ("plain." + std::string(ext))));
+    }
+    EXPECT_GT(fs::file_size(dir_ / "turned.q3d"), 64u) << "the view goes into the extension block";
+    ASSERT_EQ(RunTool({"--settings", In("turned.q3d"), "-o", In("again.png")}).Code, 0);
+    EXPECT_EQ(ReadText(dir_ / "again.png"), ReadText(dir_ / "turned.png"));
+    ASSERT_EQ(RunTool(Join(figure, {"--save-settings", In("plain.q3d")})).Code, 0);
+    EXPECT_EQ(fs::file_size(dir_ / "plain.q3d"), 64u);
 }
 
 // Every argument is good, but the figure is a single point, which an SVG

@@ -166,9 +166,9 @@ TEST(RenderOptionsTest, BadArgumentsAreUsageErrorsThatSayWhy)
         {{"--color", "FFF", "-o", "x.bmp"}, "--color takes six hex digits RRGGBB"},
         {{"--color", "GG0000", "-o", "x.bmp"}, "--color takes six hex digits RRGGBB"},
         {{"--color", "0x-FFFFF", "-o", "x.bmp"}, "--color takes six hex digits RRGGBB"},
-        {{"-o", "x.jpg"}, "-o \"x.jpg\": the name must end in .bmp, .png, .webp, .gif, .svg, .stl or .obj, or be - for "
-                          "standard output"},
-        {{"-o", "x"}, "-o \"x\": the name must end in .bmp, .png, .webp, .gif, .svg, .stl or .obj"},
+        {{"-o", "x.jpg"}, "-o \"x.jpg\": the name must end in .bmp, .png, .webp, .gif, .svg, .stl, .obj, .mp4 or "
+                          ".webm, or be - for standard output"},
+        {{"-o", "x"}, "-o \"x\": the name must end in .bmp, .png, .webp, .gif, .svg, .stl, .obj, .mp4 or .webm"},
         // Sizes and backgrounds.
         {{"--size", "99", "-o", "x.png"}, "--size takes a whole number from 100 to 8192, not \"99\""},
         {{"--size", "8193", "-o", "x.png"}, "--size takes a whole number from 100 to 8192, not \"8193\""},
@@ -222,7 +222,8 @@ TEST(RenderOptionsTest, BadArgumentsAreUsageErrorsThatSayWhy)
         {{"--sweep", "a=0:1", "-o", "f%x.png"}, "\"%x\" is not one"},
         {{"--sweep", "a=0:1", "-o", "f%123d.png"}, "\"%123d\" is not one"},
         {{"--sweep", "a=0:1", "-o", "f%d%.png"}, "\"%.\" is not one"},
-        {{"--sweep", "a=0:1", "-o", "f%d.jpg"}, "the name must end in .bmp, .png, .webp, .gif, .svg, .stl or .obj"},
+        {{"--sweep", "a=0:1", "-o", "f%d.jpg"},
+         "the name must end in .bmp, .png, .webp, .gif, .svg, .stl, .obj, .mp4 or .webm"},
         {{"--sweep", "a=0:1", "--fps", "51", "-o", "f.gif"},
          "--fps takes a whole number from 1 to 50 for a GIF, not 51: GIF delays are whole hundredths of a second"},
         {{"--sweep", "a=0:1", "--save-settings", "s.q3d"}, "--sweep needs -o"},
@@ -273,6 +274,10 @@ TEST(RenderOptionsTest, BadArgumentsAreUsageErrorsThatSayWhy)
         {{"--save-settings", "part.Stl"}, "\"part.Stl\" is a mesh's name (.stl): settings are saved under a name that "
                                           "ends in .q3d, so that they never replace a mesh"},
         {{"--save-settings", "part.obj"}, "\"part.obj\" is a mesh's name (.obj)"},
+        {{"--save-settings", "clip.mp4"}, "\"clip.mp4\" is a video's name (.mp4)"},
+        {{"--quality", "17", "-o", "x.png"}, "--quality needs -o with a .mp4 or .webm file; \"x.png\" is not one"},
+        {{"--quality", "52", "--sweep", "a=0:1", "-o", "x.mp4"}, "--quality takes a whole number from 0 to 51"},
+        {{"--quality", "1.5", "--sweep", "a=0:1", "-o", "x.webm"}, "--quality takes a whole number from 0 to 51"},
         {{"--sweep", "a=0:1", "--frames", "12", "-o", "f-%03d.png", "--save-settings", "f-012.png"},
          "\"f-012.png\" is a picture's name"},
         {{"--sweep", "a=0:1", "-o", "-", "--save-settings", "f.png"}, "\"f.png\" is a picture's name"},
