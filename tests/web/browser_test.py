@@ -469,7 +469,13 @@ def main():
     # The other *_test.py files here build on this one's PageTest and ARGS:
     # they import it under its own name, and run with it unless tests are named.
     sys.modules.setdefault("browser_test", sys.modules[__name__])
-    modules = sorted(os.path.basename(path)[:-3] for path in glob.glob(os.path.join(HERE, "*_test.py")))
+    # Those that run on their own (a script with a main of its own) stay out.
+    def builds_on_this(path):
+        with open(path, encoding="utf-8") as f:
+            text = f.read()
+        return os.path.basename(path) == "browser_test.py" or re.search(r"^(from|import) browser_test\b", text, re.M)
+    modules = sorted(os.path.basename(path)[:-3] for path in glob.glob(os.path.join(HERE, "*_test.py"))
+                     if builds_on_this(path))
     named = [arg for i, arg in enumerate(rest) if not arg.startswith("-") and (i == 0 or rest[i - 1] != "-k")]
     program = unittest.main(module=None, argv=[sys.argv[0]] + rest + ([] if named else modules), exit=False,
                             verbosity=2)
