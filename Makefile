@@ -102,6 +102,7 @@ $(eval $(call fuzzer,render-fuzzer,settings-fuzz-seeds,-max_len=64))
 $(eval $(call fuzzer,cli-fuzzer,cli-fuzz-seeds,-dict=fuzz/cli.dict -max_len=512))
 $(eval $(call fuzzer,image-fuzzer,,-max_len=5000))
 $(eval $(call fuzzer,link-fuzzer,link-fuzz-seeds,-dict=fuzz/link.dict -max_len=256))
+$(eval $(call fuzzer,picture-fuzzer,picture-fuzz-seeds,-max_len=4096))
 
 # Configures again first: building named targets does not pick up new ones.
 fuzz-build: setup $(FUZZ_BUILD)/CMakeCache.txt

@@ -45,7 +45,9 @@ std::string RenderHelpText()
            "  --background KIND      white (default) or none: every pixel no pen or grid line touched is\n"
            "                         transparent; PNG, WebP, GIF and SVG only (an SVG drawing has no\n"
            "                         background unless white is given)\n"
-           "  --settings FILE        start from a settings file (.q3d); options on the line override it\n"
+           "  --settings FILE        start from a settings file (.q3d), or from the settings a\n"
+           "                         .png, .webp or .svg picture carries; options on the line\n"
+           "                         override it\n"
            "  --save-settings FILE   write the effective settings as a settings file (besides or instead of -o)\n" +
            SettingHelpLines() +
            "  --random               pick figure, coefficients, pen, colour, smooth and grid at random\n"
@@ -130,12 +132,16 @@ std::string CompletionTable()
     std::vector<std::string> swept;
     for (const SettingRow* row : SweepableRows()) swept.push_back(row->Name);
     const std::string settingsFiles = "files:" + std::string(SettingsFileExtension);
+    std::string settingsSources = settingsFiles; // the pictures that carry settings, too
+    for (const ImageFormatInfo& format : ImageFormats()) {
+        if (format.CarriesSettings) settingsSources += std::string("|") + format.Extension;
+    }
 
     std::vector<Line> lines = {
         {"-o,--output", "files:" + join(extensions), "image, frames, animation, video, drawing or mesh to write"},
         {"--size", "any", "picture size in pixels a side"},
         {"--background", "words:white|none", "white, or a transparent background"},
-        {"--settings", settingsFiles, "start from a settings file"},
+        {"--settings", settingsSources, "start from a settings file or a picture"},
         {"--save-settings", settingsFiles, "write the settings to a file"},
     };
     for (const SettingRow* row : RowsOn(OnCommandLine)) {

@@ -27,8 +27,9 @@ void AnimationSave::Add(int count)
 {
     if (Done()) return;
     for (const int last = std::min(frames_, next_ + std::max(count, 0)); next_ < last; ++next_) {
-        RenderFigure(*renderer_, FrameSettings(base_, motion_, next_, frames_));
-        writer_->Add(writer_->Prepare(SurfaceView(*renderer_, background_)), next_);
+        const DrawingSettings frame = FrameSettings(base_, motion_, next_, frames_);
+        RenderFigure(*renderer_, frame);
+        writer_->Add(writer_->Prepare(SurfaceView(*renderer_, background_, frame)), next_);
     }
     if (Done()) writer_->Finish();
 }

@@ -50,9 +50,12 @@ def main(page_path, style_path, module_path, output_path, *script_paths):
         "default-src 'none'",
         "script-src " + source_hash(texts["module"]) + " " + source_hash(texts["script"]) + " 'wasm-unsafe-eval'",
         "style-src " + source_hash(texts["style"]),
-        # The workers run from blob: addresses the page makes of its own text.
-        "worker-src blob:",
-        "img-src data: blob:",
+        # The workers run from blob: addresses the page makes of its own text;
+        # served over http(s), its service worker, manifest and icon come
+        # from its own server.
+        "worker-src blob: 'self'",
+        "manifest-src 'self'",
+        "img-src data: blob: 'self'",
         # The module reads its own WebAssembly from a data: address.
         "connect-src data:",
         "base-uri 'none'",

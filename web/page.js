@@ -637,11 +637,24 @@
           { what: 'picture', button: $('save-image'), side: Number(size), frames: 1, type: 'image/png',
             name: 'sinevane.png' });
       },
+      svg() {
+        const size = $('image-size').value;
+        startSave({ kind: 'svg', link: text(m._PageLink()), size, transparent: $('transparent').checked },
+          { what: 'drawing', button: $('save-image'), side: Number(size), frames: 1, type: 'image/svg+xml',
+            name: 'sinevane.svg' });
+      },
+      mesh(extension) {
+        startSave({ kind: extension, link: text(m._PageLink()) },
+          { what: 'mesh', button: $('save-image'), side: 0, frames: 1, type: 'application/octet-stream',
+            name: 'sinevane.' + extension });
+      },
     };
+    savers.stl = () => savers.mesh('stl');
+    savers.obj = () => savers.mesh('obj');
     $('save-settings').addEventListener('click', () => savers.q3d());
     $('save-image').addEventListener('click', () => {
       if (saving && saving.button === $('save-image')) stopSave();
-      else savers.png();
+      else savers[$('image-format').value]();
     });
 
     // Saving: each picture or animation is made in a worker of its own,

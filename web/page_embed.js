@@ -20,8 +20,12 @@ const SinevaneEmbed = (function () {
 
   // The <iframe> that shows this figure on another page. The address is
   // written for an attribute, so that no character of it ends the attribute.
+  // Served, the frame asks for the embedding address (?embed), the one the
+  // server lets other pages frame.
   function code(address, fragment) {
-    const src = (address + '#' + fragment + '&embed=1').replace(/&/g, '&amp;').replace(/"/g, '&quot;')
+    const url = new URL(address);
+    if (url.protocol === 'http:' || url.protocol === 'https:') url.search = '?embed';
+    const src = (url.href + '#' + fragment + '&embed=1').replace(/&/g, '&amp;').replace(/"/g, '&quot;')
       .replace(/</g, '&lt;').replace(/>/g, '&gt;');
     return '<iframe src="' + src + '" title="3D Sinevane figure" width="400" height="400" ' +
       'style="border: 0"></iframe>';
@@ -94,7 +98,9 @@ const SinevaneEmbed = (function () {
     const hooks = {
       // The figure's settings changed: the link out follows, and the parent hears.
       changed(link) {
-        open.href = api.pageAddress() + '#' + link;
+        const page = new URL(api.pageAddress());
+        if (page.search === '?embed') page.search = ''; // the whole page, at its own address
+        open.href = page.href + '#' + link;
         if (link === last) return;
         last = link;
         report('changed', link, parent, '*');

@@ -220,7 +220,7 @@ EMSCRIPTEN_KEEPALIVE int PageOpenFile(const char* name, const std::byte* start, 
 }
 
 // How much of a file the page hands to PageOpenFile.
-EMSCRIPTEN_KEEPALIVE int PageSettingsFileReadLimit() { return int(MaxSettingsFileRead); }
+EMSCRIPTEN_KEEPALIVE int PageSettingsFileReadLimit() { return int(MaxOpenRead); }
 
 // One entry per format the page saves; the settings file is the first. The
 // size is that of the file made last.
@@ -240,6 +240,11 @@ EMSCRIPTEN_KEEPALIVE int PageMakePng(const char* size, int transparent)
 {
     return Page().MakePng(size, transparent != 0);
 }
+EMSCRIPTEN_KEEPALIVE int PageMakeDrawing(const char* size, int transparent)
+{
+    return Page().MakeDrawing(size, transparent != 0);
+}
+EMSCRIPTEN_KEEPALIVE int PageMakeMesh(const char* extension) { return Page().MakeMesh(extension); }
 EMSCRIPTEN_KEEPALIVE int PageStartAnimation(const char* extension, const char* size, int transparent)
 {
     return Page().StartAnimation(extension, size, transparent != 0);

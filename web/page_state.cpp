@@ -11,6 +11,10 @@
 #include "core/file_io.h"
 #include "export/image_encoders.h"
 #include "export/image_formats.h"
+#include "export/mesh_output.h"
+#include "export/picture_settings.h"
+#include "export/svg_writer.h"
+#include "renderer/renderer.h"
 #include "core/value_readers.h"
 #include "core/random_figure.h"
 #include "core/render_figure.h"
@@ -359,7 +363,13 @@ bool PageState::OpenFile(const std::string& name, std::span<const std::byte> sta
         return Refuse(Quoted(name) + " is not the name of a file");
     }
     LoadedSettings loaded;
+    const PictureKind picture = PictureKindOf(start.first(std::min(start.size(), PictureSignatureSize)));
     try {
+        if (picture != PictureKind::None) {
+            loaded.Settings = SettingsOfPicture(name, PictureLink(start.first(std::min(start.size(), MaxOpenRead))),
+                                                session_.Settings);
+            return Opened(name, loaded);
+        }
         ScratchFile copy{name};
         std::FILE* f = std::fopen(name.c_str(), "wb");
         const std::size_t count = std::min(start.size(), MaxSettingsFileRead);
@@ -370,6 +380,11 @@ bool PageState::OpenFile(const std::string& name, std::span<const std::byte> sta
     } catch (const FileError& e) {
         return Refuse(e.what());
     }
+    return Opened(name, loaded);
+}
+
+bool PageState::Opened(const std::string& name, LoadedSettings& loaded)
+{
     if (const auto k = NonFinite(loaded.Settings)) {
         return Refuse(Quoted(name) + " is not used: its " + RowOfValueIndex(uint8_t(*k + 1))->Words +
                       " is not a finite number");
@@ -495,6 +510,8 @@ bool PageState::MakeFile(const std::string& size, Make make)
         return Refuse(e.what());
     } catch (const FileError& e) {
         return Refuse(e.what());
+    } catch (const RenderError& e) {
+        return Refuse(e.what());
     } catch (const std::bad_alloc&) {
         // The page says which file is not saved; the reason names only the size.
         return Refuse(size + " pixels a side needs more memory than the browser gives");
@@ -510,9 +527,33 @@ bool PageState::MakePng(const std::string& size, bool transparent)
         const std::unique_ptr<Renderer> renderer = MakeRenderer(ImageSide(size), SaveThreads());
         RenderFigure(*renderer, session_.Settings);
         MemorySink png;
-        EncodePng(SurfaceView(*renderer, BackgroundOf(transparent)), png);
+        EncodePng(SurfaceView(*renderer, BackgroundOf(transparent), session_.Settings), png);
         file_ = std::move(png.Bytes);
     });
+}
+
+bool PageState::MakeDrawing(const std::string& size, bool transparent)
+{
+    file_.clear();
+    return MakeFile(size, [&] {
+        SvgOptions options;
+        options.Backdrop = BackgroundOf(transparent);
+        file_ = EncodeSvg(session_.Settings, options, ImageSide(size), "sinevane.svg");
+    });
+}
+
+bool PageState::MakeMesh(const std::string& extension)
+{
+    file_.clear();
+    try {
+        file_ = EncodeFigureMesh(session_.Settings, "sinevane." + extension);
+    } catch (const std::exception& e) {
+        // A figure of a single point, a crowded tube, a name of no mesh format:
+        // each names the file and why.
+        return Refuse(e.what());
+    }
+    message_.clear();
+    return true;
 }
 
 bool PageState::StartAnimation(const std::string& extension, const std::string& size, bool transparent)

@@ -32,6 +32,9 @@ constexpr std::size_t PenPreviewBytes = std::size_t(PenSize) * PenSize * 4;
 // PageUp and PageDown on a value step it this many times at once.
 constexpr int StepsPerPage = 10;
 
+// The most of a file the page reads: a picture's settings may come at its end.
+constexpr std::size_t MaxOpenRead = std::size_t(64) << 20;
+
 class PageState {
 public:
     PageState();
@@ -121,7 +124,8 @@ public:
     // file's own reader from the current folder. A damaged extension block is
     // named in Message(), and the file opens. The file saved holds the
     // extension of the file opened last, values this page does not know
-    // included.
+    // included. A picture that carries its settings (up to MaxOpenRead bytes
+    // of it) opens them; one that carries none is named in the message.
     bool OpenFile(const std::string& name, std::span<const std::byte> start);
     std::vector<std::byte> SettingsFile() const;
 
@@ -161,6 +165,12 @@ public:
     // background, as --background none. A size outside MinImageSize to
     // MaxImageSize is refused with a message naming it, and nothing is kept.
     bool MakePng(const std::string& size, bool transparent);
+    // The figure as an SVG drawing `size` pixels a side, as sinevane-render
+    // writes it with --background white, or none when `transparent`; and as
+    // a mesh of the format the extension (stl or obj) names, at the command
+    // line's size and base. A figure that is a single point is refused.
+    bool MakeDrawing(const std::string& size, bool transparent);
+    bool MakeMesh(const std::string& extension);
     // The bytes of the file made last.
     const std::vector<std::byte>& File() const { return file_; }
 
@@ -191,6 +201,8 @@ private:
         Show(next);
     }
     bool Refuse(std::string message);
+    // Shows settings a file gave, unless a coefficient is not a finite number.
+    bool Opened(const std::string& name, LoadedSettings& loaded);
     template <class Make>
     bool MakeFile(const std::string& size, Make make);
     bool Show(const DrawingSettings& next);

@@ -69,6 +69,17 @@
     return m._PageSweepCount() > 0 || withText(m, request.sweep, (...p) => m._PageSetSweep(...p));
   }
 
+  // A drawing or a mesh: made whole at once, as the command line makes it.
+  function saveOutline(m, request) {
+    openLink(m, request.link);
+    self.postMessage({ kind: 'progress', id: request.id, done: 0, total: 1 });
+    const made = request.kind === 'svg'
+      ? withText(m, [request.size], (p) => m._PageMakeDrawing(p, request.transparent ? 1 : 0))
+      : withText(m, [request.kind], (p) => m._PageMakeMesh(p));
+    if (!made) throw new Refusal(message(m));
+    sendFile(request.id, copyOut(m, m._PageFile(), m._PageFileSize()));
+  }
+
   // Finishing an animated file copies its frames once more.
   const FinishingCopies = 2;
 
@@ -207,7 +218,10 @@
     self.postMessage({ kind: 'file', id: request.id, bytes: null });
   }
 
-  const work = { draw: drawFigure, time: timeDraws, png: savePicture, animation: saveAnimation, video: saveVideo };
+  const work = {
+    draw: drawFigure, time: timeDraws, png: savePicture, svg: saveOutline, stl: saveOutline, obj: saveOutline,
+    animation: saveAnimation, video: saveVideo,
+  };
 
   let queue = ready;
   self.onmessage = (event) => {

@@ -44,13 +44,27 @@ QString Latin1(std::string_view text) { return QString::fromLatin1(text.data(), 
 
 FileType SettingsFileType() { return FileTypeOf(SettingsFileDescription, SettingsFileExtension); }
 
-// A single settings file, as a drop brings it; anything else is not taken.
+// The pictures that carry their settings, which open as a settings file does.
+FileType PicturesWithSettings()
+{
+    QStringList patterns;
+    for (const ImageFormatInfo& format : ImageFormats()) {
+        if (format.CarriesSettings) patterns << "*." + Latin1(format.Extension);
+    }
+    return {"pictures", patterns.join(' '), {}};
+}
+
+// A single settings file or picture that may carry settings, as a drop
+// brings it; anything else is not taken.
 std::optional<FileName> DroppedSettingsFile(const QMimeData* data)
 {
     if (!data || !data->hasUrls() || data->urls().size() != 1) return std::nullopt;
     const FileName path = LocalFileName(data->urls().first());
     if (path.Empty()) return std::nullopt;
-    if (QFileInfo(path.Text()).suffix().compare(Latin1(SettingsFileExtension), Qt::CaseInsensitive) != 0) {
+    const QString suffix = QFileInfo(path.Text()).suffix();
+    const ImageFormatInfo* format = FormatOfName(path.Bytes());
+    if (suffix.compare(Latin1(SettingsFileExtension), Qt::CaseInsensitive) != 0 &&
+        !(format && format->CarriesSettings)) {
         return std::nullopt;
     }
     return path;
@@ -88,7 +102,7 @@ int DrawingAreaSide()
 
 TForm1::TForm1(Renderer& renderer, QWidget* parent)
     : CanvasWidget(parent)
-    , WindowParts(FileDialog(this, "Open settings", {SettingsFileType()}, false),
+    , WindowParts(FileDialog(this, "Open settings", {SettingsFileType(), PicturesWithSettings()}, false),
                   FileDialog(this, "Save settings", {SettingsFileType()}, true),
                   FileDialog(this, "Save image", ImageFileTypes(), true, PictureSaveSettings()))
     , renderer_(renderer)
@@ -243,7 +257,7 @@ void TForm1::OpenSettingsFile(const FileName& path, ForeignFile foreign)
 {
     StopPlayback();
     LetGoOfValueBoxes();
-    SettingsFileContent content = ReadSettingsFile(path.Bytes());
+    SettingsFileContent content = ReadSettingsOrPicture(path.Bytes(), Settings);
     DrawingSettings loaded = Settings;
     if (!ApplySettingsFileContent(content, loaded)) {
         if (foreign == ForeignFile::Report) throw NotSettingsFileError(path.Bytes());

@@ -259,7 +259,9 @@ void TForm1::saveImageBtnClick()
         const std::unique_ptr<Renderer> renderer = MakeRenderer(size, DefaultJobs());
         if (painted) RenderFigure(*renderer, *painted, &stop); // stopped, it throws
         else renderer->ClearFigure();
-        return SaveImage(SurfaceView(*renderer, background), bytes, &stop); // the format by the name
+        // The format by the name.
+        return SaveImage(painted ? SurfaceView(*renderer, background, *painted) : SurfaceView(*renderer, background),
+                         bytes, &stop);
     });
 }
 

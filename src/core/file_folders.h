@@ -30,6 +30,7 @@ public:
 
     // Closing reports delayed write errors on some file systems, so it is checked.
     int Close() { return ::close(std::exchange(fd_, -1)) == 0 ? 0 : errno; }
+    int Release() { return std::exchange(fd_, -1); }
 
 private:
     int fd_;

@@ -423,10 +423,12 @@ std::vector<std::byte> ReadFileStart(const std::string& path, std::size_t count)
     return ReadFileStart(path, count, count);
 }
 
-std::vector<std::byte> ReadFileStart(const std::string& path, std::size_t count, std::size_t limit)
+namespace {
+
+// What the name is, before anything is opened: opening a device can do
+// something, and opening a pipe would wait for a writer.
+Descriptor OpenForReading(const std::string& path, uint64_t* size = nullptr)
 {
-    // What the name is, before anything is opened: opening a device can do
-    // something, and opening a pipe would wait for a writer.
     const Descriptor found(::open(path.c_str(), O_PATH | O_CLOEXEC));
     if (!found) Fail("open", path, errno);
     struct stat st {};
@@ -435,6 +437,38 @@ std::vector<std::byte> ReadFileStart(const std::string& path, std::size_t count,
     int error = 0;
     Descriptor file = file_folders::Reopen(found.Get(), path, O_RDONLY | O_NOCTTY, error);
     if (!file) Fail("open", path, error);
+    if (size) *size = uint64_t(st.st_size);
+    return file;
+}
+
+} // namespace
+
+FileReader::FileReader(const std::string& path) : path_(path)
+{
+    fd_ = OpenForReading(path, &size_).Release();
+}
+
+FileReader::~FileReader() { ::close(fd_); }
+
+std::vector<std::byte> FileReader::ReadAt(uint64_t offset, std::size_t count) const
+{
+    std::vector<std::byte> data(std::size_t(std::min<uint64_t>(count, offset < size_ ? size_ - offset : 0)));
+    std::size_t got = 0;
+    while (got < data.size()) {
+        const ssize_t n = ::pread(fd_, data.data() + got, data.size() - got, off_t(offset + got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) Fail("read", path_, errno);
+        if (n == 0) break;
+        got += std::size_t(n);
+    }
+    data.resize(got);
+    return data;
+}
+
+std::vector<std::byte> ReadFileStart(const std::string& path, std::size_t count, std::size_t limit)
+{
+    int error = 0;
+    Descriptor file = OpenForReading(path);
 
     // Room grows as bytes come, so that a high limit costs nothing for a small file.
     limit = std::max(limit, count);

@@ -90,4 +90,23 @@ std::vector<std::byte> ReadFileStart(const std::string& path, std::size_t count)
 // are wanted: it returns between the two.
 std::vector<std::byte> ReadFileStart(const std::string& path, std::size_t count, std::size_t limit);
 
+// A file read in pieces anywhere in it, as a picture's chunks are found,
+// opened by the rules of ReadFileStart. Throws FileError naming the file.
+class FileReader {
+public:
+    explicit FileReader(const std::string& path);
+    ~FileReader();
+    FileReader(const FileReader&) = delete;
+    FileReader& operator=(const FileReader&) = delete;
+
+    std::uint64_t Size() const { return size_; } // as it was opened
+    // Up to `count` bytes from `offset`; fewer only at the end.
+    std::vector<std::byte> ReadAt(std::uint64_t offset, std::size_t count) const;
+
+private:
+    std::string path_;
+    int fd_ = -1;
+    std::uint64_t size_ = 0;
+};
+
 } // namespace sinevane

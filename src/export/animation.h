@@ -24,6 +24,7 @@ struct AnimationFrame {
     std::vector<uint32_t> Colours; // 0xRRGGBB
     int Transparent = -1;          // the index of transparent pixels, or none
     std::vector<uint8_t> Indices;  // row by row
+    std::string Link;              // the view's, which a WebP animation carries once
 };
 
 class AnimationWriter {

@@ -27,6 +27,7 @@ struct ImageFormatInfo {
     void (*Encode)(const ImageView& view, ByteSink& out); // throws FileError; null but for a Picture
     FormatKind Kind = FormatKind::Picture;
     void (*EncodeMesh)(const TubeMesh& mesh, ByteSink& out) = nullptr; // a Mesh's
+    bool CarriesSettings = false; // a still picture holds the settings' link (picture_settings.h)
 };
 
 std::span<const ImageFormatInfo> ImageFormats();

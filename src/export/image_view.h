@@ -26,6 +26,10 @@ struct ImageView {
     // something was drawn.
     std::function<void(int row, uint8_t* touched)> Coverage;
 
+    // The settings' link, which a PNG or WebP picture carries beside its
+    // pixels (picture_settings.h); empty for none.
+    std::string Link;
+
     const uint32_t* Row(int row) const { return Row0 + std::ptrdiff_t(row) * Stride; }
     bool Transparent() const { return bool(Coverage); }
 };

@@ -1,5 +1,7 @@
 #include "export/mesh_output.h"
 
+#include <utility>
+
 #include "export/image_output.h"
 #include "core/quoted.h"
 #include "core/render_figure.h"
@@ -37,8 +39,11 @@ std::vector<std::byte> EncodeMesh(ImageFormat format, const TubeMesh& mesh)
     return std::move(memory.Bytes);
 }
 
-bool SaveFigureMesh(const DrawingSettings& settings, const std::string& path, double size,
-                    const std::atomic<bool>* stop, MeshBase base)
+namespace {
+
+// The format the name asks for and the mesh, or the error naming the file.
+std::pair<const ImageFormatInfo*, TubeMesh> NamedMesh(const DrawingSettings& settings, const std::string& path,
+                                                      double size, MeshBase base)
 {
     const ImageFormatInfo* format = FormatOfName(path);
     if (!format || !IsMesh(*format)) {
@@ -52,7 +57,23 @@ bool SaveFigureMesh(const DrawingSettings& settings, const std::string& path, do
     } catch (const CrowdedMeshError& e) {
         throw CrowdedMeshError("Cannot save " + Quoted(path) + ": " + e.what());
     }
-    return WriteWhole(path, stop, [&](FileSink& file) { format->EncodeMesh(mesh, file); });
+    return {format, std::move(mesh)};
+}
+
+} // namespace
+
+bool SaveFigureMesh(const DrawingSettings& settings, const std::string& path, double size,
+                    const std::atomic<bool>* stop, MeshBase base)
+{
+    const auto named = NamedMesh(settings, path, size, base);
+    return WriteWhole(path, stop, [&](FileSink& file) { named.first->EncodeMesh(named.second, file); });
+}
+
+std::vector<std::byte> EncodeFigureMesh(const DrawingSettings& settings, const std::string& name, double size,
+                                        MeshBase base)
+{
+    const auto named = NamedMesh(settings, name, size, base);
+    return EncodeMesh(named.first->Format, named.second);
 }
 
 } // namespace sinevane

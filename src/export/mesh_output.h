@@ -37,4 +37,8 @@ std::vector<std::byte> EncodeMesh(ImageFormat format, const TubeMesh& mesh);
 bool SaveFigureMesh(const DrawingSettings& settings, const std::string& path, double size,
                     const std::atomic<bool>* stop = nullptr, MeshBase base = MeshBase::Flat);
 
+// The same file in memory, as the page saves it; `name` is the file's.
+std::vector<std::byte> EncodeFigureMesh(const DrawingSettings& settings, const std::string& name,
+                                        double size = DefaultMeshSize, MeshBase base = MeshBase::Flat);
+
 } // namespace sinevane

@@ -8,6 +8,7 @@
 #include "core/file_io.h"
 #include "export/image_encoders.h"
 #include "export/palette.h"
+#include "export/picture_settings.h"
 #include "export/sink_guard.h"
 
 namespace sinevane {
@@ -75,6 +76,18 @@ void EncodePng(const ImageView& view, ByteSink& out)
     int error = spng_set_png_stream(ctx.get(), WriteToSink, &sink);
     if (!error) error = spng_set_ihdr(ctx.get(), &ihdr);
     if (!error && palette) error = SetPalette(ctx.get(), *palette);
+    std::string link = view.Link;
+    std::string none;
+    spng_text text{};
+    if (!link.empty()) {
+        std::copy(LinkKeyword.begin(), LinkKeyword.end(), text.keyword);
+        text.type = SPNG_ITXT;
+        text.length = link.size();
+        text.text = link.data();
+        text.language_tag = none.data();
+        text.translated_keyword = none.data();
+        if (!error) error = spng_set_text(ctx.get(), &text, 1);
+    }
     if (!error) error = spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, CompressionLevel);
     if (!error) error = spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_STRATEGY, CompressionStrategy);
     if (!error) error = spng_set_option(ctx.get(), SPNG_FILTER_CHOICE, FilterChoice);

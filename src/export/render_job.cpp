@@ -218,7 +218,7 @@ private:
                 // A single image or an animation writes nothing once stopped:
                 // its frames in hand stop too.
                 RenderFigure(*renderer, job_.Frame(*frame), wholeOrNothing_ ? &control_.Stop : nullptr);
-                const ImageView view = SurfaceView(*renderer, job_.Background);
+                const ImageView view = SurfaceView(*renderer, job_.Background, job_.Frame(*frame));
                 switch (job_.Output) {
                 case OutputKind::Image:
                     if (SaveImage(view, job_.Path, &control_.Stop)) Done();

@@ -1,5 +1,6 @@
 #include "export/surface_view.h"
 
+#include "core/settings_link.h"
 #include "renderer/renderer.h"
 
 namespace sinevane {
@@ -21,6 +22,13 @@ ImageView SurfaceView(const Renderer& renderer, Background background)
     if (background == Background::Transparent) {
         view.Coverage = [&renderer](int row, uint8_t* touched) { renderer.CoverageRow(row, touched); };
     }
+    return view;
+}
+
+ImageView SurfaceView(const Renderer& renderer, Background background, const DrawingSettings& drawn)
+{
+    ImageView view = SurfaceView(renderer, background);
+    view.Link = SettingsLink(drawn);
     return view;
 }
 

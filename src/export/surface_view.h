@@ -10,6 +10,7 @@ namespace sinevane {
 
 class Renderer;
 class RenderSurface;
+struct DrawingSettings;
 
 // The sizes a picture may be drawn at, in pixels a side.
 constexpr int MinImageSize = 100;
@@ -20,6 +21,9 @@ constexpr int DefaultImageSize = 800;
 // Background::Transparent every pixel no stamp or grid line touched is transparent.
 ImageView SurfaceView(const Renderer& renderer, Background background = Background::Opaque);
 ImageView SurfaceView(const RenderSurface& surface); // opaque
+// The renderer's picture of `drawn`, carrying its settings' link: what every
+// picture a front end saves is.
+ImageView SurfaceView(const Renderer& renderer, Background background, const DrawingSettings& drawn);
 
 // A renderer for pictures of `side` pixels a side, drawing each on `threads`
 // threads (see Renderer::SetThreads).

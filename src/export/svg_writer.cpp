@@ -10,6 +10,8 @@
 #include "renderer/grid_lines.h"
 #include "export/image_output.h"
 #include "core/quoted.h"
+#include "core/settings_link.h"
+#include "export/picture_settings.h"
 #include "core/render_figure.h"
 #include "renderer/renderer.h"
 #include "renderer/view_projection.h"
@@ -136,6 +138,7 @@ bool Write(const TracedFigure& figure, const Renderer* depths, const DrawingSett
            "xmlns:inkscape=\"http://www.inkscape.org/namespaces/inkscape\" version=\"1.1\" width=\""
         << mm << "\" height=\"" << mm << "\" viewBox=\"0 0 " << std::to_string(side) << " " << std::to_string(side)
         << "\">\n";
+    svg << "<metadata>" << LinkElement(SettingsLink(settings)) << "</metadata>\n";
     if (options.Backdrop == Background::Opaque) {
         Layer(svg, "background", "");
         svg << "<rect width=\"" << std::to_string(side) << "\" height=\"" << std::to_string(side)
@@ -157,8 +160,13 @@ void WriteSvg(const Renderer& rendered, const DrawingSettings& settings, const S
           nullptr);
 }
 
-bool SaveSvg(const DrawingSettings& settings, const SvgOptions& options, int side, const std::string& path,
-             const std::atomic<bool>* stop, Renderer* renderer)
+namespace {
+
+// Draws what a drawing needs and hands `out` the writer of its text, which
+// returns false when the stop ended it.
+template <class Out>
+bool Drawing(const DrawingSettings& settings, const SvgOptions& options, int side, const std::string& path,
+             const std::atomic<bool>* stop, Renderer* renderer, Out&& out)
 {
     const auto& k = settings.Coefficients;
     const std::array<float, 4> angles = RadiansPerSample(k[0], k[1], k[2], k[3]);
@@ -179,10 +187,26 @@ bool SaveSvg(const DrawingSettings& settings, const SvgOptions& options, int sid
         throw FileError("Cannot save " + Quoted(path) + ": " + SinglePointReason);
     }
     const TracedFigure figure = sampled ? sampled->Traced() : TracedBy(*renderer, settings.FigureType, settings.Smooth);
-    // A walk the stop ended leaves the file unfinished, and so no file.
-    return WriteWhole(path, stop, [&](FileSink& file) {
-        Write(figure, sampled ? nullptr : renderer, settings, options, file, stop);
+    return out([&](ByteSink& sink) { return Write(figure, sampled ? nullptr : renderer, settings, options, sink, stop); });
+}
+
+} // namespace
+
+bool SaveSvg(const DrawingSettings& settings, const SvgOptions& options, int side, const std::string& path,
+             const std::atomic<bool>* stop, Renderer* renderer)
+{
+    return Drawing(settings, options, side, path, stop, renderer, [&](const auto& write) {
+        // A walk the stop ended leaves the file unfinished, and so no file.
+        return WriteWhole(path, stop, [&](FileSink& file) { write(file); });
     });
+}
+
+std::vector<std::byte> EncodeSvg(const DrawingSettings& settings, const SvgOptions& options, int side,
+                                 const std::string& name)
+{
+    MemorySink memory;
+    Drawing(settings, options, side, name, nullptr, nullptr, [&](const auto& write) { return write(memory); });
+    return std::move(memory.Bytes);
 }
 
 } // namespace sinevane

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "export/image_view.h"
 #include "core/settings.h"
@@ -41,5 +42,9 @@ void WriteSvg(const Renderer& rendered, const DrawingSettings& settings, const S
 // by the time it was written.
 bool SaveSvg(const DrawingSettings& settings, const SvgOptions& options, int side, const std::string& path,
              const std::atomic<bool>* stop = nullptr, Renderer* renderer = nullptr);
+
+// The same drawing in memory, as the page saves it; `name` is the file's in messages.
+std::vector<std::byte> EncodeSvg(const DrawingSettings& settings, const SvgOptions& options, int side,
+                                 const std::string& name);
 
 } // namespace sinevane

@@ -9,55 +9,18 @@
 #include "export/image_encoders.h"
 #include "export/image_output.h"
 #include "core/little_endian.h"
+#include "export/webp_container.h"
 
 namespace sinevane {
 
 namespace {
 
-constexpr std::size_t RiffHeaderSize = 12; // "RIFF", the size, "WEBP"
-constexpr std::size_t ChunkHeaderSize = 8; // the tag and the size
 constexpr std::size_t FrameHeaderSize = 16;
-constexpr uint8_t AnimationFlag = 0x02;
-constexpr uint8_t AlphaFlag = 0x10;
 constexpr uint8_t NoBlending = 0x02; // each frame is whole; it is not disposed of
 
 [[noreturn]] void Fail(const std::string& what)
 {
     throw FileError("Cannot encode the image as WebP: " + what);
-}
-
-void PutLE24(std::vector<std::byte>& out, uint32_t v)
-{
-    PutLE16(out, uint16_t(v & 0xFFFF));
-    out.push_back(std::byte(v >> 16));
-}
-
-void PutTag(std::vector<std::byte>& out, const char (&tag)[5])
-{
-    for (int i = 0; i < 4; ++i) out.push_back(std::byte(tag[i]));
-}
-
-bool TagIs(std::span<const std::byte> bytes, std::size_t at, const char (&tag)[5])
-{
-    for (std::size_t i = 0; i < 4; ++i) {
-        if (bytes[at + i] != std::byte(tag[i])) return false;
-    }
-    return true;
-}
-
-// The image chunks of a still WebP file as libwebp writes it (VP8L, or ALPH
-// and VP8), each padded to an even size: what a frame chunk holds.
-std::span<const std::byte> ImageChunks(std::span<const std::byte> file)
-{
-    if (file.size() < RiffHeaderSize || !TagIs(file, 0, "RIFF") || !TagIs(file, 8, "WEBP")) {
-        Fail("the encoder wrote no WebP file");
-    }
-    std::size_t at = RiffHeaderSize;
-    if (file.size() >= at + ChunkHeaderSize && TagIs(file, at, "VP8X")) {
-        at += ChunkHeaderSize + ((GetLE32(file, at + 4) + 1) & ~1u);
-    }
-    if (at >= file.size() || (file.size() - at) % 2 != 0) Fail("the encoder wrote no image");
-    return file.subspan(at);
 }
 
 class WebPAnimation : public AnimationWriter {
@@ -73,9 +36,13 @@ public:
 
     AnimationFrame Prepare(const ImageView& view) const override
     {
+        // The link goes once in the file, not in each frame.
+        ImageView pixels = view;
+        pixels.Link.clear();
         MemorySink picture;
-        EncodeWebP(view, picture);
+        EncodeWebP(pixels, picture);
         AnimationFrame frame;
+        frame.Link = view.Link;
         frame.Picture = std::move(picture.Bytes);
         frame.Width = view.Width;
         frame.Height = view.Height;
@@ -105,6 +72,12 @@ public:
     void Finish() override
     {
         if (size_ == 0) Fail("an animation needs a frame");
+        // After the frames, where the container keeps its metadata.
+        if (!link_.empty()) {
+            const std::vector<std::byte> xmp = XmpChunk(link_);
+            if (size_ + xmp.size() > sizeLimit_) TooLarge();
+            Put(xmp);
+        }
         std::vector<std::byte> riffSize;
         PutLE32(riffSize, uint32_t(size_ - ChunkHeaderSize));
         file_->WriteAt(4, riffSize);
@@ -116,16 +89,11 @@ private:
     void Start(const AnimationFrame& first)
     {
         const bool transparent = first.Transparent >= 0;
+        link_ = first.Link;
         std::vector<std::byte> header;
-        PutTag(header, "RIFF");
-        PutLE32(header, 0); // written over at the end
-        PutTag(header, "WEBP");
-        PutTag(header, "VP8X");
-        PutLE32(header, 10);
-        header.push_back(std::byte(AnimationFlag | (transparent ? AlphaFlag : 0)));
-        PutLE24(header, 0);
-        PutLE24(header, uint32_t(first.Width - 1));
-        PutLE24(header, uint32_t(first.Height - 1));
+        PutExtendedHeader(header,
+                          uint8_t(AnimationFlag | (transparent ? AlphaFlag : 0) | (link_.empty() ? 0 : XmpFlag)),
+                          first.Width, first.Height);
         PutTag(header, "ANIM");
         PutLE32(header, 6);
         PutLE32(header, transparent ? 0x00FFFFFFu : 0xFFFFFFFFu); // white, in the order blue, green, red, alpha
@@ -150,6 +118,7 @@ private:
     int fps_;
     uint64_t sizeLimit_;
     uint64_t size_ = 0; // written so far
+    std::string link_;  // the first frame's
 };
 
 } // namespace

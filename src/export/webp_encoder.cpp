@@ -6,6 +6,8 @@
 #include "core/file_io.h"
 #include "export/image_encoders.h"
 #include "export/sink_guard.h"
+#include "export/webp_container.h"
+#include "core/little_endian.h"
 
 namespace sinevane {
 
@@ -60,7 +62,36 @@ std::vector<uint32_t> ToArgb(const ImageView& view)
 
 } // namespace
 
+namespace {
+
+void EncodePixels(const ImageView& view, ByteSink& out);
+
+} // namespace
+
+// With a link the picture needs the extended container, whose header
+// states the sizes, so it is encoded first and wrapped.
 void EncodeWebP(const ImageView& view, ByteSink& out)
+{
+    if (view.Link.empty()) return EncodePixels(view, out);
+    MemorySink plain;
+    EncodePixels(view, plain);
+    const std::span<const std::byte> image = ImageChunks(plain.Bytes);
+    const std::vector<std::byte> xmp = XmpChunk(view.Link);
+    std::vector<std::byte> header;
+    PutExtendedHeader(header, uint8_t(XmpFlag | (view.Transparent() ? AlphaFlag : 0)), view.Width, view.Height);
+    const uint64_t size = header.size() + image.size() + xmp.size() - ChunkHeaderSize;
+    if (size > WebPFileLimit - ChunkHeaderSize) Fail("the picture is too large for a WebP file");
+    std::vector<std::byte> riffSize;
+    PutLE32(riffSize, uint32_t(size));
+    std::copy(riffSize.begin(), riffSize.end(), header.begin() + 4);
+    out.Write(header);
+    out.Write(image);
+    out.Write(xmp);
+}
+
+namespace {
+
+void EncodePixels(const ImageView& view, ByteSink& out)
 {
     // Read in place where the words serve as they are: a copy would be a
     // picture's worth of memory more on every thread that encodes.
@@ -97,5 +128,7 @@ void EncodeWebP(const ImageView& view, ByteSink& out)
     sink.Rethrow();
     if (!encoded) Fail("error " + std::to_string(error));
 }
+
+} // namespace
 
 } // namespace sinevane

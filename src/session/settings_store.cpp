@@ -2,6 +2,11 @@
 
 #include <utility>
 
+#include "core/quoted.h"
+#include "core/settings_link.h"
+#include "core/value_readers.h"
+#include "export/picture_settings.h"
+
 namespace sinevane {
 
 SettingsFileContent SettingsFileOf(const DrawingSettings& settings, const SettingsExtension& kept)
@@ -28,8 +33,33 @@ void WriteSettingsFile(const std::string& path, const DrawingSettings& settings,
     SaveSettingsFile(path, content.Record, content.Extension);
 }
 
+std::optional<DrawingSettings> PictureSettings(const std::string& path, const DrawingSettings& base)
+{
+    const PictureKind kind = PictureKindOf(ReadFileStart(path, 0, PictureSignatureSize));
+    if (kind == PictureKind::None) return std::nullopt;
+    return SettingsOfPicture(path, PictureLinkOfFile(path, kind), base);
+}
+
+DrawingSettings SettingsOfPicture(const std::string& name, const std::optional<std::string>& link,
+                                  const DrawingSettings& base)
+{
+    if (!link) throw FileError("No settings were found in " + Quoted(name) + ": the picture carries none");
+    try {
+        return ReadSettingsLink(*link, base);
+    } catch (const UsageError& e) {
+        throw FileError("Cannot read the settings in " + Quoted(name) + ": " + e.what());
+    }
+}
+
+SettingsFileContent ReadSettingsOrPicture(const std::string& path, const DrawingSettings& base)
+{
+    if (const auto settings = PictureSettings(path, base)) return SettingsFileOf(*settings);
+    return ReadSettingsFile(path);
+}
+
 LoadedSettings OpenSettingsFile(const std::string& path, DrawingSettings base)
 {
+    if (auto settings = PictureSettings(path, base)) return {std::move(*settings), {}, std::nullopt};
     LoadedSettings loaded = ApplySettingsFile(path, std::move(base));
     ApplyExtensionValues(loaded.Extension, loaded.Settings);
     return loaded;

@@ -4,6 +4,7 @@
 // extension block after it, which holds the settings of the rows kept under
 // a tag, and the values of a newer program's settings, kept as they came.
 
+#include <optional>
 #include <string>
 
 #include "core/setting_table.h"
@@ -23,7 +24,23 @@ bool ApplySettingsFileContent(const SettingsFileContent& content, DrawingSetting
 // Raises FileError naming the file, as the file layer's writers do.
 void WriteSettingsFile(const std::string& path, const DrawingSettings& settings, const SettingsExtension& kept = {});
 
-// A settings file laid over `base`, for the front ends that report every bad
+// The settings of the link a picture called `name` carries, laid over
+// `base`. FileError naming the picture when it carries none (`link` empty)
+// or its link is refused.
+DrawingSettings SettingsOfPicture(const std::string& name, const std::optional<std::string>& link,
+                                  const DrawingSettings& base);
+
+// The settings a picture carries (picture_settings.h) laid over `base`, or
+// none for a file that is no picture. FileError naming a picture that
+// carries none, or whose link is refused.
+std::optional<DrawingSettings> PictureSettings(const std::string& path, const DrawingSettings& base);
+
+// What opening a file gives: a settings file's content, or a picture's
+// settings laid over `base` (what no link holds, such as the step size, stays
+// the base's) as a save of them would write them. FileError as the two readers.
+SettingsFileContent ReadSettingsOrPicture(const std::string& path, const DrawingSettings& base);
+
+// A settings file, or a picture's settings, laid over `base`, for the front ends that report every bad
 // file: FileError naming the file also when it lacks the signature. A damaged
 // block is the warning, and the record and the table's values load.
 LoadedSettings OpenSettingsFile(const std::string& path, DrawingSettings base);

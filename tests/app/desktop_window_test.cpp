@@ -374,14 +374,54 @@ TEST_F(Drop, OtherThingsAreNotTaken)
 {
     const QString a = WriteSettings("a.q3d", Favourite());
     const QString b = WriteSettings("b.q3d", Favourite());
-    const QString picture = Path("figure.png");
-    QFile::copy(a, picture);
     EXPECT_FALSE(DropUrls({QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)})) << "two files";
-    EXPECT_FALSE(DropUrls({QUrl::fromLocalFile(picture)})) << "not a settings file";
+    for (const char* name : {"figure.bmp", "figure.gif", "figure.stl", "figure.txt"}) {
+        const QString other = Path(name);
+        QFile::copy(a, other);
+        EXPECT_FALSE(DropUrls({QUrl::fromLocalFile(other)})) << name << " holds no settings";
+    }
     EXPECT_FALSE(DropUrls({QUrl("https://www.sinevane.example/a.q3d")})) << "not on this computer";
     EXPECT_FALSE(DropUrls({})) << "no file";
     EXPECT_TRUE(SameDrawing(test::SettingsOf(form), DrawingSettings{}));
     EXPECT_THAT(errors, IsEmpty());
+}
+
+// A picture the window saved gives its figure back when dropped, or opened
+// at the start, as a settings file does; one that carries no settings is named.
+TEST_F(Drop, APictureTheWindowSavedBringsBackItsFigure)
+{
+    Load(WriteSettings("favourite.q3d", Favourite()));
+    const QString start = WriteSettings("start.q3d", DrawingSettings{});
+    for (const char* name : {"favourite.png", "favourite.webp", "favourite.svg"}) {
+        nextChoice = Path(name);
+        Click(test::Parts(form).saveImageBtn);
+    }
+    ASSERT_THAT(errors, IsEmpty());
+    DrawingSettings expected = Favourite();
+    for (const char* name : {"favourite.png", "favourite.webp", "favourite.svg"}) {
+        Load(start);
+        ASSERT_FALSE(SameDrawing(test::SettingsOf(form), Favourite()));
+        ASSERT_TRUE(DropUrls({QUrl::fromLocalFile(Path(name))})) << name;
+        // The step size is the window's, not the figure's: the picture keeps none.
+        expected.PaletteIndex = test::SettingsOf(form).PaletteIndex;
+        expected.StepIndex = test::SettingsOf(form).StepIndex;
+        expected.StepSize = test::SettingsOf(form).StepSize;
+        ExpectShown(expected, name);
+        EXPECT_THAT(errors, IsEmpty()) << name;
+        // Chosen in "Open settings", as at the start, the same.
+        Load(start);
+        Load(Path(name));
+        ExpectShown(expected, std::string("opened ") + name);
+    }
+
+    const QString plain = Path("plain.png");
+    QImage(20, 20, QImage::Format_RGB32).save(plain);
+    const DrawingSettings before = test::SettingsOf(form);
+    ASSERT_TRUE(DropUrls({QUrl::fromLocalFile(plain)}));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].toStdString(),
+              "No settings were found in \"" + plain.toStdString() + "\": the picture carries none");
+    EXPECT_TRUE(SameDrawing(test::SettingsOf(form), before));
 }
 
 // A source that offers to move the file could delete its own copy once the

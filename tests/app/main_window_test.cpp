@@ -1443,7 +1443,8 @@ TEST_P(Dialogs, AskForTheirFileTypeDropTheHoverFrameAndCancelQuietly)
 
 INSTANTIATE_TEST_SUITE_P(
     Toolbar, Dialogs,
-    ::testing::Values(DialogCase{"OpenSettings", &WindowParts::openBtn, {{"sinevane", "*.q3d", "q3d"}}, false},
+    ::testing::Values(DialogCase{"OpenSettings", &WindowParts::openBtn,
+                                 {{"sinevane", "*.q3d", "q3d"}, {"pictures", "*.png *.webp *.svg", ""}}, false},
                       DialogCase{"SaveSettings", &WindowParts::saveBtn, {{"sinevane", "*.q3d", "q3d"}}, true},
                       DialogCase{"SaveImage", &WindowParts::saveImageBtn,
                                  {{"bitmap", "*.bmp", "bmp"},

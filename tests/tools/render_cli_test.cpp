@@ -12,6 +12,7 @@
 #include <QImageReader>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -304,21 +305,26 @@ TEST_F(RenderToolTest, TwoSweepsGiveEachFrameBothValues)
 TEST_F(RenderToolTest, ALoopedFullTurnRepeatsNoFrame)
 {
     const Args figure = Join(LightFigure, {"--elevation", "20"});
+    // Pixels, not bytes: a picture carries its settings, and a turn of 360
+    // is written as such.
+    const auto pixels = [&](const std::string& name) {
+        return QImage(QString::fromStdString((dir_ / name).string())).convertToFormat(QImage::Format_ARGB32);
+    };
     const auto single = [&](const Args& values, const char* name) {
         EXPECT_EQ(RunTool(Join(Join(figure, values), {"-o", In(name)})).Code, 0);
-        return ReadText(dir_ / name);
+        return pixels(name);
     };
     const ProcessResult r = RunTool(Join(figure, {"--sweep", "azimuth=0:360", "--loop", "--frames", "8", "-o", In("t%d.png")}));
     ASSERT_EQ(r.Code, 0) << r.Err;
-    EXPECT_NE(ReadText(dir_ / "t7.png"), ReadText(dir_ / "t0.png"));
-    EXPECT_EQ(ReadText(dir_ / "t7.png"), single({"--azimuth", "315"}, "last.png"));
-    EXPECT_EQ(ReadText(dir_ / "t0.png"), single({"--azimuth", "360"}, "after.png")) << "frame 8 would be frame 0";
+    EXPECT_NE(pixels("t7.png"), pixels("t0.png"));
+    EXPECT_EQ(pixels("t7.png"), single({"--azimuth", "315"}, "last.png"));
+    EXPECT_EQ(pixels("t0.png"), single({"--azimuth", "360"}, "after.png")) << "frame 8 would be frame 0";
 
     // With a coefficient across the same frames: frame 2 is a quarter of the way for both.
     const ProcessResult both = RunTool(
         Join(figure, {"--sweep", "a=3:4", "--sweep", "azimuth=0:360", "--loop", "--frames", "8", "-o", In("b%d.png")}));
     ASSERT_EQ(both.Code, 0) << both.Err;
-    EXPECT_EQ(ReadText(dir_ / "b2.png"), single({"--a", "3.25", "--azimuth", "90"}, "quarter.png"));
+    EXPECT_EQ(pixels("b2.png"), single({"--a", "3.25", "--azimuth", "90"}, "quarter.png"));
 }
 
 TEST_F(RenderToolTest, TheNumberOfThreadsDoesNotChangeAByte)
@@ -908,6 +914,40 @@ TEST_F(RenderToolTest, SettingsFileExtensionIsKeptAndADamagedOneIsAWarning)
     EXPECT_THAT(damaged.Err, StartsWith("sinevane-render: warning: \"" + in.string() +
                                         "\": the extra settings after its first 64 bytes are not used: "));
     EXPECT_EQ(ReadText(out), ReadText(in).substr(0, 64)) << "the record alone is saved";
+}
+
+// Each picture the tool writes carries its settings: given back as --settings,
+// it makes the same file again, byte for byte; a picture that carries none is
+// named.
+TEST_F(RenderToolTest, APictureGivesBackTheSettingsItWasMadeFrom)
+{
+    const Args figure = {"--figure", "2", "--a", "2.5", "--b", "-3", "--c", "7.125", "--steps", "300", "--pen", "frame",
+                         "--color", "FF8800", "--smooth", "--grid", "--size", "200"};
+    for (const char* name : {"first.png", "first.webp", "first.svg"}) {
+        ASSERT_EQ(RunTool(Join(figure, {"-o", In(name)})).Code, 0) << name;
+        const std::string again = std::string("again.") + fs::path(name).extension().string().substr(1);
+        const ProcessResult r = RunTool({"--settings", In(name), "--size", "200", "-o", In(again)});
+        ASSERT_EQ(r.Code, 0) << r.Err;
+        EXPECT_EQ(ReadText(dir_ / name), ReadText(dir_ / again)) << name;
+    }
+    // A sweep's frame carries its own value.
+    ASSERT_EQ(RunTool({"--sweep", "a=1:2", "--frames", "2", "--size", "200", "-o", In("f%d.png")}).Code, 0);
+    ASSERT_EQ(RunTool({"--settings", In("f1.png"), "--save-settings", In("f1.q3d")}).Code, 0);
+    EXPECT_EQ(ReadSettingsFile(In("f1.q3d")).Record.Cells[CoefficientCell], std::bit_cast<uint32_t>(2.0f));
+
+    ASSERT_EQ(RunTool({"-o", In("plain.gif")}).Code, 0);
+    const ProcessResult none = RunTool({"--settings", In("plain.gif"), "-o", In("x.png")});
+    EXPECT_EQ(none.Code, 1);
+    EXPECT_THAT(none.Err, HasSubstr("not a Sinevane settings file")) << "a GIF holds no settings";
+    std::string png = ReadText(dir_ / "first.png");
+    const std::size_t keyword = png.find("sinevane");
+    ASSERT_NE(keyword, std::string::npos);
+    png[keyword] = 'S';
+    std::ofstream(dir_ / "stripped.png", std::ios::binary) << png;
+    const ProcessResult stripped = RunTool({"--settings", In("stripped.png"), "-o", In("x.png")});
+    EXPECT_EQ(stripped.Code, 1);
+    EXPECT_THAT(stripped.Err, HasSubstr("No settings were found in \"" + In("stripped.png") + "\""));
+    EXPECT_FALSE(fs::exists(dir_ / "x.png"));
 }
 
 TEST_F(RenderToolTest, WrongSignatureIsAnError)

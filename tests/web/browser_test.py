@@ -107,7 +107,10 @@ class LoadingTest(PageTest):
             b.open("http://127.0.0.1:%d/%s#a=3&b=5&c=7" % (server.server_address[1], os.path.basename(ARGS.page)))
             self.assertEqual(b.settings()["c"], "7")
             self.assertShowsItsLink("from a server")
-            self.assertEqual(b.driver.execute_script("return performance.getEntriesByType('resource').length"), 0)
+            # Served, it asks its server only for what installs it.
+            loaded = b.driver.execute_script("return performance.getEntriesByType('resource').map((e) => e.name)")
+            base = "http://127.0.0.1:%d/" % server.server_address[1]
+            self.assertLessEqual(set(loaded), {base + name for name in ("sinevane.webmanifest", "sinevane.svg")})
         finally:
             server.shutdown()
             server.server_close()

@@ -22,6 +22,9 @@
 #include "core/quoted.h"
 #include "session/view_gestures.h"
 #include "export/surface_view.h"
+#include "export/mesh_output.h"
+#include "export/picture_settings.h"
+#include "export/svg_writer.h"
 #include "temp_folder.h"
 
 namespace sinevane {
@@ -547,8 +550,9 @@ TEST_F(PageStateTest, ThePngFileIsTheCommandLinesAtAnySizeAndBackground)
         ASSERT_TRUE(page_.MakePng(c.size, c.background == Background::Transparent)) << page_.Message();
         const std::unique_ptr<Renderer> renderer = MakeRenderer(std::stoi(c.size));
         RenderFigure(*renderer, page_.Settings());
-        SaveImage(SurfaceView(*renderer, c.background), "expected.png");
+        SaveImage(SurfaceView(*renderer, c.background, page_.Settings()), "expected.png");
         EXPECT_TRUE(page_.File() == ReadFileStart("expected.png", fs::file_size("expected.png"))) << c.size;
+        EXPECT_EQ(PictureLink(page_.File()), page_.Link()) << c.size;
     }
 
     const std::string link = page_.Link();
@@ -595,6 +599,43 @@ TEST_F(PageStateTest, TheFigureDrawsAtAnySideAsTheCommandLineDrawsIt)
     page_.DrawOnChange(true);
     page_.SetGrid(false);
     EXPECT_TRUE(Shown(page_) == CanvasBytesOf(page_.Settings()));
+}
+
+// The page's drawing and meshes are the files sinevane-render writes for the
+// same settings, size and background, byte for byte, each carrying what it
+// carries of the settings.
+TEST_F(PageStateTest, DrawingsAndMeshesAreTheCommandLinesFiles)
+{
+    ASSERT_TRUE(page_.OpenLink("figure=2&a=-2.5&b=3&c=0.125&d=7&steps=650&pen=frame&color=FFFF00&smooth=1&grid=1"));
+    const struct {
+        const char* size;
+        Background background;
+    } drawings[] = {{"800", Background::Opaque}, {"333", Background::Transparent}};
+    for (const auto& c : drawings) {
+        ASSERT_TRUE(page_.MakeDrawing(c.size, c.background == Background::Transparent)) << page_.Message();
+        SvgOptions options;
+        options.Backdrop = c.background;
+        ASSERT_TRUE(SaveSvg(page_.Settings(), options, std::stoi(c.size), "expected.svg"));
+        EXPECT_TRUE(page_.File() == ReadFileStart("expected.svg", fs::file_size("expected.svg"))) << c.size;
+        EXPECT_EQ(PictureLink(page_.File()), page_.Link());
+    }
+    for (const char* extension : {"stl", "obj"}) {
+        ASSERT_TRUE(page_.MakeMesh(extension)) << page_.Message();
+        const std::string path = std::string("expected.") + extension;
+        ASSERT_TRUE(SaveFigureMesh(page_.Settings(), path, DefaultMeshSize));
+        EXPECT_TRUE(page_.File() == ReadFileStart(path, fs::file_size(path))) << extension;
+    }
+
+    const std::string link = page_.Link();
+    const std::vector<uint8_t> picture = Shown(page_);
+    ExpectRefused(page_.MakeDrawing("99", false), page_, link, picture, "size takes a whole number from 100 to 8192");
+    ExpectRefused(page_.MakeMesh("png"), page_, link, picture, "the name must end in .stl or .obj");
+    ASSERT_TRUE(page_.OpenLink("a=0&b=0&c=0&d=0"));
+    const std::string point = page_.Link();
+    const std::vector<uint8_t> dot = Shown(page_);
+    ExpectRefused(page_.MakeDrawing("800", false), page_, point, dot, "\"sinevane.svg\": the figure is a single point");
+    ExpectRefused(page_.MakeMesh("stl"), page_, point, dot, "\"sinevane.stl\": ");
+    EXPECT_TRUE(page_.File().empty());
 }
 
 TEST_F(PageStateTest, PenPreviewsShowThePensColoursRowByRow)
@@ -738,8 +779,9 @@ TEST_F(PageStateTest, SavedAnimationsAreTheExportLayersFiles)
             const std::unique_ptr<AnimationWriter> expected = OpenAnimation(c.format, path, 12);
             const std::unique_ptr<Renderer> renderer = MakeRenderer(c.side);
             for (int k = 0; k < 5; ++k) {
-                RenderFigure(*renderer, FrameSettings(base, SweepRange{SweptSetting::C, 7, 8}, k, 5));
-                expected->Add(expected->Prepare(SurfaceView(*renderer, c.background)), k);
+                const DrawingSettings frame = FrameSettings(base, SweepRange{SweptSetting::C, 7, 8}, k, 5);
+                RenderFigure(*renderer, frame);
+                expected->Add(expected->Prepare(SurfaceView(*renderer, c.background, frame)), k);
             }
             expected->Finish();
         }
