@@ -109,6 +109,38 @@ void RegisterWithKernels(const std::string& name, const DrawingSettings& setting
     })->Unit(benchmark::kMillisecond);
 }
 
+// A figure in colour bands beside the same figure in its one pen colour,
+// the latter timed for as many figures right after: "ratio" is the cost of
+// the bands. With a set's name, on the kernels of that set.
+void RegisterBands(const std::string& name, const DrawingSettings& oneColour, const CurveColours& colours,
+                   const std::string& set = {})
+{
+    DrawingSettings banded = oneColour;
+    banded.Colours = colours;
+    const std::string full = set.empty() ? name : name + "/" + set;
+    benchmark::RegisterBenchmark(full.c_str(), [banded, oneColour, set](benchmark::State& state) {
+        const std::string chosen(ChosenKernelSet());
+        if (!set.empty()) UseKernelSet(set);
+        auto renderer = std::make_unique<Renderer>();
+        RenderFigure(*renderer, banded); // the band pens, built once
+        const double start = bench::CpuSeconds();
+        for (auto _ : state) {
+            RenderFigure(*renderer, banded);
+            benchmark::DoNotOptimize(renderer->FigureBitmap().Stored());
+        }
+        const double bands = bench::CpuSeconds() - start;
+        const double oneStart = bench::CpuSeconds();
+        for (benchmark::IterationCount i = 0; i < state.iterations(); ++i) {
+            RenderFigure(*renderer, oneColour);
+            benchmark::DoNotOptimize(renderer->FigureBitmap().Stored());
+        }
+        const double one = bench::CpuSeconds() - oneStart;
+        state.counters["one_colour_ms"] = one * 1e3 / double(state.iterations());
+        state.counters["ratio"] = bands / one;
+        UseKernelSet(chosen);
+    })->Unit(benchmark::kMillisecond);
+}
+
 struct TargetFigure {
     const char* Name;
     DrawingSettings Settings;
@@ -149,9 +181,13 @@ int main(int argc, char** argv)
     RegisterLarge("Figure/heaviest_unrepeated_size3200", Figure(1, 179, 89, 91, 0, 1000, true, true), 3200);
     RegisterLarge("Figure/heaviest_unrepeated_size6400", Figure(1, 179, 89, 91, 0, 1000, true, true), 6400);
     RegisterLarge("Figure/max_steps_size6400", Figure(2, 0.01f, 0.02f, 0.03f, 0.04f, 65535, true, false), 6400);
+    const DrawingSettings heaviest = Figure(1, 179, 89, 91, 0, 1000, true, true);
+    const CurveColours along{ColourMode::Along, 0, 32};
+    RegisterBands("Figure/heaviest_unrepeated_along", heaviest, along);
     for (const StampKernel& kernels : StampKernels()) {
         if (!kernels.Supported() || kernels.Name == std::string_view("plain")) continue;
         for (const TargetFigure& f : TargetFigures) RegisterWithKernels(f.Name, f.Settings, kernels.Name);
+        RegisterBands("Figure/heaviest_unrepeated_along", heaviest, along, kernels.Name);
     }
     benchmark::AddCustomContext("kernels", std::string(ChosenKernelSet()));
     benchmark::Initialize(&argc, argv);

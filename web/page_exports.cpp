@@ -97,6 +97,31 @@ EMSCRIPTEN_KEEPALIVE const char* PageSweepName(int index)
     const std::vector<const SettingRow*> rows = SweepableRows();
     return index >= 0 && std::size_t(index) < rows.size() ? Text(rows[std::size_t(index)]->Name) : "";
 }
+// The named gradients for a picker, each sampled band by band; "" and 0
+// past the last. pen-to:RRGGBB runs from the pen colour to `second`.
+EMSCRIPTEN_KEEPALIVE int PageGradientCount() { return int(NamedGradients().size()); }
+EMSCRIPTEN_KEEPALIVE const char* PageGradientName(int index)
+{
+    return index >= 0 && std::size_t(index) < NamedGradients().size() ? NamedGradients()[std::size_t(index)].Name : "";
+}
+EMSCRIPTEN_KEEPALIVE const char* PageGradientWords(int index)
+{
+    return index >= 0 && std::size_t(index) < NamedGradients().size() ? NamedGradients()[std::size_t(index)].Words
+                                                                       : "";
+}
+EMSCRIPTEN_KEEPALIVE unsigned PageGradientColour(int index, int band, int bands)
+{
+    if (index < 0 || std::size_t(index) >= NamedGradients().size() || bands < 1) return 0;
+    return BandColours(uint32_t(index) << 24, 0, bands)[std::size_t(std::clamp(band, 0, bands - 1))];
+}
+EMSCRIPTEN_KEEPALIVE unsigned PagePenToColour(unsigned second, int band, int bands)
+{
+    if (bands < 1) return 0;
+    const std::vector<uint32_t> colours = BandColours(PenToWord(second), Page().Settings().PenColor, bands);
+    return colours[std::size_t(std::clamp(band, 0, bands - 1))];
+}
+EMSCRIPTEN_KEEPALIVE int PageMinBands() { return MinColourBands; }
+EMSCRIPTEN_KEEPALIVE int PageMaxBands() { return MaxColourBands; }
 EMSCRIPTEN_KEEPALIVE int PageDefaultImageSize() { return DefaultImageSize; }
 EMSCRIPTEN_KEEPALIVE int PageMinImageSize() { return MinImageSize; }
 EMSCRIPTEN_KEEPALIVE int PageMaxImageSize() { return MaxImageSize; }

@@ -17,6 +17,7 @@
 
 #include "app/animation_export.h"
 #include "app/animation_panel.h"
+#include "app/colour_menu.h"
 #include "platform/application.h"
 #include "platform/device_scale.h"
 #include "export/image_formats.h"
@@ -119,6 +120,8 @@ TForm1::TForm1(Renderer& renderer, QWidget* parent)
     BuildLayout(*this, *this);
     CreateShortcuts();
     SetUpKeyboardAndAccess(*this, *this);
+    // The palette's right-click also opens the menu of colours along the curve.
+    new MenuOnRightClick(VornArrayBtn1, [this](const QPoint& at) { RunHandler([&] { PaletteMenu(at); }); });
     ConnectViewGestures();
     setAcceptDrops(true);
     RunHandler([this] { FormCreate(); });
@@ -416,6 +419,23 @@ void TForm1::CopyImage() { QGuiApplication::clipboard()->setImage(DrawingAreaIma
 // ---- Undo and redo ----
 
 void TForm1::UserChange(const std::function<void()>& body) { session_.Change(body); }
+
+// Like the other controls, a choice here is one undo step and is drawn by
+// the next paint. The menu does not hold up the window while it is open.
+void TForm1::PaletteMenu(const QPoint& at)
+{
+    QMenu* menu = MakeColourMenu(Settings, this).release();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    connect(menu, &QMenu::triggered, this, [this](QAction* chosen) {
+        const std::string choice = chosen->data().toString().toStdString();
+        RunHandler([&] {
+            StopPlayback();
+            const DrawingSettings next = WithColourChoice(Settings, choice);
+            UserChange([&] { Settings = next; });
+        });
+    });
+    menu->popup(at);
+}
 
 void TForm1::Undo()
 {

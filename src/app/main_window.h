@@ -210,6 +210,8 @@ private:
     void LetGoOfValueBoxes();
     // Everything the body changes in the settings is one undo step.
     void UserChange(const std::function<void()>& body);
+    // The palette's menu of colours along the curve, at a point of the screen.
+    void PaletteMenu(const QPoint& at);
     // Brings every control in line with Settings.
     void ShowSettings();
     // Shown and painted as a loaded file is.

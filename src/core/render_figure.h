@@ -10,7 +10,7 @@ namespace sinevane {
 
 class Renderer;
 
-// The coefficients, smoothing, grid, sample count and view, for any renderer with
+// The coefficients, smoothing, grid, sample count, view and colours, for any renderer with
 // these setters: the plain reference renderer of the tests takes them too.
 template <class AnyRenderer>
 void HandOverSettings(AnyRenderer& renderer, const DrawingSettings& settings)
@@ -23,6 +23,8 @@ void HandOverSettings(AnyRenderer& renderer, const DrawingSettings& settings)
     // A mesh is the figure in its own space: its curve takes no view.
     if constexpr (requires { renderer.SetView(settings.View); })
         renderer.SetView(settings.View);
+    if constexpr (requires { renderer.SetColours(settings.Colours); })
+        renderer.SetColours(settings.Colours);
 }
 
 // Throws RenderError when a coefficient the figure uses is not a number, and

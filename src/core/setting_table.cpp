@@ -52,6 +52,67 @@ SettingRow Coefficient(SettingId id, const char* name)
     return row;
 }
 
+// The colours along the curve, each under a tag of the extension block and
+// held there only when it is not the default.
+constexpr uint16_t FirstColourTag = 0x0201;
+
+template <SettingId Id>
+bool ColourStored(const DrawingSettings& s)
+{
+    const SettingRow& row = Row(Id);
+    return row.Get(s) != row.Default;
+}
+
+template <SettingId Id>
+SettingRow ColourRow(const char* name, SettingKind kind, double min, double max, double start, uint16_t tag)
+{
+    SettingRow row = NewRow(Id, name, kind, min, max, start);
+    row.Storage.ExtensionTag = tag;
+    row.Stored = ColourStored<Id>;
+    row.WrittenAtDefault = false;
+    return row;
+}
+
+void AddColourRows(std::vector<SettingRow>& rows)
+{
+    SettingRow colors = ColourRow<SettingId::Colors>("colors", SettingKind::Choice, 0, double(ColourMode::Depth), 0,
+                                                     FirstColourTag);
+    colors.Choices = {"pen", "along", "depth"};
+    colors.Words = "colours";
+    colors.HelpValue = "MODE";
+    colors.Help = "pen (default: the pen colour), along (the curve) or depth (back to front)";
+    colors.Completion = "words:pen|along|depth";
+    colors.Summary = "how the curve is coloured";
+    colors.Get = [](const DrawingSettings& s) { return double(s.Colours.Mode); };
+    colors.Set = [](DrawingSettings& s, double v) { s.Colours.Mode = ColourMode(uint8_t(v)); };
+    rows.push_back(colors);
+
+    SettingRow gradient =
+        ColourRow<SettingId::Gradient>("gradient", SettingKind::Gradient, 0, double(0xFFFFFFFFu), 0, FirstColourTag + 1);
+    gradient.Words = "gradient";
+    gradient.HelpValue = "NAME";
+    gradient.Help = "{gradients} (default viridis), or pen-to:RRGGBB";
+    std::string completion = "words:";
+    for (const NamedGradient& g : NamedGradients()) completion += (completion.size() > 6 ? "|" : "") + std::string(g.Name);
+    gradient.Completion = completion;
+    gradient.Summary = "the colours along the curve";
+    gradient.Get = [](const DrawingSettings& s) { return double(s.Colours.Gradient); };
+    gradient.Set = [](DrawingSettings& s, double v) { s.Colours.Gradient = uint32_t(v); };
+    rows.push_back(gradient);
+
+    SettingRow bands = ColourRow<SettingId::Bands>("bands", SettingKind::Whole, MinColourBands, MaxColourBands,
+                                                   StartColourBands, FirstColourTag + 2);
+    bands.Sweepable = true;
+    bands.Words = "colour bands";
+    bands.HelpValue = "N";
+    bands.Help = "{range} colours the gradient is cut into (default 32)";
+    bands.Completion = "any";
+    bands.Summary = "number of colours along the curve";
+    bands.Get = [](const DrawingSettings& s) { return double(s.Colours.Bands); };
+    bands.Set = [](DrawingSettings& s, double v) { s.Colours.Bands = uint8_t(v); };
+    rows.push_back(bands);
+}
+
 // The view's values, each under a tag of the extension block, all six held
 // there once the view is not the default and none while it is.
 constexpr uint16_t FirstViewTag = 0x0101;
@@ -218,6 +279,7 @@ std::vector<SettingRow> TableRows()
     rows.push_back(grid);
 
     AddViewRows(rows);
+    AddColourRows(rows);
     return rows;
 }
 
@@ -253,6 +315,21 @@ std::string ChoiceList(const SettingRow& row)
         list += (i == 0 ? "" : i + 1 == row.Choices.size() ? " or " : ", ") + row.Choices[i];
     }
     return list;
+}
+
+std::string GradientList()
+{
+    std::string list;
+    for (const NamedGradient& g : NamedGradients()) list += (list.empty() ? "" : ", ") + std::string(g.Name);
+    return list;
+}
+
+// Whether a value read from outside is one the row holds.
+bool Holds(const SettingRow& row, double value)
+{
+    if (row.Kind == SettingKind::Colour) return true;
+    if (row.Kind == SettingKind::Gradient) return GradientWordValid(uint32_t(value));
+    return value >= row.Min && value <= row.Max;
 }
 
 std::string Replaced(std::string text, const std::string& field, const std::string& by)
@@ -344,6 +421,11 @@ double ReadSetting(const SettingRow& row, const std::string& text, const std::st
         if (found == row.Choices.end()) throw UsageError(label + " takes " + ChoiceList(row) + ", not " + Quoted(text));
         return double(found - row.Choices.begin());
     }
+    case SettingKind::Gradient: {
+        const std::optional<uint32_t> word = GradientOfText(text);
+        if (!word) throw UsageError(label + " takes " + GradientList() + " or pen-to:RRGGBB, not " + Quoted(text));
+        return double(*word);
+    }
     case SettingKind::Pen: return double(ParsePen(text, label));
     case SettingKind::Colour: return double(ParseColour(text, label));
     case SettingKind::StepSize: {
@@ -368,6 +450,7 @@ std::string SettingText(const SettingRow& row, double value)
         const std::size_t at = std::size_t(value);
         return at < row.Choices.size() ? row.Choices[at] : WholeText(value);
     }
+    case SettingKind::Gradient: return GradientText(uint32_t(value));
     case SettingKind::Pen: return PenName(uint8_t(value));
     case SettingKind::Colour: return ColourText(uint32_t(value));
     case SettingKind::StepSize: return FormatValue(StepSizes[std::clamp(std::size_t(value), std::size_t(MinStepIndex),
@@ -450,8 +533,9 @@ void ApplyExtensionValues(const SettingsExtension& extension, DrawingSettings& s
                 row.Set(settings, double(*v));
             }
         } else if (const std::optional<int32_t> v = extension.FindInt(*row.Storage.ExtensionTag)) {
-            const double value = row.Kind == SettingKind::Colour ? double(uint32_t(*v)) : double(*v);
-            if (row.Kind == SettingKind::Colour || (value >= row.Min && value <= row.Max)) row.Set(settings, value);
+            const bool word = row.Kind == SettingKind::Colour || row.Kind == SettingKind::Gradient;
+            const double value = word ? double(uint32_t(*v)) : double(*v);
+            if (Holds(row, value)) row.Set(settings, value);
         }
     }
 }
@@ -471,6 +555,7 @@ std::string SettingHelpLines()
         // The descriptions line up in one column; longer names keep a gap of three.
         names += names.size() < HelpColumn - 1 ? std::string(HelpColumn - names.size(), ' ') : "   ";
         std::string help = Replaced(row->Help, "{range}", RangeText(*row, ".."));
+        help = Replaced(help, "{gradients}", GradientList());
         lines += "  " + names + Replaced(help, "{pens}", pens) + "\n";
     }
     return lines;

@@ -23,6 +23,7 @@ namespace sinevane {
 enum class SettingId : uint8_t {
     A, B, C, D, Steps, Figure, StepSize, Pen, Color, Smooth, Grid,
     Azimuth, Elevation, Roll, Zoom, Projection, Fov,
+    Colors, Gradient, Bands,
 };
 
 // What a value is and how its text reads.
@@ -35,6 +36,7 @@ enum class SettingKind {
     Colour,   // six hex digits RRGGBB, optional 0x prefix
     Switch,   // 0 or 1; on the command line --NAME and --no-NAME
     Choice,   // one of Choices by name, held as its index
+    Gradient, // a gradient's name, or pen-to:RRGGBB; held as its word (GradientText)
 };
 
 // How the 32 bits of a record's cell hold the value.
@@ -70,9 +72,9 @@ struct SettingRow {
     SettingStorage Storage;
     unsigned Fronts = OnCommandLine | InLink;
     bool Sweepable = false;
-    // Whether the settings file holds the value at all: a view that is the
-    // default keeps a file its 64 bytes. None: always, when the row has a tag.
-    // A value not held reads back as Default.
+    // Whether the settings file holds the value at all: a value at its
+    // default keeps a file its 64 bytes. None: always, when the row has a
+    // tag. A value not held reads back as Default.
     bool (*Stored)(const DrawingSettings&) = nullptr;
     // The link and the equivalent command line write it even at Default;
     // otherwise only when it differs and the settings file stores it.

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "renderer/curve_colours.h"
 #include "renderer/figure_view.h"
 
 namespace sinevane {
@@ -64,6 +65,7 @@ struct DrawingSettings {
     bool Smooth = false;
     bool Grid = false;
     FigureView View;                        // kept in the file's extension block
+    CurveColours Colours;                   // kept there too
 
     bool operator==(const DrawingSettings&) const = default;
 };

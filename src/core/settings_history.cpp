@@ -18,7 +18,7 @@ bool SameDrawing(const DrawingSettings& a, const DrawingSettings& b)
     return a.FigureType == b.FigureType && bits(a) == bits(b) && a.StepCount == b.StepCount
            && a.StepIndex == b.StepIndex && FloatBits(a.StepSize) == FloatBits(b.StepSize)
            && a.PenShape == b.PenShape && a.PenColor == b.PenColor && a.PaletteIndex == b.PaletteIndex
-           && a.Smooth == b.Smooth && a.Grid == b.Grid && a.View == b.View;
+           && a.Smooth == b.Smooth && a.Grid == b.Grid && a.View == b.View && a.Colours == b.Colours;
 }
 
 SettingsHistory::SettingsHistory(std::size_t limit)

@@ -28,6 +28,7 @@ constexpr uint8_t AtSample = 1, Drawn = 2, FromPrevious = 4; // a line from the 
 struct Stamp {
     int X, Y;
     int16_t Depth;
+    uint8_t Band = 0;
 };
 
 // The last stage: a run starts at a visible point and goes on while the next
@@ -40,6 +41,13 @@ public:
     void Take(const Stamp& p, uint8_t flags, bool shown)
     {
         if (open_) {
+            if (shown && (flags & FromPrevious) && p.Band != band_) {
+                // The line to here in the old band, on from here in the new.
+                out_.Next(At(p));
+                out_.End();
+                Open(p);
+                return;
+            }
             if (shown && (flags & FromPrevious)) {
                 last_ = p;
                 lastAtSample_ = flags & AtSample;
@@ -49,11 +57,7 @@ public:
             }
             Close();
         }
-        if (shown) {
-            out_.Start(At(p));
-            open_ = true;
-            extended_ = false;
-        }
+        if (shown) Open(p);
     }
 
     void Close()
@@ -66,10 +70,19 @@ public:
 
 private:
     CurvePoint At(const Stamp& p) const { return {p.X + middle_, p.Y + middle_}; }
+    void Open(const Stamp& p)
+    {
+        out_.StartBand(p.Band);
+        out_.Start(At(p));
+        band_ = p.Band;
+        open_ = true;
+        extended_ = false;
+    }
 
     RunSink& out_;
     const double middle_;
     bool open_ = false, extended_ = false, lastAtSample_ = false;
+    uint8_t band_ = 0;
     Stamp last_{};
 };
 
@@ -138,6 +151,7 @@ public:
             const int16_t depth = std::max(last_.Depth, p.Depth);
             if (flags & AtSample) {
                 kept_ = uint8_t(flags | (kept_ & Drawn));
+                last_.Band = p.Band;
             } else {
                 kept_ |= flags & Drawn;
             }
@@ -188,8 +202,15 @@ public:
 
 TracedFigure TracedBy(const Renderer& renderer, uint8_t figureType, bool smooth)
 {
-    return {renderer.Scale(),  renderer.FigurePen(), renderer.TracedSamples(), figureType,
-            renderer.Angles(), smooth,                renderer.TracedStarts()};
+    return {renderer.Scale(),
+            renderer.FigurePen(),
+            renderer.TracedSamples(),
+            figureType,
+            renderer.Angles(),
+            smooth,
+            renderer.TracedStarts(),
+            renderer.Bands() ? &*renderer.Bands() : nullptr,
+            renderer.BandColourWords()};
 }
 
 SampledFigure::SampledFigure(const DrawingSettings& settings, int side)
@@ -205,9 +226,15 @@ SampledFigure::SampledFigure(const DrawingSettings& settings, int side)
         std::vector<FigurePoint> points;
         TurnedSamples(figureType_, angles_, settings.StepCount, settings.View, samples_, starts_, sampler, points);
     }
+    chooser_ = ChooserFor(settings.Colours, samples_);
+    if (chooser_) bandColours_ = BandColours(settings.Colours.Gradient, settings.PenColor, chooser_->Bands);
 }
 
-TracedFigure SampledFigure::Traced() const { return {scale_, pen_, samples_, figureType_, angles_, smooth_, starts_}; }
+TracedFigure SampledFigure::Traced() const
+{
+    return {scale_,  pen_,    samples_, figureType_, angles_, smooth_,
+            starts_, chooser_ ? &*chooser_ : nullptr, bandColours_};
+}
 
 bool WalkRuns(const TracedFigure& figure, const Renderer* depths, RunSink& out, const std::atomic<bool>* stop)
 {
@@ -225,8 +252,12 @@ bool WalkRuns(const TracedFigure& figure, const Renderer* depths, RunSink& out, 
     std::optional<HiddenTest> hidden;
     if (depths) hidden.emplace(*depths, pen, runs);
     Walk walk(runs, hidden ? &*hidden : nullptr);
-    const auto stampOf = [&](const SamplePosition& p) {
-        return Stamp{scale.Position(p.Column), scale.Position(p.Row), scale.Depth(p.Depth)};
+    const BandChooser* chooser = figure.Chooser;
+    const auto bandOf = [&](uint32_t i, uint32_t k, uint32_t n, int16_t depth) {
+        return chooser ? uint8_t(chooser->Band(i, k, n, depth)) : uint8_t(0);
+    };
+    const auto stampOf = [&](const SamplePosition& p, uint8_t band) {
+        return Stamp{scale.Position(p.Column), scale.Position(p.Row), scale.Depth(p.Depth), band};
     };
 
     // Keeping every part, the samples alone decide the runs, with a gap for
@@ -235,8 +266,9 @@ bool WalkRuns(const TracedFigure& figure, const Renderer* depths, RunSink& out, 
     // different places never share a pixel, so a segment that is not drawn
     // always leaves a pixel of its own between its ends. Scaled down they
     // may share one, and every stamp is walked.
-    const bool everyStamp = depths || scale.Factor < 1;
-    walk.Add(stampOf(samples[0]), AtSample | Drawn);
+    // Bands change between samples, where only the stamps tell.
+    const bool everyStamp = depths || scale.Factor < 1 || chooser;
+    walk.Add(stampOf(samples[0], bandOf(0, 0, 0, samples[0].Depth)), AtSample | Drawn);
     for (std::size_t i = 1; i < samples.size(); ++i) {
         if (stop && (i & 255) == 0 && stop->load(std::memory_order_relaxed)) return false;
         const bool line = !(broken && starts[i]) && (figure.Smooth || Joined(samples[i - 1], samples[i]));
@@ -246,15 +278,19 @@ bool WalkRuns(const TracedFigure& figure, const Renderer* depths, RunSink& out, 
             // Each stamp waits for the next, so that the last one is known.
             Stamp held{};
             bool holding = false;
-            VisitSegment(scale, samples[i - 1], samples[i], [&](int x, int y, int16_t z) {
-                if (holding) walk.Add(held, between);
-                held = {x, y, z};
-                holding = true;
-            });
+            uint8_t band = 0;
+            VisitSegment(
+                scale, samples[i - 1], samples[i],
+                [&](int x, int y, int16_t z) {
+                    if (holding) walk.Add(held, between);
+                    held = {x, y, z, band};
+                    holding = true;
+                },
+                [&](uint32_t k, uint32_t n, int16_t depth) { band = bandOf(uint32_t(i), k, n, depth); });
             walk.Add(held, end);
         } else {
             if (!line) walk.Add(Gap, 0);
-            walk.Add(stampOf(samples[i]), end);
+            walk.Add(stampOf(samples[i], 0), end);
         }
     }
     walk.Finish();

@@ -6,10 +6,12 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "core/settings.h"
+#include "renderer/curve_colours.h"
 #include "renderer/curve_walk.h"
 
 namespace sinevane {
@@ -31,6 +33,8 @@ public:
     virtual void Start(const CurvePoint& first) = 0;
     virtual void Next(const CurvePoint& point) = 0;
     virtual void End() = 0;
+    // With colour bands, the band of the run that starts next.
+    virtual void StartBand(int) {}
 };
 
 // What the walk follows: the samples of a figure as the tracer stamps them on
@@ -45,6 +49,9 @@ struct TracedFigure {
     // A turned view: a 1 for each sample after a hidden one, which no line
     // joins to the one before; empty in the default view.
     std::span<const uint8_t> Starts = {};
+    // With colour bands, how each stamp took its band, and the bands' colours.
+    const BandChooser* Chooser = nullptr;
+    std::span<const uint32_t> BandColours = {};
 };
 
 // The figure `renderer` last drew.
@@ -65,10 +72,14 @@ private:
     uint8_t figureType_;
     std::array<float, 4> angles_;
     bool smooth_;
+    std::optional<BandChooser> chooser_;
+    std::vector<uint32_t> bandColours_;
 };
 
 // The visible runs of the curve (figure type `figureType` with its angles and
-// `smooth`), handed to `out` as they are found. In smooth mode the curve is
+// `smooth`), handed to `out` as they are found. With colour bands a run is of
+// one band: where the band changes, the run ends at the point the next one
+// starts from, and the walk visits every stamp. In smooth mode the curve is
 // walked one point a surface pixel; without it, samples are joined only where
 // their pens overlap nearly whole, and the others are dots.
 // With `depths`, the renderer that drew the figure, a point is visible unless

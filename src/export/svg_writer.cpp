@@ -1,9 +1,13 @@
 #include "export/svg_writer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/decimal_text.h"
 #include "core/file_io.h"
@@ -100,17 +104,78 @@ private:
     int points_ = 0;
 };
 
+// Each band's runs as paths, kept apart until the walk ends.
+class BandPaths final : public RunSink {
+public:
+    explicit BandPaths(std::size_t bands) : paths_(bands) {}
+
+    void StartBand(int band) override { band_ = std::size_t(band); }
+    void Start(const CurvePoint& first) override
+    {
+        paths_[band_] += "<path d=\"M" + Point(first.Column, first.Row);
+        points_ = 1;
+    }
+    void Next(const CurvePoint& point) override
+    {
+        paths_[band_] += (points_++ == 1 ? "L" : " ") + Point(point.Column, point.Row);
+    }
+    void End() override { paths_[band_] += points_ == 1 ? "h0\"/>\n" : "\"/>\n"; }
+
+    const std::string& Of(std::size_t band) const { return paths_[band]; }
+
+private:
+    std::vector<std::string> paths_;
+    std::size_t band_ = 0;
+    int points_ = 0;
+};
+
+std::string StrokeAttributes(uint32_t colour, double width)
+{
+    return " fill=\"none\" stroke=\"" + Colour(colour) + "\" stroke-width=\"" + Number(width) +
+           "\" stroke-linecap=\"round\" stroke-linejoin=\"round\"";
+}
+
+// Lighter inks first, so that a darker pen drawn over them hides least.
+double Lightness(uint32_t c)
+{
+    return 0.2126 * double((c >> 16) & 0xFF) + 0.7152 * double((c >> 8) & 0xFF) + 0.0722 * double(c & 0xFF);
+}
+
+// A layer for each band the picture shows, coloured as the band's pen shows
+// at its middle, in the order a plotter takes them.
+bool BandedCurve(TextOutput& svg, const TracedFigure& figure, const Renderer* depths, double width,
+                 std::optional<uint32_t> unlike, const std::atomic<bool>* stop)
+{
+    const PenReach pen = ReachOf(figure.FigurePen);
+    BandPaths paths(figure.BandColours.size());
+    if (!WalkRuns(figure, depths, paths, stop)) return false;
+    std::vector<std::pair<uint32_t, std::size_t>> layers; // colour, band
+    for (std::size_t band = 0; band < figure.BandColours.size(); ++band) {
+        if (paths.Of(band).empty()) continue;
+        const Pen bandPen(figure.FigurePen.Shape(), figure.BandColours[band], figure.FigurePen.Scale());
+        layers.emplace_back(CentreColour(bandPen, pen, unlike), band);
+    }
+    std::stable_sort(layers.begin(), layers.end(),
+                     [](const auto& a, const auto& b) { return Lightness(a.first) > Lightness(b.first); });
+    for (const auto& [colour, band] : layers) {
+        const std::string name = "band " + std::to_string(band + 1);
+        svg << "<g id=\"band" << std::to_string(band + 1) << "\" inkscape:groupmode=\"layer\" inkscape:label=\""
+            << name << " " << Colour(colour) << "\"" << StrokeAttributes(colour, width) << ">\n"
+            << paths.Of(band) << "</g>\n";
+    }
+    return true;
+}
+
 bool Curve(TextOutput& svg, const TracedFigure& figure, const Renderer* depths, const SvgOptions& options,
            const std::atomic<bool>* stop)
 {
     const PenReach pen = ReachOf(figure.FigurePen);
     const double width = options.StrokeWidth.value_or(pen.Width);
     // The colour the picture shows at the pen's middle, never the background's.
-    const uint32_t colour = CentreColour(figure.FigurePen, pen,
-                                         options.Backdrop == Background::Opaque ? std::optional(White) : std::nullopt);
-    Layer(svg, "curve",
-          " fill=\"none\" stroke=\"" + Colour(colour) + "\" stroke-width=\"" + Number(width) +
-              "\" stroke-linecap=\"round\" stroke-linejoin=\"round\"");
+    const std::optional<uint32_t> unlike =
+        options.Backdrop == Background::Opaque ? std::optional(White) : std::nullopt;
+    if (figure.Chooser) return BandedCurve(svg, figure, depths, width, unlike, stop);
+    Layer(svg, "curve", StrokeAttributes(CentreColour(figure.FigurePen, pen, unlike), width));
     Paths paths(svg);
     if (!WalkRuns(figure, depths, paths, stop)) return false;
     svg << "</g>\n";

@@ -59,29 +59,40 @@ WalkPoint StampCentre(const SurfaceScale& scale, const PenReach& pen, const Samp
 // the last is `to` itself. `from` is not repeated. `visit`(x, y, z) takes the
 // pen's top-left cell in the surface's pixels and its depth in the surface's
 // units; the pen's middle lies PenReach::Middle further right and down.
-template <class Visit>
-void VisitSegment(const SurfaceScale& scale, const SamplePosition& from, const SamplePosition& to, Visit&& visit)
+// `subStep`(k, n, depth) comes before the stamps of each sub-step, as the
+// tracer's bands take it (BandChooser::Band).
+struct NoSubSteps {
+    void operator()(uint32_t, uint32_t, int16_t) const {}
+};
+
+template <class Visit, class OnSubStep = NoSubSteps>
+void VisitSegment(const SurfaceScale& scale, const SamplePosition& from, const SamplePosition& to, Visit&& visit,
+                  OnSubStep subStep = {})
 {
     // The 800 surface places every stamp where it is and adds none between.
     struct Unscaled {
         Visit& Out;
+        OnSubStep& Step;
         void operator()(int16_t x, int16_t y, int16_t z) { Out(int(x), int(y), z); }
+        void SubStep(uint32_t k, uint32_t n, int16_t depth) { Step(k, n, depth); }
         void Between(const SubStepLine&, const SamplePosition&, const SamplePosition&) {}
     };
     struct Scaled {
         const SurfaceScale& Scale;
         Visit& Out;
+        OnSubStep& Step;
         void operator()(int16_t x, int16_t y, int16_t z) { Out(Scale.Position(x), Scale.Position(y), Scale.Depth(z)); }
+        void SubStep(uint32_t k, uint32_t n, int16_t depth) { Step(k, n, depth); }
         void Between(const SubStepLine& line, const SamplePosition& previous, const SamplePosition& next)
         {
             BetweenSubSteps(Scale, line, previous, next, [this](int x, int y, int16_t z, LeadCells) { Out(x, y, z); });
         }
     };
     if (scale.Side == SurfaceSize) {
-        Unscaled walker{visit};
+        Unscaled walker{visit, subStep};
         SubSteps(from, to, walker);
     } else {
-        Scaled walker{scale, visit};
+        Scaled walker{scale, visit, subStep};
         SubSteps(from, to, walker);
     }
 }

@@ -57,4 +57,29 @@ void Renderer::SetPen(Pen pen)
     ++penBuilds_;
 }
 
+const PenPlanes& Renderer::CachedPen(uint8_t shape, uint32_t colour)
+{
+    for (const CachedPlanes& cached : penCache_) {
+        if (cached.Shape == shape && cached.Colour == colour) return *cached.Planes;
+    }
+    auto planes = std::make_unique<PenPlanes>();
+    BuildPenPlanes(Pen(shape, colour, scale_.Factor), *planes);
+    penCache_.push_back({shape, colour, std::move(planes)});
+    return *penCache_.back().Planes;
+}
+
+void Renderer::ChooseBandPens()
+{
+    bandPens_.clear();
+    bandColours_.clear();
+    chooser_ = pen_.Is(pen_.Shape(), pen_.Colour(), pen_.Scale()) ? ChooserFor(colours_, scratch_->Samples)
+                                                                  : std::nullopt;
+    if (!chooser_) return;
+    bandColours_ = BandColours(colours_.Gradient, pen_.Colour(), chooser_->Bands);
+    // A large surface's pens are large: the cache holds no more than the
+    // most bands a figure has, and starts again rather than grow.
+    if (penCache_.size() + bandColours_.size() > MaxColourBands) penCache_.clear();
+    for (const uint32_t colour : bandColours_) bandPens_.push_back(&CachedPen(pen_.Shape(), colour));
+}
+
 } // namespace sinevane

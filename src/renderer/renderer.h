@@ -8,11 +8,13 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <vector>
 
 #include "renderer/figure_samples.h"
+#include "renderer/curve_colours.h"
 #include "renderer/figure_view.h"
 #include "renderer/pen.h"
 #include "renderer/surface.h"
@@ -100,6 +102,16 @@ public:
     // with the kernels that test filled cells only (see turnedClear_).
     void AllowShallowClears(bool allowed) { shallowClears_ = allowed; }
     const FigureView& View() const { return view_; }
+    // Colour along the curve: in the Pen mode the one pen draws every stamp;
+    // otherwise each stamp takes the pen of its band, built as SelectPen
+    // builds the pen chosen but in the band's colour. A pen set from cells
+    // (SetPen) has no shape to build again and draws alone.
+    void SetColours(const CurveColours& colours) { colours_ = colours; }
+    const CurveColours& Colours() const { return colours_; }
+    // How the last DrawFigure chose each stamp's band, and the colour of each
+    // band; none and empty when one pen drew it.
+    const std::optional<BandChooser>& Bands() const { return chooser_; }
+    std::span<const uint32_t> BandColourWords() const { return bandColours_; }
     // Threads a figure is drawn on, each taking a band of rows; the picture
     // is the one a single thread draws. At least 1. With `minCellsABand`, a
     // figure whose stamps promise fewer pen cells than that a band takes
@@ -140,7 +152,8 @@ private:
     // The turned view's figure and grid.
     void DrawTurnedGrid();
     void PrepareTurned(uint8_t figureType);
-    void FinishTurned();
+    void FinishTurned(bool rowsDone = false);
+    void FinishTurnedRows(int first, int end);
     // The depth a clear leaves: a turned view's figure reaches far deeper.
     int16_t ClearDepth() const { return view_.IsDefault() ? scale_.Floor : turnedClear_; }
     static constexpr int16_t TurnedFloor = -32768;
@@ -180,6 +193,20 @@ private:
     Pen pen_;
     std::unique_ptr<PenPlanes> planes_; // the pen as the stamp kernels read it
     uint64_t penBuilds_ = 1; // a new number for each pen set
+    // The band pens of this surface by (shape, colour), built on first use
+    // and kept for the figures after.
+    struct CachedPlanes {
+        uint8_t Shape;
+        uint32_t Colour;
+        std::unique_ptr<PenPlanes> Planes;
+    };
+    std::vector<CachedPlanes> penCache_;
+    const PenPlanes& CachedPen(uint8_t shape, uint32_t colour);
+    void ChooseBandPens();
+    CurveColours colours_;
+    std::optional<BandChooser> chooser_;
+    std::vector<uint32_t> bandColours_;
+    std::vector<const PenPlanes*> bandPens_; // empty: the one pen
 
     std::array<float, 4> angles_{};
     uint8_t smoothFlag_ = 0;

@@ -325,7 +325,8 @@ void FillBytes(void* to, std::size_t bytes, uint32_t pattern)
     const std::size_t n = hn::Lanes(d);
     std::size_t i = 0;
     for (; i + n <= bytes; i += n) hn::StoreU(v, d, p + i);
-    for (; i < bytes; i += sizeof pattern) std::memcpy(p + i, &pattern, sizeof pattern);
+    // An odd surface's depth buffer ends in half a pattern.
+    for (; i < bytes; i += sizeof pattern) std::memcpy(p + i, &pattern, std::min(sizeof pattern, bytes - i));
 }
 
 void ColumnMasks(const int16_t* depth, int side, int first, int rows, int16_t floor, uint32_t* masks)
@@ -463,7 +464,9 @@ void FillColumnsPlain(int16_t* depth, int side, int column, int row, int width, 
 void FillPatternPlain(void* to, std::size_t bytes, uint32_t pattern)
 {
     auto* p = static_cast<unsigned char*>(to);
-    for (std::size_t i = 0; i < bytes; i += sizeof pattern) std::memcpy(p + i, &pattern, sizeof pattern);
+    for (std::size_t i = 0; i < bytes; i += sizeof pattern) {
+        std::memcpy(p + i, &pattern, std::min(sizeof pattern, bytes - i));
+    }
 }
 
 void ColumnMasksPlain(const int16_t* depth, int side, int first, int rows, int16_t floor, uint32_t* masks)

@@ -112,8 +112,8 @@ inline void PrefetchStamp([[maybe_unused]] const int16_t* depth, [[maybe_unused]
 #endif
 }
 
-// Fills `bytes` bytes (a multiple of 4) with copies of a 32-bit pattern, at
-// the store width of the set in use.
+// Fills `bytes` bytes with copies of a 32-bit pattern, at the store width of
+// the set in use; the last copy is cut short where `bytes` is no multiple of 4.
 void FillPattern(void* to, std::size_t bytes, uint32_t pattern);
 
 // Sets a block of `width` x `height` pixels from (column, row) to one stored

@@ -83,7 +83,11 @@ void SubSteps(const SamplePosition& from, const SamplePosition& to, Stamp& stamp
     const int16_t c = to.Column, r = to.Row, d = to.Depth;
     const auto dC = float(c - c0), dR = float(r - r0), dD = float(d - d0);
     const int moveCode = (std::fabs(dC) >= 0.5f ? 1 : 0) | (std::fabs(dR) >= 0.5f ? 2 : 0);
+    // A stamp that follows the curve's place, as the tracer's bands do, is
+    // told which sub-step comes next.
+    constexpr bool placed = requires { stamp.SubStep(1u, 1u, d); };
     if (moveCode == 0) {
+        if constexpr (placed) stamp.SubStep(0, 0, d);
         stamp(c, r, d);
         return;
     }
@@ -107,10 +111,34 @@ void SubSteps(const SamplePosition& from, const SamplePosition& to, Stamp& stamp
     for (uint16_t k = 1; k <= steps; ++k) {
         const SamplePosition next{RoundToInt(float(k * double(sC) + c0)), RoundToInt(float(k * double(sR) + r0)),
                                   RoundToInt(float(k * double(sD) + d0))};
+        if constexpr (placed) stamp.SubStep(k, steps, next.Depth);
         stamp.Between(line, previous, next);
         stamp(next.Column, next.Row, next.Depth);
         previous = next;
     }
+}
+
+// How many stamps SubSteps and BetweenSubSteps with `spacing` ask for from
+// `from` to `to`, without placing them: the leading axis moves one pixel a
+// sub-step, so only its positions matter.
+inline uint64_t SubStepStamps(const SurfaceScale& scale, const SamplePosition& from, const SamplePosition& to,
+                              int spacing, bool scaled)
+{
+    const int dC = to.Column - from.Column, dR = to.Row - from.Row;
+    if (dC == 0 && dR == 0) return 1;
+    const bool columnLeads = std::abs(dC) >= std::abs(dR);
+    const int lead0 = columnLeads ? from.Column : from.Row;
+    const int n = std::abs(columnLeads ? dC : dR), sign = (columnLeads ? dC : dR) > 0 ? 1 : -1;
+    uint64_t stamps = uint64_t(n);
+    if (!scaled) return stamps;
+    int before = scale.Position(lead0);
+    for (int k = 1; k <= n; ++k) {
+        const int at = scale.Position(lead0 + k * sign);
+        const int apart = std::abs(at - before);
+        if (apart >= 2) stamps += uint64_t((apart - 1) / spacing);
+        before = at;
+    }
+    return stamps;
 }
 
 } // namespace sinevane

@@ -39,7 +39,7 @@ inline int BetweenSpacing(const SurfaceScale& scale) { return std::max(1, (scale
 // clipped to it, one outside it is only counted.
 template <class Record, bool Scaled>
 struct Stamper {
-    const PenPlanes& Pen;
+    const PenPlanes* Pen; // the band's pen, or the one pen
     int16_t* Depth;
     uint32_t* Pixels;
     const SurfaceScale& Scale;
@@ -48,7 +48,7 @@ struct Stamper {
     int First = 0;
     int End = Scale.Side;
     NewCells* Fresh = nullptr; // scaled: only what can win over the stamp before
-    StampFunction Kernel = ChosenStampKernel(Scale.Side, Pen.Side);
+    StampFunction Kernel = ChosenStampKernel(Scale.Side, Pen->Side);
     CellsFunction Cells = ChosenCellsKernel();
     // A turned view: stamps may reach past the surface's edges and are cut
     // to it, and only the pen's filled cells may win.
@@ -62,6 +62,18 @@ struct Stamper {
     bool HaveBefore = false;
     int BeforeX = 0, BeforeY = 0;
     int16_t BeforeZ = 0;
+
+    // With bands, each stamp takes the pen of its own band; Sample is the
+    // sample whose stamps come next.
+    const BandChooser* Chooser = nullptr;
+    const PenPlanes* const* BandPens = nullptr;
+    uint32_t Sample = 0;
+
+    // Sub-step k of n toward Sample, or with k = n = 0 the sample itself.
+    [[gnu::always_inline]] void SubStep(uint32_t k, uint32_t n, int16_t depth)
+    {
+        if (Chooser) Pen = BandPens[Chooser->Band(Sample, k, n, depth)];
+    }
 
     // A stamp of the 800 figure: the pen's top-left cell at (x, y), depth z.
     [[gnu::always_inline]] void operator()(int16_t x, int16_t y, int16_t z)
@@ -77,22 +89,22 @@ struct Stamper {
         const bool after = HaveBefore;
         const int dx = x - BeforeX, dy = y - BeforeY, dz = z - BeforeZ;
         if constexpr (Scaled) Asked(x, y, z);
-        if (y >= End || y + Pen.Side <= First) return;
-        if (Clipped && (x >= Scale.Side || x + Pen.Side <= 0)) return;
+        if (y >= End || y + Pen->Side <= First) return;
+        if (Clipped && (x >= Scale.Side || x + Pen->Side <= 0)) return;
         if (Recorded && Recorded->Covered(x, y, z)) {
             ++Skipped;
             return;
         }
-        const int r0 = std::max(0, First - y), r1 = std::min(Pen.Side, End - y);
-        const int c0 = Clipped ? std::max(0, -x) : 0, c1 = Clipped ? std::min(Pen.Side, Scale.Side - x) : Pen.Side;
+        const int r0 = std::max(0, First - y), r1 = std::min(Pen->Side, End - y);
+        const int c0 = Clipped ? std::max(0, -x) : 0, c1 = Clipped ? std::min(Pen->Side, Scale.Side - x) : Pen->Side;
         if (Scale.Side != SurfaceSize) Drawn.Mark(x + c0, y + r0, c1 - c0, r1 - r0); // see ClearFigure
         const PenCells within{c0, c1, r0, r1};
         if (const auto* fresh = Scaled && after ? FreshAfter(dx, dy, dz) : nullptr) {
             StampNewCells(*fresh, x, y, z, within);
-        } else if (r0 == 0 && r1 == Pen.Side && c0 == 0 && c1 == Pen.Side) {
-            Kernel(Pen, Depth, Pixels, Scale.Side, x, y, z);
+        } else if (r0 == 0 && r1 == Pen->Side && c0 == 0 && c1 == Pen->Side) {
+            Kernel(*Pen, Depth, Pixels, Scale.Side, x, y, z);
         } else {
-            Cells(Pen, Depth, Pixels, Scale.Side, x, y, z, within);
+            Cells(*Pen, Depth, Pixels, Scale.Side, x, y, z, within);
         }
     }
 
@@ -107,8 +119,8 @@ struct Stamper {
     // What can win over the whole stamp asked for last, moved by (dx, dy, dz).
     const std::vector<NewCells::Run>* FreshAfter(int dx, int dy, int dz)
     {
-        if (!Fresh || std::abs(dx) >= Pen.Side || std::abs(dy) >= Pen.Side) return nullptr;
-        return Fresh->After(Pen, Lowest, dx, dy, dz);
+        if (!Fresh || std::abs(dx) >= Pen->Side || std::abs(dy) >= Pen->Side) return nullptr;
+        return Fresh->After(*Pen, Lowest, dx, dy, dz);
     }
 
     // The runs of cells that can win, within the cells given.
@@ -117,7 +129,7 @@ struct Stamper {
         for (const NewCells::Run& run : runs) {
             const int c0 = std::max<int>(run.Column, within.C0), c1 = std::min(run.Column + run.Columns, within.C1);
             const int first = std::max<int>(run.First, within.R0), last = std::min<int>(run.End, within.R1);
-            if (c0 < c1 && first < last) Cells(Pen, Depth, Pixels, Scale.Side, x, y, z, PenCells{c0, c1, first, last});
+            if (c0 < c1 && first < last) Cells(*Pen, Depth, Pixels, Scale.Side, x, y, z, PenCells{c0, c1, first, last});
         }
     }
 
@@ -129,8 +141,8 @@ struct Stamper {
         if constexpr (Scaled) {
             BetweenSubSteps(Scale, line, previous, next, [&](int x, int y, int16_t z, LeadCells lead) {
                 ++Made;
-                PenCells cells = line.ColumnLeads ? PenCells{lead.First, lead.End, 0, Pen.Side}
-                                                  : PenCells{0, Pen.Side, lead.First, lead.End};
+                PenCells cells = line.ColumnLeads ? PenCells{lead.First, lead.End, 0, Pen->Side}
+                                                  : PenCells{0, Pen->Side, lead.First, lead.End};
                 cells.R0 = std::max(cells.R0, First - y);
                 cells.R1 = std::min(cells.R1, End - y);
                 if (Clipped) {
@@ -141,7 +153,7 @@ struct Stamper {
                 if (cells.R0 >= cells.R1) return;
                 if (Scale.Side != SurfaceSize)
                     Drawn.Mark(x + cells.C0, y + cells.R0, cells.C1 - cells.C0, cells.R1 - cells.R0);
-                Cells(Pen, Depth, Pixels, Scale.Side, x, y, z, cells);
+                Cells(*Pen, Depth, Pixels, Scale.Side, x, y, z, cells);
             }, BetweenSpacing(Scale));
         } else {
             (void)line, (void)previous, (void)next;
@@ -153,7 +165,7 @@ struct Stamper {
     {
         if (Clipped) return; // it may lie off the surface
         if constexpr (Scaled) {
-            PrefetchStamp<0, 0>(Depth, Pixels, Scale.Position(x), Scale.Position(y), Scale.Side, Pen.Side);
+            PrefetchStamp<0, 0>(Depth, Pixels, Scale.Position(x), Scale.Position(y), Scale.Side, Pen->Side);
         } else {
             PrefetchStamp<SurfaceSize, PenSize>(Depth, Pixels, x, y);
         }
@@ -232,14 +244,16 @@ void Renderer::DrawFigure(uint8_t figureType, const std::atomic<bool>* stop)
     CheckAngles(figureType, angles_);
 
     TraceScratch& t = *scratch_;
-    if (turned) {
-        if (t.Samples.empty()) { // every sample hidden
-            FinishTurned();
-            return;
-        }
-    } else {
+    if (!turned) {
         t.Starts.clear();
         t.Sampler.Sample(figureType, angles_, steps_, t.Samples);
+    }
+    // A turned view leaves hidden samples out: along the curve, the place
+    // of a sample is then its place among those shown.
+    ChooseBandPens();
+    if (turned && t.Samples.empty()) { // every sample hidden
+        FinishTurned();
+        return;
     }
     const std::vector<int> edges = BandEdges(scale_, t.Samples, smoothFlag_, threads_, minCellsABand_);
     const int bands = int(edges.size()) - 1;
@@ -280,6 +294,8 @@ void Renderer::DrawFigure(uint8_t figureType, const std::atomic<bool>* stop)
         const auto guarded = [&](int k) {
             try {
                 band(k);
+                // Each band's rows are its own: they take the turned floor there.
+                if (turned) FinishTurnedRows(edges[std::size_t(k)], edges[std::size_t(k) + 1]);
             } catch (...) {
                 failed[std::size_t(k)] = std::current_exception();
             }
@@ -295,10 +311,13 @@ void Renderer::DrawFigure(uint8_t figureType, const std::atomic<bool>* stop)
         for (int k = int(workers.size()) + 1; k < bands; ++k) guarded(k);
         for (std::thread& w : workers) w.join();
         for (const std::exception_ptr& e : failed) {
-            if (e) std::rethrow_exception(e);
+            if (!e) continue;
+            // Some bands' rows hold the turned floor already: all must.
+            if (turned) FinishTurned();
+            std::rethrow_exception(e);
         }
     }
-    if (turned) FinishTurned();
+    if (turned) FinishTurned(bands > 1);
     // What one thread would count: the first band asks for every stamp.
     stampsMade_ += counts[0].Made;
     stampsSkipped_ += counts[0].Skipped;
@@ -309,7 +328,7 @@ Renderer::TraceCount Renderer::Trace(Record* record, BandScratch& band, int firs
                                       const std::atomic<bool>* stop)
 {
     TraceScratch& t = *scratch_;
-    Stamper<Record, Scaled> stamp{*planes_, depthBuffer_.data(), figureBitmap_.Stored(), scale_, *drawn_, record,
+    Stamper<Record, Scaled> stamp{planes_.get(), depthBuffer_.data(), figureBitmap_.Stored(), scale_, *drawn_, record,
                                   first, end};
     if (band.CellsPen != penBuilds_) band.Cells.Forget();
     band.CellsPen = penBuilds_;
@@ -333,20 +352,28 @@ Renderer::TraceCount Renderer::Trace(Record* record, BandScratch& band, int firs
         return scale_.Position(std::min(from.Row, to.Row)) - margin >= end ||
                scale_.Position(std::max(from.Row, to.Row)) + margin + scale_.PenSide <= first;
     };
+    if (chooser_) {
+        stamp.Chooser = &*chooser_;
+        stamp.BandPens = bandPens_.data();
+    }
     const SamplePosition* p = t.Samples.data();
+    stamp.SubStep(0, 0, p[0].Depth);
     stamp(p[0].Column, p[0].Row, p[0].Depth);
     for (uint32_t i = 1; i < t.Samples.size(); ++i) {
         // One sample's stamps take milliseconds even on the largest surface.
         if (stop && stop->load(std::memory_order_relaxed)) throw RenderStopped();
         const SamplePosition& from = p[i - 1];
         const SamplePosition& to = p[i];
+        stamp.Sample = i;
         if (starts && starts[i]) {
             // After a hidden sample: stamped on its own, as the first one is.
+            stamp.SubStep(0, 0, to.Depth);
             stamp(to.Column, to.Row, to.Depth);
         } else if (!smoothFlag_) {
             // Plain stamps land far apart: the next one's lines are fetched
             // while this one is drawn.
             if (i + 1 < t.Samples.size()) stamp.Prefetch(p[i + 1].Column, p[i + 1].Row);
+            stamp.SubStep(0, 0, to.Depth);
             stamp(to.Column, to.Row, to.Depth);
         } else if ((to.Column != from.Column || to.Row != from.Row) &&
                    band.Segments.Seen(from, to)) {
@@ -358,8 +385,9 @@ Renderer::TraceCount Renderer::Trace(Record* record, BandScratch& band, int firs
             if constexpr (Scaled) {
                 stamp.Asked(scale_.Position(to.Column), scale_.Position(to.Row), scale_.Depth(to.Depth));
             }
-        } else if (!counting && outside(from, to)) {
-            // Nothing of it in this band, and another band counts it.
+        } else if (outside(from, to)) {
+            // Nothing of it in this band: the first band only counts it.
+            if (counting) stamp.Made += SubStepStamps(scale_, from, to, BetweenSpacing(scale_), Scaled);
             if constexpr (Scaled) {
                 stamp.Asked(scale_.Position(to.Column), scale_.Position(to.Row), scale_.Depth(to.Depth));
             }
@@ -374,12 +402,12 @@ void Renderer::ConnectSamples(const SamplePosition& from, const SamplePosition& 
 {
     coverage_.First = -1;
     if (Side() == SurfaceSize) {
-        Stamper<StampRecord, false> stamp{*planes_, depthBuffer_.data(), figureBitmap_.Stored(), scale_, *drawn_,
+        Stamper<StampRecord, false> stamp{planes_.get(), depthBuffer_.data(), figureBitmap_.Stored(), scale_, *drawn_,
                                           nullptr};
         SubSteps(from, to, stamp);
         stampsMade_ += stamp.Made;
     } else {
-        Stamper<StampRecord, true> stamp{*planes_, depthBuffer_.data(), figureBitmap_.Stored(), scale_, *drawn_,
+        Stamper<StampRecord, true> stamp{planes_.get(), depthBuffer_.data(), figureBitmap_.Stored(), scale_, *drawn_,
                                          nullptr};
         SubSteps(from, to, stamp);
         stampsMade_ += stamp.Made;
@@ -429,21 +457,36 @@ void Renderer::PrepareTurned(uint8_t figureType)
 }
 
 // The cells no stamp or grid line won hold the turned view's clear.
-void Renderer::FinishTurned()
+void Renderer::FinishTurned(bool rowsDone)
 {
     if (turnedClear_ != TurnedFloor) {
-        const int16_t from = turnedClear_;
-        for (int16_t& d : depthBuffer_) d = d == from ? TurnedFloor : d;
+        if (!rowsDone) FinishTurnedRows(0, Side());
         coverage_.First = -1;
         clearedTo_ = TurnedFloor;
     }
     turnedClear_ = TurnedFloor;
 }
 
+// Rows first .. end - 1 of FinishTurned.
+void Renderer::FinishTurnedRows(int first, int end)
+{
+    if (turnedClear_ == TurnedFloor) return;
+    const int16_t from = turnedClear_;
+    for (int c = 0; c < Side(); ++c) {
+        int16_t* d = depthBuffer_.data() + DepthIndex(c, 0, Side());
+        int r = first;
+        // Blocks of a fixed count, which the compiler makes vector code of.
+        for (; r + 16 <= end; r += 16) {
+            for (int j = 0; j < 16; ++j) d[r + j] = d[r + j] == from ? TurnedFloor : d[r + j];
+        }
+        for (; r < end; ++r) d[r] = d[r] == from ? TurnedFloor : d[r];
+    }
+}
+
 void Renderer::StampPen(int16_t x, int16_t y, int16_t z)
 {
     coverage_.First = -1;
-    Stamper<StampRecord, false> stamp{*planes_, depthBuffer_.data(), figureBitmap_.Stored(), scale_, *drawn_,
+    Stamper<StampRecord, false> stamp{planes_.get(), depthBuffer_.data(), figureBitmap_.Stored(), scale_, *drawn_,
                                       nullptr};
     stamp.OnSurface(x, y, z);
     stampsMade_ += stamp.Made;

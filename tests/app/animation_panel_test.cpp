@@ -6,6 +6,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -268,6 +270,28 @@ TEST_F(AnimationTest, TheValuesOfferedAreTheTablesSweepableRows)
     EXPECT_EQ(Twist, 1.5) << "frame 1 of 3 from 1 to 2";
     EXPECT_THAT(EquivalentCommandLine(another.ExportRequestTo("t.webp")),
                 ::testing::HasSubstr(" --sweep twist=1:2 --frames 3 "));
+}
+
+// The number of colour bands is swept as any whole number is: each frame
+// is the figure in that many bands, as the command line's sweep draws it.
+TEST_F(AnimationTest, TheBandsOfColourAlongTheCurveAreSwept)
+{
+    test::SettingsOf(form).Colours.Mode = ColourMode::Along;
+    const auto rows = SweepableRows();
+    const auto bands = std::find_if(rows.begin(), rows.end(), [](const SettingRow* r) { return r->Id == SettingId::Bands; });
+    ASSERT_NE(bands, rows.end());
+    panel->Value->setCurrentIndex(int(bands - rows.begin()));
+    panel->From->OnEdited(QStringLiteral("2"));
+    panel->To->OnEdited(QStringLiteral("64"));
+    panel->Frames->setValue(3);
+    ASSERT_TRUE(panel->Sweep());
+    const RenderJob job = panel->ExportJob("b.webp");
+    for (const auto& [frame, count] : {std::pair{0, 2}, std::pair{1, 33}, std::pair{2, 64}}) {
+        EXPECT_EQ(job.Frame(frame).Colours.Bands, count) << frame;
+        EXPECT_EQ(job.Frame(frame).Colours.Mode, ColourMode::Along);
+    }
+    EXPECT_THAT(EquivalentCommandLine(panel->ExportRequestTo("b.webp")),
+                ::testing::HasSubstr("--colors along --sweep bands=2:64 --frames 3 "));
 }
 
 TEST_F(AnimationTest, FromAndToStartAtTheValueAndTwentyStepsAbove)

@@ -487,17 +487,17 @@ TEST(SvgColour, TheWhiteBallOnWhiteIsDrawnInItsShade)
 
 const DrawingSettings KeptFigures[] = {
     // type, coefficients, steps, pen, smooth, grid
-    {.FigureType = 1, .Coefficients = {3, 5, 7, 0}, .StepCount = 400, .PenShape = 1, .Smooth = true, .Grid = true, .View = {}},
-    {.FigureType = 2, .Coefficients = {7, 11, 13, 17}, .StepCount = 150, .PenShape = 3, .View = {}},
+    {.FigureType = 1, .Coefficients = {3, 5, 7, 0}, .StepCount = 400, .PenShape = 1, .Smooth = true, .Grid = true, .View = {}, .Colours = {}},
+    {.FigureType = 2, .Coefficients = {7, 11, 13, 17}, .StepCount = 150, .PenShape = 3, .View = {}, .Colours = {}},
     // Stamps close together without smoothing, some on one pixel, some joined.
-    {.FigureType = 3, .Coefficients = {0.5f, 1.5f, 1, 2}, .StepCount = 1000, .PenShape = 2, .View = {}},
-    {.FigureType = 3, .Coefficients = {0.05f, 0.15f, 0.1f, 0.2f}, .StepCount = 5000, .PenShape = 4, .View = {}},
-    {.FigureType = 1, .Coefficients = {0.3f, 2.5f, 9, 0}, .StepCount = 3000, .PenShape = 1, .View = {}},
-    {.FigureType = 1, .Coefficients = {179, 89, 91, 0}, .StepCount = 1000, .PenShape = 1, .Smooth = true, .View = {}},
+    {.FigureType = 3, .Coefficients = {0.5f, 1.5f, 1, 2}, .StepCount = 1000, .PenShape = 2, .View = {}, .Colours = {}},
+    {.FigureType = 3, .Coefficients = {0.05f, 0.15f, 0.1f, 0.2f}, .StepCount = 5000, .PenShape = 4, .View = {}, .Colours = {}},
+    {.FigureType = 1, .Coefficients = {0.3f, 2.5f, 9, 0}, .StepCount = 3000, .PenShape = 1, .View = {}, .Colours = {}},
+    {.FigureType = 1, .Coefficients = {179, 89, 91, 0}, .StepCount = 1000, .PenShape = 1, .Smooth = true, .View = {}, .Colours = {}},
     {.FigureType = 1, .Coefficients = {3, 5, 7, 0}, .StepCount = 400, .PenShape = 1, .Smooth = true, .Grid = true,
-     .View = {30, 20, 0, 0.6f, Projection::Oblique, 60}},
+     .View = {30, 20, 0, 0.6f, Projection::Oblique, 60}, .Colours = {}},
     {.FigureType = 3, .Coefficients = {0.5f, 1.5f, 1, 2}, .StepCount = 1000, .PenShape = 2,
-     .View = {-70, 10, 45, 0.5f, Projection::Perspective, 40}},
+     .View = {-70, 10, 45, 0.5f, Projection::Perspective, 40}, .Colours = {}},
 };
 
 // Keeping every part, the walk visits the samples alone where it can: its

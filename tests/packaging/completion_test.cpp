@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "help_entries.h"
+#include "core/setting_table.h"
 #include "core/value_readers.h"
 #include "tools/render_options.h"
 #include "temp_folder.h"
@@ -113,9 +114,14 @@ TEST_F(CompletionTest, ValuesAreThePensTheSweepsAndTheFilesEachOptionTakes)
         const std::string name = PenName(uint8_t(shape));
         if (name != std::to_string(shape)) pens.insert(name);
     }
+    Matches sweeps, gradients;
+    for (const SettingRow* row : SweepableRows()) sweeps.insert(row->Name + "=");
+    for (const NamedGradient& gradient : NamedGradients()) gradients.insert(gradient.Name);
     std::map<std::string, Matches> expected = {
         {Tool + " --pen ", pens},
-        {Tool + " --sweep ", {"a=", "b=", "c=", "d=", "steps=", "azimuth=", "elevation=", "roll=", "zoom="}},
+        {Tool + " --sweep ", sweeps},
+        {Tool + " --gradient ", gradients},
+        {Tool + " --colors ", {"pen", "along", "depth"}},
         {Tool + " --figure ", {"1", "2", "3"}},
         {Tool + " --seed ", {}},
     };
@@ -136,7 +142,10 @@ TEST_F(CompletionTest, ValuesAreThePensTheSweepsAndTheFilesEachOptionTakes)
     // Every offered value is one the tool takes.
     for (const std::string& pen : pens) EXPECT_NO_THROW(ParsePen(pen)) << pen;
     for (const std::string& sweep : expected[Tool + " --sweep "]) {
-        EXPECT_NO_THROW(ParseRenderOptions({"--sweep", sweep + "1:2", "-o", "f-%d.png"})) << sweep;
+        EXPECT_NO_THROW(ParseRenderOptions({"--sweep", sweep + "2:3", "-o", "f-%d.png"})) << sweep;
+    }
+    for (const std::string& gradient : gradients) {
+        EXPECT_NO_THROW(ParseRenderOptions({"--gradient", gradient, "-o", "f.png"})) << gradient;
     }
 }
 

@@ -116,6 +116,7 @@ TEST(TurnedScaledTest, BandsAndTurnsBackAgree)
             RenderFigure(many, Turned(c));
             ASSERT_EQ(one.FigureBitmap().Words(), many.FigureBitmap().Words());
             ASSERT_TRUE(std::equal(one.DepthBuffer().begin(), one.DepthBuffer().end(), many.DepthBuffer().begin()));
+            EXPECT_EQ(one.StampsMade(), many.StampsMade()) << "the first band counts every stamp";
             Renderer fresh(side);
             RenderFigure(fresh, Settings(c.drawing));
             RenderFigure(one, Settings(c.drawing));

@@ -59,6 +59,13 @@ std::vector<std::string> Samples(const SettingRow& row)
         texts.insert(texts.end(), {"0", "1", "x", "", texts.front() + " "});
         return texts;
     }
+    case SettingKind::Gradient: {
+        std::vector<std::string> texts;
+        for (const NamedGradient& g : NamedGradients()) texts.push_back(g.Name);
+        texts.insert(texts.end(), {"pen-to:FF8000", "pen-to:00ff80", "pen-to:FF80", "pen-to:GG0000", "PEN-TO:FF8000",
+                                   "viridis ", "0", ""});
+        return texts;
+    }
     case SettingKind::Pen: return {"ring", "ball", "200", "256", "pencil", "0"};
     case SettingKind::Colour: return {"FF8040", "0x00ff80", "12345", "GGGGGG", "0X123456"};
     case SettingKind::Switch: return {"0", "1", "2", "on"};
@@ -187,6 +194,7 @@ DrawingSettings Unusual()
     s.Smooth = true;
     s.Grid = true;
     s.View = {-30.5f, 1e3f, 0.25f, 3.75f, Projection::Perspective, 95.5f};
+    s.Colours = {ColourMode::Depth, PenToWord(0x123456), 7};
     return s;
 }
 
@@ -239,7 +247,8 @@ TEST(SettingTableTest, HelpAndSweepsCoverEveryRow)
             EXPECT_THROW(ParseSweep(name + "=0:1"), UsageError) << name;
             continue;
         }
-        const SweepRange sweep = ParseSweep(name + "=1:2");
+        const double low = std::max(row.Min, 1.0); // within every sweepable row's range
+        const SweepRange sweep = ParseSweep(name + "=" + RealText(low) + ":" + RealText(low + 1));
         EXPECT_EQ(sweep.Setting, row.Id);
         EXPECT_EQ(SweptValueIndex(sweep.Setting), row.ValueIndex.value_or(0));
         // The panel's field says no exactly where the sweep refuses.
@@ -325,7 +334,7 @@ TEST(SettingTableTest, AnAddedRowReachesEveryFrontEnd)
     ASSERT_EQ(RowNamed("twist"), &Row(added.Id()));
 
     EXPECT_THAT(RenderHelpText(), HasSubstr("  --twist X              turns the figure, in degrees\n"));
-    EXPECT_THAT(RenderHelpText(), HasSubstr("across the frames: a, b, c, d, steps, azimuth, elevation, roll, zoom or twist\n"));
+    EXPECT_THAT(RenderHelpText(), HasSubstr("across the frames: a, b, c, d, steps, azimuth, elevation, roll, zoom, bands or twist\n"));
     // The shells' completion is written from the same list at build time.
     EXPECT_THAT(CompletionTable(), HasSubstr("\n--twist any turn of the figure\n"));
     EXPECT_THAT(CompletionTable(), ::testing::ContainsRegex("\n--sweep words:a=[^ ]*\\|twist= "));
@@ -392,6 +401,56 @@ TEST(SettingTableTest, AnAddedRowReachesEveryFrontEnd)
     odd.SetText(0x7001, "x");
     ApplyExtensionValues(odd, loaded);
     EXPECT_EQ(Twist, 0.25);
+}
+
+// The colours along the curve: today's settings keep their 64-byte file,
+// their link and their equivalent command line; others go under their tags
+// and come back, each through every way in, and a value no row holds is
+// passed over.
+TEST(SettingTableTest, ColoursKeepTodaysFilesAndComeBackThroughEveryWay)
+{
+    const DrawingSettings today;
+    EXPECT_EQ(SettingsFileBytes(SettingsFileOf(today, {}).Record, SettingsFileOf(today, {}).Extension).size(),
+              SettingsRecordSize);
+    EXPECT_EQ(SettingsLink(today).find("colors"), std::string::npos);
+    EXPECT_EQ(EquivalentOptions(today, {}).find("--bands"), std::string::npos);
+
+    struct Case {
+        CurveColours colours;
+        std::size_t tags; // the values the block holds
+    };
+    for (const Case& c : {Case{{ColourMode::Along, 0, StartColourBands}, 1},
+                          Case{{ColourMode::Pen, 2u << 24, StartColourBands}, 1},
+                          Case{{ColourMode::Depth, PenToWord(0x123456), 2}, 3},
+                          Case{{ColourMode::Along, 3u << 24, 64}, 3}}) {
+        DrawingSettings s;
+        s.PenColor = 0xFF8000;
+        s.Colours = c.colours;
+        SCOPED_TRACE(SettingsLink(s));
+        const SettingsFileContent file = SettingsFileOf(s, {});
+        EXPECT_EQ(file.Extension.Values.size(), c.tags);
+        const std::vector<std::byte> bytes = SettingsFileBytes(file.Record, file.Extension);
+        const SettingsFileContent back = ReadSettingsBytes(std::span(bytes).first<SettingsRecordSize>(),
+                                                           std::span(bytes).subspan(SettingsRecordSize), "c.q3d");
+        DrawingSettings loaded;
+        loaded.Colours = {ColourMode::Depth, 1u << 24, 9}; // what a file without the values resets
+        ASSERT_TRUE(ApplySettingsFileContent(back, loaded));
+        EXPECT_EQ(loaded.Colours, c.colours);
+        EXPECT_EQ(ReadSettingsLink(SettingsLink(s), {}).Colours, c.colours);
+        std::vector<std::string> line = FigureArguments(s, {});
+        line.insert(line.end(), {"-o", "x.png"});
+        EXPECT_EQ(ApplyOptions({}, ParseRenderOptions(line)).Colours, c.colours);
+    }
+
+    for (const auto& [tag, value] : std::vector<std::pair<uint16_t, int32_t>>{
+             {0x0201, 3}, {0x0202, int32_t(uint32_t(NamedGradients().size()) << 24)}, {0x0202, 5}, {0x0203, 1},
+             {0x0203, 65}}) {
+        SettingsExtension odd;
+        odd.SetInt(tag, value);
+        DrawingSettings loaded;
+        ApplyExtensionValues(odd, loaded);
+        EXPECT_EQ(loaded.Colours, CurveColours{}) << tag << " " << value;
+    }
 }
 
 TEST(SettingTableTest, AnAddedRowLeavesWithItsScope)

@@ -132,6 +132,25 @@ uint32_t LiteralRenderer::ShadedColour(uint32_t colour, int c, int r) const
 
 void LiteralRenderer::SelectPen(uint8_t shape, uint32_t colour)
 {
+    ChosenShape = shape;
+    ChosenColour = colour;
+    BuildPen(shape, colour);
+}
+
+void LiteralRenderer::TakeBandPen(double place, int16_t depth)
+{
+    if (Colours.Mode == ColourMode::Pen) return;
+    const int bands = Colours.Bands;
+    double t = 0;
+    if (Colours.Mode == ColourMode::Along && Steps > 0) t = place / Steps;
+    if (Colours.Mode == ColourMode::Depth && Front > Back) t = double(depth - Back) / double(Front - Back);
+    int band = int(std::floor(t * bands));
+    if (band >= bands) band = bands - 1;
+    BuildPen(ChosenShape, GradientColour(Colours.Gradient, ChosenColour, double(band) / double(bands - 1)));
+}
+
+void LiteralRenderer::BuildPen(uint8_t shape, uint32_t colour)
+{
     PenHeights.fill(-1000);
     PenColors.fill(0x00FFFFFF);
     switch (DrawnShape(shape)) {
@@ -204,23 +223,38 @@ void LiteralRenderer::DrawFigure(uint8_t figureType)
     }
     ClearFigure();
     if (GridFlag) DrawGrid();
-    int16_t c0 = 0, r0 = 0, d0 = 0;
-    for (uint32_t i = 0; i <= Steps; ++i) {
-        float x = 0, y = 0, z = 0;
-        SamplePoint(figureType, i, Angles, x, y, z);
-        const int16_t X = RoundToInt(x), Y = RoundToInt(y), Z = RoundToInt(z);
-        const auto column = int16_t(X - Z + 385);
-        const auto row = int16_t(Y + Z + 385);
-        if (i == 0 || !SmoothFlag) StampPen(column, row, Z);
-        else ConnectSamples(c0, r0, d0, column, row, Z);
-        c0 = column;
-        r0 = row;
-        d0 = Z;
+    // Depth's bands run over the figure's samples from the farthest to the
+    // nearest: a first pass finds them.
+    for (int pass = Colours.Mode == ColourMode::Depth ? 0 : 1; pass < 2; ++pass) {
+        int16_t c0 = 0, r0 = 0, d0 = 0;
+        for (uint32_t i = 0; i <= Steps; ++i) {
+            float x = 0, y = 0, z = 0;
+            SamplePoint(figureType, i, Angles, x, y, z);
+            const int16_t X = RoundToInt(x), Y = RoundToInt(y), Z = RoundToInt(z);
+            const auto column = int16_t(X - Z + 385);
+            const auto row = int16_t(Y + Z + 385);
+            if (pass == 0) {
+                Back = i == 0 ? Z : std::min(Back, Z);
+                Front = i == 0 ? Z : std::max(Front, Z);
+                continue;
+            }
+            if (i == 0 || !SmoothFlag) {
+                TakeBandPen(i, Z);
+                StampPen(column, row, Z);
+            } else {
+                ConnectSamples(i, c0, r0, d0, column, row, Z);
+            }
+            c0 = column;
+            r0 = row;
+            d0 = Z;
+        }
     }
 }
 
 // A sample whose column and row did not move is stamped once where it is.
-void LiteralRenderer::ConnectSamples(int16_t c0, int16_t r0, int16_t d0, int16_t c, int16_t r, int16_t d)
+// Each sub-step k of n takes the band of its own place, k / n of the way
+// from sample i - 1 to sample i.
+void LiteralRenderer::ConnectSamples(uint32_t i, int16_t c0, int16_t r0, int16_t d0, int16_t c, int16_t r, int16_t d)
 {
     const float dC = float(c - c0), dR = float(r - r0), dD = float(d - d0);
     int moveCode = 0;
@@ -228,6 +262,7 @@ void LiteralRenderer::ConnectSamples(int16_t c0, int16_t r0, int16_t d0, int16_t
     if (std::fabs(dR) >= 0.5f) moveCode |= 2;
     float n = 0, sC = 0, sR = 0, sD = 0;
     if (moveCode == 0) {
+        TakeBandPen(i, d);
         StampPen(c, r, d);
         return;
     }
@@ -253,8 +288,9 @@ void LiteralRenderer::ConnectSamples(int16_t c0, int16_t r0, int16_t d0, int16_t
         sD = float(dD / double(n));
     }
     for (uint16_t k = 1; k <= uint16_t(n); ++k) {
-        StampPen(RoundToInt(float(k * double(sC) + c0)), RoundToInt(float(k * double(sR) + r0)),
-                 RoundToInt(float(k * double(sD) + d0)));
+        const int16_t depth = RoundToInt(float(k * double(sD) + d0));
+        TakeBandPen(k == uint16_t(n) ? double(i) : double(i - 1) + double(k) / double(uint16_t(n)), depth);
+        StampPen(RoundToInt(float(k * double(sC) + c0)), RoundToInt(float(k * double(sR) + r0)), depth);
     }
 }
 

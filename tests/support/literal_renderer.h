@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "renderer/curve_colours.h"
 #include "renderer/figure_view.h"
 
 namespace sinevane {
@@ -39,6 +40,9 @@ public:
     void SetSmooth(uint8_t on) { SmoothFlag = on; }
     void SetGrid(uint8_t on) { GridFlag = on; }
     void SetSteps(uint16_t steps) { Steps = steps; }
+    // Along the curve or by depth, each stamp is made with the pen of its
+    // band, built then and there in the band's colour.
+    void SetColours(const CurveColours& colours) { Colours = colours; }
     void SetView(const FigureView& view) { View = view; }
     // Coefficients the figure uses must be finite.
     void DrawFigure(uint8_t figureType);
@@ -60,6 +64,7 @@ public:
     uint8_t GridFlag = 0;
     uint16_t Steps = 0;
     FigureView View;
+    CurveColours Colours;
     uint64_t StampsMade = 0;
 
 private:
@@ -73,7 +78,13 @@ private:
     void TurnedGridLine(int x1, int y1, int z1, int x2, int y2, int z2, bool writeDepth);
     void ClippedStamp(int x, int y, int z);
     void TurnedConnection(int c0, int r0, int d0, int c, int r, int d);
-    void ConnectSamples(int16_t c0, int16_t r0, int16_t d0, int16_t c, int16_t r, int16_t d);
+    void ConnectSamples(uint32_t i, int16_t c0, int16_t r0, int16_t d0, int16_t c, int16_t r, int16_t d);
+    void BuildPen(uint8_t shape, uint32_t colour);
+    // Before a stamp at this place on the curve (in samples) and depth.
+    void TakeBandPen(double place, int16_t depth);
+    uint8_t ChosenShape = 0;
+    uint32_t ChosenColour = 0;
+    int16_t Back = 0, Front = 0;
     void Fill(int c, int r, int16_t height, uint32_t colour);
     uint32_t ShadedColour(uint32_t colour, int c, int r) const;
 };

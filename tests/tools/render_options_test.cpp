@@ -193,8 +193,8 @@ TEST(RenderOptionsTest, BadArgumentsAreUsageErrorsThatSayWhy)
         {{"-j", "0", "-o", "x.bmp"}, "--jobs takes a whole number from 1 to 256, not \"0\""},
         {{"-j", "257", "-o", "x.bmp"}, "--jobs takes a whole number from 1 to 256"},
         // Sweeps.
-        {{"--sweep", "e=0:1", "-o", "f%d.png"}, "--sweep takes NAME=FROM:TO with NAME one of a, b, c, d, steps, azimuth, elevation, roll, zoom"},
-        {{"--sweep", "A=0:1", "-o", "f%d.png"}, "NAME one of a, b, c, d, steps, azimuth, elevation, roll, zoom, not \"A=0:1\""},
+        {{"--sweep", "e=0:1", "-o", "f%d.png"}, "--sweep takes NAME=FROM:TO with NAME one of a, b, c, d, steps, azimuth, elevation, roll, zoom, bands"},
+        {{"--sweep", "A=0:1", "-o", "f%d.png"}, "NAME one of a, b, c, d, steps, azimuth, elevation, roll, zoom, bands, not \"A=0:1\""},
         {{"--sweep", "a", "-o", "f%d.png"}, "--sweep takes NAME=FROM:TO"},
         {{"--sweep", "a=1", "-o", "f%d.png"}, "--sweep takes NAME=FROM:TO"},
         {{"--sweep", "a=x:1", "-o", "f%d.png"}, "--sweep a=FROM:TO takes finite numbers, not \"x\""},

@@ -26,6 +26,7 @@
 #include "export/picture_settings.h"
 #include "export/svg_writer.h"
 #include "temp_folder.h"
+#include "tools/render_options.h"
 
 namespace sinevane {
 namespace {
@@ -412,6 +413,51 @@ TEST_F(PageStateTest, ASettingWithoutAControlIsTypedByItsRow)
     EXPECT_FALSE(page_.TypeRow(lean, "steep"));
     EXPECT_THAT(page_.Message(), HasSubstr("lean takes a finite number"));
     EXPECT_EQ(page_.RowText(lean), "2.5");
+}
+
+// The colours along the curve as the picker sets them: the page draws what
+// the command line draws for the same options, its link opens to the same
+// picture, and a value the table refuses changes nothing.
+TEST_F(PageStateTest, ColoursAlongTheCurveDrawAsTheCommandLineDraws)
+{
+    struct Case {
+        std::vector<std::pair<std::string, std::string>> set;
+    };
+    const Case cases[] = {
+        {{{"colors", "along"}}},
+        {{{"a", "3"}, {"b", "5"}, {"c", "7"}, {"smooth", "1"}, {"colors", "along"}, {"gradient", "fire"},
+          {"bands", "7"}}},
+        {{{"figure", "2"}, {"a", "3"}, {"b", "5"}, {"c", "7"}, {"d", "11"}, {"pen", "cube"}, {"colors", "depth"},
+          {"gradient", "pen-to:0080FF"}, {"bands", "64"}}},
+    };
+    for (const Case& c : cases) {
+        PageState page;
+        std::vector<std::string> args;
+        for (const auto& [name, value] : c.set) {
+            EXPECT_TRUE(page.TypeSetting(name, value)) << page.Message();
+            EXPECT_EQ(page.SettingText(name), value);
+            if (RowNamed(name)->Kind == SettingKind::Switch) args.push_back((value == "1" ? "--" : "--no-") + name);
+            else args.insert(args.end(), {"--" + name, value});
+        }
+        SCOPED_TRACE(page.Link());
+        args.insert(args.end(), {"-o", "x.png"});
+        const DrawingSettings line = ApplyOptions(DrawingSettings{}, ParseRenderOptions(args));
+        EXPECT_EQ(page.Settings(), line);
+        EXPECT_TRUE(Shown(page) == CanvasBytesOf(line));
+        EXPECT_FALSE(Shown(page) == CanvasBytesOf(DrawingSettings{}));
+
+        PageState linked;
+        EXPECT_TRUE(linked.OpenLink(page.Link()));
+        EXPECT_TRUE(Shown(linked) == Shown(page));
+    }
+
+    EXPECT_TRUE(page_.TypeSetting("colors", "along"));
+    const std::string link = page_.Link();
+    const std::vector<uint8_t> picture = Shown(page_);
+    ExpectRefused(page_.TypeSetting("bands", "65"), page_, link, picture, "bands");
+    ExpectRefused(page_.TypeSetting("gradient", "pen-to:<b>"), page_, link, picture, "gradient takes");
+    ExpectRefused(page_.TypeSetting("colors", "rainbow"), page_, link, picture, "pen, along or depth");
+    ExpectRefused(page_.TypeSetting("step size", "1"), page_, link, picture, "no setting");
 }
 
 // The view's fields and a link with a view: the picture is the turned
