@@ -156,18 +156,27 @@ EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
 DEBIAN_PYTHON = /usr/bin/python3
 
 WEB_PACKAGES = emscripten node-acorn patch
+# Debian's npm, where no other node came with its own.
+NEED_NPM = command -v npm >/dev/null || ./scripts/setup.sh npm
 # The muxers of the page's video export, from the npm registry at the
 # versions web/package-lock.json pins; the build then needs no network.
 WEB_NPM = npm ci --prefix web --no-audit --no-fund --silent
 setup-web:
 	@./scripts/setup.sh $(WEB_PACKAGES)
+	@$(NEED_NPM)
 	@$(WEB_NPM)
 
+# The accessibility checker comes from the npm registry, at a version of its own.
+AXE_VERSION = 4.14.1
+AXE = $(CURDIR)/$(WEB_BUILD)/node/node_modules/axe-core/axe.min.js
 # The driver finds the browser at "localhost": libnss-myhostname names it on a
 # bare system that has no /etc/hosts.
 setup-web-test:
 	@./scripts/setup.sh $(WEB_PACKAGES) chromium chromium-driver python3-selenium libnss-myhostname
+	@$(NEED_NPM)
 	@$(WEB_NPM)
+	@grep -qs '"version": "$(AXE_VERSION)"' $(WEB_BUILD)/node/node_modules/axe-core/package.json || \
+	  npm install --no-audit --no-fund --no-save --prefix $(WEB_BUILD)/node axe-core@$(AXE_VERSION)
 
 $(WEB_BUILD)/CMakeCache.txt:
 	@command -v emcmake >/dev/null || { echo "The page for the browser is built with Emscripten: 'make setup-web' installs it." >&2; exit 1; }
@@ -190,7 +199,7 @@ test-web: setup-web-test
 	cd $(WEB_BUILD) && $(EMSCRIPTEN_ENV) ctest --output-on-failure -j$(JOBS)
 	cmake -S . -B $(BUILD) -DSINEVANE_WEB_PAGE=$(WEB_PAGE) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j$(JOBS)
-	$(DEBIAN_PYTHON) tests/web/browser_test.py --page $(WEB_PAGE) --build $(CURDIR)/$(BUILD)
+	$(DEBIAN_PYTHON) tests/web/browser_test.py --page $(WEB_PAGE) --build $(CURDIR)/$(BUILD) --axe $(AXE)
 	$(DEBIAN_PYTHON) tests/web/video_playback_test.py --build $(CURDIR)/$(BUILD)
 
 # The time per figure on the page and natively, in the same run.

@@ -1,6 +1,8 @@
 // Treats the input as the fragment of a settings link, as the page reads it
 // from its address: reads it over a base, and checks that a refusal is one
-// line that names the piece and that what is read links back to itself.
+// line that names the piece and that what is read links back to itself;
+// reads it part by part too, as the page opens a link, and checks that what
+// that keeps links back to itself and that a link read whole loses nothing.
 
 #include <algorithm>
 #include <bit>
@@ -52,6 +54,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
     const std::string fragment(reinterpret_cast<const char*>(data), size);
     const DrawingSettings base = Base();
+
+    const LinkReading parts = ReadSettingsLinkParts(fragment, base);
+    for (const std::string& refused : parts.Refused) {
+        Check(!refused.empty() && refused.find('\n') == std::string::npos && refused.size() < 600);
+    }
+    for (const float k : parts.Settings.Coefficients) Check(std::isfinite(k));
+    const std::string kept = SettingsLink(parts.Settings, parts.Animation);
+    const LinkContent keptAgain = ReadLink(kept, DrawingSettings{});
+    Check(SettingsLink(keptAgain.Settings, keptAgain.Animation) == kept);
+    // A random pick differs from read to read.
+    const bool picks = fragment.find('%') != std::string::npos || fragment.find("random") != std::string::npos;
+
     DrawingSettings read;
     LinkAnimation animation;
     try {
@@ -61,8 +75,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     } catch (const UsageError& e) {
         const std::string message = e.what();
         Check(!message.empty() && message.find('\n') == std::string::npos);
+        Check(!parts.Refused.empty());
         return 0;
     }
+    Check(parts.Refused.empty());
+    if (!picks) Check(kept == SettingsLink(read, animation));
     for (const float k : read.Coefficients) Check(std::isfinite(k));
     // What a link does not name stays the base's.
     Check(read.StepIndex == base.StepIndex && read.StepSize == base.StepSize && read.PaletteIndex == base.PaletteIndex);

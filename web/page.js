@@ -90,11 +90,31 @@
     let backingSide = Size;
     function paintFigure() { figure.draw(text(m._PageLink()), backingSide); }
 
-    const penButtons = Array.from(document.querySelectorAll('.pen'));
+    // The pens as a group of radio buttons, each showing its pen.
+    const penInputs = [];
+    for (let shape = 1; shape <= m._PagePenCount(); ++shape) {
+      const label = document.createElement('label');
+      label.className = 'pen';
+      label.dataset.shape = String(shape);
+      const input = document.createElement('input');
+      input.type = 'radio';
+      input.name = 'pen';
+      input.value = String(shape);
+      const preview = document.createElement('canvas');
+      preview.width = PenSize;
+      preview.height = PenSize;
+      preview.setAttribute('aria-hidden', 'true');
+      const name = document.createElement('span');
+      name.className = 'unseen';
+      name.textContent = text(m._PagePenName(shape));
+      label.append(input, preview, name);
+      $('pens').appendChild(label);
+      penInputs.push(input);
+    }
     function paintPens() {
-      for (const button of penButtons) {
-        const preview = m._PagePenPreview(Number(button.dataset.shape));
-        button.querySelector('canvas').getContext('2d').putImageData(
+      for (const input of penInputs) {
+        const preview = m._PagePenPreview(Number(input.value));
+        input.parentElement.querySelector('canvas').getContext('2d').putImageData(
           new ImageData(heapBytes(preview, PenSize * PenSize * 4), PenSize, PenSize), 0, 0);
       }
     }
@@ -115,10 +135,13 @@
       const above = Math.min(width, height - Gap - SheetHeight);
       const layout = above > beside ? 'sheet' : 'side';
       const ratio = window.devicePixelRatio || 1;
-      const cssSide = Math.max(Math.max(beside, above), 1);
+      // Embedded, the figure alone fills its frame.
+      const cssSide = embedded ? Math.max(Math.min(document.documentElement.clientWidth, window.innerHeight), 1)
+        : Math.max(Math.max(beside, above), 1);
       const side = Math.max(Math.floor(cssSide * ratio), 1);
       page.dataset.layout = layout;
       canvas.style.width = canvas.style.height = (side / ratio) + 'px';
+      $('gallery').style.width = $('gallery').style.height = (side / ratio) + 'px';
       if (side !== backingSide) {
         backingSide = side;
         if (ready) paintFigure();
@@ -145,44 +168,131 @@
     }
     const swatches = PaletteNames.map((name, i) => {
       const colour = m._PagePaletteColour(i);
-      const swatch = document.createElement('button');
-      swatch.type = 'button';
+      const swatch = document.createElement('label');
       swatch.className = 'swatch';
       swatch.title = name;
-      swatch.setAttribute('aria-label', name);
+      swatch.dataset.name = name;
       swatch.style.background = '#' + hex6(colour);
-      swatch.dataset.colour = String(colour);
+      const input = document.createElement('input');
+      input.type = 'radio';
+      input.name = 'colour';
+      input.value = String(colour);
+      const words = document.createElement('span');
+      words.className = 'unseen';
+      words.textContent = name;
+      swatch.append(input, words);
       $('palette').appendChild(swatch);
-      return swatch;
+      return input;
     });
     const radios = Array.from(document.querySelectorAll('input[name="figure"]'));
     const linkField = $('link');
+    let embedHooks = null;
+    let embedded = false; // a link's embed=1: the figure alone, filling its frame
+
+    // Text the page refused stays in its field, marked, until that value
+    // changes another way.
+    function markField(field, message, shownValue) {
+      const note = $(field.id + '-message');
+      field.setAttribute('aria-invalid', message ? 'true' : 'false');
+      field.dataset.refusedOver = message ? shownValue : '';
+      note.textContent = message;
+    }
+    // The field shows the value, unless it holds refused text over this very value.
+    function showField(field, value) {
+      if (field.getAttribute('aria-invalid') === 'true') {
+        if (field.dataset.refusedOver === value) return;
+        markField(field, '');
+      }
+      field.value = value;
+    }
+    function clearMarks() {
+      document.querySelectorAll('[aria-invalid="true"]').forEach((f) => markField(f, ''));
+    }
+    valueFields.forEach((field) => {
+      const note = document.createElement('span');
+      note.className = 'field-message';
+      note.id = field.id + '-message';
+      field.setAttribute('aria-describedby', note.id);
+      field.closest('.value').after(note);
+    });
+
+    // Settings no control of the page's own shows, such as those added to
+    // the table later, get a field each, named and read by the table.
+    const moreFields = [];
+    for (let i = 0; text(m._PageRowName(i)) !== ''; ++i) {
+      const name = text(m._PageRowName(i));
+      const row = document.createElement('label');
+      row.className = 'value more-value';
+      const title = document.createElement('span');
+      title.className = 'name';
+      title.textContent = name;
+      title.title = text(m._PageRowWords(i));
+      const choices = [];
+      for (let k = 0; text(m._PageRowChoice(i, k)) !== ''; ++k) choices.push(text(m._PageRowChoice(i, k)));
+      let field;
+      if (choices.length > 0) {
+        field = document.createElement('select');
+        field.replaceChildren(...choices.map((choice) => {
+          const option = document.createElement('option');
+          option.value = choice;
+          option.textContent = choice;
+          return option;
+        }));
+      } else {
+        field = document.createElement('input');
+        field.type = 'text';
+        field.spellcheck = false;
+        field.autocomplete = 'off';
+      }
+      field.id = 'setting-' + name;
+      field.dataset.setting = name;
+      row.append(title, field);
+      const note = document.createElement('span');
+      note.className = 'field-message';
+      note.id = field.id + '-message';
+      field.setAttribute('aria-describedby', note.id);
+      $('more-rows').append(row, note);
+      moreFields.push(field);
+    }
+    $('more-settings').hidden = moreFields.length === 0;
 
     let shownColour = -1;
     function showControls() {
-      valueFields.forEach((field, i) => { field.value = text(m._PageValueText(valueIndices[i])); });
+      valueFields.forEach((field, i) => showField(field, text(m._PageValueText(valueIndices[i]))));
+      moreFields.forEach((field, i) => showField(field, text(m._PageRowText(i))));
       stepSize.value = String(m._PageStepIndex());
       const figure = m._PageFigure();
       radios.forEach((r) => { r.checked = Number(r.value) === figure; });
       const pen = m._PagePen();
-      penButtons.forEach((b) => b.setAttribute('aria-pressed', String(Number(b.dataset.shape) === pen)));
+      penInputs.forEach((r) => { r.checked = Number(r.value) === pen; });
       const colour = m._PageColour() >>> 0;
-      swatches.forEach((s) => s.setAttribute('aria-pressed', String(Number(s.dataset.colour) === colour)));
+      swatches.forEach((r) => { r.checked = Number(r.value) === colour; });
       $('colour').value = '#' + hex6(colour).toLowerCase();
       $('smooth').checked = !!m._PageSmooth();
       $('grid').checked = !!m._PageGrid();
+      const notes = [];
+      for (let i = 0; text(m._PageNote(i)) !== ''; ++i) notes.push(text(m._PageNote(i)));
+      $('notes').textContent = notes.join('; ');
+      canvas.setAttribute('aria-label', 'the figure: ' + text(m._PageDescription()));
+      $('undo').disabled = !m._PageCanUndo();
+      $('redo').disabled = !m._PageCanRedo();
       if (colour !== shownColour) {
         shownColour = colour;
         paintPens();
       }
     }
 
-    // The fragment always holds the settings shown; replacing it neither
-    // reloads the page nor fills the history.
+    // The link field always holds the link to the settings shown. The
+    // address is the user's own until the user changes something: then it
+    // follows, replaced without reloading the page or filling the history.
+    let ownsAddress = false;
+    const pageAddress = () => location.href.split('#')[0];
     function showLink() {
       const fragment = text(m._PageLink());
-      history.replaceState(null, '', '#' + fragment);
-      linkField.value = location.href;
+      if (ownsAddress && !embedded) history.replaceState(null, '', '#' + fragment);
+      linkField.value = pageAddress() + '#' + fragment;
+      $('embed-code').value = SinevaneEmbed.code(pageAddress(), fragment);
+      if (embedHooks) embedHooks.changed(fragment);
     }
 
     function showAll() {
@@ -191,25 +301,30 @@
       showLink();
     }
 
-    // Every change goes through here: the module draws, the page shows.
+    // Every change the user makes goes through here: the module draws, the
+    // page shows, and the address follows from now on.
     function change(call) {
       stopAnimation();
       call();
+      ownsAddress = true;
+      hideGallery();
       say('', false);
       showAll();
     }
 
-    // Holding a stepper: a step at the press, then the window's quickening
-    // beat until the first tick after the release.
+    // Holding a stepper or a key: a step at the press, then the window's
+    // quickening beat until the first tick after the release. The whole hold
+    // is one step to undo. The beat is the window's, from the module.
     const firstRepeat = m._PageFirstRepeatMs();
     const speedUp = m._PageRepeatSpeedUpMs();
     const fastest = m._PageFastestRepeatMs();
+    const stepsPerPage = m._PageStepsPerPage();
     let held = null;
     let timer = null;
     let interval = firstRepeat;
 
-    function stepOnce(index, up) {
-      m._PageStep(index, up ? 1 : 0);
+    function stepOnce(index, up, count) {
+      for (let k = 0; k < count; ++k) m._PageStep(index, up ? 1 : 0);
       showAll();
     }
     function tick() {
@@ -217,18 +332,55 @@
       if (!held) return;
       if (interval > fastest) interval -= speedUp;
       timer = setTimeout(tick, interval); // counts from here, as the window's timer does
-      stepOnce(held.index, held.up);
+      stepOnce(held.index, held.up, held.count);
     }
-    function press(index, up) {
+    function press(index, up, count) {
       stopAnimation();
+      release();
+      const field = $('value-' + index);
+      if (field) markField(field, '');
       say('', false);
-      held = { index, up };
-      stepOnce(index, up);
+      ownsAddress = true;
+      hideGallery();
+      held = { index, up, count };
+      m._PageBeginChange();
+      stepOnce(index, up, count);
       interval = firstRepeat;
       clearTimeout(timer);
       timer = setTimeout(tick, interval);
     }
-    function release() { held = null; }
+    function release() {
+      if (!held) return;
+      held = null;
+      m._PageEndChange();
+      showControls();
+    }
+
+    // The keys that step a value, and by how many steps.
+    function keyStep(e) {
+      if (e.altKey || e.ctrlKey || e.metaKey || e.shiftKey) return null;
+      switch (e.key) {
+        case 'ArrowUp': return { up: true, count: 1 };
+        case 'ArrowDown': return { up: false, count: 1 };
+        case 'PageUp': return { up: true, count: stepsPerPage };
+        case 'PageDown': return { up: false, count: stepsPerPage };
+        default: return null;
+      }
+    }
+    function holdKeys(element, index, stepOf) {
+      element.addEventListener('keydown', (e) => {
+        const step = stepOf(e);
+        if (!step) return;
+        e.preventDefault();
+        if (!e.repeat) press(index, step.up, step.count); // the beat is the page's, not the keyboard's
+      });
+      element.addEventListener('keyup', (e) => {
+        if (!stepOf(e)) return;
+        e.preventDefault(); // a button's Space would click it on the way up
+        release();
+      });
+      element.addEventListener('blur', release);
+    }
 
     for (const button of document.querySelectorAll('.step')) {
       const index = Number(button.closest('.value').dataset.index);
@@ -238,55 +390,161 @@
         e.preventDefault();
         button.setPointerCapture(e.pointerId);
         button.focus();
-        press(index, up);
+        press(index, up, 1);
       });
       for (const type of ['pointerup', 'pointercancel', 'lostpointercapture']) {
         button.addEventListener(type, release);
       }
       button.addEventListener('contextmenu', (e) => e.preventDefault());
-      // A click from the keyboard steps once; a pointer has stepped already.
+      // Enter and Space hold as the mouse does, and the arrow keys step too;
+      // held, they click no button.
+      holdKeys(button, index, (e) => {
+        if ((e.key === 'Enter' || e.key === ' ') && !(e.altKey || e.ctrlKey || e.metaKey)) return { up, count: 1 };
+        return keyStep(e);
+      });
+      // A click from elsewhere (a reader of the screen) steps once; a pointer
+      // has stepped already.
       button.addEventListener('click', (e) => {
         if (e.detail === 0) change(() => m._PageStep(index, up ? 1 : 0));
       });
     }
     window.addEventListener('blur', release);
+    valueFields.forEach((field, i) => holdKeys(field, valueIndices[i], keyStep));
 
+    // Typed text is the module's to read; what it refuses stays to be put right.
+    function typed(field, call, shownValue) {
+      stopAnimation();
+      if (withText([field.value], call)) {
+        markField(field, '');
+        ownsAddress = true;
+        hideGallery();
+        say('', false);
+        showAll();
+      } else {
+        markField(field, text(m._PageMessage()), shownValue());
+        refused('');
+        showControls();
+      }
+    }
     valueFields.forEach((field, i) => {
-      field.addEventListener('change', () => {
-        stopAnimation();
-        if (withText([field.value], (p) => m._PageTypeValue(valueIndices[i], p))) {
-          say('', false);
-          showAll();
-        } else {
-          refused('');
-          showControls();
-        }
-      });
+      field.addEventListener('change', () => typed(field, (p) => m._PageTypeValue(valueIndices[i], p),
+        () => text(m._PageValueText(valueIndices[i]))));
+    });
+    moreFields.forEach((field, i) => {
+      field.addEventListener('change', () => typed(field, (p) => m._PageTypeRow(i, p), () => text(m._PageRowText(i))));
     });
     stepSize.addEventListener('change', () => change(() => m._PageSetStepIndex(Number(stepSize.value))));
     radios.forEach((r) => r.addEventListener('change', () => change(() => m._PageSetFigure(Number(r.value)))));
-    penButtons.forEach((b) => b.addEventListener('click', () => change(() => m._PageSetPen(Number(b.dataset.shape)))));
-    swatches.forEach((s) => s.addEventListener('click', () => change(() => m._PageSetColour(Number(s.dataset.colour)))));
+    penInputs.forEach((r) => r.addEventListener('change', () => change(() => m._PageSetPen(Number(r.value)))));
+    swatches.forEach((r) => r.addEventListener('change', () => change(() => m._PageSetColour(Number(r.value)))));
     $('colour').addEventListener('input', (e) => {
       change(() => m._PageSetColour(parseInt(e.target.value.slice(1), 16)));
     });
     $('smooth').addEventListener('change', (e) => change(() => m._PageSetSmooth(e.target.checked ? 1 : 0)));
     $('grid').addEventListener('change', (e) => change(() => m._PageSetGrid(e.target.checked ? 1 : 0)));
     $('reset').addEventListener('click', () => change(() => m._PageReset()));
+    $('reset-view').addEventListener('click', () => change(() => m._PageResetView()));
+
+    // Turning the figure by hand: a drag is one step to undo, a wheel's turn another.
+    SinevaneView.start({
+      canvas,
+      surfaceSize: Size,
+      zoomPerNotch: m._PageZoomPerNotch(),
+      begin() {
+        stopAnimation();
+        release();
+        ownsAddress = true;
+        m._PageBeginTurn();
+      },
+      rebase: () => m._PageRebaseTurn(),
+      turnTo(dx, dy, roll) {
+        m._PageTurnTo(dx, dy, roll ? 1 : 0);
+        showAll();
+      },
+      zoom(notches) {
+        m._PageZoomView(notches);
+        showAll();
+      },
+      end() {
+        m._PageEndTurn();
+        showControls();
+      },
+      wheel: (notches) => change(() => m._PageZoomView(notches)),
+    });
     $('random').addEventListener('click', () => change(() => m._PagePickRandom()));
+
+    // Undo and redo: the session's steps, on the buttons and on Ctrl+Z and
+    // Ctrl+Shift+Z (Ctrl+Y too) wherever a field does not take them itself.
+    function undoRedo(undo) {
+      stopAnimation();
+      release();
+      if (!(undo ? m._PageUndo() : m._PageRedo())) return;
+      clearMarks();
+      ownsAddress = true;
+      hideGallery();
+      say('', false);
+      showAll();
+    }
+    $('undo').addEventListener('click', () => undoRedo(true));
+    $('redo').addEventListener('click', () => undoRedo(false));
+    document.addEventListener('keydown', (e) => {
+      if (!(e.ctrlKey || e.metaKey) || e.altKey) return;
+      const key = e.key.toLowerCase();
+      const redo = (key === 'z' && e.shiftKey) || (key === 'y' && !e.shiftKey);
+      if (key !== 'z' && !redo) return;
+      // A field holding text of its own undoes its typing first.
+      const t = e.target;
+      if (t instanceof HTMLInputElement && t.type === 'text' && !t.readOnly && t.value !== t.defaultValue &&
+          t.getAttribute('aria-invalid') === 'true') return;
+      e.preventDefault();
+      undoRedo(!redo);
+    });
 
     // Links --------------------------------------------------------------
 
+    // The page's own parts of a link, which the module does not read.
+    function withoutPageParts(fragment) {
+      const parts = fragment.split('&');
+      const own = parts.filter((part) => /^embed=/.test(part));
+      if (own.length > 0) embedded = own[own.length - 1] === 'embed=1';
+      return parts.filter((part) => !/^embed=/.test(part)).join('&');
+    }
     function openLink(fragment) {
       stopAnimation();
-      if (withText([fragment], (p) => m._PageOpenLink(p))) say('', false);
-      else refused('The link is not used: ');
+      clearMarks();
+      hideGallery();
+      if (withText([withoutPageParts(fragment)], (p) => m._PageOpenLink(p))) say('', false);
+      else refused('');
       showAll();
+      showSweeps();
     }
-    window.addEventListener('hashchange', () => openLink(location.hash.slice(1)));
+    window.addEventListener('hashchange', () => {
+      // A fragment the page wrote itself is no news.
+      if (location.hash.slice(1) !== text(m._PageLink())) openLink(location.hash.slice(1));
+    });
+
+    // The gallery: the figures the page opens on when no link names one.
+    let galleryHooks = null;
+    function hideGallery() { if (galleryHooks) galleryHooks.hide(); }
+    function showGallery() {
+      galleryHooks = SinevaneGallery.show({
+        m, text, heapBytes,
+        open(fragment) {
+          change(() => withText([fragment], (p) => m._PageOpenLink(p)));
+          canvas.focus();
+        },
+        startUp() {
+          change(() => withText([''], (p) => m._PageOpenLink(p)));
+        },
+      });
+    }
+    $('show-gallery').addEventListener('click', () => {
+      stopAnimation();
+      showGallery();
+    });
 
     $('copy-link').addEventListener('click', () => {
-      const href = location.href;
+      const href = linkField.value;
       const copied = () => say('The link is copied.', false);
       const byHand = () => {
         linkField.focus();
@@ -295,6 +553,18 @@
         else say('Copy the link from the field below.', false);
       };
       if (navigator.clipboard && window.isSecureContext) navigator.clipboard.writeText(href).then(copied, byHand);
+      else byHand();
+    });
+    $('copy-embed').addEventListener('click', () => {
+      const field = $('embed-code');
+      const copied = () => say('The embed code is copied.', false);
+      const byHand = () => {
+        field.focus();
+        field.select();
+        if (document.execCommand('copy')) copied();
+        else say('Copy the embed code from its field.', false);
+      };
+      if (navigator.clipboard && window.isSecureContext) navigator.clipboard.writeText(field.value).then(copied, byHand);
       else byHand();
     });
 
@@ -315,6 +585,10 @@
         if (note) say(note, true);
         else if (opened) say('Opened ' + file.name + '.', false);
         else refused('');
+        if (opened) {
+          ownsAddress = true;
+          hideGallery();
+        }
         showAll();
       }, () => say('Cannot read "' + file.name + '".', true));
     }
@@ -458,12 +732,17 @@
     const play = $('play');
     const sweepName = $('sweep-name');
     let animation = null;
+    // Paused, the frame shown stays: it is one step to undo, and the link
+    // follows it.
     function stopAnimation() {
       if (!animation) return;
       cancelAnimationFrame(animation.request);
       animation = null;
       play.textContent = 'play';
       play.setAttribute('aria-pressed', 'false');
+      m._PageEndChange();
+      ownsAddress = true;
+      showControls();
       showLink();
     }
     // The sweep's names and its start from the module's table.
@@ -487,7 +766,86 @@
     }
     sweepName.addEventListener('change', suggestSweep);
     const sweepFields = ['sweep-name', 'sweep-from', 'sweep-to', 'sweep-frames', 'sweep-fps'];
-    const setSweep = () => withText(sweepFields.map((id) => $(id).value), (...p) => m._PageSetSweep(...p));
+
+    // The list of swept values, as the window's panel holds it: the first
+    // above, the others each in a row of its own with a button to remove it.
+    const moreSweeps = [];
+    function addSweepRow(name, from, to) {
+      const row = document.createElement('div');
+      row.className = 'sweep-row';
+      const n = moreSweeps.length + 2;
+      const field = (words, value, mode) => {
+        const label = document.createElement('label');
+        label.textContent = words + ' ';
+        const input = document.createElement('input');
+        input.type = 'text';
+        input.inputMode = mode;
+        input.spellcheck = false;
+        input.autocomplete = 'off';
+        input.value = value;
+        label.appendChild(input);
+        return [label, input];
+      };
+      const nameLabel = document.createElement('label');
+      nameLabel.textContent = 'value ' + n + ' ';
+      const select = document.createElement('select');
+      select.replaceChildren(...sweepNames.map((sweepable) => {
+        const option = document.createElement('option');
+        option.value = sweepable;
+        option.textContent = sweepable;
+        return option;
+      }));
+      select.value = name;
+      nameLabel.appendChild(select);
+      const [fromLabel, fromField] = field('from', from, 'decimal');
+      const [toLabel, toField] = field('to', to, 'decimal');
+      const remove = document.createElement('button');
+      remove.type = 'button';
+      remove.textContent = 'remove';
+      remove.setAttribute('aria-label', 'remove value ' + n);
+      const entry = { row, select, fromField, toField };
+      remove.addEventListener('click', () => {
+        moreSweeps.splice(moreSweeps.indexOf(entry), 1);
+        row.remove();
+        $('add-sweep').focus();
+      });
+      row.append(nameLabel, fromLabel, toLabel, remove);
+      $('more-sweeps').appendChild(row);
+      moreSweeps.push(entry);
+      return entry;
+    }
+    $('add-sweep').addEventListener('click', () => {
+      const taken = [sweepName.value, ...moreSweeps.map((s) => s.select.value)];
+      const name = sweepNames.find((n) => !taken.includes(n)) || sweepNames[0];
+      const index = valueIndices.find((i) => text(m._PageValueName(i)) === name);
+      const now = index === undefined ? '0' : text(m._PageValueText(index));
+      addSweepRow(name, now, now).select.focus();
+    });
+    // The module's list, as a link that carries an animation gives it.
+    function showSweeps() {
+      const count = m._PageSweepCount();
+      if (count === 0) return;
+      const parts = (i) => {
+        const said = text(m._PageSweepText(i));
+        const eq = said.indexOf('=');
+        const colon = said.lastIndexOf(':');
+        return [said.slice(0, eq), said.slice(eq + 1, colon), said.slice(colon + 1)];
+      };
+      const [name, from, to] = parts(0);
+      sweepName.value = name;
+      $('sweep-from').value = from;
+      $('sweep-to').value = to;
+      moreSweeps.splice(0).forEach((s) => s.row.remove());
+      for (let i = 1; i < count; ++i) addSweepRow(...parts(i));
+      $('sweep-frames').value = String(m._PageFrames());
+      $('sweep-fps').value = String(m._PageFps());
+      $('sweep-loop').checked = text(m._PageOrder()) === 'loop';
+    }
+    const setSweep = () =>
+      withText(sweepFields.map((id) => $(id).value), (...p) => m._PageSetSweep(...p)) &&
+      moreSweeps.every((s) => withText([s.select.value, s.fromField.value, s.toField.value],
+        (n, f, t) => m._PageAddSweep(n, f, t))) &&
+      withText([$('sweep-loop').checked ? 'loop' : 'ends'], (p) => m._PageSetOrder(p));
     play.addEventListener('click', () => {
       if (animation) {
         stopAnimation();
@@ -498,6 +856,9 @@
         return;
       }
       say('', false);
+      hideGallery();
+      clearMarks();
+      m._PageBeginChange();
       // By the clock, as the window plays: each time the figure is free, the
       // frame due now is drawn, and those that came due meanwhile are dropped.
       const frames = m._PageFrames();
@@ -602,15 +963,39 @@
         due: Math.floor((performance.now() - animation.started) * m._PageFps() / 1000) % m._PageFrames() } : null),
     });
 
-    // Start: the link's figure, or the start-up settings.
+    // Start: the link's figure, or the gallery over the start-up settings.
     m._PageStart();
+    const startLink = location.hash.slice(1);
+    withoutPageParts(startLink); // embedded or not, before the figure's size is set
+    if (embedded) document.body.classList.add('embed');
     window.addEventListener('resize', fitCanvas);
     watchResolution();
     ready = true;
     offerVideo();
-    if (location.hash.length > 1) openLink(location.hash.slice(1));
+    if (startLink.length > 0) openLink(startLink);
     else showAll();
     suggestSweep();
+    showSweeps();
+    // Embedded, a link's animation plays at once.
+    if (embedded && m._PageSweepCount() > 0) play.click();
+    if (embedded) {
+      embedHooks = SinevaneEmbed.start({
+        m, text, withText, canvas,
+        pageAddress,
+        set(fragment) {
+          stopAnimation();
+          withText([fragment], (p) => m._PageSetParts(p));
+          const refusals = [];
+          for (let i = 0; text(m._PageRefused(i)) !== ''; ++i) refusals.push(text(m._PageRefused(i)));
+          showAll();
+          return refusals;
+        },
+        link: () => text(m._PageLink()),
+      });
+      showLink();
+    } else if (startLink.length === 0) {
+      showGallery();
+    }
     page.dataset.state = 'ready';
   }
 

@@ -14,9 +14,11 @@
 #include <vector>
 
 #include "web/page_state.h"
+#include "session/view_gestures.h"
 #include "core/random_figure.h"
 #include "core/setting_table.h"
 #include "core/value_entry.h"
+#include "core/settings_link.h"
 #include "export/surface_view.h"
 #include "renderer/stamp_kernels.h"
 
@@ -79,6 +81,8 @@ EMSCRIPTEN_KEEPALIVE const char* PagePaletteName(int index)
 {
     return index >= 0 && std::size_t(index) < PaletteNames.size() ? PaletteNames[std::size_t(index)] : "";
 }
+EMSCRIPTEN_KEEPALIVE int PagePenCount() { return int(PenNames.size()); }
+EMSCRIPTEN_KEEPALIVE const char* PagePenName(int shape) { return Text(PenName(uint8_t(shape))); }
 EMSCRIPTEN_KEEPALIVE int PageMinStepIndex() { return MinStepIndex; }
 EMSCRIPTEN_KEEPALIVE int PageMaxStepIndex() { return MaxStepIndex; }
 // The values typed into a field, by the window's value index; "" past the last.
@@ -138,14 +142,103 @@ EMSCRIPTEN_KEEPALIVE void PageSetColour(unsigned colour) { Page().SetColour(colo
 EMSCRIPTEN_KEEPALIVE void PageSetSmooth(int on) { Page().SetSmooth(on != 0); }
 EMSCRIPTEN_KEEPALIVE void PageSetGrid(int on) { Page().SetGrid(on != 0); }
 EMSCRIPTEN_KEEPALIVE void PageReset() { Page().Reset(); }
+EMSCRIPTEN_KEEPALIVE void PageBeginTurn() { Page().BeginTurn(); }
+EMSCRIPTEN_KEEPALIVE void PageTurnTo(int dx, int dy, int roll) { Page().TurnTo(dx, dy, roll != 0); }
+EMSCRIPTEN_KEEPALIVE void PageRebaseTurn() { Page().RebaseTurn(); }
+EMSCRIPTEN_KEEPALIVE void PageEndTurn() { Page().EndTurn(); }
+EMSCRIPTEN_KEEPALIVE void PageZoomView(int notches) { Page().ZoomView(notches); }
+EMSCRIPTEN_KEEPALIVE void PageResetView() { Page().ResetView(); }
+EMSCRIPTEN_KEEPALIVE double PageZoomPerNotch() { return ZoomPerNotch; }
 // Any setting of the link by its name: the view's fields.
 EMSCRIPTEN_KEEPALIVE const char* PageSettingText(const char* name) { return Text(Page().SettingText(name)); }
 EMSCRIPTEN_KEEPALIVE int PageTypeSetting(const char* name, const char* text) { return Page().TypeSetting(name, text); }
-EMSCRIPTEN_KEEPALIVE void PageResetView() { Page().ResetView(); }
 EMSCRIPTEN_KEEPALIVE void PagePickRandom() { Page().PickRandom(FreshSeed()); }
 
 EMSCRIPTEN_KEEPALIVE const char* PageLink() { return Text(Page().Link()); }
 EMSCRIPTEN_KEEPALIVE int PageOpenLink(const char* fragment) { return Page().OpenLink(fragment); }
+EMSCRIPTEN_KEEPALIVE int PageSetParts(const char* fragment) { return Page().SetParts(fragment); }
+// The parts the last link or message left out, one message each; "" past the last.
+EMSCRIPTEN_KEEPALIVE const char* PageRefused(int index)
+{
+    const std::vector<std::string>& refused = Page().Refused();
+    return index >= 0 && std::size_t(index) < refused.size() ? Text(refused[std::size_t(index)]) : "";
+}
+
+EMSCRIPTEN_KEEPALIVE int PageUndo() { return Page().Undo(); }
+EMSCRIPTEN_KEEPALIVE int PageRedo() { return Page().Redo(); }
+EMSCRIPTEN_KEEPALIVE int PageCanUndo() { return Page().CanUndo(); }
+EMSCRIPTEN_KEEPALIVE int PageCanRedo() { return Page().CanRedo(); }
+EMSCRIPTEN_KEEPALIVE void PageBeginChange() { Page().BeginChange(); }
+EMSCRIPTEN_KEEPALIVE void PageEndChange() { Page().EndChange(); }
+
+EMSCRIPTEN_KEEPALIVE const char* PageDescription() { return Text(Page().Description()); }
+// What no control shows, one note each; "" past the last.
+EMSCRIPTEN_KEEPALIVE const char* PageNote(int index)
+{
+    const std::vector<std::string> notes = Page().Notes();
+    return index >= 0 && std::size_t(index) < notes.size() ? Text(notes[std::size_t(index)]) : "";
+}
+
+// The gallery: its links and each figure's picture `side` pixels a side.
+EMSCRIPTEN_KEEPALIVE int PageGallerySize() { return int(PageState::GalleryLinks().size()); }
+EMSCRIPTEN_KEEPALIVE const char* PageGalleryLink(int index)
+{
+    const std::vector<std::string>& links = PageState::GalleryLinks();
+    return index >= 0 && std::size_t(index) < links.size() ? links[std::size_t(index)].c_str() : "";
+}
+EMSCRIPTEN_KEEPALIVE const char* PageGalleryDescription(int index)
+{
+    const std::vector<std::string>& links = PageState::GalleryLinks();
+    if (index < 0 || std::size_t(index) >= links.size()) return "";
+    return Text(PageState::DescriptionOf(ReadSettingsLink(links[std::size_t(index)], DrawingSettings{})));
+}
+EMSCRIPTEN_KEEPALIVE int PageGalleryMinSide() { return MinImageSize; }
+EMSCRIPTEN_KEEPALIVE const uint8_t* PageGalleryPicture(int index, int side)
+{
+    return Page().GalleryPicture(std::size_t(std::max(index, 0)), side).data();
+}
+
+// The link's settings that no control of the page's own shows, by their
+// place among them; "" past the last.
+static const SettingRow* RowWithoutControl(int index)
+{
+    const std::vector<const SettingRow*> rows = PageState::RowsWithoutControl();
+    return index >= 0 && std::size_t(index) < rows.size() ? rows[std::size_t(index)] : nullptr;
+}
+EMSCRIPTEN_KEEPALIVE const char* PageRowName(int index)
+{
+    const SettingRow* row = RowWithoutControl(index);
+    return row ? Text(row->Name) : "";
+}
+EMSCRIPTEN_KEEPALIVE const char* PageRowWords(int index)
+{
+    const SettingRow* row = RowWithoutControl(index);
+    return row ? Text(row->Words.empty() ? row->Name : row->Words) : "";
+}
+// A choice's names by their index, "" past the last; none for other rows.
+EMSCRIPTEN_KEEPALIVE const char* PageRowChoice(int index, int choice)
+{
+    const SettingRow* row = RowWithoutControl(index);
+    if (!row || row->Kind != SettingKind::Choice || choice < 0 || std::size_t(choice) >= row->Choices.size()) return "";
+    return Text(row->Choices[std::size_t(choice)]);
+}
+EMSCRIPTEN_KEEPALIVE int PageRowIsSwitch(int index)
+{
+    const SettingRow* row = RowWithoutControl(index);
+    return row && row->Kind == SettingKind::Switch;
+}
+EMSCRIPTEN_KEEPALIVE const char* PageRowText(int index)
+{
+    const SettingRow* row = RowWithoutControl(index);
+    return row ? Text(Page().RowText(*row)) : "";
+}
+EMSCRIPTEN_KEEPALIVE int PageTypeRow(int index, const char* text)
+{
+    const SettingRow* row = RowWithoutControl(index);
+    return row && Page().TypeRow(*row, text);
+}
+// How many steps PageUp and PageDown take at once.
+EMSCRIPTEN_KEEPALIVE int PageStepsPerPage() { return StepsPerPage; }
 
 EMSCRIPTEN_KEEPALIVE int PageOpenFile(const char* name, const std::byte* start, int count)
 {

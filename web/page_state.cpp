@@ -21,8 +21,10 @@
 #include "core/settings_link.h"
 #include "core/setting_table.h"
 #include "session/settings_store.h"
+#include "session/view_gestures.h"
 #include "export/surface_view.h"
 #include "core/value_entry.h"
+#include "renderer/pen.h"
 
 namespace sinevane {
 
@@ -64,6 +66,18 @@ int ImageSide(const std::string& size) { return int(ParseWhole("size", size, Min
 
 Background BackgroundOf(bool transparent) { return transparent ? Background::Transparent : Background::Opaque; }
 
+// Figures 1 to this draw a curve; any other draws the pen once, at the centre.
+constexpr int FigureKinds = 3;
+
+// A palette colour by its name, any other by its hex digits.
+std::string ColourName(uint32_t colour)
+{
+    for (std::size_t i = 0; i < Palette.size(); ++i) {
+        if (Palette[i] == (colour & 0xFFFFFFu)) return PaletteNames[i];
+    }
+    return "#" + ColourText(colour);
+}
+
 // Removes the scratch copy of a file however its reading ends.
 struct ScratchFile {
     std::string Name;
@@ -81,9 +95,58 @@ PageState::PageState()
 
 std::string PageState::ValueText(uint8_t index) const
 {
-    std::string text = sinevane::ValueText(settings_, index).value_or("");
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
+    const SettingRow* row = RowOfValueIndex(index);
+    return row ? RowText(*row) : std::string();
+}
+
+std::string PageState::RowText(const SettingRow& row) const { return sinevane::SettingText(row, row.Get(session_.Settings)); }
+
+std::string PageState::DescriptionOf(const DrawingSettings& s)
+{
+    const auto value = [&](uint8_t index) { return EditText(s, index); };
+    std::string words = "figure " + std::to_string(s.FigureType);
+    for (const uint8_t index : {uint8_t(1), uint8_t(2), uint8_t(3), uint8_t(4)}) {
+        words += (index == 1 ? " with " : ", ") + ValueName(index) + " = " + value(index);
+    }
+    words += ", " + value(StepCountValue) + " steps, drawn with a " + ColourName(s.PenColor) + " " +
+             PenName(DrawnShape(s.PenShape));
+    if (s.Smooth) words += ", smooth";
+    if (s.Grid) words += ", on the grid";
+    // The settings without a control of their own, such as the view, where
+    // they are not at their start-up value.
+    for (const SettingRow* row : RowsWithoutControl()) {
+        if (row->Get(s) != row->Default) words += ", " + row->Name + " " + sinevane::SettingText(*row, row->Get(s));
+    }
+    for (const std::string& note : NotesOf(s)) words += "; " + note;
+    return words;
+}
+
+std::vector<std::string> PageState::NotesOf(const DrawingSettings& s)
+{
+    std::vector<std::string> notes;
+    if (s.FigureType < 1 || s.FigureType > FigureKinds) {
+        notes.push_back("figure " + std::to_string(s.FigureType) + ": a single pen");
+    }
+    if (DrawnShape(s.PenShape) != s.PenShape) {
+        notes.push_back("pen " + std::to_string(s.PenShape) + ": drawn as a " + PenName(DrawnShape(s.PenShape)));
+    }
+    return notes;
+}
+
+bool PageState::Undo()
+{
+    if (!session_.Undo()) return false;
+    message_.clear();
+    Draw();
+    return true;
+}
+
+bool PageState::Redo()
+{
+    if (!session_.Redo()) return false;
+    message_.clear();
+    Draw();
+    return true;
 }
 
 bool PageState::Refuse(std::string message)
@@ -94,8 +157,10 @@ bool PageState::Refuse(std::string message)
 
 bool PageState::Show(const DrawingSettings& next)
 {
-    settings_ = next;
+    if (!session_.History.Open()) session_.History.Record(session_.Settings, next);
+    session_.Settings = next;
     message_.clear();
+    refused_.clear();
     Draw();
     return true;
 }
@@ -103,7 +168,7 @@ bool PageState::Show(const DrawingSettings& next)
 void PageState::Draw()
 {
     if (!drawOnChange_) return;
-    RenderFigure(renderer_, settings_);
+    RenderFigure(renderer_, session_.Settings);
     const uint32_t* stored = renderer_.FigureBitmap().Stored();
     for (std::size_t i = 0; i < std::size_t(SurfaceSize) * SurfaceSize; ++i) PutCanvasPixel(stored[i], &picture_[4 * i]);
 }
@@ -116,9 +181,18 @@ void PageState::Step(uint8_t index, bool up)
 bool PageState::TypeValue(uint8_t index, const std::string& text)
 {
     if (index > StepCountValue) return Refuse("no value can be typed at " + std::to_string(index));
-    DrawingSettings next = settings_;
+    const SettingRow* row = RowOfValueIndex(index);
+    return row ? TypeRow(*row, text) : Refuse("no value can be typed at " + std::to_string(index));
+}
+
+// Typed text is taken as a person means it: without the spaces around it,
+// and a real number with a decimal comma as with a point.
+bool PageState::TypeRow(const SettingRow& row, const std::string& text)
+{
+    const std::string typed = ForgivenText(row, text);
+    DrawingSettings next = session_.Settings;
     try {
-        EnterValue(next, index, text);
+        row.Set(next, ReadSetting(row, typed, row.Name));
     } catch (const UsageError& e) {
         return Refuse(e.what());
     }
@@ -128,29 +202,14 @@ bool PageState::TypeValue(uint8_t index, const std::string& text)
 std::string PageState::SettingText(const std::string& name) const
 {
     const SettingRow* row = RowNamed(name);
-    return row && (row->Fronts & InLink) ? sinevane::SettingText(*row, row->Get(settings_)) : std::string();
+    return row && (row->Fronts & InLink) ? RowText(*row) : std::string();
 }
 
 bool PageState::TypeSetting(const std::string& name, const std::string& text)
 {
     const SettingRow* row = RowNamed(name);
     if (!row || !(row->Fronts & InLink)) return Refuse("there is no setting " + Quoted(name));
-    DrawingSettings next = settings_;
-    try {
-        row->Set(next, ReadSetting(*row, text, name));
-    } catch (const UsageError& e) {
-        return Refuse(e.what());
-    }
-    return Show(next);
-}
-
-void PageState::ResetView()
-{
-    Change([](DrawingSettings& s) {
-        const float fov = s.View.Fov;
-        s.View = {};
-        s.View.Fov = fov;
-    });
+    return TypeRow(*row, text);
 }
 
 void PageState::SetStepIndex(uint8_t index)
@@ -191,9 +250,36 @@ void PageState::Reset()
     Change(ResetValues);
 }
 
-void PageState::PickRandom(uint64_t seed) { Show(RandomSettings(settings_, seed)); }
+void PageState::BeginTurn()
+{
+    turnStart_ = session_.Settings.View;
+    BeginChange();
+}
 
-std::string PageState::Link() const { return SettingsLink(settings_, {motion_, frames_, fps_}); }
+void PageState::TurnTo(int dx, int dy, bool roll)
+{
+    Change([&](DrawingSettings& s) { s.View = DraggedView(turnStart_, dx, dy, roll); });
+}
+
+void PageState::ZoomView(int notches)
+{
+    Change([&](DrawingSettings& s) { s.View = ZoomedView(s.View, notches); });
+}
+
+// The field of view is read only in perspective, and a reset of the turn
+// leaves the one the user chose.
+void PageState::ResetView()
+{
+    Change([](DrawingSettings& s) {
+        const float fov = s.View.Fov;
+        s.View = DefaultView();
+        s.View.Fov = fov;
+    });
+}
+
+void PageState::PickRandom(uint64_t seed) { Show(RandomSettings(session_.Settings, seed)); }
+
+std::string PageState::Link() const { return SettingsLink(session_.Settings, {motion_, frames_, fps_}); }
 
 // A link gives a whole figure: what it leaves out takes the start-up value.
 // The step size is the page's own and stays, and so does the animation
@@ -201,19 +287,74 @@ std::string PageState::Link() const { return SettingsLink(settings_, {motion_, f
 bool PageState::OpenLink(const std::string& fragment)
 {
     DrawingSettings base;
-    base.StepIndex = settings_.StepIndex;
-    base.StepSize = settings_.StepSize;
-    try {
-        const LinkContent link = ReadLink(fragment, base);
-        if (link.Animation.Motion.Swept()) {
-            motion_ = link.Animation.Motion;
-            frames_ = link.Animation.Frames;
-            fps_ = link.Animation.Fps;
-        }
-        return Show(link.Settings);
-    } catch (const UsageError& e) {
-        return Refuse(e.what());
+    base.StepIndex = session_.Settings.StepIndex;
+    base.StepSize = session_.Settings.StepSize;
+    return ShowReading(ReadSettingsLinkParts(fragment, base), "Part of the link is not used: ");
+}
+
+bool PageState::SetParts(const std::string& fragment)
+{
+    return ShowReading(ReadSettingsLinkParts(fragment, session_.Settings), "Not used: ");
+}
+
+bool PageState::ShowReading(const LinkReading& reading, const char* what)
+{
+    if (reading.Animation.Motion.Swept()) {
+        motion_ = reading.Animation.Motion;
+        frames_ = reading.Animation.Frames;
+        fps_ = reading.Animation.Fps;
     }
+    Show(reading.Settings);
+    refused_ = reading.Refused;
+    if (refused_.empty()) return true;
+    message_ = what;
+    for (std::size_t i = 0; i < refused_.size(); ++i) message_ += (i ? "; " : "") + refused_[i];
+    return false;
+}
+
+const std::vector<std::string>& PageState::GalleryLinks()
+{
+    // Figures of every kind, pen and switch that draw quickly at any size.
+    static const std::vector<std::string> links = {
+        "figure=1&a=3&b=5&c=7&steps=400&pen=ball&color=FF0000&smooth=1",
+        "figure=1&a=2&b=3&c=5&steps=600&pen=cube&color=00FFFF&smooth=1&grid=1",
+        "figure=1&a=1&b=4&c=9&steps=500&pen=ring&color=FFFF00&smooth=1",
+        "figure=1&a=5&b=4&c=3&steps=300&pen=frame&color=00FF00",
+        "figure=2&a=3&b=5&c=7&d=2&steps=800&pen=ball&color=8080FF&smooth=1",
+        "figure=2&a=1&b=6&c=2&d=4&steps=700&pen=ring&color=FF8000&smooth=1&grid=1",
+        "figure=2&a=2&b=7&c=3&d=5&steps=900&pen=cube&color=FF00FF&smooth=1",
+        "figure=2&a=4&b=1&c=6&d=3&steps=400&pen=frame&color=40C0FF",
+        "figure=3&a=3&b=2&c=5&d=7&steps=800&pen=ball&color=00FF80&smooth=1",
+        "figure=3&a=1&b=3&c=4&d=2&steps=600&pen=ring&color=FFC0C0&smooth=1&grid=1",
+        "figure=3&a=5&b=7&c=2&d=3&steps=1000&pen=cube&color=C0C0FF&smooth=1",
+        "figure=3&a=2&b=5&c=3&d=1&steps=500&pen=frame&color=FF6060",
+    };
+    return links;
+}
+
+const std::vector<uint8_t>& PageState::GalleryPicture(std::size_t index, int side)
+{
+    const std::vector<std::string>& links = GalleryLinks();
+    const int shown = std::clamp(side, MinImageSize, MaxImageSize);
+    const std::unique_ptr<Renderer> renderer = MakeRenderer(shown, 1);
+    RenderFigure(*renderer, ReadSettingsLink(links[std::min(index, links.size() - 1)], DrawingSettings{}));
+    const ImageView view = SurfaceView(*renderer);
+    gallery_.assign(std::size_t(shown) * shown * 4, 0);
+    for (int y = 0; y < shown; ++y) {
+        for (int x = 0; x < shown; ++x) PutCanvasPixel(view.Row(y)[x], &gallery_[(std::size_t(y) * shown + x) * 4]);
+    }
+    return gallery_;
+}
+
+std::vector<const SettingRow*> PageState::RowsWithoutControl()
+{
+    std::vector<const SettingRow*> rows;
+    for (const SettingRow* row : RowsOn(InLink)) {
+        const bool shown = row->ValueIndex || row->Id == SettingId::Figure || row->Id == SettingId::Pen ||
+                           row->Id == SettingId::Color || row->Id == SettingId::Smooth || row->Id == SettingId::Grid;
+        if (!shown) rows.push_back(row);
+    }
+    return rows;
 }
 
 bool PageState::OpenFile(const std::string& name, std::span<const std::byte> start)
@@ -226,7 +367,7 @@ bool PageState::OpenFile(const std::string& name, std::span<const std::byte> sta
     try {
         if (picture != PictureKind::None) {
             loaded.Settings = SettingsOfPicture(name, PictureLink(start.first(std::min(start.size(), MaxOpenRead))),
-                                                settings_);
+                                                session_.Settings);
             return Opened(name, loaded);
         }
         ScratchFile copy{name};
@@ -235,7 +376,7 @@ bool PageState::OpenFile(const std::string& name, std::span<const std::byte> sta
         const bool written = f && std::fwrite(start.data(), 1, count, f) == count;
         const bool closed = f && std::fclose(f) == 0;
         if (!written || !closed) return Refuse("Cannot read " + Quoted(name) + ": no room to hold a copy");
-        loaded = OpenSettingsFile(name, settings_);
+        loaded = OpenSettingsFile(name, session_.Settings);
     } catch (const FileError& e) {
         return Refuse(e.what());
     }
@@ -256,7 +397,7 @@ bool PageState::Opened(const std::string& name, LoadedSettings& loaded)
 
 std::vector<std::byte> PageState::SettingsFile() const
 {
-    const SettingsFileContent file = SettingsFileOf(settings_, extension_);
+    const SettingsFileContent file = SettingsFileOf(session_.Settings, extension_);
     return SettingsFileBytes(file.Record, file.Extension);
 }
 
@@ -355,7 +496,7 @@ bool PageState::SetEase(const std::string& ease)
 void PageState::ShowFrame(int frame)
 {
     if (!motion_.Swept()) return;
-    Show(FrameSettings(settings_, motion_, std::clamp(frame, 0, frames_ - 1), frames_));
+    Show(FrameSettings(session_.Settings, motion_, std::clamp(frame, 0, frames_ - 1), frames_));
 }
 
 // Every file the page makes: a refusal names the value or the reason, and
@@ -396,9 +537,9 @@ bool PageState::MakePng(const std::string& size, bool transparent)
     file_.clear();
     return MakeFile(size, [&] {
         const std::unique_ptr<Renderer> renderer = MakeRenderer(ImageSide(size), SaveThreads());
-        RenderFigure(*renderer, settings_);
+        RenderFigure(*renderer, session_.Settings);
         MemorySink png;
-        EncodePng(SurfaceView(*renderer, BackgroundOf(transparent), settings_), png);
+        EncodePng(SurfaceView(*renderer, BackgroundOf(transparent), session_.Settings), png);
         file_ = std::move(png.Bytes);
     });
 }
@@ -409,7 +550,7 @@ bool PageState::MakeDrawing(const std::string& size, bool transparent)
     return MakeFile(size, [&] {
         SvgOptions options;
         options.Backdrop = BackgroundOf(transparent);
-        file_ = EncodeSvg(settings_, options, ImageSide(size), "sinevane.svg");
+        file_ = EncodeSvg(session_.Settings, options, ImageSide(size), "sinevane.svg");
     });
 }
 
@@ -417,7 +558,7 @@ bool PageState::MakeMesh(const std::string& extension)
 {
     file_.clear();
     try {
-        file_ = EncodeFigureMesh(settings_, "sinevane." + extension);
+        file_ = EncodeFigureMesh(session_.Settings, "sinevane." + extension);
     } catch (const std::exception& e) {
         // A figure of a single point, a crowded tube, a name of no mesh format:
         // each names the file and why.
@@ -434,7 +575,7 @@ bool PageState::StartAnimation(const std::string& extension, const std::string& 
     if (!motion_.Swept()) return Refuse("no sweep is set");
     return MakeFile(size, [&] {
         const ImageFormatInfo* format = &FormatToWrite("sinevane." + extension);
-        saving_ = std::make_unique<AnimationSave>(format->Format, settings_, motion_, frames_, fps_, ImageSide(size),
+        saving_ = std::make_unique<AnimationSave>(format->Format, session_.Settings, motion_, frames_, fps_, ImageSide(size),
                                                   BackgroundOf(transparent));
     });
 }
@@ -453,7 +594,7 @@ bool PageState::AddFrames(int count)
 
 const uint8_t* PageState::PenPreview(uint8_t shape)
 {
-    const Pen pen(shape, settings_.PenColor);
+    const Pen pen(shape, session_.Settings.PenColor);
     for (int r = 0; r < pen.Side(); ++r) {
         for (int c = 0; c < pen.Side(); ++c) {
             PutCanvasPixel(pen.CellColour(c, r), &preview_[std::size_t(r * pen.Side() + c) * 4]);
@@ -476,7 +617,7 @@ Renderer& PageState::SizedRenderer(int side)
 const uint8_t* PageState::DrawAt(int side)
 {
     Renderer& renderer = SizedRenderer(side);
-    RenderFigure(renderer, settings_);
+    RenderFigure(renderer, session_.Settings);
     const ImageView view = SurfaceView(renderer);
     sizedPicture_.resize(std::size_t(view.Width) * std::size_t(view.Height) * 4);
     uint8_t* out = sizedPicture_.data();
@@ -491,7 +632,7 @@ double PageState::TimeDraws(int repeats, int side)
 {
     Renderer& renderer = side == SurfaceSize ? renderer_ : SizedRenderer(side);
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < repeats; ++i) RenderFigure(renderer, settings_);
+    for (int i = 0; i < repeats; ++i) RenderFigure(renderer, session_.Settings);
     const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
     Draw();
     return spent.count() / std::max(repeats, 1);

@@ -18,13 +18,19 @@
 #include "renderer/renderer.h"
 #include "core/settings.h"
 #include "core/settings_file.h"
+#include "core/settings_link.h"
+#include "core/setting_table.h"
 #include "core/sweep.h"
+#include "session/figure_session.h"
 
 namespace sinevane {
 
 // Pictures for the page's canvases: bytes R, G, B, A row by row, opaque.
 constexpr std::size_t PictureBytes = std::size_t(SurfaceSize) * SurfaceSize * 4;
 constexpr std::size_t PenPreviewBytes = std::size_t(PenSize) * PenSize * 4;
+
+// PageUp and PageDown on a value step it this many times at once.
+constexpr int StepsPerPage = 10;
 
 // The most of a file the page reads: a picture's settings may come at its end.
 constexpr std::size_t MaxOpenRead = std::size_t(64) << 20;
@@ -35,12 +41,31 @@ public:
     PageState(const PageState&) = delete;
     PageState& operator=(const PageState&) = delete;
 
-    const DrawingSettings& Settings() const { return settings_; }
+    const DrawingSettings& Settings() const { return session_.Settings; }
     const std::string& Message() const { return message_; }
 
-    // The text of value box `index` (0..5) without the padding that lines up
-    // the decimal points in the window.
+    // The text of value box `index` (0..5) as the link and the command line
+    // write it: exact, so that the field and the link say the same.
     std::string ValueText(uint8_t index) const;
+
+    // What the figure shows, in words, for the canvas's description.
+    std::string Description() const { return DescriptionOf(Settings()); }
+    static std::string DescriptionOf(const DrawingSettings& settings);
+    // Values that no control of the page can show, each said with what it
+    // draws: "figure 9: a single pen". Empty when every control shows its value.
+    std::vector<std::string> Notes() const { return NotesOf(Settings()); }
+    static std::vector<std::string> NotesOf(const DrawingSettings& settings);
+
+    // Undo and redo of the user's changes, one step each; false, changing
+    // nothing, when there is no step that way.
+    bool Undo();
+    bool Redo();
+    bool CanUndo() const { return session_.History.CanUndo(); }
+    bool CanRedo() const { return session_.History.CanRedo(); }
+    // Every change between these is one step: a held stepper, a played
+    // animation paused where it stands.
+    void BeginChange() { session_.History.Begin(session_.Settings); }
+    void EndChange() { session_.History.End(session_.Settings); }
 
     // Each change below draws the figure again.
     void Step(uint8_t index, bool up);
@@ -59,12 +84,40 @@ public:
     // zoom 1, oblique; the field of view stays.
     void ResetView();
     void Reset();
+    // The view, by the session's gestures: a drag begins, then turns the
+    // view it began with by dx, dy pixels of the 800-pixel figure in all
+    // (the roll with `roll`), and is one step to undo; each notch of a wheel
+    // zooms, a step of its own.
+    void BeginTurn();
+    void TurnTo(int dx, int dy, bool roll);
+    // The drag goes on from the view as it is now, such as after a pinch.
+    void RebaseTurn() { turnStart_ = session_.Settings.View; }
+    void EndTurn() { EndChange(); }
+    void ZoomView(int notches);
     void PickRandom(uint64_t seed);
 
     // The fragment of a link, without "#", and the settings of one, with the
     // animation when it sweeps: a link with an animation replaces the page's.
+    // The parts of a link that can be read are used and each other part is
+    // named once in Message(); false when any part is not used.
     std::string Link() const;
     bool OpenLink(const std::string& fragment);
+    // Settings from another page, given as a link's parts and checked as a
+    // link's are, laid over the settings shown; the parts that cannot be
+    // read are named in Message() and Refused().
+    bool SetParts(const std::string& fragment);
+    const std::vector<std::string>& Refused() const { return refused_; }
+
+    // The figures the page opens on when no link names one, as links.
+    static const std::vector<std::string>& GalleryLinks();
+    // Figure `index` of the gallery drawn `side` pixels a side, as Picture().
+    const std::vector<uint8_t>& GalleryPicture(std::size_t index, int side);
+
+    // The settings a link holds that no control of the page's own shows, in
+    // the table's order; the page gives each a field of its own.
+    static std::vector<const SettingRow*> RowsWithoutControl();
+    std::string RowText(const SettingRow& row) const;
+    bool TypeRow(const SettingRow& row, const std::string& text);
 
     // A settings file the user chose or dropped, given by its name and its
     // first bytes (at most MaxSettingsFileRead are read), read by the settings
@@ -146,7 +199,7 @@ private:
     template <class Edit>
     void Change(Edit edit)
     {
-        DrawingSettings next = settings_;
+        DrawingSettings next = session_.Settings;
         edit(next);
         Show(next);
     }
@@ -156,10 +209,14 @@ private:
     template <class Make>
     bool MakeFile(const std::string& size, Make make);
     bool Show(const DrawingSettings& next);
+    bool ShowReading(const LinkReading& reading, const char* what);
     void Draw();
     Renderer& SizedRenderer(int side);
 
-    DrawingSettings settings_;
+    FigureSession session_;
+    FigureView turnStart_;
+    std::vector<std::string> refused_;
+    std::vector<uint8_t> gallery_;
     SettingsExtension extension_;
     Renderer renderer_;
     std::vector<uint8_t> picture_;

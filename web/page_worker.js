@@ -63,6 +63,12 @@
     sendFile(request.id, copyOut(m, m._PageFile(), m._PageFileSize()));
   }
 
+  // The link carries the page's whole list of sweeps; a link without one
+  // takes the single sweep of the request's fields.
+  function sweepOf(m, request) {
+    return m._PageSweepCount() > 0 || withText(m, request.sweep, (...p) => m._PageSetSweep(...p));
+  }
+
   // A drawing or a mesh: made whole at once, as the command line makes it.
   function saveOutline(m, request) {
     openLink(m, request.link);
@@ -79,8 +85,9 @@
 
   // The frames go out one at a time, each with word of how far the save is.
   function saveAnimation(m, request) {
-    openLink(m, request.link); // the settings and the animation
-    if (!withText(m, [request.extension, request.size],
+    openLink(m, request.link);
+    if (!sweepOf(m, request) ||
+        !withText(m, [request.extension, request.size],
           (e, p) => m._PageStartAnimation(e, p, request.transparent ? 1 : 0))) {
       throw new Refusal(message(m));
     }
@@ -164,7 +171,8 @@
 
   async function saveVideo(m, request) {
     if (typeof VideoEncoder !== 'function') throw new Refusal('this browser has no video encoder');
-    openLink(m, request.link); // the settings and the animation
+    openLink(m, request.link);
+    if (!sweepOf(m, request)) throw new Refusal(message(m));
     const container = Containers[request.container];
     const side = withText(m, [request.size], (p) => m._PageImageSide(p));
     if (!side) throw new Refusal(message(m));

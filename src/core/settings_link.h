@@ -4,6 +4,7 @@
 // same: figure=1&a=3&b=5&c=7&d=0&steps=400&pen=ball&color=FFFFFF&smooth=0&grid=0
 
 #include <string>
+#include <vector>
 
 #include "core/settings.h"
 #include "core/sweep.h"
@@ -42,5 +43,17 @@ LinkContent ReadLink(const std::string& fragment, DrawingSettings base);
 // refuses.
 // An animation in the fragment is read and left out.
 DrawingSettings ReadSettingsLink(const std::string& fragment, DrawingSettings base);
+
+// A link read part by part: every part the strict reader would take is laid
+// over `base`, and each part it would refuse is left out and named once in
+// Refused, in the link's order. A message quotes at most LinkPartShown
+// characters of a part, so that a long fragment gives a short message.
+struct LinkReading {
+    DrawingSettings Settings;
+    LinkAnimation Animation; // none when its parts do not make one
+    std::vector<std::string> Refused;
+};
+constexpr std::size_t LinkPartShown = 40;
+LinkReading ReadSettingsLinkParts(const std::string& fragment, DrawingSettings base);
 
 } // namespace sinevane

@@ -1,5 +1,7 @@
 #include "core/value_entry.h"
 
+#include <algorithm>
+
 #include "core/setting_table.h"
 #include "core/value_readers.h"
 
@@ -21,6 +23,18 @@ void EnterValue(DrawingSettings& settings, uint8_t index, const std::string& tex
 {
     const SettingRow* row = RowOfValueIndex(index);
     if (row) row->Set(settings, ReadSetting(*row, text, row->Name));
+}
+
+std::string ForgivenText(const SettingRow& row, const std::string& typed)
+{
+    const std::size_t first = typed.find_first_not_of(" \t");
+    if (first == std::string::npos) return {};
+    std::string text = typed.substr(first, typed.find_last_not_of(" \t") - first + 1);
+    if (row.Kind == SettingKind::Real && std::count(text.begin(), text.end(), ',') == 1 &&
+        text.find('.') == std::string::npos) {
+        std::replace(text.begin(), text.end(), ',', '.');
+    }
+    return text;
 }
 
 } // namespace sinevane

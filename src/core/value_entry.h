@@ -22,4 +22,9 @@ std::string EditText(const DrawingSettings& settings, uint8_t index);
 // other text.
 void EnterValue(DrawingSettings& settings, uint8_t index, const std::string& text);
 
+struct SettingRow;
+// Text a person typed, as the readers take it: without the spaces and tabs
+// around it, and for a real number a lone decimal comma read as a point.
+std::string ForgivenText(const SettingRow& row, const std::string& typed);
+
 } // namespace sinevane

@@ -51,9 +51,9 @@ std::vector<std::string> Samples(const SettingRow& row)
         if (Bounded(row)) {
             const auto real = [](double v) { return CoefficientText(float(v)); };
             return {real(row.Min), real(row.Max), real(std::nextafter(float(row.Max), INFINITY)),
-                    real(std::nextafter(float(row.Min), 0.0f)), "2.5", "-1", "nan", "inf", "abc", ""};
+                    real(std::nextafter(float(row.Min), 0.0f)), "2.5", "-1", "nan", "inf", "abc", "2,5", ""};
         }
-        return {"2.5", "-1e3", "1e-46", "1e400", "nan", "inf", "abc", "+7", ""};
+        return {"2.5", "-1e3", "1e-46", "1e400", "nan", "inf", "abc", "+7", "2,5", " -3 ", ""};
     case SettingKind::Choice: {
         std::vector<std::string> texts = row.Choices;
         texts.insert(texts.end(), {"0", "1", "x", "", texts.front() + " "});
@@ -109,7 +109,8 @@ Outcome FromPageLink(const SettingRow& row, const std::string& text)
 {
     PageState page;
     const bool opened = page.OpenLink(row.Name + "=" + text);
-    if (!opened) return {std::nullopt, page.Message()};
+    // The page names each part it leaves out by the reader's own words.
+    if (!opened) return {std::nullopt, page.Refused().size() == 1 ? page.Refused()[0] : page.Message()};
     return {row.Get(page.Settings()), {}};
 }
 
@@ -158,7 +159,9 @@ void ExpectTakenAlike(const SettingRow& row)
         if (row.ValueIndex) {
             const Outcome box = FromWindowBox(row, text);
             if (reference) ExpectAlike(box, *reference, what + " typed into the window's box");
-            ExpectAlike(box, FromPageField(row, text), what + " typed into the page's field");
+            // The page forgives what a person types: spaces around, a decimal comma.
+            ExpectAlike(FromWindowBox(row, ForgivenText(row, text)), FromPageField(row, text),
+                        what + " typed into the page's field");
         }
     }
 }
@@ -354,7 +357,7 @@ TEST(SettingTableTest, AnAddedRowReachesEveryFrontEnd)
     EXPECT_TRUE(page.OpenLink("twist=4")) << page.Message();
     EXPECT_EQ(Twist, 4);
     EXPECT_FALSE(page.OpenLink("twist=nan"));
-    EXPECT_EQ(page.Message(), "twist takes a finite number, not \"nan\"");
+    EXPECT_THAT(page.Refused(), ::testing::ElementsAre("twist takes a finite number, not \"nan\""));
 
     const SweepRange sweep = ParseSweep("twist=0:10");
     EXPECT_EQ(sweep.Setting, added.Id());

@@ -69,6 +69,11 @@ class Browser:
         return "error" in (self.find("#status").get_attribute("class") or "")
 
     def fragment(self):
+        """The fragment of the link the page shows for its figure."""
+        return self.driver.execute_script("return document.getElementById('link').value.split('#')[1] || '';")
+
+    def address_fragment(self):
+        """The fragment of the address itself, the user's until a change."""
         return self.driver.execute_script("return location.hash.slice(1);")
 
     def settings(self):

@@ -65,7 +65,11 @@ class PageTest(unittest.TestCase):
         cls.renderer.close()
 
     def open(self, fragment=""):
+        """Opens the page on a link's figure, or without one on the start-up
+        settings, one click from the gallery it opens on."""
         self.browser.open(self.url + ("#" + fragment if fragment else ""))
+        if not fragment:
+            self.browser.find("#gallery-start").click()
 
     def assertPixelsLikeCommandLine(self, args, what):
         got = self.browser.pixels()
@@ -161,7 +165,7 @@ class SteppingTest(PageTest):
         # repeats at 500 and 950 ms, before the one at 1350 (a loaded machine
         # may hold longer; the count follows the hold the page saw).
         steps = self.check_hold(".value[data-index='1'] .step[data-up='1']", 1.25, 1,
-                                lambda before, n: "%d.0" % (float(before) + n))
+                                lambda before, n: "%d" % (float(before) + n))
         self.assertGreaterEqual(steps, 3)
         # Longer, on the sample count: the repeats quicken down to the fastest.
         steps = self.check_hold(".value[data-index='5'] .step[data-up='1']", 2.45, 5,
@@ -198,7 +202,10 @@ class ValuesTest(PageTest):
                                   (2, "<img src=x onerror=alert(1)>", 'b takes a finite number, not "<img')]:
             self.type(index, text)
             self.assertRefused(said, link, pixels)
-            self.assertEqual(b.value(index), {1: "12.5", 2: "0.0", 4: "0.0", 5: "1000"}[index])
+            # The refused text stays to be put right, marked, the reason beside it.
+            self.assertEqual(b.value(index), text)
+            self.assertEqual(b.find("#value-%d" % index).get_attribute("aria-invalid"), "true")
+            self.assertIn(said, b.find("#value-%d-message" % index).text)
         self.assertEqual(b.driver.execute_script("return document.querySelectorAll('img').length"), 0)
 
     def test_figure_pen_colour_smooth_and_grid_controls(self):
@@ -206,11 +213,11 @@ class ValuesTest(PageTest):
         self.open("a=3&b=5&c=7&d=2")
         b.find("input[name='figure'][value='2']").click()
         b.find(".pen[data-shape='2']").click()
-        b.find(".swatch[aria-label='red']").click()
+        b.find(".swatch[data-name='red']").click()
         b.find("#smooth").click()
         b.find("#grid").click()
         self.assertEqual(b.fragment(), "figure=2&a=3&b=5&c=7&d=2&steps=400&pen=cube&color=FF0000&smooth=1&grid=1")
-        self.assertEqual(b.find(".swatch[aria-label='red']").get_attribute("aria-pressed"), "true")
+        self.assertTrue(b.find(".swatch[data-name='red'] input").is_selected())
         self.assertShowsItsLink("controls")
         # Any colour: the colour input as its picker sets it.
         b.driver.execute_script("""
@@ -219,7 +226,7 @@ class ValuesTest(PageTest):
             c.dispatchEvent(new Event('input', {bubbles: true}));""")
         self.assertEqual(b.settings()["color"], "12ABEF")
         self.assertEqual(b.driver.execute_script(
-            "return document.querySelectorAll('.swatch[aria-pressed=\"true\"]').length"), 0)
+            "return document.querySelectorAll('.swatch input:checked').length"), 0)
         b.find(".pen[data-shape='3']").click()
         self.assertShowsItsLink("any colour, frame pen")
         b.find("#reset").click()
@@ -327,7 +334,7 @@ class LinkTest(PageTest):
         b.wait_until(lambda: "copied" in b.status(), "the link to be copied")
         link = b.driver.execute_async_script(
             "const done = arguments[0]; navigator.clipboard.readText().then(done, (e) => done('failed: ' + e));")
-        self.assertEqual(link, b.driver.current_url)
+        self.assertEqual(link, b.find("#link").get_attribute("value"))
         pixels = b.pixels()
         b.driver.switch_to.new_window("tab")
         try:
@@ -340,22 +347,26 @@ class LinkTest(PageTest):
             b.driver.close()
             b.driver.switch_to.window(b.driver.window_handles[0])
 
-    def test_a_bad_link_is_named_and_changes_nothing(self):
+    def test_a_links_good_parts_are_used_and_its_bad_ones_named(self):
         b = self.browser
         self.open("a=3&b=5&c=oops&d=2")
         self.assertIn('c takes a finite number, not "oops"', b.status())
         self.assertTrue(b.status_is_error())
-        self.assertEqual(b.fragment(), "figure=1&a=0&b=0&c=0&d=0&steps=400&pen=ball&color=FFFFFF&smooth=0&grid=0")
+        self.assertEqual(b.fragment(), "figure=1&a=3&b=5&c=0&d=2&steps=400&pen=ball&color=FFFFFF&smooth=0&grid=0")
+        self.assertEqual(b.address_fragment(), "a=3&b=5&c=oops&d=2", "the user's address is rewritten")
         self.assertShowsItsLink("after a bad link")
-        # Editing the address in place: a good one is shown, a bad one refused.
+        # Editing the address in place: a good one is shown, a bad part named.
         b.driver.execute_script("location.hash = 'a=3&b=5&c=7&smooth=1'")
         b.wait_until(lambda: b.settings().get("c") == "7", "the edited link")
         self.assertShowsItsLink("an edited link")
-        link, pixels = b.fragment(), b.pixels()
+        scripts = b.driver.execute_script("return document.querySelectorAll('script').length")
         b.driver.execute_script("location.hash = 'a=1&%3Cscript%3E=1'")
-        self.assertRefused('the link has no setting "<script>"', link, pixels)
+        b.wait_until(lambda: 'the link has no setting "<script>"' in b.status(), "the unknown part named")
+        self.assertEqual(b.settings()["a"], "1")
         b.driver.execute_script("location.hash = 'pen=9x'")
-        self.assertRefused('pen takes ball, cube, frame, ring or a number 0..255, not "9x"', link, pixels)
+        b.wait_until(lambda: 'not "9x"' in b.status(), "the bad pen named")
+        self.assertEqual(b.settings()["pen"], "ball")
+        self.assertEqual(b.driver.execute_script("return document.querySelectorAll('script').length"), scripts)
 
     def test_fifty_random_figures_equal_the_command_lines_pixel_for_pixel(self):
         b = self.browser
@@ -383,7 +394,7 @@ class AnimationTest(PageTest):
         b.wait_until(lambda: seen.add(b.value(2)) or len(seen) >= 3, "three frames", timeout=5)
         b.find("#play").click()
         self.assertEqual(b.find("#play").get_attribute("aria-pressed"), "false")
-        self.assertTrue(seen <= {"4.0", "4.5", "5.0", "5.5", "6.0"}, seen)
+        self.assertTrue(seen <= {"4", "4.5", "5", "5.5", "6"}, seen)
 
         # The paused frame is the command line's frame of the same sweep.
         values = ["4", "4.5", "5", "5.5", "6"]
@@ -455,18 +466,20 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--page", required=True)
     parser.add_argument("--build", required=True)
+    parser.add_argument("--axe", required=True, help="axe.min.js of axe-core, the accessibility checker")
     ARGS, rest = parser.parse_known_args()
     sys.path.insert(0, HERE)
     # The other *_test.py files here that build on this one's PageTest and
     # ARGS import it under its own name, and run with it unless tests are
     # named; those that run on their own are left to themselves.
     sys.modules.setdefault("browser_test", sys.modules[__name__])
-
+    # Those that run on their own (a script with a main of its own) stay out.
     def builds_on_this(path):
         with open(path, encoding="utf-8") as f:
-            return re.search(r"^import browser_test$", f.read(), re.MULTILINE) is not None
-    modules = ["browser_test"] + sorted(os.path.basename(path)[:-3] for path in glob.glob(os.path.join(HERE, "*_test.py"))
-                                        if builds_on_this(path))
+            text = f.read()
+        return os.path.basename(path) == "browser_test.py" or re.search(r"^(from|import) browser_test\b", text, re.M)
+    modules = sorted(os.path.basename(path)[:-3] for path in glob.glob(os.path.join(HERE, "*_test.py"))
+                     if builds_on_this(path))
     named = [arg for i, arg in enumerate(rest) if not arg.startswith("-") and (i == 0 or rest[i - 1] != "-k")]
     # A test of this file may be named as before, without its module.
     rest = ["browser_test." + arg if arg in named and arg.split(".")[0] in globals() else arg for arg in rest]

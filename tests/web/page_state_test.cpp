@@ -18,6 +18,9 @@
 #include "core/settings_file.h"
 #include "core/settings_link.h"
 #include "core/setting_table.h"
+#include "core/value_entry.h"
+#include "core/quoted.h"
+#include "session/view_gestures.h"
 #include "export/surface_view.h"
 #include "export/mesh_output.h"
 #include "export/picture_settings.h"
@@ -30,6 +33,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 // The canvas bytes of the figure these settings draw, as the command line's
 // renderer draws it.
@@ -85,7 +89,7 @@ TEST_F(PageStateTest, StartsWithTheStartUpFigureDrawn)
     EXPECT_EQ(page_.Settings(), DrawingSettings{});
     EXPECT_TRUE(Shown(page_) == CanvasBytesOf(DrawingSettings{}));
     EXPECT_EQ(page_.ValueText(0), "1.0");
-    EXPECT_EQ(page_.ValueText(1), "0.0"); // without the window's padding
+    EXPECT_EQ(page_.ValueText(1), "0"); // as the link says it
     EXPECT_EQ(page_.ValueText(5), "400");
 }
 
@@ -139,27 +143,276 @@ TEST_F(PageStateTest, TypedValuesFollowTheWindowsAndTheCommandLinesRules)
     ExpectRefused(page_.TypeValue(1, "three"), page_, link, picture, "a takes a finite number, not \"three\"");
     ExpectRefused(page_.TypeValue(4, "inf"), page_, link, picture, "d takes a finite number");
     ExpectRefused(page_.TypeValue(5, "65536"), page_, link, picture, "steps takes a whole number from 0 to 65535");
-    ExpectRefused(page_.TypeValue(5, " 7"), page_, link, picture, "steps takes a whole number");
+    ExpectRefused(page_.TypeValue(5, "7 7"), page_, link, picture, "steps takes a whole number");
+    ExpectRefused(page_.TypeValue(5, "7,0"), page_, link, picture, "steps takes a whole number");
+    ExpectRefused(page_.TypeValue(1, "1,5,0"), page_, link, picture, "a takes a finite number");
+    ExpectRefused(page_.TypeValue(1, "1.5,0"), page_, link, picture, "a takes a finite number");
     ExpectRefused(page_.TypeValue(0, "0.3"), page_, link, picture, "step size takes 0.001, 0.002");
     ExpectRefused(page_.TypeValue(6, "1"), page_, link, picture, "no value can be typed");
 }
 
-TEST_F(PageStateTest, ALinkGivesAWholeFigureAndABadOneChangesNothing)
+TEST_F(PageStateTest, ALinkGivesAWholeFigure)
 {
     page_.SetStepIndex(3);
     EXPECT_TRUE(page_.OpenLink("a=3&b=5&c=7&smooth=1&color=FF0000"));
     EXPECT_EQ(page_.Link(), "figure=1&a=3&b=5&c=7&d=0&steps=400&pen=ball&color=FF0000&smooth=1&grid=0");
     EXPECT_EQ(page_.Settings().StepIndex, 3); // the page's own
     EXPECT_TRUE(Shown(page_) == CanvasBytesOf(page_.Settings()));
+    EXPECT_TRUE(page_.Message().empty());
 
     EXPECT_TRUE(page_.OpenLink("pen=cube")); // what a link leaves out starts over
     EXPECT_EQ(page_.Link(), "figure=1&a=0&b=0&c=0&d=0&steps=400&pen=cube&color=FFFFFF&smooth=0&grid=0");
+}
 
-    const std::string link = page_.Link();
-    const std::vector<uint8_t> picture = Shown(page_);
-    ExpectRefused(page_.OpenLink("a=1&b=x"), page_, link, picture, "b takes a finite number, not \"x\"");
-    ExpectRefused(page_.OpenLink("figure=2&evil=<script>"), page_, link, picture,
-                  "the link has no setting \"evil\"");
+// A link's good parts are used and each bad part is named once, cut short.
+TEST_F(PageStateTest, ALinksGoodPartsAreUsedAndEachBadOneNamedOnce)
+{
+    const std::string longValue(200000, '7');
+    struct Case {
+        std::string Fragment;
+        std::string Link;                  // what the page then holds
+        std::vector<std::string> Refused;  // each part's message, in order
+    };
+    const std::vector<Case> cases = {
+        {"a=3&step=0.5&b=5", "figure=1&a=3&b=5&c=0&d=0&steps=400&pen=ball&color=FFFFFF&smooth=0&grid=0",
+         {"the link has no setting \"step\""}},
+        {"a=1&b=x&c=2&b=x", "figure=1&a=1&b=0&c=2&d=0&steps=400&pen=ball&color=FFFFFF&smooth=0&grid=0",
+         {"b takes a finite number, not \"x\""}},
+        {"figure=2&evil=<script>&pen=ring", "figure=2&a=0&b=0&c=0&d=0&steps=400&pen=ring&color=FFFFFF&smooth=0&grid=0",
+         {"the link has no setting \"evil\""}},
+        {"steps=" + longValue + "&grid=1", "figure=1&a=0&b=0&c=0&d=0&steps=400&pen=ball&color=FFFFFF&smooth=0&grid=1",
+         {"steps takes a whole number from 0 to 65535, not \"" + std::string(33, '7') + "\u2026\""}},
+        {"a&smooth=2&color=12345&d=%zz", "figure=1&a=0&b=0&c=0&d=0&steps=400&pen=ball&color=FFFFFF&smooth=0&grid=0",
+         {"the link's \"a\" is not NAME=VALUE", "smooth takes a whole number from 0 to 1",
+          "color takes six hex digits RRGGBB, not \"12345\"", "has a % not followed by two hex digits"}},
+        {"seed=4&b=2", "figure=1&a=0&b=2&c=0&d=0&steps=400&pen=ball&color=FFFFFF&smooth=0&grid=0",
+         {"seed needs random=1"}},
+        {"figure=9&pen=200", "figure=9&a=0&b=0&c=0&d=0&steps=400&pen=200&color=FFFFFF&smooth=0&grid=0", {}},
+        // The animation's parts are read together: without a sweep they make none.
+        {"a=2&frames=30", "figure=1&a=2&b=0&c=0&d=0&steps=400&pen=ball&color=FFFFFF&smooth=0&grid=0",
+         {"frames needs sweep=NAME=FROM:TO"}},
+        {"sweep=b=1:2&frames=1&c=3",
+         "figure=1&a=0&b=0&c=3&d=0&steps=400&pen=ball&color=FFFFFF&smooth=0&grid=0&sweep=b=1:2&frames=" +
+             std::to_string(DefaultFrames) + "&fps=" + std::to_string(DefaultFps),
+         {"frames takes a whole number from 2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Fragment.substr(0, 60));
+        EXPECT_EQ(page_.OpenLink(c.Fragment), c.Refused.empty());
+        EXPECT_EQ(page_.Link(), c.Link);
+        EXPECT_TRUE(Shown(page_) == CanvasBytesOf(page_.Settings()));
+        ASSERT_EQ(page_.Refused().size(), c.Refused.size());
+        for (std::size_t i = 0; i < c.Refused.size(); ++i) {
+            EXPECT_THAT(page_.Refused()[i], HasSubstr(c.Refused[i]));
+            EXPECT_THAT(page_.Message(), HasSubstr(page_.Refused()[i]));
+        }
+        // The message stays short whatever the link holds.
+        EXPECT_LT(page_.Message().size(), 400u);
+    }
+}
+
+TEST_F(PageStateTest, ALinkPartIsCutAtACharacterNotInsideOne)
+{
+    std::string name;
+    for (int i = 0; i < 50; ++i) name += "\u00e9"; // two bytes each
+    EXPECT_FALSE(page_.OpenLink(name + "=1"));
+    ASSERT_EQ(page_.Refused().size(), 1u);
+    EXPECT_THAT(page_.Refused()[0], HasSubstr("\"" + name.substr(0, 39 * 2) + "\u2026\""));
+    // Bytes of no character count one each, and a message shows each as an escape.
+    EXPECT_FALSE(page_.OpenLink(std::string(300, '\x96') + "=1"));
+    ASSERT_EQ(page_.Refused().size(), 1u);
+    const std::string escaped = Quoted(std::string(39, '\x96'));
+    EXPECT_THAT(page_.Refused()[0], HasSubstr(escaped.substr(0, escaped.size() - 1) + "\u2026\""));
+    EXPECT_LT(page_.Refused()[0].size(), 400u);
+    // A part of forty characters is read whole; one of forty-one is cut.
+    EXPECT_FALSE(page_.OpenLink(std::string(38, 'q') + "=1"));
+    EXPECT_THAT(page_.Refused()[0], HasSubstr("no setting \"" + std::string(38, 'q') + "\""));
+    EXPECT_FALSE(page_.OpenLink(std::string(39, 'q') + "=1"));
+    EXPECT_THAT(page_.Refused()[0], HasSubstr("\"" + std::string(39, 'q') + "\u2026\" is not NAME=VALUE"));
+}
+
+// Parts from another page lay over what is shown, not over the start-up figure.
+TEST_F(PageStateTest, PartsFromAnotherPageLayOverTheFigureShown)
+{
+    ASSERT_TRUE(page_.OpenLink("figure=3&a=2&b=5&pen=ring"));
+    EXPECT_FALSE(page_.SetParts("c=4&zoom2=1&a=bad"));
+    EXPECT_EQ(page_.Link(), "figure=3&a=2&b=5&c=4&d=0&steps=400&pen=ring&color=FFFFFF&smooth=0&grid=0");
+    ASSERT_EQ(page_.Refused().size(), 2u);
+    EXPECT_THAT(page_.Refused()[0], HasSubstr("no setting \"zoom2\""));
+    EXPECT_THAT(page_.Refused()[1], HasSubstr("a takes a finite number"));
+    EXPECT_TRUE(page_.SetParts("d=1"));
+    EXPECT_TRUE(page_.Refused().empty());
+}
+
+TEST_F(PageStateTest, FieldsShowWhatTheLinkHolds)
+{
+    ASSERT_TRUE(page_.OpenLink("a=3.1415927&b=-0.001&steps=65535"));
+    EXPECT_EQ(page_.ValueText(1), "3.1415927");
+    EXPECT_EQ(page_.ValueText(2), "-0.001");
+    EXPECT_EQ(page_.ValueText(5), "65535");
+    for (const uint8_t index : {uint8_t(1), uint8_t(2), uint8_t(5)}) {
+        EXPECT_THAT(page_.Link(), HasSubstr(ValueName(index) + "=" + page_.ValueText(index)));
+    }
+}
+
+TEST_F(PageStateTest, TypedTextIsTrimmedAndTakesADecimalComma)
+{
+    const struct {
+        uint8_t Index;
+        std::string Typed;
+        std::string Shown;
+    } cases[] = {
+        {5, " 7 ", "7"}, {1, "4,5", "4.5"}, {2, "\t-0,25  ", "-0.25"}, {3, " 12 ", "12"}, {0, " 0.5", "0.5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        EXPECT_TRUE(page_.TypeValue(c.Index, c.Typed));
+        EXPECT_EQ(page_.ValueText(c.Index), c.Shown);
+    }
+    EXPECT_TRUE(Shown(page_) == CanvasBytesOf(page_.Settings()));
+}
+
+TEST_F(PageStateTest, ValuesNoControlShowsAreSaidWithWhatTheyDraw)
+{
+    EXPECT_TRUE(page_.Notes().empty());
+    ASSERT_TRUE(page_.OpenLink("figure=9&pen=200&color=FF0000"));
+    EXPECT_THAT(page_.Notes(), ::testing::ElementsAre("figure 9: a single pen", "pen 200: drawn as a ring"));
+    EXPECT_THAT(page_.Description(), HasSubstr("figure 9"));
+    EXPECT_THAT(page_.Description(), HasSubstr("red ring"));
+    ASSERT_TRUE(page_.OpenLink("figure=0&pen=4"));
+    EXPECT_THAT(page_.Notes(), ::testing::ElementsAre("figure 0: a single pen"));
+}
+
+TEST_F(PageStateTest, TheDescriptionFollowsTheSettings)
+{
+    ASSERT_TRUE(page_.OpenLink("figure=2&a=3&b=-1.5&c=0&d=7&steps=650&pen=cube&color=12AB34&smooth=1&grid=1"));
+    EXPECT_EQ(page_.Description(),
+              "figure 2 with a = 3, b = -1.5, c = 0, d = 7, 650 steps, drawn with a #12AB34 cube, smooth, on the grid");
+    page_.SetSmooth(false);
+    page_.SetColour(Palette[3]);
+    EXPECT_THAT(page_.Description(), HasSubstr("650 steps, drawn with a blue cube, on the grid"));
+    EXPECT_THAT(page_.Description(), Not(HasSubstr("azimuth")));
+    ASSERT_TRUE(page_.TypeSetting("azimuth", "30"));
+    ASSERT_TRUE(page_.TypeSetting("projection", "perspective"));
+    EXPECT_THAT(page_.Description(), HasSubstr("on the grid, azimuth 30, projection perspective"));
+}
+
+TEST_F(PageStateTest, UndoAndRedoGoThroughTheUsersChanges)
+{
+    const DrawingSettings start = page_.Settings();
+    EXPECT_FALSE(page_.CanUndo());
+    EXPECT_FALSE(page_.Undo());
+    page_.SetFigure(2);
+    ASSERT_TRUE(page_.OpenLink("figure=2&a=3&b=5"));
+    // A held stepper is one step however many times it steps.
+    page_.BeginChange();
+    for (int i = 0; i < 4; ++i) page_.Step(1, true);
+    page_.EndChange();
+    EXPECT_FALSE(page_.TypeValue(2, "bad")); // a refusal is no step
+    const DrawingSettings last = page_.Settings();
+    EXPECT_EQ(last.Coefficients[0], 7.0f);
+
+    ASSERT_TRUE(page_.Undo());
+    EXPECT_EQ(page_.Link(), "figure=2&a=3&b=5&c=0&d=0&steps=400&pen=ball&color=FFFFFF&smooth=0&grid=0");
+    EXPECT_TRUE(Shown(page_) == CanvasBytesOf(page_.Settings()));
+    ASSERT_TRUE(page_.Undo());
+    EXPECT_EQ(page_.Settings().FigureType, 2);
+    EXPECT_EQ(page_.Settings().Coefficients[0], 0.0f);
+    ASSERT_TRUE(page_.Undo());
+    EXPECT_EQ(page_.Settings(), start);
+    EXPECT_FALSE(page_.Undo());
+    EXPECT_TRUE(page_.CanRedo());
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(page_.Redo());
+    EXPECT_EQ(page_.Settings(), last);
+    EXPECT_TRUE(Shown(page_) == CanvasBytesOf(last));
+    EXPECT_FALSE(page_.Redo());
+}
+
+// The view is turned and zoomed by the session's gestures, each drag one
+// step to undo however many moves it has, and the link and the picture follow.
+TEST_F(PageStateTest, TheViewTurnsZoomsAndUndoesAsOneStepADrag)
+{
+    ASSERT_TRUE(page_.OpenLink("a=3&b=5&c=7"));
+    page_.BeginTurn();
+    for (const int k : {1, 2, 3}) page_.TurnTo(20 * k, -10 * k, false); // each move from where the drag began
+    page_.EndTurn();
+    EXPECT_EQ(page_.Settings().View, DraggedView(FigureView{}, 60, -30, false));
+    page_.ZoomView(1);
+    EXPECT_EQ(page_.Settings().View.Zoom, ZoomedView(FigureView{}, 1).Zoom);
+    EXPECT_THAT(page_.Link(), HasSubstr("azimuth=" + SettingText(Row(SettingId::Azimuth),
+                                                                 page_.Settings().View.Azimuth)));
+    EXPECT_TRUE(Shown(page_) == CanvasBytesOf(page_.Settings()));
+    DrawingSettings unturned = page_.Settings();
+    unturned.View = {};
+    EXPECT_FALSE(Shown(page_) == CanvasBytesOf(unturned));
+    ASSERT_TRUE(page_.Undo());
+    EXPECT_EQ(page_.Settings().View.Zoom, 1.0f);
+    ASSERT_TRUE(page_.Undo());
+    EXPECT_TRUE(page_.Settings().View.IsDefault());
+    ASSERT_TRUE(page_.Redo());
+    EXPECT_EQ(page_.Settings().View.Azimuth, DraggedView(FigureView{}, 60, -30, false).Azimuth);
+    page_.BeginTurn();
+    page_.TurnTo(40, 0, true);
+    page_.EndTurn();
+    EXPECT_EQ(page_.Settings().View.Roll, DraggedView(FigureView{}, 40, 0, true).Roll);
+    page_.ResetView();
+    EXPECT_TRUE(page_.Settings().View.IsDefault());
+    EXPECT_TRUE(Shown(page_) == CanvasBytesOf(page_.Settings()));
+}
+
+TEST_F(PageStateTest, EveryGalleryFigureIsAWholeLinkThatDraws)
+{
+    const auto& links = PageState::GalleryLinks();
+    EXPECT_GE(links.size(), 12u);
+    std::vector<std::string> seen;
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        SCOPED_TRACE(links[i]);
+        ASSERT_TRUE(page_.OpenLink(links[i]));
+        EXPECT_TRUE(page_.Notes().empty());
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), page_.Link()), 0);
+        seen.push_back(page_.Link());
+        // The small picture is the figure the scaled renderer draws at that size.
+        const int side = 160;
+        const std::vector<uint8_t>& picture = page_.GalleryPicture(i, side);
+        const std::unique_ptr<Renderer> r = MakeRenderer(side);
+        RenderFigure(*r, page_.Settings());
+        const ImageView view = SurfaceView(*r);
+        ASSERT_EQ(picture.size(), std::size_t(side) * side * 4);
+        bool same = true;
+        for (int y = 0; y < side; ++y) {
+            for (int x = 0; x < side; ++x) {
+                const uint32_t word = view.Row(y)[x];
+                const uint8_t* p = &picture[(std::size_t(y) * side + x) * 4];
+                same = same && p[0] == uint8_t(word >> 16) && p[1] == uint8_t(word >> 8) && p[2] == uint8_t(word);
+            }
+        }
+        EXPECT_TRUE(same);
+    }
+}
+
+// A setting the page has no control of its own for is typed into a field of
+// its own, by the table's rules.
+TEST_F(PageStateTest, ASettingWithoutAControlIsTypedByItsRow)
+{
+    for (const SettingRow* row : PageState::RowsWithoutControl()) EXPECT_TRUE(row->Fronts & InLink);
+    const std::size_t before = PageState::RowsWithoutControl().size();
+    static float held = 0;
+    SettingRow row;
+    row.Name = "lean";
+    row.Kind = SettingKind::Real;
+    row.Words = "the lean";
+    row.Get = [](const DrawingSettings&) { return double(held); };
+    row.Set = [](DrawingSettings&, double v) { held = float(v); };
+    const ScopedSettingRow added(row);
+    const std::vector<const SettingRow*> rows = PageState::RowsWithoutControl();
+    ASSERT_EQ(rows.size(), before + 1);
+    const SettingRow& lean = *rows.back();
+    EXPECT_EQ(lean.Name, "lean");
+    EXPECT_TRUE(page_.TypeRow(lean, " 2,5 "));
+    EXPECT_EQ(page_.RowText(lean), "2.5");
+    EXPECT_FALSE(page_.TypeRow(lean, "steep"));
+    EXPECT_THAT(page_.Message(), HasSubstr("lean takes a finite number"));
+    EXPECT_EQ(page_.RowText(lean), "2.5");
 }
 
 // The colours along the curve as the picker sets them: the page draws what
@@ -549,11 +802,15 @@ TEST_F(PageStateTest, TheLinkCarriesTheAnimation)
         page_.ShowFrame(frame);
         EXPECT_EQ(other.Settings(), page_.Settings()) << frame;
     }
-    // A link without an animation leaves the page's; a bad one changes nothing.
+    // A link without an animation leaves the page's; so does one whose
+    // animation cannot be read, which is named, and its other parts are used.
     ASSERT_TRUE(other.OpenLink("a=1"));
     EXPECT_EQ(other.Sweeps().size(), 2u);
-    const std::string link = other.Link();
-    ExpectRefused(other.OpenLink("sweep=a=1:2&sweep=a=2:3"), other, link, Shown(other), "the link names a twice");
+    EXPECT_FALSE(other.OpenLink("b=2&sweep=a=1:2&sweep=a=2:3"));
+    EXPECT_THAT(other.Message(), HasSubstr("the link names a twice"));
+    EXPECT_EQ(other.Sweeps().size(), 2u);
+    EXPECT_EQ(other.Settings().Coefficients[1], 2.0f);
+    EXPECT_TRUE(Shown(other) == CanvasBytesOf(other.Settings()));
 }
 
 // The page's animated file is the one the export layer writes to a file for

@@ -101,7 +101,7 @@ class SavingTest(browser_test.PageTest):
         self.assertEqual(b.find("#save-image").text, "stop saving")
         # The page answers meanwhile: a change shows at once.
         b.find("#value-1 ~ .step[data-up='1']").click()
-        self.assertEqual(b.value(1), "4.0")
+        self.assertEqual(b.value(1), "4")
         got = b.downloaded("sinevane.png", timeout=180)
         self.assertEqual(b.find("#save-image").text, "save image")
         self.assertFalse(b.find("#cancel-save").is_displayed())
