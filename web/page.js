@@ -256,8 +256,10 @@
     }
     $('more-settings').hidden = moreFields.length === 0;
 
+    let curveColours = null; // made once change() is defined
     let shownColour = -1;
     function showControls() {
+      if (curveColours) curveColours.show();
       valueFields.forEach((field, i) => showField(field, text(m._PageValueText(valueIndices[i]))));
       moreFields.forEach((field, i) => showField(field, text(m._PageRowText(i))));
       stepSize.value = String(m._PageStepIndex());
@@ -444,6 +446,8 @@
     $('grid').addEventListener('change', (e) => change(() => m._PageSetGrid(e.target.checked ? 1 : 0)));
     $('reset').addEventListener('click', () => change(() => m._PageReset()));
     $('reset-view').addEventListener('click', () => change(() => m._PageResetView()));
+
+    curveColours = SinevaneColours.start({ m, text, withText, change, group: $('curve-colours') });
 
     // Turning the figure by hand: a drag is one step to undo, a wheel's turn another.
     SinevaneView.start({

@@ -28,8 +28,8 @@ class AccessTest(PageTest):
 
     def states(self):
         """The page in each state a user meets: the gallery, a figure with a
-        refused link part and a refused field, values no control shows, and
-        the figure embedded."""
+        refused link part and a refused field, values no control shows, the
+        curve's colours picked, and the figure embedded."""
         b = self.browser
         b.open(self.url)
         yield "the gallery"
@@ -42,6 +42,8 @@ class AccessTest(PageTest):
         yield "a turned figure"
         b.find("#add-sweep").click()
         yield "two swept values"
+        self.open("a=3&b=5&c=7&colors=depth&gradient=pen-to:12ABEF&bands=8")
+        yield "colours by depth, from the pen colour to another"
         self.open("a=3&b=5&c=7&embed=1")
         yield "embedded"
 
