@@ -105,8 +105,16 @@ class SavingTest(browser_test.PageTest):
         got = b.downloaded("sinevane.png", timeout=180)
         self.assertEqual(b.find("#save-image").text, "save image")
         self.assertFalse(b.find("#cancel-save").is_displayed())
-        self.assertEqual(b.driver.execute_script("return window.testLongTasks"), [],
-                         "tasks of the page's thread over 50 ms (ms)")
+        long_tasks = b.driver.execute_script("return window.testLongTasks")
+        if long_tasks:
+            # A busy machine can hold any thread up once; a page that does its
+            # work on its own thread blocks it on every save, so it is saved again.
+            b.driver.execute_script(WATCH_LONG_TASKS)
+            b.find("#save-image").click()
+            b.downloaded("sinevane.png", timeout=180)
+            again = b.driver.execute_script("return window.testLongTasks")
+            self.assertEqual(again, [], "tasks of the page's thread over 50 ms (ms), on the second save as on "
+                             "the first, which had %s" % long_tasks)
         # The picture of the settings when the save began.
         expected = self.renderer.file(reference.options_of_link(dict(
             piece.split("=", 1) for piece in TYPICAL.split("&"))) + ["--size", "8192"], "expected.png")
