@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -266,16 +267,58 @@ EMSCRIPTEN_KEEPALIVE int PageMakePng(const char* size, int transparent)
 {
     return Page().MakePng(size, transparent != 0);
 }
+EMSCRIPTEN_KEEPALIVE int PageStartPng(const char* size, int transparent)
+{
+    return Page().StartPng(size, transparent != 0);
+}
+EMSCRIPTEN_KEEPALIVE int PageAddPngRows(int count) { return Page().AddPngRows(count); }
+EMSCRIPTEN_KEEPALIVE int PagePngRowsSaved() { return Page().PngRowsSaved(); }
+EMSCRIPTEN_KEEPALIVE int PageSavingPng() { return Page().SavingPng(); }
 EMSCRIPTEN_KEEPALIVE int PageImageSide(const char* size) { return Page().ImageSideOf(size); }
 EMSCRIPTEN_KEEPALIVE int PageMakeDrawing(const char* size, int transparent)
 {
     return Page().MakeDrawing(size, transparent != 0);
 }
 EMSCRIPTEN_KEEPALIVE int PageMakeMesh(const char* extension) { return Page().MakeMesh(extension); }
-EMSCRIPTEN_KEEPALIVE int PageStartAnimation(const char* extension, const char* size, int transparent)
+EMSCRIPTEN_KEEPALIVE int PageStartAnimation(const char* extension, const char* size, int transparent, int streamed)
 {
-    return Page().StartAnimation(extension, size, transparent != 0);
+    return Page().StartAnimation(extension, size, transparent != 0, streamed != 0);
 }
+// A streamed animation's pieces made since the last PageDropPieces, each
+// with its place in the file.
+EMSCRIPTEN_KEEPALIVE int PagePieceCount() { return int(Page().Pieces().size()); }
+static const PieceSink::Piece* PieceAt(int index)
+{
+    const std::vector<PieceSink::Piece>& pieces = Page().Pieces();
+    return index >= 0 && std::size_t(index) < pieces.size() ? &pieces[std::size_t(index)] : nullptr;
+}
+EMSCRIPTEN_KEEPALIVE const std::byte* PagePiece(int index)
+{
+    const PieceSink::Piece* piece = PieceAt(index);
+    return piece ? piece->Bytes.data() : nullptr;
+}
+EMSCRIPTEN_KEEPALIVE int PagePieceSize(int index)
+{
+    const PieceSink::Piece* piece = PieceAt(index);
+    return piece ? int(piece->Bytes.size()) : 0;
+}
+EMSCRIPTEN_KEEPALIVE double PagePiecePosition(int index)
+{
+    const PieceSink::Piece* piece = PieceAt(index);
+    return piece ? double(piece->Position) : 0;
+}
+EMSCRIPTEN_KEEPALIVE void PageDropPieces() { Page().DropPieces(); }
+// What a save at a typed size takes, in bytes (see SaveCost): the memory
+// and the file, both 0 with a message for a save that cannot be made.
+static SaveCost cost;
+EMSCRIPTEN_KEEPALIVE int PageWeighSave(const char* extension, const char* size, int streamed)
+{
+    const std::optional<SaveCost> weighed = Page().CostOfSave(extension, size, streamed != 0);
+    cost = weighed.value_or(SaveCost{});
+    return weighed.has_value();
+}
+EMSCRIPTEN_KEEPALIVE double PageSaveMemory() { return cost.Memory; }
+EMSCRIPTEN_KEEPALIVE double PageSaveFile() { return cost.File; }
 EMSCRIPTEN_KEEPALIVE int PageAddFrames(int count) { return Page().AddFrames(count); }
 EMSCRIPTEN_KEEPALIVE int PageFramesSaved() { return Page().FramesSaved(); }
 EMSCRIPTEN_KEEPALIVE int PageSaving() { return Page().Saving(); }

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <new>
 #include <thread>
@@ -534,14 +535,29 @@ int PageState::ImageSideOf(const std::string& size)
 
 bool PageState::MakePng(const std::string& size, bool transparent)
 {
+    return StartPng(size, transparent) && AddPngRows(std::numeric_limits<int>::max());
+}
+
+bool PageState::StartPng(const std::string& size, bool transparent)
+{
     file_.clear();
+    pictureSave_.reset();
     return MakeFile(size, [&] {
-        const std::unique_ptr<Renderer> renderer = MakeRenderer(ImageSide(size), SaveThreads());
-        RenderFigure(*renderer, session_.Settings);
-        MemorySink png;
-        EncodePng(SurfaceView(*renderer, BackgroundOf(transparent), session_.Settings), png);
-        file_ = std::move(png.Bytes);
+        pictureSave_ = std::make_unique<PictureSave>(session_.Settings, ImageSide(size), BackgroundOf(transparent),
+                                                 SaveThreads());
     });
+}
+
+bool PageState::AddPngRows(int count)
+{
+    if (!pictureSave_) return Refuse("no picture is being saved");
+    const std::string size = std::to_string(pictureSave_->Side());
+    const bool added = MakeFile(size, [&] {
+        pictureSave_->Add(count);
+        if (pictureSave_->Done()) file_ = pictureSave_->TakeFile();
+    });
+    if (!added || pictureSave_->Done()) pictureSave_.reset();
+    return added;
 }
 
 bool PageState::MakeDrawing(const std::string& size, bool transparent)
@@ -568,16 +584,28 @@ bool PageState::MakeMesh(const std::string& extension)
     return true;
 }
 
-bool PageState::StartAnimation(const std::string& extension, const std::string& size, bool transparent)
+bool PageState::StartAnimation(const std::string& extension, const std::string& size, bool transparent,
+                               bool streamed)
 {
     file_.clear();
     saving_.reset();
+    pieces_.clear();
     if (!motion_.Swept()) return Refuse("no sweep is set");
     return MakeFile(size, [&] {
         const ImageFormatInfo* format = &FormatToWrite("sinevane." + extension);
         saving_ = std::make_unique<AnimationSave>(format->Format, session_.Settings, motion_, frames_, fps_, ImageSide(size),
-                                                  BackgroundOf(transparent));
+                                                  BackgroundOf(transparent), streamed);
     });
+}
+
+std::optional<SaveCost> PageState::CostOfSave(const std::string& extension, const std::string& size, bool streamed)
+{
+    std::optional<SaveCost> cost;
+    const bool named = MakeFile(size, [&] {
+        const ImageFormatInfo& format = FormatToWrite("sinevane." + extension);
+        cost = CostOf(format.Format, ImageSide(size), format.Animation ? frames_ : 1, streamed);
+    });
+    return named ? cost : std::nullopt;
 }
 
 bool PageState::AddFrames(int count)
@@ -586,6 +614,11 @@ bool PageState::AddFrames(int count)
     const std::string size = std::to_string(saving_->Side());
     const bool added = MakeFile(size, [&] {
         saving_->Add(count);
+        if (PieceSink* made = saving_->Pieces()) {
+            pieces_.insert(pieces_.end(), std::make_move_iterator(made->Pieces().begin()),
+                           std::make_move_iterator(made->Pieces().end()));
+            made->DropPieces();
+        }
         if (saving_->Done()) file_ = saving_->TakeFile();
     });
     if (!added || saving_->Done()) saving_.reset();

@@ -165,6 +165,12 @@ public:
     // background, as --background none. A size outside MinImageSize to
     // MaxImageSize is refused with a message naming it, and nothing is kept.
     bool MakePng(const std::string& size, bool transparent);
+    // The same picture drawn by StartPng and encoded `count` rows at a time by
+    // AddPngRows, which gives the file to File() after the last row.
+    bool StartPng(const std::string& size, bool transparent);
+    bool AddPngRows(int count);
+    int PngRowsSaved() const { return pictureSave_ ? pictureSave_->RowsDone() : 0; }
+    bool SavingPng() const { return pictureSave_ != nullptr; }
     // The side a typed size gives a picture or a video, or 0 with a message
     // naming the rule, by the rule MakePng follows.
     int ImageSideOf(const std::string& size);
@@ -183,11 +189,24 @@ public:
     // added `count` at a time by AddFrames, which gives the whole file to
     // File() after the last; a change of the settings meanwhile is not in it.
     // A refusal at either step names the reason and drops the animation.
-    bool StartAnimation(const std::string& extension, const std::string& size, bool transparent);
+    // Streamed, the file's bytes are not kept whole: each call leaves those
+    // it made in Pieces() until DropPieces, and File() stays empty.
+    bool StartAnimation(const std::string& extension, const std::string& size, bool transparent,
+                        bool streamed = false);
     bool AddFrames(int count);
     int FramesSaved() const { return saving_ ? saving_->FramesDone() : 0; }
     bool Saving() const { return saving_ != nullptr; }
-    void StopSaving() { saving_.reset(); }
+    void StopSaving()
+    {
+        saving_.reset();
+        pieces_.clear();
+    }
+    const std::vector<PieceSink::Piece>& Pieces() const { return pieces_; }
+    void DropPieces() { pieces_.clear(); }
+    // What a save of the format the extension names takes at a typed size,
+    // over the frames set last for an animation; refused with a message for
+    // a size or a name that cannot be saved.
+    std::optional<SaveCost> CostOfSave(const std::string& extension, const std::string& size, bool streamed);
     const uint8_t* PenPreview(uint8_t shape);
 
     // Milliseconds per figure over `repeats` draws of the current settings,
@@ -226,6 +245,8 @@ private:
     std::vector<uint8_t> preview_;
     std::vector<std::byte> file_;
     std::unique_ptr<AnimationSave> saving_;
+    std::unique_ptr<PictureSave> pictureSave_;
+    std::vector<PieceSink::Piece> pieces_; // a streamed animation's, not yet taken
     std::string message_;
     bool SetMotion(const SweepMotion& motion, int frames, int fps);
 

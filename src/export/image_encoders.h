@@ -20,6 +20,27 @@ constexpr std::size_t BmpHeaderSize = 14 + 40;
 void EncodeBmp(const ImageView& view, ByteSink& out);
 // RGB, or RGBA for a transparent background.
 void EncodePng(const ImageView& view, ByteSink& out);
+// The same file a few rows at a time, so that a long save can tell how far
+// it is: the header when made, then Encode's rows, the end after the last.
+// The view must outlive the encoder.
+class PngEncoder {
+public:
+    PngEncoder(const ImageView& view, ByteSink& out);
+    ~PngEncoder();
+    PngEncoder(const PngEncoder&) = delete;
+    PngEncoder& operator=(const PngEncoder&) = delete;
+
+    // The next `rows` rows, fewer at the end.
+    void Encode(int rows);
+    int RowsDone() const { return next_; }
+    bool Done() const { return next_ == view_.Height; }
+
+private:
+    struct Context;
+    ImageView view_;
+    std::unique_ptr<Context> context_;
+    int next_ = 0;
+};
 // Lossless; alpha for a transparent background.
 void EncodeWebP(const ImageView& view, ByteSink& out);
 // Exact colours up to 256 a picture (255 and one transparent index), else

@@ -1,7 +1,9 @@
 #include <spng.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,12 +62,21 @@ int SetPalette(spng_ctx* ctx, const Palette& palette)
 
 } // namespace
 
-void EncodePng(const ImageView& view, ByteSink& out)
+struct PngEncoder::Context {
+    explicit Context(ByteSink& out) : Sink(out) {}
+    std::unique_ptr<spng_ctx, ContextFree> Ctx{spng_ctx_new(SPNG_CTX_ENCODER)};
+    SinkGuard Sink;
+    std::optional<Palette> Colours;
+    std::vector<uint8_t> Row;
+    std::vector<uint8_t> Touched;
+};
+
+PngEncoder::PngEncoder(const ImageView& view, ByteSink& out) : view_(view), context_(std::make_unique<Context>(out))
 {
-    const std::unique_ptr<spng_ctx, ContextFree> ctx(spng_ctx_new(SPNG_CTX_ENCODER));
+    spng_ctx* ctx = context_->Ctx.get();
     if (!ctx) throw FileError("Cannot encode the image as PNG: out of memory");
-    SinkGuard sink(out);
-    const std::optional<Palette> palette = ExactPalette(view);
+    context_->Colours = ExactPalette(view);
+    const std::optional<Palette>& palette = context_->Colours;
     const bool alpha = view.Transparent();
     spng_ihdr ihdr{};
     ihdr.width = uint32_t(view.Width);
@@ -73,9 +84,9 @@ void EncodePng(const ImageView& view, ByteSink& out)
     ihdr.bit_depth = 8;
     ihdr.color_type = palette ? SPNG_COLOR_TYPE_INDEXED
                               : alpha ? SPNG_COLOR_TYPE_TRUECOLOR_ALPHA : SPNG_COLOR_TYPE_TRUECOLOR;
-    int error = spng_set_png_stream(ctx.get(), WriteToSink, &sink);
-    if (!error) error = spng_set_ihdr(ctx.get(), &ihdr);
-    if (!error && palette) error = SetPalette(ctx.get(), *palette);
+    int error = spng_set_png_stream(ctx, WriteToSink, &context_->Sink);
+    if (!error) error = spng_set_ihdr(ctx, &ihdr);
+    if (!error && palette) error = SetPalette(ctx, *palette);
     std::string link = view.Link;
     std::string none;
     spng_text text{};
@@ -86,29 +97,40 @@ void EncodePng(const ImageView& view, ByteSink& out)
         text.text = link.data();
         text.language_tag = none.data();
         text.translated_keyword = none.data();
-        if (!error) error = spng_set_text(ctx.get(), &text, 1);
+        if (!error) error = spng_set_text(ctx, &text, 1);
     }
-    if (!error) error = spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, CompressionLevel);
-    if (!error) error = spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_STRATEGY, CompressionStrategy);
-    if (!error) error = spng_set_option(ctx.get(), SPNG_FILTER_CHOICE, FilterChoice);
-    if (!error) error = spng_encode_image(ctx.get(), nullptr, 0, SPNG_FMT_PNG,
-                                          SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE);
+    if (!error) error = spng_set_option(ctx, SPNG_IMG_COMPRESSION_LEVEL, CompressionLevel);
+    if (!error) error = spng_set_option(ctx, SPNG_IMG_COMPRESSION_STRATEGY, CompressionStrategy);
+    if (!error) error = spng_set_option(ctx, SPNG_FILTER_CHOICE, FilterChoice);
+    if (!error) error = spng_encode_image(ctx, nullptr, 0, SPNG_FMT_PNG, SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE);
     if (error) {
-        sink.Rethrow();
+        context_->Sink.Rethrow();
         Fail(error);
     }
-
     const std::size_t channels = palette ? 1 : alpha ? 4 : 3;
-    std::vector<uint8_t> row(std::size_t(view.Width) * channels);
-    std::vector<uint8_t> touched(std::size_t(view.Width), 1);
-    for (int r = 0; r < view.Height; ++r) {
+    context_->Row.resize(std::size_t(view.Width) * channels);
+    context_->Touched.assign(std::size_t(view.Width), 1);
+}
+
+PngEncoder::~PngEncoder() = default;
+
+void PngEncoder::Encode(int rows)
+{
+    spng_ctx* ctx = context_->Ctx.get();
+    const std::optional<Palette>& palette = context_->Colours;
+    const bool alpha = view_.Transparent();
+    const std::size_t channels = palette ? 1 : alpha ? 4 : 3;
+    std::vector<uint8_t>& row = context_->Row;
+    std::vector<uint8_t>& touched = context_->Touched;
+    for (const int last = std::min(view_.Height, next_ + std::max(rows, 0)); next_ < last; ++next_) {
+        const int r = next_;
         if (palette) {
-            MapRow(view, *palette, r, touched.data(), row.data());
+            MapRow(view_, *palette, r, touched.data(), row.data());
         } else {
-            const uint32_t* from = view.Row(r);
-            if (alpha) view.Coverage(r, touched.data());
+            const uint32_t* from = view_.Row(r);
+            if (alpha) view_.Coverage(r, touched.data());
             uint8_t* to = row.data();
-            for (int column = 0; column < view.Width; ++column, to += channels) {
+            for (int column = 0; column < view_.Width; ++column, to += channels) {
                 const uint32_t word = from[column];
                 to[0] = uint8_t(word >> 16);
                 to[1] = uint8_t(word >> 8);
@@ -116,13 +138,19 @@ void EncodePng(const ImageView& view, ByteSink& out)
                 if (alpha) to[3] = touched[std::size_t(column)] ? 0xFF : 0;
             }
         }
-        error = spng_encode_row(ctx.get(), row.data(), row.size());
+        const int error = spng_encode_row(ctx, row.data(), row.size());
         if (error && error != SPNG_EOI) {
-            sink.Rethrow();
+            context_->Sink.Rethrow();
             Fail(error);
         }
     }
-    sink.Rethrow();
+    if (Done()) context_->Sink.Rethrow();
+}
+
+void EncodePng(const ImageView& view, ByteSink& out)
+{
+    PngEncoder encoder(view, out);
+    encoder.Encode(view.Height);
 }
 
 } // namespace sinevane

@@ -591,9 +591,27 @@ TEST_F(PageStateTest, ThePngFileIsTheCommandLinesAtAnySizeAndBackground)
     const struct {
         const char* size;
         Background background;
-    } cases[] = {{"800", Background::Opaque}, {"400", Background::Transparent}, {"1001", Background::Opaque}};
+        int rowsACall; // 0: made at once by MakePng
+    } cases[] = {{"800", Background::Opaque, 0},    {"400", Background::Transparent, 0}, {"1001", Background::Opaque, 0},
+                 {"800", Background::Opaque, 300}, {"400", Background::Transparent, 1}, {"1001", Background::Opaque, 1001}};
     for (const auto& c : cases) {
-        ASSERT_TRUE(page_.MakePng(c.size, c.background == Background::Transparent)) << page_.Message();
+        if (c.rowsACall == 0) {
+            ASSERT_TRUE(page_.MakePng(c.size, c.background == Background::Transparent)) << page_.Message();
+        } else {
+            // Row by row, each call tells how far it is; a change meanwhile is not in the file.
+            ASSERT_TRUE(page_.StartPng(c.size, c.background == Background::Transparent)) << page_.Message();
+            const DrawingSettings drawn = page_.Settings();
+            std::vector<int> seen;
+            while (page_.SavingPng()) {
+                seen.push_back(page_.PngRowsSaved());
+                ASSERT_TRUE(page_.AddPngRows(c.rowsACall)) << page_.Message();
+                page_.Step(3, true);
+            }
+            const int side = std::stoi(c.size);
+            ASSERT_EQ(int(seen.size()), (side + c.rowsACall - 1) / c.rowsACall) << c.size;
+            for (std::size_t k = 0; k < seen.size(); ++k) EXPECT_EQ(seen[k], int(k) * c.rowsACall) << c.size;
+            ASSERT_TRUE(page_.OpenLink(SettingsLink(drawn)));
+        }
         const std::unique_ptr<Renderer> renderer = MakeRenderer(std::stoi(c.size));
         RenderFigure(*renderer, page_.Settings());
         SaveImage(SurfaceView(*renderer, c.background, page_.Settings()), "expected.png");
@@ -828,10 +846,14 @@ TEST_F(PageStateTest, SavedAnimationsAreTheExportLayersFiles)
         int side;
         Background background;
         int batch;
-    } cases[] = {{ImageFormat::WebP, "webp", 800, Background::Opaque, 5},
-                 {ImageFormat::WebP, "WEBP", 301, Background::Transparent, 2},
-                 {ImageFormat::Gif, "gif", 800, Background::Opaque, 1},
-                 {ImageFormat::Gif, "gif", 200, Background::Transparent, 3}};
+        bool streamed;
+    } cases[] = {{ImageFormat::WebP, "webp", 800, Background::Opaque, 5, false},
+                 {ImageFormat::WebP, "WEBP", 301, Background::Transparent, 2, false},
+                 {ImageFormat::Gif, "gif", 800, Background::Opaque, 1, false},
+                 {ImageFormat::Gif, "gif", 200, Background::Transparent, 3, false},
+                 {ImageFormat::WebP, "webp", 301, Background::Transparent, 2, true},
+                 {ImageFormat::Gif, "gif", 800, Background::Opaque, 1, true},
+                 {ImageFormat::Gif, "gif", 200, Background::Transparent, 3, true}};
     for (const auto& c : cases) {
         const std::string path = std::string("expected.") + c.extension;
         {
@@ -844,18 +866,58 @@ TEST_F(PageStateTest, SavedAnimationsAreTheExportLayersFiles)
             }
             expected->Finish();
         }
-        ASSERT_TRUE(page_.StartAnimation(c.extension, std::to_string(c.side), c.background == Background::Transparent))
+        ASSERT_TRUE(page_.StartAnimation(c.extension, std::to_string(c.side), c.background == Background::Transparent,
+                                         c.streamed))
             << page_.Message();
         int calls = 0;
+        // Streamed, the pieces taken after each call make the file, each
+        // written at its place; a frame's pieces come with its call.
+        std::vector<std::byte> assembled;
         while (page_.Saving()) {
             ASSERT_TRUE(page_.AddFrames(c.batch)) << page_.Message();
             page_.Step(3, true); // not in the file
             ++calls;
+            EXPECT_EQ(!page_.Pieces().empty(), c.streamed) << c.extension << " call " << calls;
+            for (const PieceSink::Piece& piece : page_.Pieces()) {
+                assembled.resize(std::max(assembled.size(), std::size_t(piece.Position) + piece.Bytes.size()));
+                std::copy(piece.Bytes.begin(), piece.Bytes.end(), assembled.begin() + std::ptrdiff_t(piece.Position));
+            }
+            page_.DropPieces();
         }
         EXPECT_EQ(calls, (5 + c.batch - 1) / c.batch);
-        EXPECT_TRUE(page_.File() == ReadFileStart(path, fs::file_size(path))) << c.extension << " " << c.side;
+        const std::vector<std::byte> made = c.streamed ? assembled : page_.File();
+        EXPECT_EQ(page_.File().empty(), c.streamed);
+        EXPECT_TRUE(made == ReadFileStart(path, fs::file_size(path))) << c.extension << " " << c.side;
         ASSERT_TRUE(page_.OpenLink(link));
     }
+}
+
+// A streamed animation holds a frame at a time however many frames it has;
+// one kept whole holds them all. Both files grow with the frames.
+TEST_F(PageStateTest, TheCostOfASaveIsWeighedBeforeItStarts)
+{
+    ASSERT_TRUE(page_.OpenLink("a=3&b=5"));
+    for (const char* extension : {"webp", "gif"}) {
+        ASSERT_TRUE(page_.SetSweep("a", "1", "2", "10", "25"));
+        const SaveCost few = page_.CostOfSave(extension, "2048", true).value();
+        const SaveCost fewWhole = page_.CostOfSave(extension, "2048", false).value();
+        ASSERT_TRUE(page_.SetSweep("a", "1", "2", "1000", "25"));
+        const SaveCost many = page_.CostOfSave(extension, "2048", true).value();
+        const SaveCost manyWhole = page_.CostOfSave(extension, "2048", false).value();
+        EXPECT_EQ(many.Memory, few.Memory) << extension;
+        EXPECT_DOUBLE_EQ(many.File, 100 * few.File) << extension;
+        // Kept whole, each frame past the first adds its bytes.
+        EXPECT_NEAR((manyWhole.Memory - many.Memory) / 999, (fewWhole.Memory - few.Memory) / 9, 1) << extension;
+        // A frame's surface alone is six bytes a pixel or more.
+        EXPECT_GT(few.Memory, 6.0 * 2048 * 2048) << extension;
+        EXPECT_GT(page_.CostOfSave(extension, "4096", true).value().Memory, 3.9 * few.Memory) << extension;
+    }
+    const SaveCost picture = page_.CostOfSave("png", "8192", false).value();
+    EXPECT_GT(picture.Memory, 6.0 * 8192 * 8192);
+    const std::string link = page_.Link();
+    const std::vector<uint8_t> shown = Shown(page_);
+    ExpectRefused(page_.CostOfSave("gif", "8193", true).has_value(), page_, link, shown,
+                  "size takes a whole number from 100 to 8192");
 }
 
 TEST_F(PageStateTest, AnAnimationThatCannotBeSavedIsNamedAndLeavesNoFile)
