@@ -637,9 +637,9 @@
       },
       png() {
         const size = $('image-size').value;
-        startSave({ kind: 'png', link: text(m._PageLink()), size, transparent: $('transparent').checked },
-          { what: 'picture', button: $('save-image'), side: Number(size), frames: 1, type: 'image/png',
-            name: 'sinevane.png' });
+        askToSave({ kind: 'png', link: text(m._PageLink()), size, transparent: $('transparent').checked },
+          { what: 'picture', button: $('save-image'), side: Number(size), size, extension: 'png', frames: 1,
+            rows: true, type: 'image/png', name: 'sinevane.png' });
       },
       svg() {
         const size = $('image-size').value;
@@ -663,29 +663,31 @@
 
     // Saving: each picture or animation is made in a worker of its own,
     // which goes, memory and all, when the save ends or is stopped. The page
-    // shows how far it is and, before a big one, how long it may take and
-    // how large it may be.
+    // shows how far it is. Before a big one it shows how long it may take
+    // and how large it may be, and waits for the user's word; one that
+    // cannot fit in memory is refused before anything is drawn.
     const progressBar = $('save-progress');
     const BigSaveMs = 2000;
     const BigSaveBytes = 64e6;
+    const BigSaveSide = 4096;
     let saving = null;
 
     // A guess from the last figure drawn: the time grows with the area.
-    function guess(side, frames) {
-      const ms = figure.lastMs * (side / figure.lastSide) ** 2 * frames;
-      const bytes = side * side * 4 * frames;
-      return { ms, bytes };
-    }
+    const guessMs = (side, frames) => figure.lastMs * (side / figure.lastSide) ** 2 * frames;
     const megabytes = (bytes) => (bytes / 1e6 < 10 ? (bytes / 1e6).toFixed(1) : Math.round(bytes / 1e6)) + ' MB';
+    const fileSize = (bytes) => (bytes >= 1e9 ? (bytes / 1e9).toFixed(1) + ' GB' : megabytes(bytes));
     const seconds = (ms) => (ms < 10000 ? (ms / 1000).toFixed(1) : Math.round(ms / 1000)) + ' s';
+    const duration = (ms) => (ms < 600e3 ? seconds(ms) : ms < 7200e3 ? Math.round(ms / 60e3) + ' minutes'
+      : Math.round(ms / 3600e3) + ' hours');
 
     function showProgress(done, total) {
       progressBar.max = total;
       progressBar.value = done;
       const spent = performance.now() - saving.started;
-      let note = 'saving the ' + saving.what + (total > 1 ? ': frame ' + done + ' of ' + total : '');
+      let note = 'saving the ' + saving.what;
+      if (saving.rows) note += ': ' + Math.floor(100 * done / total) + '%';
+      else if (total > 1) note += ': frame ' + done + ' of ' + total;
       if (done > 0 && done < total) note += ', about ' + seconds(spent / done * (total - done)) + ' left';
-      else if (saving.note) note += ', ' + saving.note;
       say(note, false);
     }
 
@@ -705,15 +707,97 @@
     }
     $('cancel-save').addEventListener('click', stopSave);
 
+    // What a save will hold and make, weighed by the module from its size
+    // and frames; null, the reason said, for one that cannot be made or
+    // cannot fit. Unless it goes to a file the user picked, the browser
+    // holds the whole file as it comes.
+    function weigh(how, picked) {
+      if (!withText([how.extension, how.size], (e, p) => m._PageWeighSave(e, p, how.streamed ? 1 : 0))) {
+        refused('The ' + how.what + ' is not saved: ');
+        return null;
+      }
+      const file = m._PageSaveFile();
+      const memory = m._PageSaveMemory() + (picked ? 0 : file);
+      if (memory > m._PageMemoryLimit()) {
+        const what = how.frames > 1 ? 'its ' + how.frames + ' frames at ' + how.side + ' pixels a side need'
+          : how.side + ' pixels a side needs';
+        say('The ' + how.what + ' is not saved: ' + what + ' about ' + (memory / 1e9).toFixed(1) +
+          ' GB, more memory than the browser gives', true);
+        return null;
+      }
+      return { file, ms: guessMs(how.side, how.frames) };
+    }
+
+    // The big save waiting for the user's word: focus on it, Escape or
+    // cancel drops it, and nothing is drawn before the word to go on.
+    const saveCheck = $('save-check');
+    let checking = null;
+    function closeCheck() {
+      const was = checking;
+      checking = null;
+      saveCheck.hidden = true;
+      page.dataset.saveCheck = 'closed';
+      return was;
+    }
+    function askFirst(how, cost, go) {
+      closeCheck();
+      const frames = how.frames > 1 ? ', ' + how.frames + ' frames,' : '';
+      $('save-check-words').textContent = 'The ' + how.what + ' ' + how.side + ' pixels a side' + frames +
+        ' takes about ' + duration(cost.ms) + ' and comes to about ' + fileSize(cost.file) + '. Save it?';
+      checking = { how, go };
+      saveCheck.hidden = false;
+      page.dataset.saveCheck = 'open';
+      $('save-go-on').focus();
+    }
+    function dropCheck() {
+      const was = closeCheck();
+      if (!was) return;
+      say('The ' + was.how.what + ' is not saved.', false);
+      was.how.button.focus();
+    }
+    $('save-go-on').addEventListener('click', () => {
+      const was = closeCheck();
+      if (!was) return;
+      was.how.button.focus();
+      was.go();
+    });
+    $('save-check-cancel').addEventListener('click', dropCheck);
+    saveCheck.addEventListener('keydown', (e) => {
+      if (e.key !== 'Escape') return;
+      e.preventDefault();
+      dropCheck();
+    });
+
+    // A save as the user asked for it: refused at once where it cannot be
+    // made, asked about first where it is big, then started; a streamed one
+    // goes to a file the user picks where the browser lets the page write
+    // one as it is made, and is never whole in memory.
+    function askToSave(request, how) {
+      stopAnimation();
+      closeCheck();
+      const pick = !!how.streamed && typeof window.showSaveFilePicker === 'function';
+      const cost = weigh(how, pick);
+      if (!cost) return;
+      const go = () => (pick ? pickFile(request, how) : startSave(request, how));
+      if (how.side >= BigSaveSide || cost.ms >= BigSaveMs || cost.file >= BigSaveBytes) askFirst(how, cost, go);
+      else go();
+    }
+
+    function pickFile(request, how) {
+      window.showSaveFilePicker({ suggestedName: how.name,
+        types: [{ description: how.description, accept: { [how.type]: ['.' + how.extension] } }] })
+        .then((handle) => handle.createWritable())
+        .then((writable) => startSave(request, how, writable), (error) => {
+          if (error.name !== 'AbortError') say('The ' + how.what + ' is not saved: ' + error.message, true);
+        });
+    }
+
     function startSave(request, how, writable) {
       stopAnimation();
       if (saving) stopSave();
-      const expected = guess(how.side || 0, how.frames);
       const run = PageWorkers.save(request, how.type, (done, total) => { if (saving === run) showProgress(done, total); },
         writable);
       Object.assign(run, how, { label: how.button.textContent, started: performance.now() });
-      run.note = expected.ms >= BigSaveMs || expected.bytes >= BigSaveBytes
-        ? 'about ' + seconds(expected.ms) + ', at most ' + megabytes(expected.bytes) : '';
       saving = run;
       how.button.textContent = 'stop saving';
       $('saving').hidden = false;
@@ -905,26 +989,9 @@
       const video = VideoTypes[extension];
       const request = video ? { kind: 'video', link: text(m._PageLink()), container: extension, size }
         : { kind: 'animation', link: text(m._PageLink()), extension, size, transparent: $('transparent').checked };
-      const how = { what: video ? 'video' : 'animation', button: saveAnimation, side: Number(size),
-        frames: m._PageFrames(), type: video || 'image/' + extension, name: 'sinevane.' + extension };
-      // Where the browser lets the page write a file as it is made, a video
-      // goes straight to the file the user picks, and is never whole in
-      // memory. A size it cannot take is named before the user picks one.
-      if (video && typeof window.showSaveFilePicker === 'function') {
-        if (!withText([size], (p) => m._PageImageSide(p))) {
-          refused('The video is not saved: ');
-          return;
-        }
-        stopAnimation();
-        window.showSaveFilePicker({ suggestedName: how.name,
-          types: [{ description: extension.toUpperCase() + ' video', accept: { [video]: ['.' + extension] } }] })
-          .then((handle) => handle.createWritable())
-          .then((writable) => startSave(request, how, writable), (error) => {
-            if (error.name !== 'AbortError') say('The video is not saved: ' + error.message, true);
-          });
-        return;
-      }
-      startSave(request, how);
+      askToSave(request, { what: video ? 'video' : 'animation', button: saveAnimation, side: Number(size), size,
+        extension, frames: m._PageFrames(), streamed: true, type: video || 'image/' + extension,
+        name: 'sinevane.' + extension, description: extension.toUpperCase() + (video ? ' video' : ' animation') });
     });
 
     // Video where the browser encodes it: WebM (VP9) and, where its encoder

@@ -54,11 +54,25 @@
     self.postMessage({ kind: 'file', id, bytes: bytes.buffer }, [bytes.buffer]);
   }
 
+  // Rows a call of the PNG's encoder: few enough that an 8192 picture tells
+  // its progress dozens of times, enough that the calls cost nothing.
+  const PixelsACall = 1 << 21;
+
+  // The picture drawn at once, then encoded a band of rows at a time, each
+  // band with word of how far the save is.
   function savePicture(m, request) {
     openLink(m, request.link);
-    self.postMessage({ kind: 'progress', id: request.id, done: 0, total: 1 });
-    if (!withText(m, [request.size], (p) => m._PageMakePng(p, request.transparent ? 1 : 0))) {
+    const side = withText(m, [request.size], (p) => m._PageImageSide(p));
+    if (!side) throw new Refusal(message(m));
+    self.postMessage({ kind: 'progress', id: request.id, done: 0, total: side });
+    if (!withText(m, [request.size], (p) => m._PageStartPng(p, request.transparent ? 1 : 0))) {
       throw new Refusal(message(m));
+    }
+    const rows = Math.max(1, Math.floor(PixelsACall / side));
+    while (m._PageSavingPng()) {
+      if (!m._PageAddPngRows(rows)) throw new Refusal(message(m));
+      self.postMessage({ kind: 'progress', id: request.id, done: m._PageSavingPng() ? m._PagePngRowsSaved() : side,
+        total: side });
     }
     sendFile(request.id, copyOut(m, m._PageFile(), m._PageFileSize()));
   }
@@ -80,37 +94,32 @@
     sendFile(request.id, copyOut(m, m._PageFile(), m._PageFileSize()));
   }
 
-  // Finishing an animated file copies its frames once more.
-  const FinishingCopies = 2;
+  // What the module made of the file since the last call, each piece with
+  // its place, handed out so that the module holds no more than a frame's.
+  function sendPieces(m, id) {
+    for (let i = 0; i < m._PagePieceCount(); ++i) {
+      const bytes = copyOut(m, m._PagePiece(i), m._PagePieceSize(i));
+      self.postMessage({ kind: 'piece', id, position: m._PagePiecePosition(i), bytes: bytes.buffer }, [bytes.buffer]);
+    }
+    m._PageDropPieces();
+  }
 
-  // The frames go out one at a time, each with word of how far the save is.
+  // The frames go out one at a time, each with word of how far the save is,
+  // and the file's bytes with them, as a video's do.
   function saveAnimation(m, request) {
     openLink(m, request.link);
     if (!sweepOf(m, request) ||
         !withText(m, [request.extension, request.size],
-          (e, p) => m._PageStartAnimation(e, p, request.transparent ? 1 : 0))) {
+          (e, p) => m._PageStartAnimation(e, p, request.transparent ? 1 : 0, 1))) {
       throw new Refusal(message(m));
     }
     const total = m._PageFrames();
-    const limit = m._PageMemoryLimit();
-    let first = 0;
     while (m._PageSaving()) {
       if (!m._PageAddFrames(1)) throw new Refusal(message(m));
-      const done = m._PageSaving() ? m._PageFramesSaved() : total;
-      // The first frames tell what the rest will hold: a save that cannot
-      // fit stops at its start, not when the memory runs out at its end.
-      if (done === 1) first = m._PageMemoryInUse();
-      else if (done < total && (done <= 8 || (done & (done - 1)) === 0)) {
-        const now = m._PageMemoryInUse();
-        const need = now + (now - first) / (done - 1) * (total - done) * FinishingCopies;
-        if (need > limit) {
-          throw new Refusal('its ' + total + ' frames at ' + request.size + ' pixels a side need about ' +
-            (need / 1e9).toFixed(1) + ' GB, more memory than the browser gives');
-        }
-      }
-      self.postMessage({ kind: 'progress', id: request.id, done, total });
+      sendPieces(m, request.id);
+      self.postMessage({ kind: 'progress', id: request.id, done: m._PageSaving() ? m._PageFramesSaved() : total, total });
     }
-    sendFile(request.id, copyOut(m, m._PageFile(), m._PageFileSize()));
+    self.postMessage({ kind: 'file', id: request.id, bytes: null });
   }
 
   // Video: the sweep's frames drawn here, encoded by the browser's video

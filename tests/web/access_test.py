@@ -26,6 +26,13 @@ class AccessTest(PageTest):
                                  v.nodes.map((n) => n.target.join(' ')).slice(0, 5).join(', '))),
                     (e) => done(['axe failed: ' + e]));""")
 
+    def ask_about_a_big_save(self):
+        b = self.browser
+        b.find("#image-size").clear()
+        b.find("#image-size").send_keys("8192")
+        b.find("#save-image").click()
+        b.wait_until(lambda: b.find("#save-check").is_displayed(), "the question before a big save")
+
     def states(self):
         """The page in each state a user meets: the gallery, a figure with a
         refused link part and a refused field, values no control shows, the
@@ -42,6 +49,8 @@ class AccessTest(PageTest):
         yield "a turned figure"
         b.find("#add-sweep").click()
         yield "two swept values"
+        self.ask_about_a_big_save()
+        yield "a big save's question"
         self.open("a=3&b=5&c=7&colors=depth&gradient=pen-to:12ABEF&bands=8")
         yield "colours by depth, from the pen colour to another"
         self.open("a=3&b=5&c=7&embed=1")
@@ -72,6 +81,8 @@ class AccessTest(PageTest):
             for fragment in ["", "a=3&b=5&c=7"]:
                 b.open(self.url + ("#" + fragment if fragment else ""))
                 self.assertTrue(d.execute_script("return matchMedia('(pointer: coarse)').matches"))
+                if fragment:
+                    self.ask_about_a_big_save()
                 small = d.execute_script("""
                     const targets = document.querySelectorAll(
                       'button, select, input:not([type="radio"]):not([type="file"]):not([type="checkbox"]), ' +

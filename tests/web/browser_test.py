@@ -56,6 +56,10 @@ class PageTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.browser = browser.Browser()
+        # Saved files come as downloads: a test that gives the page a file of
+        # its own to write to says so.
+        cls.browser.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                           {"source": "delete window.showSaveFilePicker;"})
         cls.renderer = reference.Renderer(os.path.join(ARGS.build, "tools", "sinevane-render"))
         cls.url = "file://" + quote(os.path.abspath(ARGS.page))
 

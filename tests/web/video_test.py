@@ -10,6 +10,7 @@ import tempfile
 from urllib.parse import quote
 
 import browser_test
+import reference
 
 FIGURE = "figure=2&a=3&b=5&c=7&d=2&steps=500&pen=ball&color=12ABEF&smooth=1&grid=1"
 
@@ -167,6 +168,41 @@ class PickedFileTest(VideoPage):
             self.assertEqual(int(probed["nb_read_frames"]), frames)
         self.assertEqual([n for n in os.listdir(b.downloads) if n.startswith("sinevane")], [])
 
+
+    def test_an_animation_is_written_to_the_picked_file_frame_by_frame_as_the_command_line_writes_it(self):
+        b = self.browser
+        frames, fps, size = 6, 10, 300
+        for extension in ["gif", "webp"]:
+            with self.subTest(extension=extension):
+                self.open(FIGURE)
+                args = reference.options_of_link(b.settings())
+                b.find("#animation-format option[value='%s']" % extension).click()
+                b.find("#sweep-name option[value='c']").click()
+                for field, text in [("#sweep-from", "7"), ("#sweep-to", "8"), ("#sweep-frames", str(frames)),
+                                    ("#sweep-fps", str(fps)), ("#image-size", str(size))]:
+                    b.find(field).clear()
+                    b.find(field).send_keys(text)
+                b.find("#save-animation").click()
+                b.wait_until(lambda: b.status() == "The animation is saved.",
+                             "the animation written; the status says " + b.status(), timeout=60)
+                self.assertEqual(b.driver.execute_script("return window.testPicked")["suggestedName"],
+                                 "sinevane." + extension)
+                writes = b.driver.execute_script("return window.testWrites")
+                self.assertEqual(writes[-1], ["close"])
+                # A write or more a frame as it is made, not the whole file at the end.
+                self.assertGreaterEqual(len(writes) - 1, frames)
+                data = bytearray()
+                for kind, position, piece in (w for w in writes[:-1]):
+                    self.assertEqual(kind, "write")
+                    data.extend(bytes(max(0, position + len(piece) - len(data))))
+                    data[position:position + len(piece)] = bytes(piece)
+                at = args.index("--c")
+                expected = self.renderer.file(args[:at] + args[at + 2:] + [
+                    "--sweep", "c=7:8", "--frames", str(frames), "--fps", str(fps), "--size", str(size)],
+                    "expected." + extension)
+                self.assertTrue(bytes(data) == expected, "the %s written to the picked file differs from the command "
+                                "line's (%d bytes instead of %d)" % (extension, len(data), len(expected)))
+                self.assertEqual([n for n in os.listdir(b.downloads) if n.startswith("sinevane")], [])
 
     def test_a_size_the_video_cannot_take_is_named_before_a_file_is_picked(self):
         b = self.browser

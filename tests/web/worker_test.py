@@ -1,10 +1,12 @@
-"""The page's work off its thread: big saves that keep the page responsive,
-show their progress and stop at once, memory given back after a save, a
-save that cannot fit refused at its start, and playback that keeps time by
+"""The page's work off its thread: big saves that ask first, keep the page
+responsive, show their progress and stop at once, memory given back after a
+save, a save that cannot fit refused before it starts, and playback that keeps time by
 dropping the frames a slow figure cannot draw. Run by browser_test.py,
 whose PageTest and arguments it shares."""
 import os
 import time
+
+from selenium.webdriver.common.keys import Keys
 
 import browser_test
 import reference
@@ -70,6 +72,12 @@ class SavingTest(browser_test.PageTest):
             self.browser.find(field).clear()
             self.browser.find(field).send_keys(text)
 
+    def confirm(self):
+        """Goes on with the big save the page asks about."""
+        b = self.browser
+        b.wait_until(lambda: b.find("#save-check").is_displayed(), "the question before a big save")
+        b.find("#save-go-on").click()
+
     def settled_memory(self):
         b = self.browser
         b.driver.execute_cdp_cmd("HeapProfiler.collectGarbage", {})
@@ -92,17 +100,24 @@ class SavingTest(browser_test.PageTest):
         b.wait_drawn()
         start = self.settled_memory()
         b.driver.execute_script(WATCH_LONG_TASKS)
+        b.driver.execute_script(WATCH_PROGRESS)
         self.set_fields([("#image-size", "8192")])
         b.find("#save-image").click()
-        # Before the big one, its time and size; while saving, a way to stop.
+        # Before the big one, its time and size, and nothing drawn until the
+        # user goes on; while saving, a way to stop.
+        self.confirm()
         b.wait_until(lambda: "saving the picture" in b.status(), "word of the save")
-        self.assertRegex(b.status(), r"about [0-9.]+ s, at most [0-9.]+ MB")
         self.assertTrue(b.find("#cancel-save").is_displayed())
         self.assertEqual(b.find("#save-image").text, "stop saving")
         # The page answers meanwhile: a change shows at once.
         b.find("#value-1 ~ .step[data-up='1']").click()
         self.assertEqual(b.value(1), "4")
         got = b.downloaded("sinevane.png", timeout=180)
+        # The progress moves while the rows are encoded, not only at the start and the end.
+        seen = b.driver.execute_script("return window.testProgress")
+        between = {p for p in seen if 0 < int(p.split("/")[0]) < int(p.split("/")[1])}
+        self.assertGreaterEqual(len(between), 5, "the progress of an 8192 picture: %s" % seen)
+        self.assertEqual(seen[-1], "8192/8192")
         self.assertEqual(b.find("#save-image").text, "save image")
         self.assertFalse(b.find("#cancel-save").is_displayed())
         long_tasks = b.driver.execute_script("return window.testLongTasks")
@@ -133,6 +148,7 @@ class SavingTest(browser_test.PageTest):
                 start = self.settled_memory()
                 self.set_fields([("#image-size", size)] + fields)
                 b.find(button).click()
+                self.confirm()
                 b.wait_until(lambda: "saving the " + what in b.status(), "the save under way")
                 time.sleep(0.5)
                 stopped_ms = b.driver.execute_async_script("""
@@ -159,21 +175,66 @@ class SavingTest(browser_test.PageTest):
         seen = b.driver.execute_script("return window.testProgress")
         self.assertEqual(seen, ["%d/7" % k for k in range(8)])
 
-    def test_an_animation_that_cannot_fit_is_refused_at_its_start_in_one_sentence(self):
+    def test_a_big_save_shows_its_cost_first_and_draws_nothing_until_the_user_goes_on(self):
         b = self.browser
+        cases = [("#save-image", "8192", [], "picture",
+                  r"^The picture 8192 pixels a side takes about [0-9.]+ s and comes to about [0-9.]+ MB\. Save it\?$"),
+                 ("#save-animation", "4096", [("#sweep-frames", "40")], "animation",
+                  r"^The animation 4096 pixels a side, 40 frames, takes about [0-9.]+ s and comes to about "
+                  r"[0-9.]+ MB\. Save it\?$")]
+        # The user's word not to: the cancel button, or Escape wherever the focus is in the question.
+        refusals = [("cancel", lambda: b.find("#save-check-cancel").click()),
+                    ("Escape", lambda: b.driver.switch_to.active_element.send_keys(Keys.ESCAPE))]
+        for button, size, fields, what, words in cases:
+            for refusal, refuse in refusals:
+                with self.subTest(what=what, refusal=refusal):
+                    self.open(TYPICAL)
+                    b.wait_drawn()
+                    b.driver.execute_script(WATCH_PROGRESS)
+                    self.set_fields([("#image-size", size)] + fields)
+                    b.find(button).click()
+                    b.wait_until(lambda: b.find("#save-check").is_displayed(), "the question")
+                    self.assertRegex(b.find("#save-check-words").text, words)
+                    self.assertEqual(b.driver.switch_to.active_element.get_attribute("id"), "save-go-on")
+                    time.sleep(1)
+                    self.assertEqual(b.driver.execute_script("return window.testProgress"), [])
+                    self.assertNotEqual(b.driver.execute_script("return document.getElementById('page').dataset.saving"),
+                                        "yes")
+                    refuse()
+                    self.assertFalse(b.find("#save-check").is_displayed())
+                    self.assertEqual(b.driver.switch_to.active_element.get_attribute("id"), button[1:])
+                    self.assertEqual(b.status(), "The %s is not saved." % what)
+                    time.sleep(1)
+                    self.assertEqual(b.driver.execute_script("return window.testProgress"), [])
+                    self.assertEqual([n for n in os.listdir(b.downloads) if n.startswith("sinevane")], [])
+        # A small one starts at once.
         self.open(TYPICAL)
-        b.driver.execute_script(WATCH_PROGRESS)
-        self.set_fields([("#sweep-from", "3"), ("#sweep-to", "4"), ("#sweep-frames", "100000"),
-                         ("#image-size", "1600")])
-        b.find("#save-animation").click()
-        b.wait_until(lambda: b.status_is_error(), "the refusal", timeout=60)
-        said = b.status()
-        self.assertRegex(said, r"^The animation is not saved: its 100000 frames at 1600 pixels a side need about "
-                               r"[0-9.]+ GB, more memory than the browser gives$")
-        self.assertEqual(said.lower().count("animation"), 1, said)
-        frames = max(int(p.split("/")[0]) for p in b.driver.execute_script("return window.testProgress"))
-        self.assertLessEqual(frames, 8, "refused only after %d frames" % frames)
-        self.assertEqual(b.find("#save-animation").text, "save animation")
+        self.set_fields([("#image-size", "300")])
+        b.find("#save-image").click()
+        b.downloaded("sinevane.png", timeout=60)
+        self.assertFalse(b.find("#save-check").is_displayed())
+
+    def test_a_save_that_cannot_fit_is_refused_at_once_in_one_sentence(self):
+        b = self.browser
+        for extension, size in [("webp", "1600"), ("webp", "8192"), ("gif", "8192")]:
+            with self.subTest(extension=extension, size=size):
+                self.open(TYPICAL)
+                b.driver.execute_script(WATCH_PROGRESS)
+                b.find("#animation-format option[value='%s']" % extension).click()
+                self.set_fields([("#sweep-from", "3"), ("#sweep-to", "4"), ("#sweep-frames", "100000"),
+                                 ("#image-size", size)])
+                b.find("#save-animation").click()
+                # At once: said before the click returns, with no question and no frame drawn.
+                self.assertTrue(b.status_is_error(), b.status())
+                said = b.status()
+                self.assertRegex(said, r"^The animation is not saved: its 100000 frames at %s pixels a side need "
+                                       r"about [0-9.]+ GB, more memory than the browser gives$" % size)
+                self.assertEqual(said.lower().count("animation"), 1, said)
+                self.assertFalse(b.find("#save-check").is_displayed())
+                time.sleep(1)
+                self.assertEqual(b.driver.execute_script("return window.testProgress"), [])
+                self.assertEqual(b.find("#save-animation").text, "save animation")
+                self.assertEqual([n for n in os.listdir(b.downloads) if n.startswith("sinevane")], [])
 
 
 class DrawingTest(browser_test.PageTest):
