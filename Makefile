@@ -69,6 +69,7 @@ bench: build
 	QT_SCALE_FACTOR=2 $(BUILD)/bench/sinevane-window-bench --benchmark_filter='^Drag/'
 	$(BUILD)/bench/sinevane-sweep-bench
 	$(BUILD)/bench/sinevane-export-bench
+	$(BUILD)/bench/sinevane-page-bench
 
 render: build
 	$(BUILD)/tools/sinevane-render $(ARGS)

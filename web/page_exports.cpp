@@ -3,7 +3,6 @@
 // valid until the next call.
 #include <emscripten/emscripten.h>
 #include <emscripten/heap.h>
-#include <malloc.h>
 #include <unistd.h>
 #include <sys/stat.h>
 
@@ -358,9 +357,8 @@ EMSCRIPTEN_KEEPALIVE int PageFrames() { return Page().Frames(); }
 EMSCRIPTEN_KEEPALIVE int PageFps() { return Page().Fps(); }
 EMSCRIPTEN_KEEPALIVE void PageShowFrame(int frame) { Page().ShowFrame(frame); }
 
-// The module's memory in use and the most it may grow to, in bytes, so that
-// a save that will not fit is stopped at its start.
-EMSCRIPTEN_KEEPALIVE double PageMemoryInUse() { return double(mallinfo().uordblks); }
+// The most the module's memory may grow to, in bytes, against which a save
+// is weighed before it starts.
 EMSCRIPTEN_KEEPALIVE double PageMemoryLimit() { return double(emscripten_get_heap_max()); }
 
 // The renderer's instruction set: "simd128" where the module is built for
