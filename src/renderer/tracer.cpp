@@ -78,12 +78,13 @@ struct Stamper {
     // A stamp of the 800 figure: the pen's top-left cell at (x, y), depth z.
     [[gnu::always_inline]] void operator()(int16_t x, int16_t y, int16_t z)
     {
-        if constexpr (Scaled) OnSurface(Scale.Position(x), Scale.Position(y), Scale.Depth(z));
-        else OnSurface(x, y, z);
+        if constexpr (Scaled) OnSurface(Scale.Position(x), Scale.Position(y), Scale.Depth(z), x, y, z);
+        else OnSurface(x, y, z, x, y, z);
     }
 
-    // A stamp in the surface's own pixels and depth units.
-    [[gnu::always_inline]] void OnSurface(int x, int y, int16_t z)
+    // A stamp in the surface's own pixels and depth units; the record knows
+    // it as the 800 figure's stamp at (figureX, figureY), depth figureZ.
+    [[gnu::always_inline]] void OnSurface(int x, int y, int16_t z, int figureX, int figureY, int16_t figureZ)
     {
         ++Made;
         const bool after = HaveBefore;
@@ -91,7 +92,7 @@ struct Stamper {
         if constexpr (Scaled) Asked(x, y, z);
         if (y >= End || y + Pen->Side <= First) return;
         if (Clipped && (x >= Scale.Side || x + Pen->Side <= 0)) return;
-        if (Recorded && Recorded->Covered(x, y, z)) {
+        if (Recorded && Recorded->Covered(figureX, figureY, figureZ)) {
             ++Skipped;
             return;
         }
@@ -106,6 +107,14 @@ struct Stamper {
         } else {
             Cells(*Pen, Depth, Pixels, Scale.Side, x, y, z, within);
         }
+    }
+
+    // A stamp of the 800 figure left out without being asked for: the
+    // stamps after it take it as the one before.
+    void Passed(const SamplePosition& p)
+    {
+        if constexpr (Scaled) Asked(Scale.Position(p.Column), Scale.Position(p.Row), Scale.Depth(p.Depth));
+        else (void)p;
     }
 
     void Asked(int x, int y, int16_t z)
@@ -263,24 +272,20 @@ void Renderer::DrawFigure(uint8_t figureType, const std::atomic<bool>* stop)
         BandScratch& b = *t.Bands[std::size_t(k)];
         const int first = edges[std::size_t(k)], end = edges[std::size_t(k) + 1];
         if (smoothFlag_) b.Segments.Forget(steps_);
-        if (turned && Side() == SurfaceSize) {
+        if (turned) {
             // Stamps reach beyond the surface and deeper than the default
             // view's record holds.
             if (!b.TurnedStamps) b.TurnedStamps = std::make_unique<TurnedStampRecord>();
             b.TurnedStamps->Forget();
-            counts[std::size_t(k)] = Trace<TurnedStampRecord, false>(b.TurnedStamps.get(), b, first, end, k == 0, stop);
-        } else if (turned) {
-            if (!b.ScaledStamps) b.ScaledStamps = std::make_unique<ScaledStampRecord>();
-            b.ScaledStamps->Forget();
-            counts[std::size_t(k)] = Trace<ScaledStampRecord, true>(b.ScaledStamps.get(), b, first, end, k == 0, stop);
-        } else if (Side() == SurfaceSize) {
+            counts[std::size_t(k)] = Side() == SurfaceSize
+                                         ? Trace<TurnedStampRecord, false>(b.TurnedStamps.get(), b, first, end, k == 0, stop)
+                                         : Trace<TurnedStampRecord, true>(b.TurnedStamps.get(), b, first, end, k == 0, stop);
+        } else {
             if (!b.Stamps) b.Stamps = std::make_unique<StampRecord>();
             b.Stamps->Forget();
-            counts[std::size_t(k)] = Trace<StampRecord, false>(b.Stamps.get(), b, first, end, k == 0, stop);
-        } else {
-            if (!b.ScaledStamps) b.ScaledStamps = std::make_unique<ScaledStampRecord>();
-            b.ScaledStamps->Forget();
-            counts[std::size_t(k)] = Trace<ScaledStampRecord, true>(b.ScaledStamps.get(), b, first, end, k == 0, stop);
+            counts[std::size_t(k)] = Side() == SurfaceSize
+                                         ? Trace<StampRecord, false>(b.Stamps.get(), b, first, end, k == 0, stop)
+                                         : Trace<StampRecord, true>(b.Stamps.get(), b, first, end, k == 0, stop);
         }
     };
     if (bands == 1) {
@@ -348,6 +353,7 @@ Renderer::TraceCount Renderer::Trace(Record* record, BandScratch& band, int firs
     // sub-steps follow the line, up to half a pixel of the 800 surface off
     // the sub-steps' rows.
     const int margin = int(std::ceil(scale_.Factor)) + 1;
+    const bool whole = first == 0 && end == scale_.Side;
     const auto outside = [&](const SamplePosition& from, const SamplePosition& to) {
         return scale_.Position(std::min(from.Row, to.Row)) - margin >= end ||
                scale_.Position(std::max(from.Row, to.Row)) + margin + scale_.PenSide <= first;
@@ -382,17 +388,20 @@ Renderer::TraceCount Renderer::Trace(Record* record, BandScratch& band, int firs
             const auto n = uint64_t(std::max(std::abs(to.Column - from.Column), std::abs(to.Row - from.Row)));
             stamp.Made += n;
             stamp.Skipped += n;
-            if constexpr (Scaled) {
-                stamp.Asked(scale_.Position(to.Column), scale_.Position(to.Row), scale_.Depth(to.Depth));
-            }
+            stamp.Passed(to);
         } else if (outside(from, to)) {
             // Nothing of it in this band: the first band only counts it.
             if (counting) stamp.Made += SubStepStamps(scale_, from, to, BetweenSpacing(scale_), Scaled);
-            if constexpr (Scaled) {
-                stamp.Asked(scale_.Position(to.Column), scale_.Position(to.Row), scale_.Depth(to.Depth));
-            }
-        } else {
+            stamp.Passed(to);
+        } else if (whole) {
             SubSteps(from, to, stamp);
+        } else {
+            // Only the sub-steps that reach this band's rows; the first band
+            // counts the others.
+            const SubStepPlan plan = PlanSubSteps(from, to);
+            const uint64_t made = stamp.Made;
+            SubSteps(from, to, stamp, plan, SubStepsReaching(scale_, plan, first, end, margin));
+            if (counting) stamp.Made = made + SubStepStamps(scale_, from, to, BetweenSpacing(scale_), Scaled);
         }
     }
     return {stamp.Made, stamp.Skipped};
@@ -488,7 +497,7 @@ void Renderer::StampPen(int16_t x, int16_t y, int16_t z)
     coverage_.First = -1;
     Stamper<StampRecord, false> stamp{planes_.get(), depthBuffer_.data(), figureBitmap_.Stored(), scale_, *drawn_,
                                       nullptr};
-    stamp.OnSurface(x, y, z);
+    stamp.OnSurface(x, y, z, x, y, z);
     stampsMade_ += stamp.Made;
 }
 
