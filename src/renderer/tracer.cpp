@@ -7,17 +7,15 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
-#include <exception>
 #include <span>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "renderer/drawn_tiles.h"
 #include "renderer/figure_samples.h"
 #include "renderer/grid_lines.h"
 #include "renderer/numeric.h"
+#include "renderer/row_bands.h"
 #include "renderer/stamp_kernels.h"
 #include "renderer/sub_steps.h"
 #include "renderer/trace_memory.h"
@@ -196,14 +194,14 @@ namespace {
 // plain sample one stamp, a smooth one a stamp for each sub-step, spread
 // over the rows between it and the sample before. Returns the first row of
 // each band and the surface's side after the last; fewer bands where the
-// stamps lie in fewer groups of rows than threads. Every band walks every
-// stamp, so beyond a few bands, fewer the smaller the pen, more of them
-// cost more than they save.
+// stamps lie in fewer groups of rows than threads. A band walks only the
+// stamps that reach its rows, but one across its edge costs both bands it
+// lies in, so no band is thinner than a pen.
 std::vector<int> BandEdges(const SurfaceScale& scale, std::span<const SamplePosition> samples, bool smooth,
                            int threads, double minCellsABand)
 {
     const int groups = (scale.Side + BandRows - 1) / BandRows;
-    const int worth = std::clamp(scale.PenSide / 8, 2, 8);
+    const int worth = std::max(2, scale.Side / std::max(1, scale.PenSide));
     int bands = std::clamp(std::min({threads, groups, worth}), 1, MaxBands);
     if (bands == 1 || samples.empty()) return {0, scale.Side};
     std::vector<double> change(std::size_t(groups) + 1, 0.0);
@@ -293,33 +291,16 @@ void Renderer::DrawFigure(uint8_t figureType, const std::atomic<bool>* stop)
     } else {
         // Every band takes every stamp in the same order, clipped to its
         // rows: each pixel sees the stamps one thread would give it.
-        std::vector<std::exception_ptr> failed(static_cast<std::size_t>(bands));
-        std::vector<std::thread> workers;
-        workers.reserve(std::size_t(bands - 1));
-        const auto guarded = [&](int k) {
-            try {
+        try {
+            RunBands(bands, [&](int k) {
                 band(k);
                 // Each band's rows are its own: they take the turned floor there.
                 if (turned) FinishTurnedRows(edges[std::size_t(k)], edges[std::size_t(k) + 1]);
-            } catch (...) {
-                failed[std::size_t(k)] = std::current_exception();
-            }
-        };
-        for (int k = 1; k < bands; ++k) {
-            try {
-                workers.emplace_back(guarded, k);
-            } catch (const std::system_error&) {
-                break; // the system gives no more threads: the rest in turn on this one
-            }
-        }
-        guarded(0);
-        for (int k = int(workers.size()) + 1; k < bands; ++k) guarded(k);
-        for (std::thread& w : workers) w.join();
-        for (const std::exception_ptr& e : failed) {
-            if (!e) continue;
+            });
+        } catch (...) {
             // Some bands' rows hold the turned floor already: all must.
             if (turned) FinishTurned();
-            std::rethrow_exception(e);
+            throw;
         }
     }
     if (turned) FinishTurned(bands > 1);
