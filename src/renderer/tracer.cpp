@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <span>
@@ -197,8 +198,11 @@ namespace {
 // stamps lie in fewer groups of rows than threads. A band walks only the
 // stamps that reach its rows, but one across its edge costs both bands it
 // lies in, so no band is thinner than a pen.
+// `promised`, when the figure is split, takes the stamps promised to each
+// group of rows; `costs`, when it holds a cost for each group, weighs them.
 std::vector<int> BandEdges(const SurfaceScale& scale, std::span<const SamplePosition> samples, bool smooth,
-                           int threads, double minCellsABand)
+                           int threads, double minCellsABand, const std::vector<double>& costs,
+                           std::vector<double>& promised)
 {
     const int groups = (scale.Side + BandRows - 1) / BandRows;
     const int worth = std::max(2, scale.Side / std::max(1, scale.PenSide));
@@ -219,7 +223,8 @@ std::vector<int> BandEdges(const SurfaceScale& scale, std::span<const SamplePosi
         if (!smooth) spread(to.Row, to.Row, 1);
         else spread(from.Row, to.Row, std::max({std::abs(to.Column - from.Column), std::abs(to.Row - from.Row), 1}));
     }
-    std::vector<double> work(static_cast<std::size_t>(groups));
+    std::vector<double>& work = promised;
+    work.assign(static_cast<std::size_t>(groups), 0.0);
     double level = 0, total = 0;
     for (int g = 0; g < groups; ++g) total += work[std::size_t(g)] = level += change[std::size_t(g)];
     if (minCellsABand > 0) {
@@ -227,11 +232,15 @@ std::vector<int> BandEdges(const SurfaceScale& scale, std::span<const SamplePosi
         bands = std::clamp(int(cells / minCellsABand), 1, bands);
         if (bands == 1) return {0, scale.Side};
     }
+    const bool weighed = costs.size() == work.size();
+    const auto weight = [&](int g) { return work[std::size_t(g)] * (weighed ? costs[std::size_t(g)] : 1.0); };
+    double whole = 0;
+    for (int g = 0; g < groups; ++g) whole += weight(g);
     std::vector<int> edges{0};
     double sum = 0;
     for (int g = 0; g < groups && int(edges.size()) < bands; ++g) {
-        sum += work[std::size_t(g)];
-        if (sum >= total * double(edges.size()) / bands && g + 1 < groups) edges.push_back((g + 1) * BandRows);
+        sum += weight(g);
+        if (sum >= whole * double(edges.size()) / bands && g + 1 < groups) edges.push_back((g + 1) * BandRows);
     }
     edges.push_back(scale.Side);
     return edges;
@@ -262,8 +271,11 @@ void Renderer::DrawFigure(uint8_t figureType, const std::atomic<bool>* stop)
         FinishTurned();
         return;
     }
-    const std::vector<int> edges = BandEdges(scale_, t.Samples, smoothFlag_, threads_, minCellsABand_);
+    std::vector<double> promised;
+    const std::vector<int> edges =
+        BandEdges(scale_, t.Samples, smoothFlag_, threads_, minCellsABand_, rowCosts_, promised);
     const int bands = int(edges.size()) - 1;
+    std::vector<double> took(static_cast<std::size_t>(bands), 0.0);
     while (int(t.Bands.size()) < bands) t.Bands.push_back(std::make_unique<BandScratch>());
     std::vector<TraceCount> counts(static_cast<std::size_t>(bands));
     const auto band = [&](int k) {
@@ -293,7 +305,10 @@ void Renderer::DrawFigure(uint8_t figureType, const std::atomic<bool>* stop)
         // rows: each pixel sees the stamps one thread would give it.
         try {
             RunBands(bands, [&](int k) {
+                const auto start = std::chrono::steady_clock::now();
                 band(k);
+                took[std::size_t(k)] =
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
                 // Each band's rows are its own: they take the turned floor there.
                 if (turned) FinishTurnedRows(edges[std::size_t(k)], edges[std::size_t(k) + 1]);
             });
@@ -302,11 +317,41 @@ void Renderer::DrawFigure(uint8_t figureType, const std::atomic<bool>* stop)
             if (turned) FinishTurned();
             throw;
         }
+        MeasureRowCosts(edges, promised, took);
     }
     if (turned) FinishTurned(bands > 1);
     // What one thread would count: the first band asks for every stamp.
     stampsMade_ += counts[0].Made;
     stampsSkipped_ += counts[0].Skipped;
+}
+
+// Each band's time per promised stamp, given to each of its groups of rows
+// and averaged with what the figure before measured there: the wall-clock
+// time of a thread that waited for a processor counts too, which the
+// average evens out.
+void Renderer::MeasureRowCosts(const std::vector<int>& edges, const std::vector<double>& promised,
+                               const std::vector<double>& took)
+{
+    const bool before = rowCosts_.size() == promised.size();
+    if (!before) rowCosts_.assign(promised.size(), 0.0);
+    for (std::size_t k = 0; k + 1 < edges.size(); ++k) {
+        const std::size_t g0 = std::size_t(edges[k] / BandRows);
+        const std::size_t g1 = std::min(promised.size(), std::size_t((edges[k + 1] + BandRows - 1) / BandRows));
+        double stamps = 0;
+        for (std::size_t g = g0; g < g1; ++g) stamps += promised[g];
+        if (stamps <= 0) continue;
+        const double cost = took[k] / stamps;
+        for (std::size_t g = g0; g < g1; ++g) rowCosts_[g] = before && rowCosts_[g] > 0 ? (rowCosts_[g] + cost) / 2 : cost;
+    }
+    // A group no band promised a stamp to keeps a cost like the others'.
+    double known = 0;
+    int counted = 0;
+    for (const double c : rowCosts_) {
+        if (c > 0) known += c, ++counted;
+    }
+    for (double& c : rowCosts_) {
+        if (c <= 0) c = counted > 0 ? known / counted : 1.0;
+    }
 }
 
 template <class Record, bool Scaled>
