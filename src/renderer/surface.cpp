@@ -68,9 +68,12 @@ void Renderer::ClearFigure()
     // Tiles not drawn on still hold the depth of the clear before, which a
     // turn of the view changes: then everything is cleared.
     const bool whole = to != clearedTo_;
-    // A large surface's clear takes a few threads: it writes megabytes.
-    constexpr double PixelsAThread = 500e3;
-    const int bands = std::max(1, std::min({int(double(Side()) * Side() / PixelsAThread), threads_, Side() / 64}));
+    // Clearing megabytes takes a few threads; less, the threads' start costs
+    // more than they save.
+    constexpr double PixelsAThread = 500e3, PixelsForThreads = 2e6;
+    const double pixels = whole ? double(Side()) * Side() : drawn_->Pixels();
+    const int bands =
+        pixels < PixelsForThreads ? 1 : std::max(1, std::min({int(pixels / PixelsAThread), threads_, Side() / 64}));
     RunBands(bands, [&](int k) {
         const int first = Side() * k / bands, end = Side() * (k + 1) / bands;
         if (whole) {

@@ -141,6 +141,7 @@ public:
     // A turned view: 1 for each sample stamped on its own, after a hidden one.
     std::vector<uint8_t> Starts;
     std::vector<FigurePoint> Points;
+    SegmentRecord Repeats; // the segments a split of the rows has promised
     std::vector<std::unique_ptr<BandScratch>> Bands;
 };
 

@@ -200,9 +200,11 @@ namespace {
 // lies in, so no band is thinner than a pen.
 // `promised`, when the figure is split, takes the stamps promised to each
 // group of rows; `costs`, when it holds a cost for each group, weighs them.
+// A smooth segment that repeats one before promises nothing: the tracer
+// only counts its stamps.
 std::vector<int> BandEdges(const SurfaceScale& scale, std::span<const SamplePosition> samples, bool smooth,
                            int threads, double minCellsABand, const std::vector<double>& costs,
-                           std::vector<double>& promised)
+                           std::vector<double>& promised, SegmentRecord& repeats)
 {
     const int groups = (scale.Side + BandRows - 1) / BandRows;
     const int worth = std::max(2, scale.Side / std::max(1, scale.PenSide));
@@ -218,10 +220,12 @@ std::vector<int> BandEdges(const SurfaceScale& scale, std::span<const SamplePosi
         change[std::size_t(last) + 1] -= each;
     };
     spread(samples[0].Row, samples[0].Row, 1);
+    if (smooth) repeats.Forget(uint32_t(samples.size()));
     for (std::size_t i = 1; i < samples.size(); ++i) {
         const SamplePosition &from = samples[i - 1], &to = samples[i];
         if (!smooth) spread(to.Row, to.Row, 1);
-        else spread(from.Row, to.Row, std::max({std::abs(to.Column - from.Column), std::abs(to.Row - from.Row), 1}));
+        else if ((to.Column == from.Column && to.Row == from.Row) || !repeats.Seen(from, to))
+            spread(from.Row, to.Row, std::max({std::abs(to.Column - from.Column), std::abs(to.Row - from.Row), 1}));
     }
     std::vector<double>& work = promised;
     work.assign(static_cast<std::size_t>(groups), 0.0);
@@ -273,7 +277,7 @@ void Renderer::DrawFigure(uint8_t figureType, const std::atomic<bool>* stop)
     }
     std::vector<double> promised;
     const std::vector<int> edges =
-        BandEdges(scale_, t.Samples, smoothFlag_, threads_, minCellsABand_, rowCosts_, promised);
+        BandEdges(scale_, t.Samples, smoothFlag_, threads_, minCellsABand_, rowCosts_, promised, t.Repeats);
     const int bands = int(edges.size()) - 1;
     std::vector<double> took(static_cast<std::size_t>(bands), 0.0);
     while (int(t.Bands.size()) < bands) t.Bands.push_back(std::make_unique<BandScratch>());
