@@ -159,9 +159,11 @@ inline SubStepRange SubStepsReaching(const SurfaceScale& scale, const SubStepPla
 // keeps the place it was last asked for (`Passed`) is told of the sub-step
 // before the first and of the last when they are left out.
 template <class Stamp>
-void SubSteps(const SamplePosition& from, const SamplePosition& to, Stamp& stamp, const SubStepPlan& plan,
+void SubSteps(const SamplePosition& from, const SamplePosition& to, Stamp& stamp, const SubStepPlan& planned,
               SubStepRange range)
 {
+    const SubStepPlan plan = planned; // a copy the stamps' stores cannot alias
+    const int16_t d0 = from.Depth;
     // A stamp that follows the curve's place, as the tracer's bands do, is
     // told which sub-step comes next.
     constexpr bool placed = requires { stamp.SubStep(1u, 1u, to.Depth); };
@@ -172,12 +174,12 @@ void SubSteps(const SamplePosition& from, const SamplePosition& to, Stamp& stamp
         return;
     }
     const uint32_t steps = plan.Steps, last = std::min<uint32_t>(range.Last, steps);
-    SamplePosition previous = range.First > 1 ? plan.At(range.First - 1, from.Depth) : from;
+    SamplePosition previous = range.First > 1 ? plan.At(range.First - 1, d0) : from;
     if constexpr (passing) {
         if (range.First > 1 && range.First <= last) stamp.Passed(previous);
     }
     for (uint32_t k = std::max<uint32_t>(range.First, 1); k <= last; ++k) {
-        const SamplePosition next = plan.At(k, from.Depth);
+        const SamplePosition next = plan.At(k, d0);
         if constexpr (placed) stamp.SubStep(k, steps, next.Depth);
         stamp.Between(plan.Line, previous, next);
         stamp(next.Column, next.Row, next.Depth);

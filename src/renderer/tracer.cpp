@@ -91,7 +91,7 @@ struct Stamper {
         if constexpr (Scaled) Asked(x, y, z);
         if (y >= End || y + Pen->Side <= First) return;
         if (Clipped && (x >= Scale.Side || x + Pen->Side <= 0)) return;
-        if (Recorded && Recorded->Covered(figureX, figureY, figureZ)) {
+        if (Recorded && (Scaled ? Recorded->Covered(figureX, figureY, figureZ) : Recorded->Covered(x, y, z))) {
             ++Skipped;
             return;
         }
