@@ -55,6 +55,9 @@ public:
 
     void Forget() { std::fill(marks_.begin(), marks_.end(), 0); }
 
+    // Pixels in the tiles drawn on, about: edge tiles count whole.
+    double Pixels() const { return double(std::count(marks_.begin(), marks_.end(), 1)) * Tile * Tile; }
+
     // The width of the tile from pixel `start`: narrower at the surface's end.
     int Width(int start) const { return std::min(Tile, side_ - start); }
 

@@ -215,6 +215,12 @@ private:
     FigureView view_;
     int threads_ = 1;
     double minCellsABand_ = 0;
+    // Milliseconds a promised stamp took in each group of BandRows rows, as
+    // the last figure on several threads measured it: figures drawn one after
+    // another, as a drag draws them, share out their bands by it.
+    std::vector<double> rowCosts_;
+    void MeasureRowCosts(const std::vector<int>& edges, const std::vector<double>& promised,
+                         const std::vector<double>& took);
 
     uint64_t stampsMade_ = 0;
     uint64_t stampsSkipped_ = 0;

@@ -6,6 +6,7 @@
 
 #include "renderer/drawn_tiles.h"
 #include "renderer/grid_lines.h"
+#include "renderer/row_bands.h"
 #include "renderer/stamp_kernels.h"
 #include "renderer/sub_steps.h"
 #include "renderer/view_projection.h"
@@ -66,19 +67,35 @@ void Renderer::ClearFigure()
     const BlockFill& fill = ChosenBlockFill();
     // Tiles not drawn on still hold the depth of the clear before, which a
     // turn of the view changes: then everything is cleared.
-    if (to != clearedTo_) {
-        fill.Rows(figureBitmap_.Stored(), Side(), 0, 0, Side(), Side(), ToStored(White));
-        fill.Columns(depthBuffer_.data(), Side(), 0, 0, Side(), Side(), to);
-        clearedTo_ = to;
-        drawn_->Forget();
-        return;
-    }
-    drawn_->ForEachRowRun([&](int column, int row, int width, int height) {
-        fill.Rows(figureBitmap_.Stored(), Side(), column, row, width, height, ToStored(White));
+    const bool whole = to != clearedTo_;
+    // Clearing megabytes takes a few threads; less, the threads' start costs
+    // more than they save.
+    constexpr double PixelsAThread = 500e3, PixelsForThreads = 2e6;
+    const double pixels = whole ? double(Side()) * Side() : drawn_->Pixels();
+    const int bands =
+        pixels < PixelsForThreads ? 1 : std::max(1, std::min({int(pixels / PixelsAThread), threads_, Side() / 64}));
+    RunBands(bands, [&](int k) {
+        const int first = Side() * k / bands, end = Side() * (k + 1) / bands;
+        if (whole) {
+            fill.Rows(figureBitmap_.Stored(), Side(), 0, first, Side(), end - first, ToStored(White));
+            fill.Columns(depthBuffer_.data(), Side(), 0, first, Side(), end - first, to);
+            return;
+        }
+        // The runs' parts within this band's rows.
+        const auto within = [&](auto&& clear) {
+            return [&, clear](int column, int row, int width, int height) {
+                const int top = std::max(row, first), bottom = std::min(row + height, end);
+                if (top < bottom) clear(column, top, width, bottom - top);
+            };
+        };
+        drawn_->ForEachRowRun(within([&](int column, int row, int width, int height) {
+            fill.Rows(figureBitmap_.Stored(), Side(), column, row, width, height, ToStored(White));
+        }));
+        drawn_->ForEachColumnRun(within([&](int column, int row, int width, int height) {
+            fill.Columns(depthBuffer_.data(), Side(), column, row, width, height, to);
+        }));
     });
-    drawn_->ForEachColumnRun([&](int column, int row, int width, int height) {
-        fill.Columns(depthBuffer_.data(), Side(), column, row, width, height, to);
-    });
+    clearedTo_ = to;
     drawn_->Forget();
 }
 

@@ -7,20 +7,6 @@
 
 namespace sinevane {
 
-ScaledStampRecord::ScaledStampRecord()
-    : slots_(std::size_t(1) << Bits, 0)
-{
-}
-
-// A new tag per figure; when the tags run out, the table is emptied and
-// they start again.
-void ScaledStampRecord::Forget()
-{
-    if (++figure_ <= UINT16_MAX) return;
-    std::fill(slots_.begin(), slots_.end(), 0);
-    figure_ = 1;
-}
-
 namespace {
 
 // Positions lie within the reach, 0..769, and depths within -125..125: ten

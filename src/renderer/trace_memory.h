@@ -18,11 +18,12 @@ namespace sinevane {
 
 struct PenPlanes;
 
-// On the window's surface: the nearest depth stamped at each stamp position
-// (top-left cell), `Margin` positions past each edge included. Stamp depths
-// of the default view lie within -125..125, so one byte holds one; the
-// positions lie in 8 x 8 blocks of one cache line each, since stamps come
-// along lines.
+// The nearest depth stamped at each stamp position (top-left cell) of the
+// 800 figure, `Margin` positions past each edge included, whatever the
+// surface: a surface of another size places the 800 figure's stamps, so a
+// stamp that is covered there is covered on it too. Stamp depths of the
+// default view lie within -125..125, so one byte holds one; the positions
+// lie in 8 x 8 blocks of one cache line each, since stamps come along lines.
 template <class Near, int Margin>
 class PositionRecord {
 public:
@@ -33,8 +34,12 @@ public:
 
     // True when a stamp at (x, y) with depth z provably changes nothing;
     // otherwise records it as made. Asked for every stamp: always inlined.
+    // A position past the margins is never left out.
     [[gnu::always_inline]] bool Covered(int x, int y, int16_t z)
     {
+        if constexpr (Margin > 0) {
+            if (unsigned(x + Margin) >= unsigned(Side) || unsigned(y + Margin) >= unsigned(Side)) return false;
+        }
         const std::size_t i = Index(x + Margin, y + Margin);
         Near& nearest = nearest_[i];
         if (nearest != None && z <= nearest) return true;
@@ -65,31 +70,6 @@ using StampRecord = PositionRecord<int8_t, 0>;
 // A turned view's: its stamps reach past the surface's edges, a pen's side
 // at most where they still draw, and lie deeper.
 using TurnedStampRecord = PositionRecord<int16_t, PenSize + 1>;
-
-// On a surface of another size positions and depths need more bits, and a
-// table of every position would grow with the surface: a direct-mapped table
-// of recent positions, each entry tagged with its figure. A position pushed
-// out by another is merely not left out again.
-class ScaledStampRecord {
-public:
-    ScaledStampRecord();
-
-    [[gnu::always_inline]] bool Covered(int x, int y, int16_t z)
-    {
-        const uint64_t place = uint64_t(figure_) << 32 | uint64_t(uint16_t(x)) << 16 | uint16_t(y);
-        uint64_t& slot = slots_[(uint32_t(x) * 0x9E3779B1u ^ uint32_t(y) * 0x85EBCA77u) >> (32 - Bits)];
-        if (slot >> 16 == place && z <= int16_t(uint16_t(slot))) return true;
-        slot = place << 16 | uint16_t(z); // a new place, or a nearer stamp at this one
-        return false;
-    }
-
-    void Forget();
-
-private:
-    static constexpr int Bits = 16;
-    std::vector<uint64_t> slots_; // figure, x, y, z in 16 bits each; 0 is empty
-    uint32_t figure_ = 1;
-};
 
 // The smooth segments of a figure, by their end values: sample positions of
 // the 800 figure, whatever the surface.
@@ -146,9 +126,8 @@ private:
 // for itself what it may leave out.
 class BandScratch {
 public:
-    std::unique_ptr<StampRecord> Stamps;             // on the window's surface
-    std::unique_ptr<ScaledStampRecord> ScaledStamps; // on others
-    std::unique_ptr<TurnedStampRecord> TurnedStamps; // a turned view's on the window's surface
+    std::unique_ptr<StampRecord> Stamps;
+    std::unique_ptr<TurnedStampRecord> TurnedStamps; // a turned view's
     SegmentRecord Segments;
     NewCells Cells;
     uint64_t CellsPen = 0; // the pen Cells holds spans of (Renderer::SetPen counts them)
@@ -162,6 +141,7 @@ public:
     // A turned view: 1 for each sample stamped on its own, after a hidden one.
     std::vector<uint8_t> Starts;
     std::vector<FigurePoint> Points;
+    SegmentRecord Repeats; // the segments a split of the rows has promised
     std::vector<std::unique_ptr<BandScratch>> Bands;
 };
 

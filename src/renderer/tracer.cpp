@@ -5,19 +5,18 @@
 
 #include <algorithm>
 #include <climits>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <exception>
 #include <span>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "renderer/drawn_tiles.h"
 #include "renderer/figure_samples.h"
 #include "renderer/grid_lines.h"
 #include "renderer/numeric.h"
+#include "renderer/row_bands.h"
 #include "renderer/stamp_kernels.h"
 #include "renderer/sub_steps.h"
 #include "renderer/trace_memory.h"
@@ -78,12 +77,13 @@ struct Stamper {
     // A stamp of the 800 figure: the pen's top-left cell at (x, y), depth z.
     [[gnu::always_inline]] void operator()(int16_t x, int16_t y, int16_t z)
     {
-        if constexpr (Scaled) OnSurface(Scale.Position(x), Scale.Position(y), Scale.Depth(z));
-        else OnSurface(x, y, z);
+        if constexpr (Scaled) OnSurface(Scale.Position(x), Scale.Position(y), Scale.Depth(z), x, y, z);
+        else OnSurface(x, y, z, x, y, z);
     }
 
-    // A stamp in the surface's own pixels and depth units.
-    [[gnu::always_inline]] void OnSurface(int x, int y, int16_t z)
+    // A stamp in the surface's own pixels and depth units; the record knows
+    // it as the 800 figure's stamp at (figureX, figureY), depth figureZ.
+    [[gnu::always_inline]] void OnSurface(int x, int y, int16_t z, int figureX, int figureY, int16_t figureZ)
     {
         ++Made;
         const bool after = HaveBefore;
@@ -91,7 +91,7 @@ struct Stamper {
         if constexpr (Scaled) Asked(x, y, z);
         if (y >= End || y + Pen->Side <= First) return;
         if (Clipped && (x >= Scale.Side || x + Pen->Side <= 0)) return;
-        if (Recorded && Recorded->Covered(x, y, z)) {
+        if (Recorded && (Scaled ? Recorded->Covered(figureX, figureY, figureZ) : Recorded->Covered(x, y, z))) {
             ++Skipped;
             return;
         }
@@ -106,6 +106,14 @@ struct Stamper {
         } else {
             Cells(*Pen, Depth, Pixels, Scale.Side, x, y, z, within);
         }
+    }
+
+    // A stamp of the 800 figure left out without being asked for: the
+    // stamps after it take it as the one before.
+    void Passed(const SamplePosition& p)
+    {
+        if constexpr (Scaled) Asked(Scale.Position(p.Column), Scale.Position(p.Row), Scale.Depth(p.Depth));
+        else (void)p;
     }
 
     void Asked(int x, int y, int16_t z)
@@ -187,14 +195,19 @@ namespace {
 // plain sample one stamp, a smooth one a stamp for each sub-step, spread
 // over the rows between it and the sample before. Returns the first row of
 // each band and the surface's side after the last; fewer bands where the
-// stamps lie in fewer groups of rows than threads. Every band walks every
-// stamp, so beyond a few bands, fewer the smaller the pen, more of them
-// cost more than they save.
+// stamps lie in fewer groups of rows than threads. A band walks only the
+// stamps that reach its rows, but one across its edge costs both bands it
+// lies in, so no band is thinner than a pen.
+// `promised`, when the figure is split, takes the stamps promised to each
+// group of rows; `costs`, when it holds a cost for each group, weighs them.
+// A smooth segment that repeats one before promises nothing: the tracer
+// only counts its stamps.
 std::vector<int> BandEdges(const SurfaceScale& scale, std::span<const SamplePosition> samples, bool smooth,
-                           int threads, double minCellsABand)
+                           int threads, double minCellsABand, const std::vector<double>& costs,
+                           std::vector<double>& promised, SegmentRecord& repeats)
 {
     const int groups = (scale.Side + BandRows - 1) / BandRows;
-    const int worth = std::clamp(scale.PenSide / 8, 2, 8);
+    const int worth = std::max(2, scale.Side / std::max(1, scale.PenSide));
     int bands = std::clamp(std::min({threads, groups, worth}), 1, MaxBands);
     if (bands == 1 || samples.empty()) return {0, scale.Side};
     std::vector<double> change(std::size_t(groups) + 1, 0.0);
@@ -207,12 +220,15 @@ std::vector<int> BandEdges(const SurfaceScale& scale, std::span<const SamplePosi
         change[std::size_t(last) + 1] -= each;
     };
     spread(samples[0].Row, samples[0].Row, 1);
+    if (smooth) repeats.Forget(uint32_t(samples.size()));
     for (std::size_t i = 1; i < samples.size(); ++i) {
         const SamplePosition &from = samples[i - 1], &to = samples[i];
         if (!smooth) spread(to.Row, to.Row, 1);
-        else spread(from.Row, to.Row, std::max({std::abs(to.Column - from.Column), std::abs(to.Row - from.Row), 1}));
+        else if ((to.Column == from.Column && to.Row == from.Row) || !repeats.Seen(from, to))
+            spread(from.Row, to.Row, std::max({std::abs(to.Column - from.Column), std::abs(to.Row - from.Row), 1}));
     }
-    std::vector<double> work(static_cast<std::size_t>(groups));
+    std::vector<double>& work = promised;
+    work.assign(static_cast<std::size_t>(groups), 0.0);
     double level = 0, total = 0;
     for (int g = 0; g < groups; ++g) total += work[std::size_t(g)] = level += change[std::size_t(g)];
     if (minCellsABand > 0) {
@@ -220,11 +236,15 @@ std::vector<int> BandEdges(const SurfaceScale& scale, std::span<const SamplePosi
         bands = std::clamp(int(cells / minCellsABand), 1, bands);
         if (bands == 1) return {0, scale.Side};
     }
+    const bool weighed = costs.size() == work.size();
+    const auto weight = [&](int g) { return work[std::size_t(g)] * (weighed ? costs[std::size_t(g)] : 1.0); };
+    double whole = 0;
+    for (int g = 0; g < groups; ++g) whole += weight(g);
     std::vector<int> edges{0};
     double sum = 0;
     for (int g = 0; g < groups && int(edges.size()) < bands; ++g) {
-        sum += work[std::size_t(g)];
-        if (sum >= total * double(edges.size()) / bands && g + 1 < groups) edges.push_back((g + 1) * BandRows);
+        sum += weight(g);
+        if (sum >= whole * double(edges.size()) / bands && g + 1 < groups) edges.push_back((g + 1) * BandRows);
     }
     edges.push_back(scale.Side);
     return edges;
@@ -255,32 +275,31 @@ void Renderer::DrawFigure(uint8_t figureType, const std::atomic<bool>* stop)
         FinishTurned();
         return;
     }
-    const std::vector<int> edges = BandEdges(scale_, t.Samples, smoothFlag_, threads_, minCellsABand_);
+    std::vector<double> promised;
+    const std::vector<int> edges =
+        BandEdges(scale_, t.Samples, smoothFlag_, threads_, minCellsABand_, rowCosts_, promised, t.Repeats);
     const int bands = int(edges.size()) - 1;
+    std::vector<double> took(static_cast<std::size_t>(bands), 0.0);
     while (int(t.Bands.size()) < bands) t.Bands.push_back(std::make_unique<BandScratch>());
     std::vector<TraceCount> counts(static_cast<std::size_t>(bands));
     const auto band = [&](int k) {
         BandScratch& b = *t.Bands[std::size_t(k)];
         const int first = edges[std::size_t(k)], end = edges[std::size_t(k) + 1];
         if (smoothFlag_) b.Segments.Forget(steps_);
-        if (turned && Side() == SurfaceSize) {
+        if (turned) {
             // Stamps reach beyond the surface and deeper than the default
             // view's record holds.
             if (!b.TurnedStamps) b.TurnedStamps = std::make_unique<TurnedStampRecord>();
             b.TurnedStamps->Forget();
-            counts[std::size_t(k)] = Trace<TurnedStampRecord, false>(b.TurnedStamps.get(), b, first, end, k == 0, stop);
-        } else if (turned) {
-            if (!b.ScaledStamps) b.ScaledStamps = std::make_unique<ScaledStampRecord>();
-            b.ScaledStamps->Forget();
-            counts[std::size_t(k)] = Trace<ScaledStampRecord, true>(b.ScaledStamps.get(), b, first, end, k == 0, stop);
-        } else if (Side() == SurfaceSize) {
+            counts[std::size_t(k)] = Side() == SurfaceSize
+                                         ? Trace<TurnedStampRecord, false>(b.TurnedStamps.get(), b, first, end, k == 0, stop)
+                                         : Trace<TurnedStampRecord, true>(b.TurnedStamps.get(), b, first, end, k == 0, stop);
+        } else {
             if (!b.Stamps) b.Stamps = std::make_unique<StampRecord>();
             b.Stamps->Forget();
-            counts[std::size_t(k)] = Trace<StampRecord, false>(b.Stamps.get(), b, first, end, k == 0, stop);
-        } else {
-            if (!b.ScaledStamps) b.ScaledStamps = std::make_unique<ScaledStampRecord>();
-            b.ScaledStamps->Forget();
-            counts[std::size_t(k)] = Trace<ScaledStampRecord, true>(b.ScaledStamps.get(), b, first, end, k == 0, stop);
+            counts[std::size_t(k)] = Side() == SurfaceSize
+                                         ? Trace<StampRecord, false>(b.Stamps.get(), b, first, end, k == 0, stop)
+                                         : Trace<StampRecord, true>(b.Stamps.get(), b, first, end, k == 0, stop);
         }
     };
     if (bands == 1) {
@@ -288,39 +307,55 @@ void Renderer::DrawFigure(uint8_t figureType, const std::atomic<bool>* stop)
     } else {
         // Every band takes every stamp in the same order, clipped to its
         // rows: each pixel sees the stamps one thread would give it.
-        std::vector<std::exception_ptr> failed(static_cast<std::size_t>(bands));
-        std::vector<std::thread> workers;
-        workers.reserve(std::size_t(bands - 1));
-        const auto guarded = [&](int k) {
-            try {
+        try {
+            RunBands(bands, [&](int k) {
+                const auto start = std::chrono::steady_clock::now();
                 band(k);
+                took[std::size_t(k)] =
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
                 // Each band's rows are its own: they take the turned floor there.
                 if (turned) FinishTurnedRows(edges[std::size_t(k)], edges[std::size_t(k) + 1]);
-            } catch (...) {
-                failed[std::size_t(k)] = std::current_exception();
-            }
-        };
-        for (int k = 1; k < bands; ++k) {
-            try {
-                workers.emplace_back(guarded, k);
-            } catch (const std::system_error&) {
-                break; // the system gives no more threads: the rest in turn on this one
-            }
-        }
-        guarded(0);
-        for (int k = int(workers.size()) + 1; k < bands; ++k) guarded(k);
-        for (std::thread& w : workers) w.join();
-        for (const std::exception_ptr& e : failed) {
-            if (!e) continue;
+            });
+        } catch (...) {
             // Some bands' rows hold the turned floor already: all must.
             if (turned) FinishTurned();
-            std::rethrow_exception(e);
+            throw;
         }
+        MeasureRowCosts(edges, promised, took);
     }
     if (turned) FinishTurned(bands > 1);
     // What one thread would count: the first band asks for every stamp.
     stampsMade_ += counts[0].Made;
     stampsSkipped_ += counts[0].Skipped;
+}
+
+// Each band's time per promised stamp, given to each of its groups of rows
+// and averaged with what the figure before measured there: the wall-clock
+// time of a thread that waited for a processor counts too, which the
+// average evens out.
+void Renderer::MeasureRowCosts(const std::vector<int>& edges, const std::vector<double>& promised,
+                               const std::vector<double>& took)
+{
+    const bool before = rowCosts_.size() == promised.size();
+    if (!before) rowCosts_.assign(promised.size(), 0.0);
+    for (std::size_t k = 0; k + 1 < edges.size(); ++k) {
+        const std::size_t g0 = std::size_t(edges[k] / BandRows);
+        const std::size_t g1 = std::min(promised.size(), std::size_t((edges[k + 1] + BandRows - 1) / BandRows));
+        double stamps = 0;
+        for (std::size_t g = g0; g < g1; ++g) stamps += promised[g];
+        if (stamps <= 0) continue;
+        const double cost = took[k] / stamps;
+        for (std::size_t g = g0; g < g1; ++g) rowCosts_[g] = before && rowCosts_[g] > 0 ? (rowCosts_[g] + cost) / 2 : cost;
+    }
+    // A group no band promised a stamp to keeps a cost like the others'.
+    double known = 0;
+    int counted = 0;
+    for (const double c : rowCosts_) {
+        if (c > 0) known += c, ++counted;
+    }
+    for (double& c : rowCosts_) {
+        if (c <= 0) c = counted > 0 ? known / counted : 1.0;
+    }
 }
 
 template <class Record, bool Scaled>
@@ -348,6 +383,7 @@ Renderer::TraceCount Renderer::Trace(Record* record, BandScratch& band, int firs
     // sub-steps follow the line, up to half a pixel of the 800 surface off
     // the sub-steps' rows.
     const int margin = int(std::ceil(scale_.Factor)) + 1;
+    const bool whole = first == 0 && end == scale_.Side;
     const auto outside = [&](const SamplePosition& from, const SamplePosition& to) {
         return scale_.Position(std::min(from.Row, to.Row)) - margin >= end ||
                scale_.Position(std::max(from.Row, to.Row)) + margin + scale_.PenSide <= first;
@@ -382,17 +418,20 @@ Renderer::TraceCount Renderer::Trace(Record* record, BandScratch& band, int firs
             const auto n = uint64_t(std::max(std::abs(to.Column - from.Column), std::abs(to.Row - from.Row)));
             stamp.Made += n;
             stamp.Skipped += n;
-            if constexpr (Scaled) {
-                stamp.Asked(scale_.Position(to.Column), scale_.Position(to.Row), scale_.Depth(to.Depth));
-            }
+            stamp.Passed(to);
         } else if (outside(from, to)) {
             // Nothing of it in this band: the first band only counts it.
             if (counting) stamp.Made += SubStepStamps(scale_, from, to, BetweenSpacing(scale_), Scaled);
-            if constexpr (Scaled) {
-                stamp.Asked(scale_.Position(to.Column), scale_.Position(to.Row), scale_.Depth(to.Depth));
-            }
-        } else {
+            stamp.Passed(to);
+        } else if (whole) {
             SubSteps(from, to, stamp);
+        } else {
+            // Only the sub-steps that reach this band's rows; the first band
+            // counts the others.
+            const SubStepPlan plan = PlanSubSteps(from, to);
+            const uint64_t made = stamp.Made;
+            SubSteps(from, to, stamp, plan, SubStepsReaching(scale_, plan, first, end, margin));
+            if (counting) stamp.Made = made + SubStepStamps(scale_, from, to, BetweenSpacing(scale_), Scaled);
         }
     }
     return {stamp.Made, stamp.Skipped};
@@ -488,7 +527,7 @@ void Renderer::StampPen(int16_t x, int16_t y, int16_t z)
     coverage_.First = -1;
     Stamper<StampRecord, false> stamp{planes_.get(), depthBuffer_.data(), figureBitmap_.Stored(), scale_, *drawn_,
                                       nullptr};
-    stamp.OnSurface(x, y, z);
+    stamp.OnSurface(x, y, z, x, y, z);
     stampsMade_ += stamp.Made;
 }
 
