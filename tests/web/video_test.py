@@ -63,6 +63,11 @@ class VideoPage(browser_test.PageTest):
         return b.driver.execute_script("return document.getElementById('page').dataset.video").split()
 
     def save(self, container, frames, fps, size):
+        self.start_save(container, frames, fps, size)
+        return self.browser.downloaded("sinevane." + container, timeout=120)
+
+    def start_save(self, container, frames, fps, size):
+        """Sweeps c from 7 to 8 into an animation of this format and asks for it."""
         b = self.browser
         b.find("#animation-format option[value='%s']" % container).click()
         b.find("#sweep-name option[value='c']").click()
@@ -71,7 +76,6 @@ class VideoPage(browser_test.PageTest):
             b.find(field).clear()
             b.find(field).send_keys(text)
         b.find("#save-animation").click()
-        return b.downloaded("sinevane." + container, timeout=120)
 
     def play(self, data, name):
         """What the test's player says of the file once played to its end."""
@@ -176,13 +180,7 @@ class PickedFileTest(VideoPage):
             with self.subTest(extension=extension):
                 self.open(FIGURE)
                 args = reference.options_of_link(b.settings())
-                b.find("#animation-format option[value='%s']" % extension).click()
-                b.find("#sweep-name option[value='c']").click()
-                for field, text in [("#sweep-from", "7"), ("#sweep-to", "8"), ("#sweep-frames", str(frames)),
-                                    ("#sweep-fps", str(fps)), ("#image-size", str(size))]:
-                    b.find(field).clear()
-                    b.find(field).send_keys(text)
-                b.find("#save-animation").click()
+                self.start_save(extension, frames, fps, size)
                 b.wait_until(lambda: b.status() == "The animation is saved.",
                              "the animation written; the status says " + b.status(), timeout=60)
                 self.assertEqual(b.driver.execute_script("return window.testPicked")["suggestedName"],
