@@ -15,6 +15,17 @@ inline int16_t RoundToInt(float x)
     return static_cast<int16_t>(static_cast<int32_t>(shifted));
 }
 
+// std::lround of a double well inside the int range, without a call into
+// the library: the truncation and what it cut off are both exact.
+inline int RoundHalfAway(double x)
+{
+    auto whole = static_cast<int64_t>(x);
+    const double cut = x - static_cast<double>(whole);
+    if (cut >= 0.5) ++whole;
+    else if (cut <= -0.5) --whole;
+    return static_cast<int>(whole);
+}
+
 inline float FloatSign(float x)
 {
     if (x > 0.0f) return 1.0f;

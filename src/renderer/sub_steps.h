@@ -63,7 +63,7 @@ void BetweenSubSteps(const SurfaceScale& scale, const SubStepLine& line, const S
     for (int at = from + step; at != to; at += step) {
         if (std::abs(at - from) % spacing != 0) continue;
         const double t = std::fabs(at / scale.Factor - lead0); // sub-steps along the line, k - 1 .. k
-        const auto minor = int(std::lround((t * minorStep + minor0) * scale.Factor));
+        const auto minor = RoundHalfAway((t * minorStep + minor0) * scale.Factor);
         const LeadCells lead =
             BetweenCells(scale.PenSide, step, std::abs(at - from), std::abs(to - at), line.ColumnLeads ? 8 : 16);
         if (line.ColumnLeads) onSurface(at, minor, depth, lead);

@@ -9,6 +9,8 @@
 #include <new>
 #include <vector>
 
+#include "renderer/numeric.h"
+
 namespace sinevane {
 
 constexpr int SurfaceSize = 800; // the window's surface: scale 1
@@ -122,7 +124,7 @@ struct SurfaceScale {
     int16_t Floor; // the depth a clear leaves
     int16_t Empty; // the height of an empty pen cell
 
-    int Position(int p) const { return int(std::lround(p * Factor)); }
+    int Position(int p) const { return RoundHalfAway(p * Factor); }
     int16_t Depth(int d) const { return int16_t(d * Unit); }
 };
 

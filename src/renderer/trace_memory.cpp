@@ -51,12 +51,21 @@ const std::vector<NewCells::Run>* NewCells::After(const PenPlanes& pen, int lowe
 {
     ++asked_;
     const uint64_t key = uint64_t(uint16_t(dx)) << 32 | uint64_t(uint16_t(dy)) << 16 | uint16_t(dz);
-    if (const auto it = runs_.find(key); it != runs_.end()) return &it->second;
+    Recent& recent = recent_[(key * 0x9E3779B97F4A7C15ull) >> 58];
+    if (recent.Key == key) return recent.Runs;
+    if (const auto it = runs_.find(key); it != runs_.end()) {
+        recent = {key, &it->second};
+        return &it->second;
+    }
     // A table costs a few whole stamps; figures move in few ways.
     if (made_ > 64 && made_ * 16 > asked_) return nullptr;
     ++made_;
-    if (runs_.size() >= 256) runs_.clear();
+    if (runs_.size() >= 256) {
+        runs_.clear();
+        recent_.fill({});
+    }
     std::vector<Run>& runs = runs_[key];
+    recent = {key, &runs};
     constexpr int Gap = 16; // rows of one register of depths
     const int n = pen.Side;
     constexpr int Group = 16;

@@ -5,6 +5,7 @@
 // smooth segment that repeats an earlier one exactly repeats its stamps.
 // Each record forgets a figure in time proportional to what it recorded.
 
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -114,11 +115,19 @@ public:
     void Forget()
     {
         runs_.clear();
+        recent_.fill({});
         asked_ = made_ = 0;
     }
 
 private:
     std::unordered_map<uint64_t, std::vector<Run>> runs_;
+    // The tables asked for lately, by a few bits of their moves: asked for
+    // every stamp, the map's own look-up shows.
+    struct Recent {
+        uint64_t Key = ~0ull;
+        const std::vector<Run>* Runs = nullptr;
+    };
+    std::array<Recent, 64> recent_{};
     uint64_t asked_ = 0, made_ = 0;
 };
 

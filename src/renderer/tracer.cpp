@@ -307,9 +307,11 @@ void Renderer::DrawFigure(uint8_t figureType, const std::atomic<bool>* stop)
     } else {
         // Every band takes every stamp in the same order, clipped to its
         // rows: each pixel sees the stamps one thread would give it.
+        // From one start for all: a band whose thread starts late, or the
+        // first, which starts the others, has that much less time.
+        const auto start = std::chrono::steady_clock::now();
         try {
             RunBands(bands, [&](int k) {
-                const auto start = std::chrono::steady_clock::now();
                 band(k);
                 took[std::size_t(k)] =
                     std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

@@ -261,6 +261,22 @@ TEST(RoundingTest, HalvesGoAwayFromZero)
     for (const auto& c : cases) EXPECT_EQ(RoundToInt(c.x), c.expected) << c.x;
 }
 
+// The surface's places round as the library's lround does, halves and the
+// doubles just short of them included.
+TEST(RoundingTest, DoublesRoundAsTheLibraryDoes)
+{
+    const double justUnderHalf = std::nextafter(0.5, 0.0);
+    for (const double x : {0.0, 0.5, -0.5, 1.5, -1.5, 2.5, -2.5, justUnderHalf, -justUnderHalf, 1 + justUnderHalf,
+                           799.5, 1599.4999999999998, 1e9 + 0.5, -1e9 - 0.5, 3.0000000000000004, 769 * 2.0425}) {
+        EXPECT_EQ(RoundHalfAway(x), std::lround(x)) << x;
+    }
+    // Every place of the 800 surface, scaled to sides seen in use.
+    for (const int side : {40, 799, 1001, 1600, 8000, 16384}) {
+        const double factor = side / 800.0;
+        for (int p = -64; p < 900; ++p) ASSERT_EQ(RoundHalfAway(p * factor), std::lround(p * factor)) << side << " " << p;
+    }
+}
+
 TEST(RoundingTest, Signs)
 {
     EXPECT_EQ(FloatSign(3.5f), 1.0f);

@@ -125,6 +125,27 @@ TEST(TurnedScaledTest, BandsAndTurnsBackAgree)
     }
 }
 
+// A drag: one renderer draws view after view, on one thread and on several,
+// and each picture is the one a new renderer draws of that view alone.
+TEST(TurnedScaledTest, ViewAfterViewDrawsEachAsANewRendererDoes)
+{
+    const int side = 1600;
+    for (const int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        Renderer dragged(side);
+        dragged.SetThreads(threads);
+        for (const ViewCase& c : {Views[0], Views[10], Views[3], Views[0], Views[11]}) {
+            SCOPED_TRACE(c.name);
+            RenderFigure(dragged, Turned(c));
+            Renderer fresh(side);
+            RenderFigure(fresh, Turned(c));
+            ASSERT_EQ(dragged.FigureBitmap().Words(), fresh.FigureBitmap().Words());
+            ASSERT_TRUE(std::equal(fresh.DepthBuffer().begin(), fresh.DepthBuffer().end(),
+                                   dragged.DepthBuffer().begin()));
+        }
+    }
+}
+
 // A figure shallow enough is drawn over a clear just below its depths by the
 // default view's kernels: the same picture and depths as over the deepest
 // clear with the kernels of filled cells, at every size.
