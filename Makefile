@@ -229,7 +229,7 @@ $(ARM_BUILD)/CMakeCache.txt: | setup-arm64
 
 # Debian's qemu-user 7.2 hangs in a program's first thread start: the tests
 # of pictures drawn in bands on several threads stay native.
-ARM_EXCLUDED = ^(FullDisk|KilledRun)\.|^Figures/BandsTest\.|^TracerStop\.EveryBandStops$$|^Views/TurnedViewTest\.|^TurnedScaledTest\.BandsAndTurnsBackAgree$$|^CurveColoursTest\.ThreadsAndScalesDrawTheSameBands$$
+ARM_EXCLUDED = ^(FullDisk|KilledRun)\.|^Figures/BandsTest\.|^TracerStop\.EveryBandStops$$|^Views/TurnedViewTest\.|^TurnedScaledTest\.(BandsAndTurnsBackAgree|ViewAfterViewDrawsEachAsANewRendererDoes)$$|^CurveColoursTest\.ThreadsAndScalesDrawTheSameBands$$
 test-arm64: setup-arm64 $(ARM_BUILD)/CMakeCache.txt
 	cmake --build $(ARM_BUILD) -j$(JOBS)
 	cd $(ARM_BUILD) && ctest --output-on-failure -j$(JOBS) -E '$(ARM_EXCLUDED)'
